@@ -66,6 +66,9 @@ public:
 
 private:
     BaseState() = default;
+
+    void updateOpponentBases();
+    void updateStartBaseSightings();
 };
 
 // Area searches over accessible neighbours, shared with building placement and the wall search.

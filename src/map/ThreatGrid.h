@@ -5,7 +5,7 @@
 #include "core/Singleton.h"
 #include "map/Grid.h"
 
-class UnitInfo;
+struct UnitInfo;
 
 // Where the known enemy can hurt us this frame, per build tile, and the regions free of that
 // threat for ground units, small flyers, cloaked flyers and large flyers.
