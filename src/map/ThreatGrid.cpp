@@ -49,8 +49,21 @@ void fillRegions(TileGrid<int>& cells, IsFree isFree)
         }
 }
 
-// The tile box around a unit's box grown by reach, clamped into the map; calls visit(x, y, d) with
-// the distance from the unit's box to the tile's nearest point.
+// Distance from a unit's box to a point, as the game measures weapon reach: to the box's left and
+// top edges, and to one pixel beyond its right and bottom edges. Both lie on the map here.
+int boxDistance(BWAPI::UnitType type, BWAPI::Position box, BWAPI::Position point)
+{
+    int dx = box.x - type.dimensionLeft() - point.x;
+    if (dx < 0)
+        dx = std::max(0, point.x - (box.x + type.dimensionRight()) - 1);
+    int dy = box.y - type.dimensionUp() - point.y;
+    if (dy < 0)
+        dy = std::max(0, point.y - (box.y + type.dimensionDown()) - 1);
+    return BWAPI::Position::approxDistance(dx, dy);
+}
+
+// Visits the tiles around a unit's box grown by reach, clamped into the map, with the distance
+// from the unit's box to each tile's point nearest the unit.
 template <class Visit>
 void visitTilesInReach(const UnitInfo& info, int reach, Visit visit)
 {
@@ -64,7 +77,7 @@ void visitTilesInReach(const UnitInfo& info, int reach, Visit visit)
         for (int x = topLeft.x; x <= bottomRight.x; ++x)
         {
             const BWAPI::Position nearest(std::clamp(p.x, 32 * x, 32 * x + 31), std::clamp(p.y, 32 * y, 32 * y + 31));
-            visit(x, y, distanceToBox(type, p, nearest));
+            visit(x, y, boxDistance(type, p, nearest));
         }
 }
 } // namespace
@@ -129,15 +142,16 @@ void ThreatGrid::markUnit(const UnitInfo& info)
     if (!info.position.isValid())
         return;
     const BWAPI::UnitType type = info.type;
-    const bool unfinishedBuilding = type.isBuilding() && !info.isCompleted();
-    if (!unfinishedBuilding)
+    if (!type.isBuilding() || info.isCompleted())
     {
         const int groundRange = unitTypeRange(info.player, type, false);
-        markRange(groundThreat, info, groundRange);
-        markRange(airThreat, info, unitTypeRange(info.player, type, true));
+        LayerReaches reaches;
+        addRange(reaches, groundThreat, info, groundRange);
+        addRange(reaches, airThreat, info, unitTypeRange(info.player, type, true));
         if (!type.isWorker())
-            markRange(nonWorkerGroundThreat, info, groundRange);
-        markRange(detectionLayer, info, info.detectionRange());
+            addRange(reaches, nonWorkerGroundThreat, info, groundRange);
+        addRange(reaches, detectionLayer, info, info.detectionRange());
+        markRanges(info, reaches);
     }
     const BWAPI::WeaponType weapon =
         type == BWAPI::UnitTypes::Protoss_Reaver ? BWAPI::WeaponTypes::Scarab : type.groundWeapon();
@@ -147,14 +161,25 @@ void ThreatGrid::markUnit(const UnitInfo& info)
         markSplash(info, weapon);
 }
 
-void ThreatGrid::markRange(TileGrid<unsigned char>& layer, const UnitInfo& info, int range)
+void ThreatGrid::addRange(LayerReaches& reaches, TileGrid<unsigned char>& layer, const UnitInfo& info, int range)
 {
-    if (range < 0)
+    if (range >= 0)
+        reaches.items[reaches.count++] = {&layer, range + reachMargin(info.type)};
+}
+
+// One pass over the widest box marks every layer: a tile is threatened when the unit's box is
+// nearer to it than the layer's reach.
+void ThreatGrid::markRanges(const UnitInfo& info, const LayerReaches& reaches)
+{
+    if (reaches.count == 0)
         return;
-    const int reach = range + reachMargin(info.type);
-    visitTilesInReach(info, reach, [&](int x, int y, int distance) {
-        if (distance < reach)
-            layer.set(x, y, 1);
+    int widest = 0;
+    for (int i = 0; i < reaches.count; ++i)
+        widest = std::max(widest, reaches.items[i].reach);
+    visitTilesInReach(info, widest, [&](int x, int y, int distance) {
+        for (int i = 0; i < reaches.count; ++i)
+            if (distance < reaches.items[i].reach)
+                reaches.items[i].layer->set(x, y, 1);
     });
 }
 

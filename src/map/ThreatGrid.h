@@ -78,7 +78,21 @@ private:
 
     TileGrid<unsigned char> detectionLayer; // only meaningful during update
 
+    // A layer to mark and how far from the unit's box the threat reaches, margin included.
+    struct LayerReach
+    {
+        TileGrid<unsigned char>* layer;
+        int reach;
+    };
+    struct LayerReaches
+    {
+        LayerReach items[4];
+        int count = 0;
+    };
+
     void markUnit(const UnitInfo& info);
-    void markRange(TileGrid<unsigned char>& layer, const UnitInfo& info, int range);
+    static void addRange(LayerReaches& reaches, TileGrid<unsigned char>& layer, const UnitInfo& info,
+                         int range);
+    static void markRanges(const UnitInfo& info, const LayerReaches& reaches);
     void markSplash(const UnitInfo& info, BWAPI::WeaponType weapon);
 };
