@@ -51,8 +51,9 @@ TEST(GroundPaths, WalksThroughTheGapInAWall)
     EXPECT_EQ(points.back(), to);
     EXPECT_TRUE(passesTile(points, from, 5, 2));
     for (int x = 0; x < 10; ++x) {
-        if (x != 5)
+        if (x != 5) {
             EXPECT_FALSE(passesTile(points, from, x, 2)) << "crossed the wall at tile " << x;
+        }
     }
 }
 
