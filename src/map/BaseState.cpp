@@ -66,6 +66,7 @@ BaseState::AreaSet searchAreas(const Terrain::Area* start, BaseState::AreaSet vi
 
 void BaseState::initialize()
 {
+    reset();
     for (const Terrain::Area& area : Terrain::Map::Instance().Areas())
         for (const Terrain::Base& base : area.Bases())
             allBases.push_back(&base);
@@ -85,6 +86,19 @@ void BaseState::initialize()
     islandMap = mainBase && std::any_of(allBases.begin(), allBases.end(), [&](const Terrain::Base* base) {
                     return base->Starting() && base->GetArea()->GroupId() != mainBase->GetArea()->GroupId();
                 });
+}
+
+// A new game in the same process starts from an empty picture.
+void BaseState::reset()
+{
+    allBases.clear();
+    basesByLocation.clear();
+    naturals.clear();
+    areasBetweenMainAndNatural.clear();
+    opponentBases.clear();
+    lastSeenFrames.clear();
+    mainBase = naturalBase = nullptr;
+    naturalEnclosed = islandMap = gasExpansionsOnly = false;
 }
 
 void BaseState::update()

@@ -67,6 +67,7 @@ public:
 private:
     BaseState() = default;
 
+    void reset();
     void updateOpponentBases();
     void updateStartBaseSightings();
 };

@@ -107,6 +107,9 @@ bool ownsLargeUnit()
 
 void PathFinder::analyseChokepoints()
 {
+    // A new game in the same process starts with no ramps and no chokepoint closed.
+    rampTiles.clear();
+    chokepointsClosed = false;
     std::set<const Terrain::ChokePoint*> chokePoints;
     for (const Terrain::Area& area : Terrain::Map::Instance().Areas())
         chokePoints.insert(area.ChokePoints().begin(), area.ChokePoints().end());

@@ -18,6 +18,8 @@ bool isOnMap(int x, int y)
 
 void WalkabilityGrid::initialize()
 {
+    // Start from nothing walkable, so no tile of an earlier, larger map stays walkable.
+    terrainLayer.fill(0);
     const int width = BWAPI::Broodwar->mapWidth(), height = BWAPI::Broodwar->mapHeight();
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)

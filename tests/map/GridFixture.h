@@ -78,7 +78,14 @@ protected:
         BWAPI::BroodwarPtr = &game;
     }
 
-    ~GridFixture() override { BWAPI::BroodwarPtr = nullptr; }
+    // The managers outlive the test: leave them holding none of its units.
+    ~GridFixture() override
+    {
+        information.allUnits.clear();
+        information.enemyUnits.clear();
+        WorkerManager::instance().workers.clear();
+        BWAPI::BroodwarPtr = nullptr;
+    }
 
     void drawTerrain(std::vector<std::string> rows)
     {
