@@ -1,6 +1,5 @@
 #include "map/ConnectivityGrid.h"
 
-#include <vector>
 
 #include "core/Util.h"
 #include "map/WalkabilityGrid.h"
@@ -43,32 +42,12 @@ void ConnectivityGrid::update()
 {
     if (upToDate)
         return;
+    // Ids count components in the row-major order of their first tile, joined across edges only.
     components.fill(0);
-    const int width = BWAPI::Broodwar->mapWidth(), height = BWAPI::Broodwar->mapHeight();
-    int next = 1;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (walkabilityGrid.isWalkable(x, y) && components.at(x, y) == 0)
-                fillComponent(x, y, next++);
+    const TileGrid<unsigned char>& walkable = walkabilityGrid.frameLayer;
+    labeller.label(components, BWAPI::Broodwar->mapWidth(), BWAPI::Broodwar->mapHeight(),
+                   [&](int x, int y) { return walkable.at(x, y) != 0; });
     upToDate = true;
-}
-
-void ConnectivityGrid::fillComponent(int x, int y, int id)
-{
-    std::vector<BWAPI::TilePosition> queue{{x, y}};
-    components.set(x, y, id);
-    for (std::size_t front = 0; front < queue.size(); ++front)
-    {
-        const BWAPI::TilePosition tile = queue[front];
-        const BWAPI::TilePosition neighbours[] = {
-            {tile.x - 1, tile.y}, {tile.x + 1, tile.y}, {tile.x, tile.y - 1}, {tile.x, tile.y + 1}};
-        for (const BWAPI::TilePosition& next : neighbours)
-            if (walkabilityGrid.isWalkable(next.x, next.y) && components.at(next.x, next.y) == 0)
-            {
-                components.set(next.x, next.y, id);
-                queue.push_back(next);
-            }
-    }
 }
 
 void ConnectivityGrid::invalidate() { upToDate = false; }

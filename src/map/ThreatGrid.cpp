@@ -15,70 +15,51 @@ WalkabilityGrid& walkabilityGrid = WalkabilityGrid::instance();
 // Mobile units get a wider margin: they close in between two updates.
 int reachMargin(BWAPI::UnitType type) { return type.canMove() ? 25 : 9; }
 
-// Numbers the regions of free cells row by row, with 4-connected breadth-first fills.
-template <class IsFree>
-void fillRegions(TileGrid<int>& cells, IsFree isFree)
+// A unit's box, with the distance to a point measured as the game measures weapon reach: to the
+// box's left and top edges, and to one pixel beyond its right and bottom edges.
+struct Box
 {
-    cells.fill(0);
-    const int width = BWAPI::Broodwar->mapWidth(), height = BWAPI::Broodwar->mapHeight();
-    auto enterable = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < width && y < height && cells.at(x, y) == 0 && isFree(x, y);
-    };
-    std::vector<BWAPI::TilePosition> queue;
-    int next = 1;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            if (!enterable(x, y))
-                continue;
-            queue.assign(1, BWAPI::TilePosition(x, y));
-            cells.set(x, y, next);
-            for (std::size_t front = 0; front < queue.size(); ++front)
-            {
-                const BWAPI::TilePosition cell = queue[front];
-                const BWAPI::TilePosition neighbours[] = {
-                    {cell.x - 1, cell.y}, {cell.x + 1, cell.y}, {cell.x, cell.y - 1}, {cell.x, cell.y + 1}};
-                for (const BWAPI::TilePosition& neighbour : neighbours)
-                    if (enterable(neighbour.x, neighbour.y))
-                    {
-                        cells.set(neighbour.x, neighbour.y, next);
-                        queue.push_back(neighbour);
-                    }
-            }
-            ++next;
-        }
-}
+    int left;
+    int top;
+    int right;
+    int bottom;
 
-// Distance from a unit's box to a point, as the game measures weapon reach: to the box's left and
-// top edges, and to one pixel beyond its right and bottom edges. Both lie on the map here.
-int boxDistance(BWAPI::UnitType type, BWAPI::Position box, BWAPI::Position point)
-{
-    int dx = box.x - type.dimensionLeft() - point.x;
-    if (dx < 0)
-        dx = std::max(0, point.x - (box.x + type.dimensionRight()) - 1);
-    int dy = box.y - type.dimensionUp() - point.y;
-    if (dy < 0)
-        dy = std::max(0, point.y - (box.y + type.dimensionDown()) - 1);
-    return BWAPI::Position::approxDistance(dx, dy);
-}
+    Box(BWAPI::UnitType type, BWAPI::Position p)
+        : left(p.x - type.dimensionLeft()), top(p.y - type.dimensionUp()), right(p.x + type.dimensionRight()),
+          bottom(p.y + type.dimensionDown())
+    {
+    }
 
-// Visits the tiles around a unit's box grown by reach, clamped into the map, with the distance
-// from the unit's box to each tile's point nearest the unit.
+    int distanceTo(int x, int y) const
+    {
+        int dx = left - x;
+        if (dx < 0)
+            dx = std::max(0, x - right - 1);
+        int dy = top - y;
+        if (dy < 0)
+            dy = std::max(0, y - bottom - 1);
+        return BWAPI::Position::approxDistance(dx, dy);
+    }
+};
+
+// Visits the rows of the tile box around a unit's box grown by reach, clamped into the map, with
+// the row's first and last tile and a function giving the distance from the unit's box to the
+// point of a column's tile nearest the unit.
 template <class Visit>
-void visitTilesInReach(const UnitInfo& info, int reach, Visit visit)
+void visitRowsInReach(const UnitInfo& info, int reach, Visit visit)
 {
-    const BWAPI::UnitType type = info.type;
+    const Box box(info.type, info.position);
     const BWAPI::Position p = info.position;
-    BWAPI::TilePosition topLeft((p.x - type.dimensionLeft() - reach) / 32, (p.y - type.dimensionUp() - reach) / 32);
-    BWAPI::TilePosition bottomRight((p.x + type.dimensionRight() + reach) / 32, (p.y + type.dimensionDown() + reach) / 32);
+    BWAPI::TilePosition topLeft((box.left - reach) / 32, (box.top - reach) / 32);
+    BWAPI::TilePosition bottomRight((box.right + reach) / 32, (box.bottom + reach) / 32);
     topLeft.makeValid();
     bottomRight.makeValid();
     for (int y = topLeft.y; y <= bottomRight.y; ++y)
-        for (int x = topLeft.x; x <= bottomRight.x; ++x)
-        {
-            const BWAPI::Position nearest(std::clamp(p.x, 32 * x, 32 * x + 31), std::clamp(p.y, 32 * y, 32 * y + 31));
-            visit(x, y, boxDistance(type, p, nearest));
-        }
+    {
+        const int nearestY = std::clamp(p.y, 32 * y, 32 * y + 31);
+        visit(y, topLeft.x, bottomRight.x,
+              [&](int x) { return box.distanceTo(std::clamp(p.x, 32 * x, 32 * x + 31), nearestY); });
+    }
 }
 } // namespace
 
@@ -123,11 +104,13 @@ BWAPI::Position ThreatGrid::CrossThreatComponentGrid::cellCenter(int cx, int cy)
 
 void ThreatGrid::update()
 {
-    groundThreat.fill(0);
-    airThreat.fill(0);
-    nonWorkerGroundThreat.fill(0);
-    splashThreat.fill(0);
-    detectionLayer.fill(0);
+    // Only tiles of the map are ever marked, so clearing the map's corner of each layer clears it all.
+    const int width = BWAPI::Broodwar->mapWidth(), height = BWAPI::Broodwar->mapHeight();
+    groundThreat.fillArea(width, height, 0);
+    airThreat.fillArea(width, height, 0);
+    nonWorkerGroundThreat.fillArea(width, height, 0);
+    splashThreat.fillArea(width, height, 0);
+    detectionLayer.fillArea(width, height, 0);
     for (const UnitInfo* info : informationManager.enemyUnits)
         markUnit(*info);
     fillGroundComponents();
@@ -176,10 +159,19 @@ void ThreatGrid::markRanges(const UnitInfo& info, const LayerReaches& reaches)
     int widest = 0;
     for (int i = 0; i < reaches.count; ++i)
         widest = std::max(widest, reaches.items[i].reach);
-    visitTilesInReach(info, widest, [&](int x, int y, int distance) {
+    // Along a row the distance falls towards the unit's column and rises after it, so the tiles
+    // within a reach form one run: find its ends from the outside in, then mark it whole.
+    visitRowsInReach(info, widest, [&](int y, int left, int right, auto distance) {
         for (int i = 0; i < reaches.count; ++i)
-            if (distance < reaches.items[i].reach)
-                reaches.items[i].layer->set(x, y, 1);
+        {
+            const int reach = reaches.items[i].reach;
+            int first = left, last = right;
+            while (first <= last && distance(first) >= reach)
+                ++first;
+            while (last >= first && distance(last) >= reach)
+                --last;
+            reaches.items[i].layer->fillRow(y, first, last, 1);
+        }
     });
 }
 
@@ -193,9 +185,22 @@ void ThreatGrid::markSplash(const UnitInfo& info, BWAPI::WeaponType weapon)
     const int minimum = type.groundWeapon() == BWAPI::WeaponTypes::None ? 0 : type.groundWeapon().minRange();
     const int radius = weapon.outerSplashRadius();
     reach += reachMargin(type);
-    visitTilesInReach(info, reach, [&](int x, int y, int distance) {
-        if (distance >= minimum && distance <= reach)
-            splashThreat.set(x, y, std::max(splashThreat.at(x, y), radius));
+    // Along a row, the tiles within reach form one run and those closer than the minimum range a
+    // run inside it: the band between them is where the splash lands.
+    visitRowsInReach(info, reach, [&](int y, int left, int right, auto distance) {
+        int first = left, last = right;
+        while (first <= last && distance(first) > reach)
+            ++first;
+        while (last >= first && distance(last) > reach)
+            --last;
+        int innerFirst = first, innerLast = last;
+        while (innerFirst <= innerLast && distance(innerFirst) >= minimum)
+            ++innerFirst;
+        while (innerLast >= innerFirst && distance(innerLast) >= minimum)
+            --innerLast;
+        for (int x = first; x <= last; ++x)
+            if (x < innerFirst || x > innerLast)
+                splashThreat.set(x, y, std::max(splashThreat.at(x, y), radius));
     });
 }
 
@@ -224,8 +229,9 @@ bool ThreatGrid::airThreatAtCorner(int x, int y) const
 
 void ThreatGrid::fillGroundComponents()
 {
+    const WalkabilityGrid& walkability = walkabilityGrid;
     fillRegions(groundComponents.cells,
-                [this](int x, int y) { return walkabilityGrid.isWalkable(x, y) && !groundThreat.at(x, y); });
+                [&](int x, int y) { return walkability.frameLayer.at(x, y) && !groundThreat.at(x, y); });
 }
 
 void ThreatGrid::fillAirComponents()
@@ -241,5 +247,14 @@ void ThreatGrid::fillCloakedAirComponents()
 
 void ThreatGrid::fillLargeAirComponents()
 {
-    fillRegions(largeAirComponents.cells, [this](int x, int y) { return !airThreatAtCorner(x, y); });
+    // The layers are empty off the map, so the tiles beyond its edges read as free.
+    fillRegions(largeAirComponents.cells, [this](int x, int y) {
+        return !airThreat.at(x - 1, y - 1) && !airThreat.at(x, y - 1) && !airThreat.at(x - 1, y) && !airThreat.at(x, y);
+    });
+}
+
+template <class IsFree>
+void ThreatGrid::fillRegions(TileGrid<int>& cells, IsFree isFree)
+{
+    labeller.label(cells, BWAPI::Broodwar->mapWidth(), BWAPI::Broodwar->mapHeight(), isFree);
 }

@@ -4,6 +4,7 @@
 
 #include "core/Singleton.h"
 #include "map/Grid.h"
+#include "map/RegionLabeller.h"
 
 struct UnitInfo;
 
@@ -77,6 +78,10 @@ private:
     ThreatGrid() = default;
 
     TileGrid<unsigned char> detectionLayer; // only meaningful during update
+    RegionLabeller labeller;
+
+    template <class IsFree>
+    void fillRegions(TileGrid<int>& cells, IsFree isFree);
 
     // A layer to mark and how far from the unit's box the threat reaches, margin included.
     struct LayerReach

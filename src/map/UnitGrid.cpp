@@ -40,7 +40,8 @@ void UnitGrid::clearLists()
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             unitLists[y * kTilesPerRow + x].clear();
-    buildingOccupants.fill(nullptr);
+    // Occupants are only ever set on the map, so clearing the map's corner clears them all.
+    buildingOccupants.fillArea(width, height, nullptr);
 }
 
 void UnitGrid::addUnit(UnitInfo& info)

@@ -28,8 +28,12 @@ TEST_F(BaseStateTest, MainAndNaturalOnDuelRidge)
     EXPECT_EQ(baseState.naturalOf(baseState.mainBase), baseState.naturalBase);
     EXPECT_EQ(baseState.naturals.size(), 2u);
     for (const Terrain::Base* base : baseState.allBases)
+    {
         if (!base->Starting() && depotDistance(base, baseState.mainBase) >= 0)
+        {
             EXPECT_LE(depotDistance(baseState.naturalBase, baseState.mainBase), depotDistance(base, baseState.mainBase));
+        }
+    }
     EXPECT_TRUE(baseState.controlledBases.contains(baseState.mainBase));
     EXPECT_FALSE(baseState.islandMap);
 }

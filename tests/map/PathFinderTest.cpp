@@ -113,7 +113,9 @@ TEST_F(PathFinderTest, MoveUnitDecisions)
             EXPECT_EQ(Position(command.x, command.y), expected);
         }
         else
+        {
             EXPECT_EQ(command.type, BWAPI::UnitCommandTypes::None);
+        }
         game->world().killUnit(unit->getID());
     }
 }
@@ -147,11 +149,13 @@ TEST_F(PathFinderTest, ChokepointsCloseOnceTheFirstLargeUnitIsDone)
     EXPECT_TRUE(pathFinder.chokepointsClosed);
     for (const Terrain::Area& area : Terrain::Map::Instance().Areas())
         for (const Terrain::ChokePoint* chokePoint : area.ChokePoints())
+        {
             if (!chokePoint->Blocked())
             {
                 const Gap gap = Gap::fromChokePoint(chokePoint);
                 EXPECT_TRUE(gap.isPassable(UnitTypes::Protoss_Dragoon) && gap.isPassable(UnitTypes::Protoss_Reaver));
             }
+        }
     EXPECT_FALSE(mainRamp->Blocked());
 }
 } // namespace
