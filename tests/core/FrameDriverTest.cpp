@@ -166,7 +166,7 @@ const SurrenderCase surrenderCases[] = {
     {"drone left stays", 48, {UnitTypes::Zerg_Drone}, {UnitTypes::Terran_Marine}, true, false, false},
     {"overlords against a marine leave", 48, {UnitTypes::Zerg_Overlord}, {UnitTypes::Terran_Marine}, false, true, false},
     {"with the marker file say gg first", 48, {UnitTypes::Zerg_Overlord}, {UnitTypes::Terran_Marine}, true, true, true},
-    {"a wraith alone cannot end it", 48, {UnitTypes::Zerg_Overlord}, {UnitTypes::Terran_Wraith}, true, false, false},
+    {"a corsair alone cannot end it", 48, {UnitTypes::Zerg_Overlord}, {UnitTypes::Protoss_Corsair}, true, false, false},
     {"no enemy seen", 48, {UnitTypes::Zerg_Overlord}, {}, true, false, false},
     {"a reaver can end it", 96, {UnitTypes::Zerg_Overlord}, {UnitTypes::Protoss_Reaver}, false, true, false},
     {"an egg may still hatch", 48, {UnitTypes::Zerg_Egg}, {UnitTypes::Terran_Marine}, false, false, false},

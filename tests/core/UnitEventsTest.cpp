@@ -15,6 +15,16 @@ class UnitEvents : public GameFixture
 protected:
     Quorvex bot; // never started: the unit events run all the same
     TrainingManager& training = TrainingManager::instance();
+
+    // The managers live for the process, which tests may share.
+    UnitEvents()
+    {
+        training.completedCounts.clear();
+        training.countedSiegeTanks.clear();
+        training.unitsLost = training.supplyLost = 0;
+        training.pendingZerglings = training.pendingScourge = 0;
+        BuildingManager::instance().buildingsLost = 0;
+    }
 };
 
 TEST_F(UnitEvents, SiegeTankCountsOnceThoughItCompletesAgainAfterSieging)
