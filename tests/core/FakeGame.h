@@ -245,9 +245,9 @@ public:
     std::string mapPathName() const override { return {}; }
     std::string mapName() const override { return {}; }
     std::string mapHash() const override { return hash; }
-    bool isWalkable(int walkX, int walkY) const override { return {}; }
+    bool isWalkable(int walkX, int walkY) const override { return walkX >= 0 && walkY >= 0 && walkX < width * 4 && walkY < height * 4; }
     int getGroundHeight(int tileX, int tileY) const override { return {}; }
-    bool isBuildable(int tileX, int tileY, bool includeBuildings) const override { return {}; }
+    bool isBuildable(int tileX, int tileY, bool includeBuildings) const override { return tileX >= 0 && tileY >= 0 && tileX < width && tileY < height; }
     bool isVisible(int tileX, int tileY) const override { return {}; }
     bool isExplored(int tileX, int tileY) const override { return {}; }
     bool hasCreep(int tileX, int tileY) const override { return {}; }

@@ -1,5 +1,6 @@
 #include "core/GameFixture.h"
 
+#include "core/Configuration.h"
 #include "core/Quorvex.h"
 #include "strategy/ProtossStrategy.h"
 #include "strategy/ResultStore.h"
@@ -131,6 +132,32 @@ TEST_F(ResultsFolders, NothingIsWrittenOutsideOneVersusOne)
     bot.oneVsOne = false;
     bot.onEnd(true);
     EXPECT_TRUE(fs::is_empty(run / "bwapi-data" / "write"));
+}
+
+TEST_F(ResultsFolders, FullGameReadsTheMarkerConfigurationAndHistory)
+{
+    std::ofstream("bwapi-data/read/schnail.env");
+    std::ofstream("bwapi-data/AI/Configuration.txt") << "ucb1=true\nPvZ_opening=from_AI\n";
+    std::ofstream("bwapi-data/read/Configuration.txt") << "PvZ_opening=from_read\n";
+    writeFile("read", 2, "from_read");
+    game.startLocations = {TilePosition(8, 8), TilePosition(50, 50)};
+    addUnit(self, UnitTypes::Protoss_Nexus, Position(TilePosition(8, 8)) + Position(64, 48));
+    addUnit(enemy, UnitTypes::Zerg_Hatchery, Position(TilePosition(50, 50)) + Position(64, 48));
+
+    Quorvex fresh;
+    fresh.onStart();
+    ASSERT_TRUE(fresh.started);
+    const auto& configuration = Configuration::instance();
+    EXPECT_TRUE(configuration.schnail);
+    EXPECT_TRUE(configuration.ucb1);
+    EXPECT_EQ(configuration.PvZ_opening, "from_read");
+    EXPECT_EQ(ResultStore::instance().results.size(), 2u);
+
+    for (game.frame = 0; game.frame <= 300; ++game.frame)
+        fresh.onFrame();
+    EXPECT_EQ(game.sent, std::vector<std::string>{"glhf"});
+    fresh.onEnd(false);
+    EXPECT_EQ(openingsInWriteFile().size(), 3u);
 }
 
 class HostileNames : public ResultsFolders, public testing::WithParamInterface<const char*>
