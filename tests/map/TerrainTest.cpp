@@ -101,7 +101,10 @@ TEST_P(TinyRegion, RegionBelowSixtyFourMiniTilesGetsNoArea)
     EXPECT_TRUE(map.GetMiniTile(centre).Walkable());
     EXPECT_EQ(map.GetArea(centre) != nullptr, c.hasArea);
     EXPECT_EQ(map.Areas().size(), c.hasArea ? 1u : 0u);
-    if (!c.hasArea) EXPECT_LT(map.GetMiniTile(centre).AreaId(), -1);
+    if (!c.hasArea)
+    {
+        EXPECT_LT(map.GetMiniTile(centre).AreaId(), -1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Thresholds, TinyRegion, testing::ValuesIn(regionCases),
@@ -151,7 +154,10 @@ TEST(Areas, TileSplitBetweenTwoAreasHasNoArea)
     {
         EXPECT_NE(entry.first, entry.second);
         const Terrain::Tile& tile = map.GetTile(BWAPI::TilePosition(entry.position));
-        if (tile.AreaId() == -1) EXPECT_EQ(map.GetArea(BWAPI::TilePosition(entry.position)), nullptr);
+        if (tile.AreaId() == -1)
+        {
+            EXPECT_EQ(map.GetArea(BWAPI::TilePosition(entry.position)), nullptr);
+        }
     }
     EXPECT_EQ(map.ChokePointCount(), 1);
 }
