@@ -97,6 +97,8 @@ TEST(TypeDataUnit, TileSizesAndPixelDimensions)
         EXPECT_EQ(c.type.dimensionDown(), c.down);
     }
     EXPECT_EQ(UnitTypes::Terran_Siege_Tank_Siege_Mode.width(), 32);
+    EXPECT_EQ(UnitTypes::Zerg_Zergling.width(), 16);
+    EXPECT_EQ(UnitTypes::Protoss_Zealot.width(), 23);
     EXPECT_EQ(UnitTypes::Terran_Siege_Tank_Siege_Mode.height(), 32);
     EXPECT_EQ(UnitTypes::Terran_Marine.width(), 17);
 }
@@ -108,6 +110,27 @@ struct MotionCase {
     bool canMove;
     bool isFlyer;
 };
+
+TEST(TypeDataUnit, FlyerBoxes)
+{
+    struct FlyerCase {
+        UnitType type;
+        int width;
+        int height;
+    };
+    const FlyerCase cases[] = {
+        {UnitTypes::Protoss_Carrier, 64, 64},
+        {UnitTypes::Zerg_Mutalisk, 44, 44},
+        {UnitTypes::Terran_Wraith, 38, 30},
+        {UnitTypes::Protoss_Corsair, 36, 32},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type.getName());
+        EXPECT_EQ(c.type.width(), c.width);
+        EXPECT_EQ(c.type.height(), c.height);
+        EXPECT_TRUE(c.type.isFlyer());
+    }
+}
 
 TEST(TypeDataUnit, SpeedsAndMobility)
 {
