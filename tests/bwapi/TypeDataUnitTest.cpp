@@ -132,6 +132,20 @@ TEST(TypeDataUnit, FlyerBoxes)
     }
 }
 
+// A flyer decelerates at its acceleration, so it needs about v^2 / 2a (in 1/256 px) to stop.
+TEST(TypeDataUnit, FlyersHaltDistanceMatchesSpeedAndAcceleration)
+{
+    for (const UnitType type : UnitTypes::allUnitTypes()) {
+        if (!type.isFlyer() || !type.canMove() || type.acceleration() <= 1) {
+            continue;
+        }
+        SCOPED_TRACE(type.getName());
+        const double speed = type.topSpeed() * 256.0;
+        const double expected = speed * speed / (2.0 * type.acceleration());
+        EXPECT_NEAR(type.haltDistance(), expected, expected * 0.05);
+    }
+}
+
 TEST(TypeDataUnit, SpeedsAndMobility)
 {
     const MotionCase cases[] = {
