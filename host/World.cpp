@@ -67,7 +67,7 @@ BWAPI::Position centreOnTiles(BWAPI::UnitType type, BWAPI::TilePosition tile)
     return BWAPI::Position(tile.x * 32 + type.tileWidth() * 16, tile.y * 32 + type.tileHeight() * 16);
 }
 
-World::World(MapData map) : map_(std::move(map)) {}
+World::World(MapData map) : map_(std::move(map)), creep_(map_.width, map_.height, 0) {}
 
 int World::addPlayer(const PlayerSetup& setup)
 {
@@ -88,7 +88,7 @@ void World::makeAllies(int a, int b)
     player(b).allies.push_back(a);
 }
 
-void World::startGame(unsigned seed)
+void World::startGame(unsigned seed, bool withStartingUnits)
 {
     std::vector<BWAPI::TilePosition> starts = map_.startLocations;
     if (starts.size() < players_.size())
@@ -118,7 +118,8 @@ void World::startGame(unsigned seed)
             continue;
         players_[i].startLocation = starts[i];
         players_[i].minerals = kStartingMinerals;
-        placeStartingUnits(static_cast<int>(i), starts[i]);
+        if (withStartingUnits)
+            placeStartingUnits(static_cast<int>(i), starts[i]);
     }
     started_ = true;
     updateVision();
@@ -129,7 +130,9 @@ void World::placeStartingUnits(int owner, BWAPI::TilePosition start)
     BWAPI::Race race = player(owner).race;
     BWAPI::UnitType depot = race.getResourceDepot();
     BWAPI::Position centre = centreOnTiles(depot, start);
-    createUnit(owner, depot, centre);
+    int hall = createUnit(owner, depot, centre);
+    if (depot.producesCreep())
+        spreadCreep(unit(hall));
 
     // The workers stand in a row under the town hall, as the game lays them out.
     BWAPI::UnitType worker = race.getWorker();
@@ -139,13 +142,30 @@ void World::placeStartingUnits(int owner, BWAPI::TilePosition start)
 
     if (race == BWAPI::Races::Zerg) {
         createUnit(owner, BWAPI::UnitTypes::Zerg_Overlord, centre + BWAPI::Position(0, -64));
-        for (int i = 0; i < kStartingLarvae; ++i)
-            createUnit(owner, BWAPI::UnitTypes::Zerg_Larva, BWAPI::Position(centre.x - 24 + 24 * i, centre.y + 40));
+        for (int i = 0; i < kStartingLarvae; ++i) {
+            int larva = createUnit(owner, BWAPI::UnitTypes::Zerg_Larva, BWAPI::Position(centre.x - 24 + 24 * i, centre.y + 40));
+            unit(larva).hatchery = hall;
+        }
     }
+}
+
+void World::spreadCreep(const UnitState& hatchery)
+{
+    // Creep lies on buildable ground within ten tiles of the hatchery's centre.
+    constexpr int kCreepRadius = 10 * 32;
+    BWAPI::TilePosition centre(hatchery.position);
+    for (int y = centre.y - 10; y <= centre.y + 10; ++y)
+        for (int x = centre.x - 10; x <= centre.x + 10; ++x) {
+            int dx = x * 32 + 16 - hatchery.position.x;
+            int dy = y * 32 + 16 - hatchery.position.y;
+            if (dx * dx + dy * dy <= kCreepRadius * kCreepRadius && map_.buildable.at(x, y))
+                creep_.set(x, y, 1);
+        }
 }
 
 int World::createUnit(int owner, BWAPI::UnitType type, BWAPI::Position position, bool completed)
 {
+    touch();
     UnitState state;
     state.id = static_cast<int>(units_.size());
     state.player = owner;
@@ -168,6 +188,7 @@ int World::createUnit(int owner, BWAPI::UnitType type, BWAPI::Position position,
 
 void World::killUnit(int id)
 {
+    touch();
     UnitState& state = unit(id);
     if (!state.exists)
         return;
@@ -185,11 +206,13 @@ void World::killUnit(int id)
 
 void World::setPosition(int id, BWAPI::Position position)
 {
+    touch();
     unit(id).position = position;
 }
 
 void World::morphUnit(int id, BWAPI::UnitType type)
 {
+    touch();
     UnitState& state = unit(id);
     adjustSupply(state, -1);
     PlayerState& owner = player(state.player);
@@ -201,6 +224,7 @@ void World::morphUnit(int id, BWAPI::UnitType type)
 
 void World::completeUnit(int id)
 {
+    touch();
     UnitState& state = unit(id);
     if (state.completed)
         return;
@@ -214,6 +238,7 @@ void World::completeUnit(int id)
 
 void World::changeOwner(int id, int newOwner)
 {
+    touch();
     UnitState& state = unit(id);
     adjustSupply(state, -1);
     state.player = newOwner;
@@ -222,6 +247,7 @@ void World::changeOwner(int id, int newOwner)
 
 int World::createBullet(const BulletState& bullet)
 {
+    touch();
     bullets_.push_back(bullet);
     bullets_.back().id = static_cast<int>(bullets_.size()) - 1;
     return bullets_.back().id;
@@ -229,6 +255,7 @@ int World::createBullet(const BulletState& bullet)
 
 void World::sendText(int sender, const std::string& text)
 {
+    touch();
     player(sender).chat.push_back(text);
 }
 
@@ -309,6 +336,7 @@ void World::markSight(const UnitState& state, Grid<std::uint8_t>& sight) const
 
 void World::updateVision()
 {
+    touch();
     for (PlayerState& watcher : players_) {
         watcher.visible.fill(0);
         if (watcher.neutral)

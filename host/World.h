@@ -37,6 +37,7 @@ struct UnitState
     BWAPI::UnitType initialType;
     BWAPI::Position position;
     BWAPI::Position initialPosition;
+    double angle = 0;
     double velocityX = 0;
     double velocityY = 0;
     int hitPoints = 0;
@@ -45,11 +46,17 @@ struct UnitState
     int resources = 0;
     int initialResources = 0;
     int createdFrame = 0;
+    int killCount = 0;
+    int lastAttackingPlayer = kNoPlayer;
 
     int groundWeaponCooldown = 0;
     int airWeaponCooldown = 0;
     int spellCooldown = 0;
+    int defenseMatrixPoints = 0;
     int defenseMatrixTimer = 0;
+    int ensnareTimer = 0;
+    int orderTimer = 0;
+    int removeTimer = 0;
     int irradiateTimer = 0;
     int lockdownTimer = 0;
     int maelstromTimer = 0;
@@ -65,12 +72,22 @@ struct UnitState
     int buildUnit = kNoUnit; // the building a worker constructs, or the worker constructing a building
     int remainingBuildTime = 0;
     int remainingTrainTime = 0;
+    BWAPI::TechType tech = BWAPI::TechTypes::None;          // being researched
+    BWAPI::UpgradeType upgrade = BWAPI::UpgradeTypes::None; // being upgraded
+    int remainingResearchTime = 0;
+    int remainingUpgradeTime = 0;
     int addon = kNoUnit;
+    int nydusExit = kNoUnit;
     int transport = kNoUnit;
+    int carrier = kNoUnit;
+    int hatchery = kNoUnit; // a larva's hatchery
+    int rallyUnit = kNoUnit;
+    BWAPI::Position rallyPosition = BWAPI::Positions::None;
     std::vector<int> loadedUnits;
     std::vector<int> interceptors;
 
     BWAPI::Order order = BWAPI::Orders::Nothing;
+    BWAPI::Order secondaryOrder = BWAPI::Orders::Nothing;
     int orderTarget = kNoUnit;
     BWAPI::Position orderTargetPosition = BWAPI::Positions::None;
     int target = kNoUnit;
@@ -83,20 +100,30 @@ struct UnitState
     bool accelerating = false;
     bool attacking = false;
     bool attackFrame = false;
+    bool beingGathered = false;
+    bool beingHealed = false;
+    bool blind = false;
+    bool braking = false;
     bool burrowed = false;
     bool carryingGas = false;
     bool carryingMinerals = false;
     bool cloaked = false;
     bool constructing = false;
+    bool detected = false; // seen by an enemy detector while cloaked or burrowed
+    bool hallucination = false;
     bool gatheringGas = false;
     bool gatheringMinerals = false;
     bool invincible = false;
     bool lifted = false;
+    bool morphing = false;
     bool moving = false;
+    bool parasited = false;
     bool startingAttack = false;
     bool stuck = false;
     bool underAttack = false;
     bool underDarkSwarm = false;
+    bool underDisruptionWeb = false;
+    bool underStorm = false;
     bool powered = true;
 
     bool isIdle() const;
@@ -117,6 +144,10 @@ struct PlayerState
     int gas = 0;
     int gatheredMinerals = 0;
     int gatheredGas = 0;
+    int spentMinerals = 0;
+    int spentGas = 0;
+    int refundedMinerals = 0;
+    int refundedGas = 0;
     // Supply per race in half units: Zerg, Terran, Protoss.
     int supplyTotal[3] = {0, 0, 0};
     int supplyUsed[3] = {0, 0, 0};
@@ -176,7 +207,8 @@ public:
 
     // Places the neutral units and gives each player its start location (in order, or shuffled by
     // `seed` when not zero), a town hall, four workers (Zerg: also an Overlord and three Larvae), 50 minerals.
-    void startGame(unsigned seed = 0);
+    // Tests that want an empty board leave out the starting units.
+    void startGame(unsigned seed = 0, bool withStartingUnits = true);
 
     // Changes the tests and the rules make directly.
     int createUnit(int player, BWAPI::UnitType type, BWAPI::Position position, bool completed = true);
@@ -199,6 +231,11 @@ public:
     void updateVision();
 
     const MapData& map() const { return map_; }
+    Grid<std::uint8_t>& creep() { return creep_; }
+    const Grid<std::uint8_t>& creep() const { return creep_; }
+    // Counts every change to units, players or vision, so views know when to look again.
+    std::uint64_t revision() const { return revision_; }
+    void touch() { ++revision_; }
     int frame() const { return frame_; }
     int latencyFrames() const { return latencyFrames_; }
     int neutralPlayer() const { return neutralPlayer_; }
@@ -224,9 +261,12 @@ public:
 private:
     void placeStartingUnits(int player, BWAPI::TilePosition start);
     void markSight(const UnitState& unit, Grid<std::uint8_t>& sight) const;
+    void spreadCreep(const UnitState& hatchery);
     void adjustSupply(const UnitState& unit, int sign);
 
     MapData map_;
+    Grid<std::uint8_t> creep_;
+    std::uint64_t revision_ = 0;
     std::vector<PlayerState> players_;
     std::vector<UnitState> units_;
     std::vector<BulletState> bullets_;
