@@ -203,7 +203,7 @@ void PlayerView::dispatchEvents(BWAPI::AIModule& module)
         Seen& was = seen_[static_cast<std::size_t>(unit.id)];
         bool now = units_[static_cast<std::size_t>(unit.id)]->accessible();
         if (!was.accessible && now) {
-            bool createdSinceLastLook = unit.createdFrame >= nextCreatedFrame_;
+            bool createdSinceLastLook = static_cast<std::size_t>(unit.id) >= unitsAtLastDispatch_;
             events[Discover].push_back(unit.id);
             events[Show].push_back(unit.id);
             if (createdSinceLastLook)
@@ -223,7 +223,7 @@ void PlayerView::dispatchEvents(BWAPI::AIModule& module)
         }
         was = {now, unit.completed, unit.type, unit.player};
     }
-    nextCreatedFrame_ = world_.frame();
+    unitsAtLastDispatch_ = world_.units().size();
 
     for (int kind = 0; kind < KindCount; ++kind)
         for (int id : events[kind]) {

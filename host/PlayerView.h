@@ -148,7 +148,7 @@ private:
     mutable std::vector<BWAPI::Unitset> unitsByPlayer_;
 
     std::vector<Seen> seen_;
-    int nextCreatedFrame_ = 0; // units created from this frame on are new to the bot
+    std::size_t unitsAtLastDispatch_ = 0; // ids from here on were created since: ids count up
     std::vector<std::size_t> chatDelivered_; // per player: lines already delivered
     std::vector<bool> leftDelivered_;
     std::vector<Drawing> drawings_;

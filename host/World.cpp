@@ -285,6 +285,7 @@ void World::queueCommand(Command command)
 
 void World::step()
 {
+    ++frame_;
     // The rules see only the commands whose latency has passed, in the order they were issued.
     dueCommands_.clear();
     auto notDue = std::stable_partition(pendingCommands_.begin(), pendingCommands_.end(),
@@ -294,7 +295,6 @@ void World::step()
 
     for (RuleStep& rule : rules_)
         rule(*this);
-    ++frame_;
     updateVision();
 }
 

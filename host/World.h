@@ -226,7 +226,7 @@ public:
 
     void addRule(RuleStep step) { rules_.push_back(std::move(step)); }
 
-    // One game frame: release the commands now due, run the rules, update vision, count the frame.
+    // The next game frame: count it, release the commands now due, run the rules, update vision.
     void step();
     void updateVision();
 

@@ -177,7 +177,7 @@ TEST(MapReader, ReadsBackWhatTheWriterWrites)
                               .fill(1, 1, 18, 14, support::Terrain::High)
                               .ramp(18, 6, 19, 7)
                               .base({8, 6}, support::Side::Left, true)
-                              .base({30, 20}, support::Side::Down, true)
+                              .base({24, 18}, support::Side::Down, true)
                               .build("built.qmap");
     std::string text = host::MapWriter::toText(built);
     host::MapData read = host::MapReader::readText(text, "built.qmap");

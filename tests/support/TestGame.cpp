@@ -1,5 +1,6 @@
 #include "support/TestGame.h"
 
+#include "host/ViewUnit.h"
 #include "support/MapBuilder.h"
 
 namespace support {
