@@ -38,11 +38,15 @@ protected:
         return std::system(command.str().c_str());
     }
 
-    std::string output() const
+    std::string read(const fs::path& path) const
     {
-        std::ifstream file(run / "output.txt");
+        std::ifstream file(path);
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
+
+    std::string output() const { return read(run / "output.txt"); }
+    // The host's summary, with every player's chat lines.
+    std::string summary() const { return read(run / "summary.json"); }
 
     std::vector<fs::path> resultFiles() const
     {
@@ -103,12 +107,12 @@ TEST_F(RunFolder, MarkerFileMakesTheBotGreetAtFrame240)
 {
     std::ofstream(run / "bwapi-data" / "read" / "schnail.env");
     ASSERT_EQ(play("protoss", 300), 0) << output();
-    EXPECT_NE(output().find("glhf"), std::string::npos) << output();
+    EXPECT_NE(summary().find("\"chat\": [\"glhf\"]"), std::string::npos) << summary();
 }
 
 TEST_F(RunFolder, NoGreetingWithoutTheMarkerFile)
 {
     ASSERT_EQ(play("protoss", 300), 0) << output();
-    EXPECT_EQ(output().find("glhf"), std::string::npos) << output();
+    EXPECT_EQ(summary().find("glhf"), std::string::npos) << summary();
 }
 } // namespace
