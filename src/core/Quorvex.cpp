@@ -115,29 +115,12 @@ void Quorvex::onStart()
         noteGameKind();
         if (!supported)
             return;
-        // Only the marker file's presence counts.
-        if (std::ifstream(kDataFolder / "read" / "schnail.env"))
-            configuration.schnail = true;
-        configuration.load(kDataFolder / "AI" / "Configuration.txt");
-        configuration.load(kDataFolder / "read" / "Configuration.txt");
+        readConfiguration();
         randomEngine();
-
-        auto& map = Terrain::Map::Instance();
-        map.Initialize(BroodwarPtr);
-        map.SnapBasesToStartLocations();
-        map.EnablePathUpdate();
-        baseState.initialize();
-        pathFinder.analyseChokepoints();
-        blockKnownFalseChokepoints();
+        analyseMap();
         opponentModel.onStart();
         placementManager.onStart();
-
-        // The income estimate starts at zero.
-        std::fill(spendingManager.mineralsHistory.begin(), spendingManager.mineralsHistory.end(),
-                  Broodwar->self()->gatheredMinerals());
-        std::fill(spendingManager.gasHistory.begin(), spendingManager.gasHistory.end(),
-                  Broodwar->self()->gatheredGas());
-
+        seedIncomeHistory();
         if (oneVsOne)
             loadResults();
         strategy->chooseOpening(oneVsOne);
@@ -190,6 +173,35 @@ void Quorvex::loadResults()
     resultStore.aiRecordCount = static_cast<int>(resultStore.results.size());
     if (!resultStore.read(resultStore.readPath))
         resultStore.read(resultStore.writePath);
+}
+
+void Quorvex::readConfiguration()
+{
+    // Only the marker file's presence counts.
+    if (std::ifstream(kDataFolder / "read" / "schnail.env"))
+        configuration.schnail = true;
+    configuration.load(kDataFolder / "AI" / "Configuration.txt");
+    configuration.load(kDataFolder / "read" / "Configuration.txt");
+}
+
+void Quorvex::analyseMap()
+{
+    auto& map = Terrain::Map::Instance();
+    map.Initialize(BroodwarPtr);
+    map.SnapBasesToStartLocations();
+    map.EnablePathUpdate();
+    baseState.initialize();
+    pathFinder.analyseChokepoints();
+    blockKnownFalseChokepoints();
+}
+
+// The income estimate starts at zero.
+void Quorvex::seedIncomeHistory()
+{
+    const auto self = Broodwar->self();
+    std::fill(spendingManager.mineralsHistory.begin(), spendingManager.mineralsHistory.end(),
+              self->gatheredMinerals());
+    std::fill(spendingManager.gasHistory.begin(), spendingManager.gasHistory.end(), self->gatheredGas());
 }
 
 // One map's analysis finds a chokepoint where the ground is open; closing it keeps paths true.

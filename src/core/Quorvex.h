@@ -47,6 +47,9 @@ public:
     void blockKnownFalseChokepoints();
 
 private:
+    void readConfiguration();
+    void analyseMap();
+    void seedIncomeHistory();
     void runFrame();
     void strategyFrame();
     void updateMaxed();
