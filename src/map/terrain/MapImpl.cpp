@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace Terrain::detail
 {
@@ -94,6 +95,9 @@ void MapImpl::Clear()
     baseCount_ = 0;
     areaPairTurns_.clear();
     tileMark_ = 0;
+    tileSearchMarks_.clear();
+    miniTileSearchMarks_.clear();
+    searchMark_ = 0;
 }
 
 void MapImpl::Initialize(BWAPI::Game* game)
