@@ -1,0 +1,3 @@
+#include "map/RoomGrid.h"
+
+void RoomGrid::initialize() {}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <BWAPI.h>
+
+#include "core/Singleton.h"
+#include "map/Grid.h"
+
+class UnitInfo;
+
+// Where the known enemy can hurt us this frame, per build tile, and the regions free of that
+// threat for ground units, small flyers, cloaked flyers and large flyers.
+class ThreatGrid : public Singleton<ThreatGrid>
+{
+    friend class Singleton<ThreatGrid>;
+
+public:
+    struct Cell
+    {
+        int cx;
+        int cy;
+    };
+
+    // Region ids over a grid of cells; 0 = threatened or off the map.
+    class ThreatComponentGrid
+    {
+    public:
+        virtual int componentAt(int cx, int cy) const = 0;
+        virtual Cell cellAt(BWAPI::Position position) const = 0;
+        virtual BWAPI::Position cellCenter(int cx, int cy) const = 0;
+
+        TileGrid<int> cells;
+
+    protected:
+        ~ThreatComponentGrid() = default;
+        int regularComponentAt(int cx, int cy) const;
+    };
+
+    // Cells are build tiles.
+    class RegularThreatComponentGrid final : public ThreatComponentGrid
+    {
+    public:
+        int componentAt(int cx, int cy) const override;
+        Cell cellAt(BWAPI::Position position) const override;
+        BWAPI::Position cellCenter(int cx, int cy) const override;
+    };
+
+    // Cell (cx, cy) is the tile corner (32 cx, 32 cy): a flyer larger than a tile is centred on
+    // corners, and is safe there only when none of the four tiles around the corner is threatened.
+    class CrossThreatComponentGrid final : public ThreatComponentGrid
+    {
+    public:
+        int componentAt(int cx, int cy) const override;
+        Cell cellAt(BWAPI::Position position) const override;
+        BWAPI::Position cellCenter(int cx, int cy) const override;
+    };
+
+    TileGrid<unsigned char> groundThreat;
+    TileGrid<unsigned char> airThreat;
+    TileGrid<unsigned char> nonWorkerGroundThreat;
+    RegularThreatComponentGrid groundComponents;
+    RegularThreatComponentGrid airComponents;
+    RegularThreatComponentGrid cloakedAirComponents; // free unless under air threat and seen by a detector
+    CrossThreatComponentGrid largeAirComponents;
+    TileGrid<int> splashThreat; // largest outer splash radius reaching the tile, in pixels
+
+    void update();
+
+    const ThreatComponentGrid& componentGridFor(BWAPI::UnitType type) const;
+    bool airThreatAtCorner(int x, int y) const;
+
+    void fillGroundComponents();
+    void fillAirComponents();
+    void fillCloakedAirComponents();
+    void fillLargeAirComponents();
+
+private:
+    ThreatGrid() = default;
+
+    TileGrid<unsigned char> detectionLayer; // only meaningful during update
+
+    void markUnit(const UnitInfo& info);
+    void markRange(TileGrid<unsigned char>& layer, const UnitInfo& info, int range);
+    void markSplash(const UnitInfo& info, BWAPI::WeaponType weapon);
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <BWAPI.h>
+
+#include "core/Singleton.h"
+#include "map/Grid.h"
+
+// Whether a ground unit can stand on a build tile: once for the bare terrain, fixed at game
+// start, and once for this frame, with building footprints and planned building sites removed.
+class WalkabilityGrid : public Singleton<WalkabilityGrid>
+{
+    friend class Singleton<WalkabilityGrid>;
+
+public:
+    TileGrid<unsigned char> terrainLayer; // 1 = all sixteen walk cells of the tile are walkable
+    TileGrid<unsigned char> frameLayer;   // 1 = walkable terrain with no building or planned site on it
+
+    void initialize();
+    void update();
+
+    bool isTerrainWalkable(int x, int y) const;
+    bool isWalkable(int x, int y) const;
+    BWAPI::Position nearestWalkable(BWAPI::Position position, int radius) const;
+
+private:
+    WalkabilityGrid() = default;
+
+    void clearBuildingFootprints();
+    void clearPlannedSites();
+    void clearRectangle(int left, int top, int right, int bottom);
+};

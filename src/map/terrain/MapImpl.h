@@ -1,0 +1,114 @@
+#pragma once
+
+#include "map/BaseLocationFinder.h"
+#include "map/terrain/Graph.h"
+#include "map/terrain/Map.h"
+#include "map/terrain/RecordPool.h"
+
+#include <map>
+#include <memory>
+
+namespace Terrain::detail
+{
+// The one implementation of the map analysis.
+class MapImpl final : public Map
+{
+public:
+    MapImpl();
+    ~MapImpl() override;
+
+    void Initialize(BWAPI::Game* game) override;
+    bool PathUpdateEnabled() const override { return automaticPathUpdate_; }
+    void EnablePathUpdate() override { automaticPathUpdate_ = true; }
+    bool SnapBasesToStartLocations() override;
+
+    altitude_t MaxAltitude() const override { return maxAltitude_; }
+    int BaseCount() const override { return baseCount_; }
+    int ChokePointCount() const override { return static_cast<int>(graph_.ChokePoints().size()); }
+    const std::vector<BWAPI::TilePosition>& StartingLocations() const override { return startingLocations_; }
+    const std::vector<Mineral*>& Minerals() const override { return minerals_.List(); }
+    const std::vector<Geyser*>& Geysers() const override { return geysers_.List(); }
+    const std::vector<StaticBuilding*>& StaticBuildings() const override { return staticBuildings_.List(); }
+    Mineral* GetMineral(BWAPI::Unit unit) const override;
+    Geyser* GetGeyser(BWAPI::Unit unit) const override;
+
+    void OnMineralDestroyed(BWAPI::Unit unit) override;
+    void OnStaticBuildingDestroyed(BWAPI::Unit unit) override;
+    void BlockChokePoints(const std::vector<const ChokePoint*>& chokePoints) override;
+
+    const std::vector<Area>& Areas() const override { return graph_.Areas(); }
+    const Area* GetArea(BWAPI::TilePosition tile) const override;
+    const Area* GetArea(BWAPI::WalkPosition walk) const override;
+    const Area* GetArea(areaId_t id) const override { return graph_.GetArea(id); }
+    const Area* GetNearestArea(BWAPI::TilePosition tile) const override;
+    const Area* GetNearestArea(BWAPI::WalkPosition walk) const override { return graph_.GetNearestArea(walk); }
+    const ChokePointPath& GetPath(const BWAPI::Position& a, const BWAPI::Position& b,
+                                  int* length = nullptr) const override;
+    const std::vector<FrontierEntry>& Frontier() const override { return frontier_; }
+
+    // Writable records for the analysis steps and the records' own bookkeeping.
+    Tile& TileRef(BWAPI::TilePosition p);
+    MiniTile& MiniTileRef(BWAPI::WalkPosition p);
+    Graph& GetGraph() { return graph_; }
+    const Graph& GetGraph() const { return graph_; }
+    const BaseLocationFinder& GetBaseLocationFinder() const { return baseLocationFinder_; }
+    std::vector<Base>& BaseStorage() { return baseStorage_; }
+    // Each distance search starts by taking a fresh tile mark.
+    int NextTileMark() { return ++tileMark_; }
+
+    // Breadth-first search over tiles or walk cells: the start if it meets the end condition,
+    // else the first neighbour met that does; the start when none does.
+    template <class Position, class EndCondition, class QueueCondition>
+    Position SearchNearest(Position start, EndCondition end, QueueCondition queue) const;
+
+    // Steps of Initialize, in the order they run.
+    void LoadTerrain(BWAPI::Game& game);
+    void ClassifyUnwalkableRegions();
+    void CreateNeutrals(BWAPI::Game& game);
+    void ComputeAltitude();
+    void FindBlockingNeutrals();
+    void ComputeAreas();
+    void CreateBases();
+
+    void RelabelMiniTiles(areaId_t newId, BWAPI::WalkPosition start);
+    void DeriveTileAreaId(BWAPI::TilePosition tile);
+    void OnBlockingNeutralDestroyed(Neutral& neutral);
+
+private:
+    struct ProvisionalArea
+    {
+        bool valid = true;
+        areaId_t id = 0;
+        BWAPI::WalkPosition top;
+        altitude_t highestAltitude = 0;
+        int size = 0;
+    };
+
+    void Clear();
+    std::vector<BWAPI::WalkPosition> OrderMiniTilesByAltitude() const;
+    void GrowProvisionalAreas(const std::vector<BWAPI::WalkPosition>& order, std::vector<ProvisionalArea>& areas);
+    void NumberAreas(std::vector<ProvisionalArea>& areas);
+    bool MergeProvisionalAreas(BWAPI::WalkPosition m, const ProvisionalArea& smaller, const ProvisionalArea& bigger) const;
+    areaId_t ChooseByTurn(areaId_t first, areaId_t second);
+    std::vector<BWAPI::WalkPosition> FindDoors(const Neutral& candidate) const;
+    bool IsTrueDoor(BWAPI::WalkPosition door, int limit) const;
+    void DestroyMineral(Mineral* mineral);
+    bool TouchesObstacle(BWAPI::WalkPosition w) const;
+    bool HasNeutral(BWAPI::WalkPosition w) const;
+
+    altitude_t maxAltitude_ = 0;
+    bool automaticPathUpdate_ = false;
+    Graph graph_;
+    std::vector<Base> baseStorage_;
+    int baseCount_ = 0;
+    RecordPool<Mineral> minerals_;
+    RecordPool<Geyser> geysers_;
+    RecordPool<StaticBuilding> staticBuildings_;
+    std::vector<BWAPI::TilePosition> startingLocations_;
+    std::vector<FrontierEntry> frontier_;
+    BaseLocationFinder baseLocationFinder_;
+    // Which of two areas the next contested walk cell joins, alternating per pair of ids.
+    std::map<std::pair<areaId_t, areaId_t>, int> areaPairTurns_;
+    int tileMark_ = 0;
+};
+}
