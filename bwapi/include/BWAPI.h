@@ -1,0 +1,27 @@
+#pragma once
+
+#include <BWAPI/AIModule.h>
+#include <BWAPI/Bullet.h>
+#include <BWAPI/BulletType.h>
+#include <BWAPI/Color.h>
+#include <BWAPI/DamageType.h>
+#include <BWAPI/ExplosionType.h>
+#include <BWAPI/Filters.h>
+#include <BWAPI/Game.h>
+#include <BWAPI/GameType.h>
+#include <BWAPI/GameWrapper.h>
+#include <BWAPI/Order.h>
+#include <BWAPI/Player.h>
+#include <BWAPI/PlayerType.h>
+#include <BWAPI/Playerset.h>
+#include <BWAPI/Position.h>
+#include <BWAPI/Race.h>
+#include <BWAPI/TechType.h>
+#include <BWAPI/Unit.h>
+#include <BWAPI/UnitCommand.h>
+#include <BWAPI/UnitCommandType.h>
+#include <BWAPI/UnitSizeType.h>
+#include <BWAPI/UnitType.h>
+#include <BWAPI/Unitset.h>
+#include <BWAPI/UpgradeType.h>
+#include <BWAPI/WeaponType.h>
