@@ -64,11 +64,18 @@ Position walkCentre(WalkPosition cell)
     return Position(cell.x * 8 + 4, cell.y * 8 + 4);
 }
 
+// The map analysis answers only for cells of the map it analysed.
+bool isAnalysedWalk(const Terrain::Map& map, int x, int y)
+{
+    return isWalkInsideMap(x, y) && map.Valid(WalkPosition(x, y));
+}
+
 int miniTileAltitude(int x, int y)
 {
-    if (!isWalkableWalk(x, y))
+    const Terrain::Map& map = Terrain::Map::Instance();
+    if (!isAnalysedWalk(map, x, y) || !Broodwar->isWalkable(x, y))
         return 0;
-    return Terrain::Map::Instance().GetMiniTile(WalkPosition(x, y)).Altitude();
+    return map.GetMiniTile(WalkPosition(x, y)).Altitude();
 }
 }
 
@@ -96,7 +103,7 @@ const Terrain::Area* areaAt(Position position)
 const Terrain::Area* areaAtWalk(int x, int y)
 {
     const Terrain::Map& map = Terrain::Map::Instance();
-    if (isWalkInsideMap(x, y))
+    if (isAnalysedWalk(map, x, y))
         if (const Terrain::Area* area = map.GetArea(WalkPosition(x, y)))
             return area;
 
@@ -104,7 +111,7 @@ const Terrain::Area* areaAtWalk(int x, int y)
     static constexpr int kNeighbours[8][2] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1}, {1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
     for (const auto& [dx, dy] : kNeighbours)
     {
-        if (!isWalkInsideMap(x + dx, y + dy))
+        if (!isAnalysedWalk(map, x + dx, y + dy))
             continue;
         if (const Terrain::Area* area = map.GetArea(WalkPosition(x + dx, y + dy)))
             return area;
