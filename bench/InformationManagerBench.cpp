@@ -30,16 +30,12 @@ struct MidGame
         std::vector<int> hidden;
         for (int i = 0; i < 50; ++i)
             hidden.push_back(world.createUnit(enemy, UnitTypes::Terran_Siege_Tank_Tank_Mode,
-                                              {3000 + (i % 10) * 60, 3000 + (i / 10) * 60}));
-        world.updateVision();
-        // Seen once, then gone out of sight.
-        for (int id : hidden)
-            world.unit(id).position = {600 + (id % 10) * 40, 1400};
+                                              {420 + (i % 10) * 60, 1300 + (i / 10) * 40}));
         world.updateVision();
         InformationManager::instance().update();
+        // Seen once, then gone out of sight.
         for (int id : hidden)
-            world.unit(id).position = {3000 + (id % 10) * 60, 3000};
-        world.touch();
+            world.setPosition(id, {3000 + (id % 10) * 60, 3000 + (id / 10 % 5) * 60});
         world.updateVision();
         world.step();
     }
