@@ -205,21 +205,28 @@ void MapImpl::ComputeAltitude()
     struct Offset
     {
         int dx, dy;
-        altitude_t altitude;
+        int altitude;
     };
     std::vector<Offset> offsets;
     for (int dy = 0; dy <= range; ++dy)
         for (int dx = dy; dx <= range; ++dx)
             if (dx != 0 || dy != 0)
-                offsets.push_back({dx, dy, static_cast<altitude_t>(static_cast<std::uint16_t>(
-                                               static_cast<int>(std::sqrt(double(dx * dx + dy * dy)) * 8 + 0.5)))});
-    std::stable_sort(offsets.begin(), offsets.end(),
-                     [](const Offset& a, const Offset& b) { return std::uint16_t(a.altitude) < std::uint16_t(b.altitude); });
+                offsets.push_back({dx, dy, static_cast<std::uint16_t>(static_cast<int>(std::sqrt(double(dx * dx + dy * dy)) * 8 + 0.5))});
+    std::stable_sort(offsets.begin(), offsets.end(), [](const Offset& a, const Offset& b) { return a.altitude < b.altitude; });
+
+    // A working copy of the altitudes with a margin wide enough for every offset from every origin,
+    // so the hot loop needs no bounds test: margin cells hold 0 and are never assigned.
+    const int margin = range + 2;
+    const int stride = walkSize_.x + 2 * margin;
+    std::vector<altitude_t> altitude(static_cast<size_t>(stride) * (walkSize_.y + 2 * margin), 0);
+    auto index = [&](int x, int y) { return (y + margin) * stride + (x + margin); };
+    for (int y = 0; y < walkSize_.y; ++y)
+        for (int x = 0; x < walkSize_.x; ++x) altitude[index(x, y)] = GetMiniTile({x, y}).altitude_;
 
     struct Origin
     {
-        WalkPosition position;
-        int lastAltitude = 0;
+        int cell;
+        int lastAltitude;
     };
     auto isSea = [&](WalkPosition w) { return GetMiniTile(w).altitude_ == 0 && GetMiniTile(w).areaId_ == 0; };
     std::vector<Origin> origins;
@@ -232,16 +239,16 @@ void MapImpl::ComputeAltitude()
                 origin = std::any_of(std::begin(kNeighbours4), std::end(kNeighbours4), [&](const WalkPosition& d) {
                     return Valid(w + d) && !isSea(w + d);
                 });
-            if (origin) origins.push_back({w});
+            if (origin) origins.push_back({index(x, y), 0});
         }
 
     for (const Offset& offset : offsets)
     {
         if (origins.empty()) break;
-        const int a = std::uint16_t(offset.altitude);
-        const WalkPosition deltas[] = {{offset.dx, offset.dy},  {-offset.dx, offset.dy}, {offset.dx, -offset.dy},
-                                       {-offset.dx, -offset.dy}, {offset.dy, offset.dx},  {-offset.dy, offset.dx},
-                                       {offset.dy, -offset.dx}, {-offset.dy, -offset.dx}};
+        const int a = offset.altitude;
+        const int dx = offset.dx, dy = offset.dy;
+        const int deltas[8] = {dx + dy * stride,  -dx + dy * stride, dx - dy * stride,  -dx - dy * stride,
+                               dy + dx * stride,  -dy + dx * stride, dy - dx * stride,  -dy - dx * stride};
         for (size_t i = 0; i < origins.size();)
         {
             Origin& origin = origins[i];
@@ -252,19 +259,20 @@ void MapImpl::ComputeAltitude()
                 origins.pop_back();
                 continue;
             }
-            for (const WalkPosition& delta : deltas)
+            for (const int delta : deltas)
             {
-                const WalkPosition w = origin.position + delta;
-                if (!Valid(w)) continue;
-                MiniTile& cell = MiniTileRef(w);
-                if (cell.altitude_ != -1) continue;
-                cell.altitude_ = offset.altitude;
+                altitude_t& cell = altitude[origin.cell + delta];
+                if (cell != -1) continue;
+                cell = static_cast<altitude_t>(a);
                 origin.lastAltitude = a;
-                maxAltitude_ = offset.altitude;
+                maxAltitude_ = static_cast<altitude_t>(a);
             }
             ++i;
         }
     }
+
+    for (int y = 0; y < walkSize_.y; ++y)
+        for (int x = 0; x < walkSize_.x; ++x) MiniTileRef({x, y}).altitude_ = altitude[index(x, y)];
 }
 
 void MapImpl::ComputeAreas()
