@@ -56,7 +56,9 @@ TEST_F(CommandsTest, IssueMoveSkipsTheMoveUnderWay)
         const host::Command sent = takeCommand(zealot);
         EXPECT_EQ(sent.type == UnitCommandTypes::Move, c.sent) << c.name;
         if (c.sent)
+        {
             EXPECT_EQ(sent.position, c.sentPosition) << c.name;
+        }
     }
 }
 

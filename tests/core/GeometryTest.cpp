@@ -132,7 +132,7 @@ TEST(Geometry, CreepSpreadsOverAnEllipseAroundHatcheries)
     EXPECT_FALSE(tiles.contains(TilePosition(22, 25)));
 }
 
-// A lake holding an island, a base on the mainland, analysed by the map analysis.
+// A lake holding an island and a base in sight of the bot's start, analysed by the map analysis.
 class TerrainGeometryTest : public testing::Test
 {
 protected:
@@ -140,7 +140,7 @@ protected:
         : world(support::MapBuilder(64, 64)
                     .fill(20, 20, 44, 44, support::Terrain::Water)
                     .carve(28, 28, 36, 36)
-                    .base({6, 40}, support::Side::Left)
+                    .base({14, 4}, support::Side::Left)
                     .start({2, 2})
                     .start({58, 58})
                     .build())
@@ -157,7 +157,8 @@ TEST_F(TerrainGeometryTest, AreaAtWalkFallsBackToNeighbours)
     // The lake's first column: its left neighbour is land.
     EXPECT_NE(areaAtWalk(20 * 4, 24 * 4), nullptr);
     EXPECT_EQ(areaAtWalk(24 * 4, 24 * 4), nullptr);
-    EXPECT_EQ(areaAtWalk(-1, -1), nullptr);
+    EXPECT_EQ(areaAtWalk(-5, -5), nullptr);
+    EXPECT_NE(areaAtWalk(-1, 10), nullptr);  // a neighbour on the map still counts
     EXPECT_EQ(areaAtWalk(100000, 5), nullptr);
     EXPECT_EQ(areaAt(Positions::Unknown), nullptr);
     EXPECT_FALSE(hasAreaAtWalk(24 * 4, 24 * 4));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "host/PlayerView.h"
+#include "host/ViewPlayer.h"
+#include "host/ViewUnit.h"
 #include "host/World.h"
 #include "support/MapBuilder.h"
 

@@ -1,5 +1,6 @@
 #include "core/Configuration.h"
 #include "core/InformationManager.h"
+#include "core/Util.h"
 #include "core/HelperWorld.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,7 @@ TEST_F(InformationManagerTest, SortsRecordsIntoOwnNeutralAndEnemyLists)
 {
     const Unit zealot = world.add(world.self, UnitTypes::Protoss_Zealot, {200, 200});
     const Unit marine = world.add(world.enemy, UnitTypes::Terran_Marine, {260, 200});
+    world.add(world.world.neutralPlayer(), UnitTypes::Resource_Mineral_Field, {200, 300});
     frame();
     auto holds = [](const std::vector<UnitInfo*>& list, Unit unit) {
         return std::any_of(list.begin(), list.end(), [unit](const UnitInfo* info) { return info->unit == unit; });
@@ -164,16 +166,19 @@ TEST_F(InformationManagerTest, CountsAMorphingUnitOnceUnderEachType)
 
 TEST_F(InformationManagerTest, RemembersTheHighestUpgradeLevel)
 {
-    world.playerState(world.enemy).upgradeLevels[UpgradeTypes::Terran_Infantry_Weapons.getID()] = 2;
+    const int weapons = UpgradeTypes::Protoss_Ground_Weapons.getID();
+    world.playerState(world.self).upgradeLevels[weapons] = 2;
     world.world.touch();
     frame();
-    world.playerState(world.enemy).upgradeLevels[UpgradeTypes::Terran_Infantry_Weapons.getID()] = 0;
+    world.playerState(world.self).upgradeLevels[weapons] = 0;
     world.world.touch();
     frame();
-    EXPECT_EQ(information.upgradeLevel(world.player(world.enemy), UpgradeTypes::Terran_Infantry_Weapons), 2);
-    EXPECT_TRUE(information.enemyHasUpgrade(UpgradeTypes::Terran_Infantry_Weapons));
-    EXPECT_FALSE(information.enemyHasUpgrade(UpgradeTypes::U_238_Shells));
+    EXPECT_EQ(information.upgradeLevel(world.player(world.self), UpgradeTypes::Protoss_Ground_Weapons), 2);
+    EXPECT_FALSE(information.enemyHasUpgrade(UpgradeTypes::Protoss_Ground_Weapons));
     EXPECT_EQ(information.upgradeLevel(nullptr, UpgradeTypes::U_238_Shells), 0);
+
+    information.upgradeLevels[world.player(world.enemy)][UpgradeTypes::U_238_Shells] = 1;
+    EXPECT_TRUE(information.enemyHasUpgrade(UpgradeTypes::U_238_Shells));
 }
 
 TEST_F(InformationManagerTest, CreditsAtMostFourHiddenRifleHitsToOneBunker)

@@ -1,3 +1,4 @@
+#include "core/UnitInfo.h"
 #include "core/Util.h"
 #include "core/HelperWorld.h"
 

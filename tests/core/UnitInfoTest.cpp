@@ -48,6 +48,7 @@ TEST(UnitInfo, CompletedBuildingStartsOneBuildTimeAndDelayBeforeFirstSight)
 {
     HelperWorld world;
     world.step(50);
+    world.add(world.self, UnitTypes::Protoss_Zealot, {1000, 1150});  // keeps the spot in sight
     const Unit gateway = world.add(world.enemy, UnitTypes::Protoss_Gateway, {1000, 1000});
     UnitInfo info;
     info.update(gateway);
@@ -61,6 +62,7 @@ TEST(UnitInfo, BuildingUnderConstructionStartsByItsProgress)
 {
     HelperWorld world;
     world.step(30);
+    world.add(world.self, UnitTypes::Protoss_Zealot, {1000, 1150});
     const Unit barracks = world.add(world.enemy, UnitTypes::Terran_Barracks, {1000, 1000}, false);
     // 55% of the hit points: half way from the tenth it starts with.
     world.state(barracks).hitPoints = UnitTypes::Terran_Barracks.maxHitPoints() * 55 / 100;
@@ -76,6 +78,7 @@ TEST(UnitInfo, BuildingUnderConstructionStartsByItsProgress)
 TEST(UnitInfo, MorphRestartsTheStartFrame)
 {
     HelperWorld world(HelperWorld::openMap(), Races::Zerg);
+    world.add(world.self, UnitTypes::Protoss_Zealot, {1000, 1150});
     const Unit hatchery = world.add(world.enemy, UnitTypes::Zerg_Hatchery, {1000, 1000});
     UnitInfo info;
     info.update(hatchery);
@@ -95,6 +98,7 @@ TEST(UnitInfo, NonBuildingCountsAsJustMade)
 {
     HelperWorld world;
     world.step(40);
+    world.add(world.self, UnitTypes::Protoss_Zealot, {1000, 1100});
     const Unit marine = world.add(world.enemy, UnitTypes::Terran_Marine, {1000, 1000});
     UnitInfo info;
     info.update(marine);
@@ -124,6 +128,7 @@ TEST(UnitInfo, ObserverDetectionRangeWithSensorArray)
 TEST(UnitInfo, StasisOutlastsSight)
 {
     HelperWorld world;
+    world.add(world.self, UnitTypes::Protoss_Zealot, {1000, 1100});
     const Unit zealot = world.add(world.enemy, UnitTypes::Protoss_Zealot, {1000, 1000});
     world.state(zealot).stasisTimer = 100;
     world.world.touch();

@@ -41,11 +41,10 @@ TEST_F(WeaponsTest, WeaponRangeGrowsWithRangeUpgrades)
     };
     for (const RangeCase& c : cases)
     {
-        HelperWorld fresh;
         InformationManager::instance().upgradeLevels.clear();
         if (c.upgrade != UpgradeTypes::None)
-            giveUpgrade(fresh.self, c.upgrade);
-        EXPECT_EQ(weaponRange(fresh.player(fresh.self), c.weapon), c.range) << c.weapon << " with " << c.upgrade;
+            giveUpgrade(world.self, c.upgrade);
+        EXPECT_EQ(weaponRange(world.player(world.self), c.weapon), c.range) << c.weapon << " with " << c.upgrade;
     }
 }
 
