@@ -132,7 +132,7 @@ TEST(Geometry, CreepSpreadsOverAnEllipseAroundHatcheries)
     EXPECT_FALSE(tiles.contains(TilePosition(22, 25)));
 }
 
-// A lake holding an island and a base in sight of the bot's start, analysed by the map analysis.
+// A lake holding an island and a base in the bot's sight, analysed by the map analysis.
 class TerrainGeometryTest : public testing::Test
 {
 protected:
@@ -140,11 +140,12 @@ protected:
         : world(support::MapBuilder(64, 64)
                     .fill(20, 20, 44, 44, support::Terrain::Water)
                     .carve(28, 28, 36, 36)
-                    .base({14, 4}, support::Side::Left)
+                    .base({12, 30}, support::Side::Left)
                     .start({2, 2})
                     .start({58, 58})
                     .build())
     {
+        world.add(world.self, UnitTypes::Protoss_Observer, {10 * 32, 31 * 32});  // sees the base's minerals
         Terrain::Map::Instance().Initialize(BroodwarPtr);
     }
 
