@@ -169,6 +169,7 @@ void Construction::place(World& world, UnitState& worker)
         world.morphUnit(workerId, type);
         auto& state = world.unit(workerId);
         state.completed = false;
+        state.morphing = true;
         state.order = Orders::ZergBuildingMorph;
     } else {
         building = world.createUnit(worker.player, type, centre, false);
@@ -256,6 +257,7 @@ bool Construction::morphBuilding(World& world, int building, BWAPI::UnitType typ
     state.buildType = type;
     state.remainingBuildTime = type.buildTime();
     state.order = Orders::ZergBuildingMorph;
+    state.morphing = true;
     // Colonies are unfinished while they morph; a Lair or Hive keeps working as a Hatchery.
     if (type == UnitTypes::Zerg_Sunken_Colony || type == UnitTypes::Zerg_Spore_Colony)
         state.completed = false;
@@ -275,6 +277,7 @@ bool Construction::cancel(World& world, int building)
     unit.buildType = UnitTypes::None;
     unit.remainingBuildTime = 0;
     unit.constructing = false;
+    unit.morphing = false;
     const auto previous = type.whatBuilds().first;
     if (unit.completed) {
         // A cancelled building morph: back to what it was.
@@ -412,6 +415,7 @@ void Construction::finish(World& world, UnitState& building)
     building.buildType = UnitTypes::None;
     building.remainingBuildTime = 0;
     building.constructing = false;
+    building.morphing = false;
     building.buildUnit = kNoUnit;
     if (!building.completed)
         world.completeUnit(id);

@@ -3,14 +3,12 @@
 
 namespace host {
 
-// A player with no buildings left, or who left the game, is defeated; when only one side is
-// left standing, it has won. The frame limit that ends a game undecided is the host loop's.
+// A player with no buildings left, or who left the game, is defeated. Who has won, and the
+// frame limit that ends a game undecided, are the match's to judge.
 class GameEnd
 {
 public:
     static void step(World& world);
-    // Decided: at most one side is still in the game.
-    static bool isOver(const World& world);
 };
 
 }

@@ -210,6 +210,7 @@ bool Production::morph(World& world, int id, BWAPI::UnitType type)
     auto& state = world.unit(id);
     state.remainingBuildTime = type.buildTime();
     state.order = Orders::ZergUnitMorph;
+    state.morphing = true;
     state.hatchery = kNoUnit;
     return true;
 }
@@ -227,6 +228,7 @@ bool Production::cancelMorph(World& world, int id)
     auto& state = world.unit(id);
     state.buildType = UnitTypes::None;
     state.remainingBuildTime = 0;
+    state.morphing = false;
     state.order = previous == UnitTypes::Zerg_Larva ? Orders::Larva : Orders::PlayerGuard;
     return true;
 }
@@ -265,6 +267,7 @@ void Production::stepMorph(World& world, UnitState& unit)
     const int player = unit.player;
     unit.buildType = UnitTypes::None;
     unit.remainingBuildTime = 0;
+    unit.morphing = false;
     if (unit.type != type) {
         world.morphUnit(id, type);
         auto& state = world.unit(id);
