@@ -390,7 +390,7 @@ void Abilities::boardPending(World& world)
             continue;
         if (boxDistance(bus, rider) > kBoardReach) {
             if (!movement_.isMoving(passenger))
-                movement_.moveTo(world, passenger, bus.position);
+                movement_.approach(world, passenger, bus.position);
             waiting.emplace_back(carrier, passenger);
             continue;
         }

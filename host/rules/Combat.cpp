@@ -311,7 +311,7 @@ void Combat::engage(World& world, UnitState& unit, int targetId)
     if (!inRange) {
         unit.attacking = false;
         if (chases && (!movement_.isMoving(unit.id) || world.frame() % kChaseReplan == 0))
-            movement_.moveTo(world, unit.id, target.position);
+            movement_.approach(world, unit.id, target.position);
         return;
     }
     if (movement_.isMoving(unit.id))

@@ -129,7 +129,7 @@ void Construction::approachSite(World& world, UnitState& worker)
     const Box site = boxOf(type, worker.orderTargetPosition);
     if (boxDistance(boxOf(worker), site) > kSiteReach) {
         if (!movement_.isMoving(worker.id))
-            movement_.moveTo(world, worker.id, worker.orderTargetPosition);
+            movement_.approach(world, worker.id, worker.orderTargetPosition);
         if (!worker.stuck)
             return;
     }
@@ -364,7 +364,7 @@ void Construction::stepRepair(World& world, UnitState& worker)
     auto& patient = world.unit(worker.orderTarget);
     if (boxDistance(worker, patient) > kSiteReach) {
         if (!movement_.isMoving(worker.id))
-            movement_.moveTo(world, worker.id, patient.position);
+            movement_.approach(world, worker.id, patient.position);
         return;
     }
     movement_.halt(world, worker.id);
@@ -390,7 +390,7 @@ void Construction::progress(World& world, UnitState& building)
         }
         if (boxDistance(builder, building) > kSiteReach) {
             if (!movement_.isMoving(builder.id))
-                movement_.moveTo(world, builder.id, building.position);
+                movement_.approach(world, builder.id, building.position);
             return;
         }
         movement_.halt(world, builder.id);

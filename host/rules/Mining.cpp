@@ -146,7 +146,7 @@ void Mining::approach(World& world, UnitState& worker, Harvest& h)
     const auto& resource = world.unit(h.resource);
     if (boxDistance(worker, resource) > kReach) {
         if (!movement_.isMoving(worker.id))
-            movement_.moveTo(world, worker.id, resource.position);
+            movement_.approach(world, worker.id, resource.position);
         return;
     }
     movement_.halt(world, worker.id);
@@ -192,7 +192,7 @@ void Mining::deliver(World& world, UnitState& worker, Harvest& h)
     const auto& depot = world.unit(worker.orderTarget);
     if (boxDistance(worker, depot) > kReach) {
         if (!movement_.isMoving(worker.id))
-            movement_.moveTo(world, worker.id, depot.position);
+            movement_.approach(world, worker.id, depot.position);
         return;
     }
     movement_.halt(world, worker.id);

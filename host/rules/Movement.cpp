@@ -84,6 +84,23 @@ void Movement::moveTo(World& world, int id, BWAPI::Position goal)
     unit.moving = m.active;
 }
 
+void Movement::approach(World& world, int id, BWAPI::Position goal)
+{
+    moveTo(world, id, goal);
+    auto& m = motion(id);
+    const auto& unit = world.unit(id);
+    if (m.active && m.waypoints.back().x == goal.x && m.waypoints.back().y == goal.y)
+        return;
+    // The path ends short of the goal: once at its end, go straight.
+    const auto end = m.active ? m.waypoints.back() : GroundPaths::Point{unit.position.x, unit.position.y};
+    if (std::abs(end.x - unit.position.x) + std::abs(end.y - unit.position.y) <= 16) {
+        m.waypoints = {GroundPaths::Point{goal.x, goal.y}};
+        m.active = true;
+        world.unit(id).stuck = false;
+        world.unit(id).moving = true;
+    }
+}
+
 void Movement::halt(World& world, int id)
 {
     auto& m = motion(id);

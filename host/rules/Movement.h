@@ -17,6 +17,9 @@ public:
 
     // Sets off toward `goal`; the unit's order and targets are the caller's business.
     void moveTo(World& world, int id, BWAPI::Position goal);
+    // Heads for a unit or site that blocks the ground: by path while that brings it closer,
+    // then the last stretch straight.
+    void approach(World& world, int id, BWAPI::Position goal);
     void halt(World& world, int id);
     bool isMoving(int id) const;
 
