@@ -184,7 +184,8 @@ void Construction::place(World& world, UnitState& worker)
     state.buildType = type;
     state.constructing = true;
     auto& builder = world.unit(workerId);
-    builder.buildType = UnitTypes::None;
+    if (builder.id != building)
+        builder.buildType = UnitTypes::None;
     if (builder.exists && builder.type == UnitTypes::Terran_SCV) {
         builder.order = Orders::ConstructingBuilding;
         builder.orderTarget = building;
