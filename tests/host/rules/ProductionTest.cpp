@@ -1,0 +1,76 @@
+#include "RulesWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace BWAPI;
+using rulestest::RulesWorld;
+
+int larvaeOf(const RulesWorld& game, int hatchery)
+{
+    int count = 0;
+    for (const auto& unit : game.world.units())
+        if (unit.exists && unit.type == UnitTypes::Zerg_Larva && unit.hatchery == hatchery)
+            ++count;
+    return count;
+}
+
+TEST(Production, HatcheryGrowsALarvaEvery342FramesUpToThree)
+{
+    RulesWorld game(Races::Zerg, Races::Terran);
+    game.world.startGame();
+    const int hatchery = game.unitsOf(game.first, UnitTypes::Zerg_Hatchery).front();
+    ASSERT_EQ(larvaeOf(game, hatchery), 3);
+    const int larva = game.unitsOf(game.first, UnitTypes::Zerg_Larva).front();
+    game.command(larva, UnitCommandTypes::Morph, host::kNoUnit, Positions::None, UnitTypes::Zerg_Drone);
+    game.steps(3);
+    EXPECT_EQ(game.world.unit(larva).type, UnitTypes::Zerg_Egg);
+    EXPECT_EQ(larvaeOf(game, hatchery), 2);
+    game.steps(340);
+    EXPECT_EQ(larvaeOf(game, hatchery), 3);
+    game.steps(342 * 2);
+    EXPECT_EQ(larvaeOf(game, hatchery), 3) << "never more than three";
+}
+
+TEST(Production, EggHatchesAfterTheUnitsBuildTimeAndZerglingsComeInPairs)
+{
+    RulesWorld game(Races::Zerg, Races::Terran);
+    game.world.startGame();
+    game.world.player(game.first).minerals = 200;
+    const auto hatchery = game.unitsOf(game.first, UnitTypes::Zerg_Hatchery).front();
+    game.world.createUnit(game.first, UnitTypes::Zerg_Spawning_Pool,
+                          game.world.unit(hatchery).position + Position(160, 0));
+    const int larva = game.unitsOf(game.first, UnitTypes::Zerg_Larva).front();
+    game.command(larva, UnitCommandTypes::Morph, host::kNoUnit, Positions::None, UnitTypes::Zerg_Zergling);
+    game.steps(2 + UnitTypes::Zerg_Zergling.buildTime() - 2);
+    EXPECT_TRUE(game.unitsOf(game.first, UnitTypes::Zerg_Zergling).empty());
+    game.steps(4);
+    EXPECT_EQ(game.unitsOf(game.first, UnitTypes::Zerg_Zergling).size(), 2u);
+    EXPECT_EQ(game.world.player(game.first).minerals, 150);
+    // Drones 4, Overlord 0, two Zerglings: 4 x 2 + 2 x 1 half units.
+    EXPECT_EQ(game.world.player(game.first).supplyUsed[Races::Zerg.getID()], 10);
+}
+
+TEST(Production, TrainingQueueHoldsFiveAndRespectsSupply)
+{
+    RulesWorld game(Races::Terran, Races::Zerg);
+    game.world.startGame();
+    game.world.player(game.first).minerals = 1000;
+    const int barracks = game.world.createUnit(game.first, UnitTypes::Terran_Barracks,
+                                               host::centreOnTiles(UnitTypes::Terran_Barracks, {12, 12}));
+    for (int i = 0; i < 6; ++i)
+        game.command(barracks, UnitCommandTypes::Train, host::kNoUnit, Positions::None, UnitTypes::Terran_Marine);
+    game.steps(3);
+    // Command Center 10 supply; 4 SCVs use 4: three Marines fit.
+    EXPECT_EQ(game.world.unit(barracks).trainingQueue.size(), 3u);
+    EXPECT_EQ(game.world.player(game.first).minerals, 1000 - 3 * 50);
+    game.steps(UnitTypes::Terran_Marine.buildTime());
+    EXPECT_EQ(game.unitsOf(game.first, UnitTypes::Terran_Marine).size(), 3u);
+    int completed = 0;
+    for (int marine : game.unitsOf(game.first, UnitTypes::Terran_Marine))
+        completed += game.world.unit(marine).completed ? 1 : 0;
+    EXPECT_EQ(completed, 1);
+}
+
+}
