@@ -27,7 +27,7 @@ TEST(Production, HatcheryGrowsALarvaEvery342FramesUpToThree)
     game.steps(3);
     EXPECT_EQ(game.world.unit(larva).type, UnitTypes::Zerg_Egg);
     EXPECT_EQ(larvaeOf(game, hatchery), 2);
-    game.steps(340);
+    game.steps(342);
     EXPECT_EQ(larvaeOf(game, hatchery), 3);
     game.steps(342 * 2);
     EXPECT_EQ(larvaeOf(game, hatchery), 3) << "never more than three";
@@ -52,7 +52,7 @@ TEST(Production, EggHatchesAfterTheUnitsBuildTimeAndZerglingsComeInPairs)
     EXPECT_EQ(game.world.player(game.first).supplyUsed[Races::Zerg.getID()], 10);
 }
 
-TEST(Production, TrainingQueueHoldsFiveAndRespectsSupply)
+TEST(Production, TrainingQueueHoldsFive)
 {
     RulesWorld game(Races::Terran, Races::Zerg);
     game.world.startGame();
@@ -62,15 +62,30 @@ TEST(Production, TrainingQueueHoldsFiveAndRespectsSupply)
     for (int i = 0; i < 6; ++i)
         game.command(barracks, UnitCommandTypes::Train, host::kNoUnit, Positions::None, UnitTypes::Terran_Marine);
     game.steps(3);
-    // Command Center 10 supply; 4 SCVs use 4: three Marines fit.
-    EXPECT_EQ(game.world.unit(barracks).trainingQueue.size(), 3u);
-    EXPECT_EQ(game.world.player(game.first).minerals, 1000 - 3 * 50);
+    EXPECT_EQ(game.world.unit(barracks).trainingQueue.size(), 5u);
+    EXPECT_EQ(game.world.player(game.first).minerals, 1000 - 5 * 50);
     game.steps(UnitTypes::Terran_Marine.buildTime());
-    EXPECT_EQ(game.unitsOf(game.first, UnitTypes::Terran_Marine).size(), 3u);
-    int completed = 0;
-    for (int marine : game.unitsOf(game.first, UnitTypes::Terran_Marine))
-        completed += game.world.unit(marine).completed ? 1 : 0;
-    EXPECT_EQ(completed, 1);
+    const auto marines = game.unitsOf(game.first, UnitTypes::Terran_Marine);
+    ASSERT_EQ(marines.size(), 2u) << "the first out, the second in training";
+    EXPECT_TRUE(game.world.unit(marines[0]).completed);
+    EXPECT_FALSE(game.world.unit(marines[1]).completed);
+}
+
+TEST(Production, TrainingNeedsFreeSupply)
+{
+    RulesWorld game(Races::Terran, Races::Zerg);
+    game.world.startGame();
+    game.world.player(game.first).minerals = 1000;
+    const int barracks = game.world.createUnit(game.first, UnitTypes::Terran_Barracks,
+                                               host::centreOnTiles(UnitTypes::Terran_Barracks, {12, 12}));
+    // The Command Center gives 10 supply (20 half units); leave room for one Marine.
+    game.world.player(game.first).supplyUsed[Races::Terran.getID()] = 18;
+    game.command(barracks, UnitCommandTypes::Train, host::kNoUnit, Positions::None, UnitTypes::Terran_Marine);
+    game.steps(3);
+    game.command(barracks, UnitCommandTypes::Train, host::kNoUnit, Positions::None, UnitTypes::Terran_Marine);
+    game.steps(3);
+    EXPECT_EQ(game.world.unit(barracks).trainingQueue.size(), 1u);
+    EXPECT_EQ(game.world.player(game.first).minerals, 950);
 }
 
 }
