@@ -45,7 +45,7 @@ TEST_P(MarineOnZergling, KillsInTheExpectedNumberOfShots)
 }
 
 INSTANTIATE_TEST_SUITE_P(Combat, MarineOnZergling, testing::ValuesIn(kDuels),
-                         [](const auto& info) { return std::string(info.param.name).replace(info.param.name[0] == 'b' ? 0 : 3, 1, info.param.name[0] == 'b' ? "B" : "_"); });
+                         [](const auto& info) { return rulestest::caseName(info.param.name); });
 
 TEST(Combat, MarineFiresOncePerCooldown)
 {

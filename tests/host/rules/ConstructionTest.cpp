@@ -59,7 +59,8 @@ TEST_P(BuildTimes, BuildingCompletesAfterItsBuildTimeAndCostsItsPriceOnce)
               kSite);
 }
 
-INSTANTIATE_TEST_SUITE_P(Construction, BuildTimes, testing::ValuesIn(kBuilds));
+INSTANTIATE_TEST_SUITE_P(Construction, BuildTimes, testing::ValuesIn(kBuilds),
+                         [](const auto& info) { return rulestest::caseName(info.param.name); });
 
 TEST(Construction, TerranBuildingWaitsForAnotherScvWhenItsBuilderLeaves)
 {
