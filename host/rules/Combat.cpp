@@ -15,7 +15,7 @@ namespace UpgradeTypes = BWAPI::UpgradeTypes;
 
 // Regeneration per frame in 1/256: Protoss shields, Zerg flesh, spellcasters' energy.
 constexpr int kShieldRegen = 7;
-constexpr int kZergRegen = 4;
+constexpr int kZergRegen = 3;
 constexpr int kEnergyRegen = 8;
 // Spell and effect timers count down once every eight frames, as the game's do.
 constexpr int kTimerPeriod = 8;

@@ -41,6 +41,7 @@ TEST_P(MarineOnZergling, KillsInTheExpectedNumberOfShots)
     EXPECT_FALSE(game.world.unit(zergling).exists);
     EXPECT_EQ(shots, c.shots);
     EXPECT_EQ(game.world.unit(marine).killCount, 1);
+    game.steps(1);
     EXPECT_TRUE(game.world.unit(marine).isIdle()) << "nothing left to shoot";
 }
 
