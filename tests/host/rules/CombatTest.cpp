@@ -14,10 +14,12 @@ struct DuelCase
     int shots;
 };
 
+// 35 hit points; 6, 5 or 3 damage a shot every 15 frames. The Zergling regrows about a point
+// every 85 frames meanwhile, which costs the armoured ones one shot more than plain arithmetic.
 const DuelCase kDuels[] = {
     {"bare", 0, 6},
-    {"one carapace", 1, 7},
-    {"three carapace", 3, 12},
+    {"one carapace", 1, 8},
+    {"three carapace", 3, 13},
 };
 
 class MarineOnZergling : public testing::TestWithParam<DuelCase> {};
