@@ -1,9 +1,10 @@
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
-#include <map>
 #include <utility>
+
 #include "BWAPI/Type.h"
 
 // The game's unit type ids, in the game's own numbering.
@@ -367,8 +368,10 @@ const std::set<UnitType>& allUnitTypes();
 } // namespace BWAPI
 
 BWAPI_TYPE_HASH(BWAPI::UnitType);
+
+// The types returned above, included last because they refer back to this one.
 #include "BWAPI/Race.h"
-#include "BWAPI/WeaponType.h"
-#include "BWAPI/UpgradeType.h"
 #include "BWAPI/TechType.h"
 #include "BWAPI/UnitSizeType.h"
+#include "BWAPI/UpgradeType.h"
+#include "BWAPI/WeaponType.h"

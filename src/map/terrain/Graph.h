@@ -16,6 +16,7 @@ public:
     Graph& operator=(const Graph&) = delete;
 
     const Map& GetMap() const;
+    detail::MapImpl& Impl() const { return *map_; }
     const std::vector<Area>& Areas() const { return areas_; }
     int AreaCount() const { return static_cast<int>(areas_.size()); }
     const Area* GetArea(areaId_t id) const;

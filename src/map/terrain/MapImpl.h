@@ -5,8 +5,11 @@
 #include "map/terrain/Map.h"
 #include "map/terrain/RecordPool.h"
 
+#include <deque>
 #include <map>
 #include <memory>
+#include <type_traits>
+#include <unordered_set>
 
 namespace Terrain::detail
 {
@@ -111,4 +114,28 @@ private:
     std::map<std::pair<areaId_t, areaId_t>, int> areaPairTurns_;
     int tileMark_ = 0;
 };
+
+template <class Position, class EndCondition, class QueueCondition>
+Position MapImpl::SearchNearest(Position start, EndCondition end, QueueCondition queue) const
+{
+    if (end(start)) return start;
+    static constexpr Position kNeighbours[] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+    const int width = Valid(Position(0, 0)) ? (std::is_same_v<Position, BWAPI::TilePosition> ? Size().x : WalkSize().x) : 0;
+    auto key = [width](Position p) { return p.y * width + p.x; };
+    std::unordered_set<int> visited{key(start)};
+    std::deque<Position> toVisit{start};
+    while (!toVisit.empty())
+    {
+        const Position current = toVisit.front();
+        toVisit.pop_front();
+        for (const Position& delta : kNeighbours)
+        {
+            const Position next = current + delta;
+            if (!Valid(next)) continue;
+            if (end(next)) return next;
+            if (queue(next) && visited.insert(key(next)).second) toVisit.push_back(next);
+        }
+    }
+    return start;
+}
 }

@@ -1,0 +1,169 @@
+#include "map/terrain/Area.h"
+
+#include "map/terrain/MapImpl.h"
+
+#include <algorithm>
+#include <queue>
+
+namespace Terrain
+{
+namespace
+{
+constexpr int kStraightStep = 10000;
+constexpr int kDiagonalStep = 14142;
+
+// Search order of the eight neighbours of a tile.
+constexpr BWAPI::TilePosition kNeighbours8[] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+
+bool sameTiles(const Mineral* mineral, const std::vector<BWAPI::Unit>& units)
+{
+    return std::any_of(units.begin(), units.end(),
+                       [&](BWAPI::Unit u) { return u->getTilePosition() == mineral->TopLeft(); });
+}
+}
+
+Area::Area(Graph* graph, areaId_t id, BWAPI::WalkPosition top, int miniTiles)
+    : graph_(graph), id_(id), top_(top), maxAltitude_(graph->GetMap().GetMiniTile(top).Altitude()), miniTiles_(miniTiles)
+{
+}
+
+const Map& Area::GetMap() const
+{
+    return graph_->GetMap();
+}
+
+void Area::AddChokePoints(const Area* neighbour, const std::vector<const ChokePoint*>& chokePoints)
+{
+    chokePointsByArea_[neighbour] = chokePoints;
+    chokePoints_.insert(chokePoints_.end(), chokePoints.begin(), chokePoints.end());
+}
+
+void Area::AddTile(BWAPI::TilePosition tile, bool buildable, int groundHeight)
+{
+    ++tileCount_;
+    if (buildable) ++buildableTileCount_;
+    if (groundHeight == 1) ++highGroundTileCount_;
+    if (groundHeight == 2) ++veryHighGroundTileCount_;
+    topLeft_ = BWAPI::TilePosition(std::min(topLeft_.x, tile.x), std::min(topLeft_.y, tile.y));
+    bottomRight_ = BWAPI::TilePosition(std::max(bottomRight_.x, tile.x), std::max(bottomRight_.y, tile.y));
+}
+
+void Area::RemoveMineral(const Mineral* mineral)
+{
+    auto it = std::find(minerals_.begin(), minerals_.end(), mineral);
+    if (it != minerals_.end()) minerals_.erase(it);
+}
+
+void Area::CreateBases(detail::MapImpl& map, std::vector<Base>& storage)
+{
+    const std::size_t first = storage.size();
+    for (const BaseCandidate& candidate : map.GetBaseLocationFinder().baseCandidates())
+    {
+        const BWAPI::TilePosition centreTile(candidate.center);
+        if (!map.Valid(centreTile) || map.GetArea(centreTile) != this) continue;
+
+        std::vector<Ressource*> assigned;
+        for (Mineral* mineral : map.Minerals())
+            if (mineral->InitialAmount() > 40 && sameTiles(mineral, candidate.minerals)) assigned.push_back(mineral);
+        for (Geyser* geyser : map.Geysers())
+            if (std::any_of(candidate.geysers.begin(), candidate.geysers.end(),
+                            [&](BWAPI::Unit u) { return u->getTilePosition() == geyser->TopLeft(); }))
+                assigned.push_back(geyser);
+
+        // Nearly empty fields in the depot's 10 x 9 box up to the first real resource.
+        std::vector<Mineral*> blocking;
+        const BWAPI::TilePosition location = candidate.location;
+        bool done = false;
+        for (int y = location.y - 1; y <= location.y + 7 && !done; ++y)
+            for (int x = location.x; x <= location.x + 9 && !done; ++x)
+            {
+                const BWAPI::TilePosition t(x, y);
+                if (!map.Valid(t)) continue;
+                Neutral* neutral = map.GetTile(t).GetNeutral();
+                if (!neutral) continue;
+                if (neutral->AsGeyser()) done = true;
+                else if (Mineral* mineral = neutral->AsMineral())
+                {
+                    if (mineral->InitialAmount() > 8) done = true;
+                    else blocking.push_back(mineral);
+                }
+            }
+
+        if (storage.size() == storage.capacity()) throw std::length_error("base storage full");
+        storage.emplace_back(this, location, assigned, blocking);
+    }
+    bases_ = std::span<Base>(storage.data() + first, storage.size() - first);
+}
+
+std::vector<int> Area::TileDistances(BWAPI::TilePosition start, const std::vector<BWAPI::TilePosition>& targets) const
+{
+    detail::MapImpl& map = graph_->Impl();
+    std::vector<int> distances(targets.size(), 0);
+    std::vector<bool> found(targets.size(), false);
+    std::size_t remaining = targets.size();
+    const int mark = map.NextTileMark();
+
+    // Lowest cost first; among equal costs the earliest inserted. A tile whose cost falls is
+    // inserted again and its older entry skipped.
+    struct Entry
+    {
+        int cost;
+        long long order;
+        BWAPI::TilePosition tile;
+        bool operator>(const Entry& o) const { return cost != o.cost ? cost > o.cost : order > o.order; }
+    };
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
+    long long order = 0;
+    queue.push({0, order++, start});
+
+    while (!queue.empty() && remaining > 0)
+    {
+        const Entry current = queue.top();
+        queue.pop();
+        Tile& tile = map.TileRef(current.tile);
+        if (tile.Mark() == mark || (current.tile != start && tile.Scratch() != current.cost)) continue;
+        tile.SetMark(mark);
+        tile.SetScratch(0);
+
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            if (!found[i] && targets[i] == current.tile)
+            {
+                distances[i] = static_cast<int>(current.cost * 32.0 / 10000.0 + 0.5);
+                found[i] = true;
+                --remaining;
+            }
+        if (remaining == 0) break;
+
+        for (const BWAPI::TilePosition& delta : kNeighbours8)
+        {
+            const BWAPI::TilePosition next = current.tile + delta;
+            if (!map.Valid(next)) continue;
+            Tile& nextTile = map.TileRef(next);
+            if (nextTile.Mark() == mark) continue;
+            const int cost = current.cost + (delta.x != 0 && delta.y != 0 ? kDiagonalStep : kStraightStep);
+            if (nextTile.Scratch() != 0)
+            {
+                if (cost < nextTile.Scratch())
+                {
+                    nextTile.SetScratch(cost);
+                    queue.push({cost, order++, next});
+                }
+            }
+            else if (nextTile.AreaId() == id_ || nextTile.AreaId() == -1)
+            {
+                nextTile.SetScratch(cost);
+                queue.push({cost, order++, next});
+            }
+        }
+    }
+
+    // Leave no tile marked as queued for the next search.
+    while (!queue.empty())
+    {
+        Tile& tile = map.TileRef(queue.top().tile);
+        if (tile.Mark() != mark) tile.SetScratch(0);
+        queue.pop();
+    }
+    return distances;
+}
+}

@@ -1,0 +1,450 @@
+#include "map/terrain/Graph.h"
+
+#include "map/terrain/MapImpl.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <queue>
+
+namespace Terrain
+{
+namespace
+{
+// Frontier cells farther apart than this (in walk cells) make separate chokepoints.
+constexpr int kClusterDistance = 17;
+
+int chebyshev(BWAPI::WalkPosition a, BWAPI::WalkPosition b)
+{
+    return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
+}
+
+BWAPI::Position pixelOf(BWAPI::WalkPosition w)
+{
+    return BWAPI::Position(w.x * 8, w.y * 8);
+}
+
+BWAPI::Position pixelCentreOf(BWAPI::WalkPosition w)
+{
+    return BWAPI::Position(w.x * 8 + 4, w.y * 8 + 4);
+}
+
+// Frontier cells of one pair of areas, split into clusters of nearby cells.
+std::vector<std::deque<BWAPI::WalkPosition>> clusterFrontier(const std::vector<BWAPI::WalkPosition>& cells)
+{
+    std::vector<std::deque<BWAPI::WalkPosition>> clusters;
+    for (const BWAPI::WalkPosition& w : cells)
+    {
+        bool taken = false;
+        for (auto& cluster : clusters)
+        {
+            const int toFirst = chebyshev(cluster.front(), w);
+            const int toLast = chebyshev(cluster.back(), w);
+            if (std::min(toFirst, toLast) > kClusterDistance) continue;
+            if (toFirst < toLast) cluster.push_front(w);
+            else cluster.push_back(w);
+            taken = true;
+            break;
+        }
+        if (!taken) clusters.push_back({w});
+    }
+    return clusters;
+}
+
+// Do the segments a-b and c-d cross (touching ends included)?
+bool segmentsCross(BWAPI::Position a, BWAPI::Position b, BWAPI::Position c, BWAPI::Position d)
+{
+    const double rx = b.x - a.x, ry = b.y - a.y;
+    const double sx = d.x - c.x, sy = d.y - c.y;
+    const double denominator = rx * sy - ry * sx;
+    if (denominator == 0) return false;
+    const double t = ((c.x - a.x) * sy - (c.y - a.y) * sx) / denominator;
+    const double u = ((c.x - a.x) * ry - (c.y - a.y) * rx) / denominator;
+    return 0 <= t && t <= 1 && 0 <= u && u <= 1;
+}
+}
+
+const Map& Graph::GetMap() const
+{
+    return *map_;
+}
+
+const Area* Graph::GetArea(areaId_t id) const
+{
+    if (id < 1 || id > AreaCount()) return nullptr;
+    return &areas_[id - 1];
+}
+
+Area* Graph::GetArea(areaId_t id)
+{
+    if (id < 1 || id > AreaCount()) return nullptr;
+    return &areas_[id - 1];
+}
+
+int Graph::Distance(const ChokePoint* a, const ChokePoint* b) const
+{
+    return distanceMatrix_.at(static_cast<size_t>(a->Index()) * chokePointStorage_.size() + b->Index());
+}
+
+const ChokePointPath& Graph::Path(const ChokePoint* a, const ChokePoint* b) const
+{
+    return paths_.at(static_cast<size_t>(a->Index()) * chokePointStorage_.size() + b->Index());
+}
+
+void Graph::Clear()
+{
+    chokePoints_.clear();
+    chokePointsMatrix_.clear();
+    distanceMatrix_.clear();
+    paths_.clear();
+    chokePointStorage_.clear();
+    areas_.clear();
+    areaMark_ = 0;
+}
+
+void Graph::CreateAreas(const std::vector<std::pair<BWAPI::WalkPosition, int>>& topsAndSizes)
+{
+    // Room for every area first: areas are pointed at and must never move.
+    areas_.reserve(topsAndSizes.size());
+    for (const auto& [top, size] : topsAndSizes)
+        areas_.emplace_back(this, static_cast<areaId_t>(areas_.size() + 1), top, size);
+}
+
+std::vector<Neutral*> Graph::BlockingNeutralList() const
+{
+    std::vector<Neutral*> blocking;
+    for (StaticBuilding* building : map_->StaticBuildings())
+        if (building->Blocking()) blocking.push_back(building);
+    for (Mineral* mineral : map_->Minerals())
+        if (mineral->Blocking()) blocking.push_back(mineral);
+    return blocking;
+}
+
+std::vector<const ChokePoint*>& Graph::PairList(areaId_t a, areaId_t b)
+{
+    return chokePointsMatrix_.at(std::max(a, b)).at(std::min(a, b));
+}
+
+void Graph::CreateChokePoints()
+{
+    const std::vector<Neutral*> blockingNeutrals = BlockingNeutralList();
+
+    chokePointsMatrix_.assign(areas_.size() + 1, {});
+    for (size_t a = 0; a < chokePointsMatrix_.size(); ++a) chokePointsMatrix_[a].resize(a);
+
+    std::map<std::pair<areaId_t, areaId_t>, std::vector<BWAPI::WalkPosition>> frontierByPair;
+    for (const FrontierEntry& entry : map_->Frontier())
+        frontierByPair[{std::min(entry.first, entry.second), std::max(entry.first, entry.second)}].push_back(entry.position);
+
+    struct Pending
+    {
+        areaId_t first, second;
+        std::deque<BWAPI::WalkPosition> geometry;
+        Neutral* neutral;
+    };
+    std::vector<Pending> pending;
+    for (const auto& [pair, cells] : frontierByPair)
+        for (auto& cluster : clusterFrontier(cells)) pending.push_back({pair.first, pair.second, std::move(cluster), nullptr});
+
+    for (Neutral* neutral : blockingNeutrals)
+    {
+        if (neutral->NextStacked()) continue;
+        const std::vector<const Area*> doorAreas = neutral->DoorAreas();
+        const BWAPI::WalkPosition start(neutral->Pos());
+        const BWAPI::WalkPosition centre = map_->SearchNearest(
+            start, [&](BWAPI::WalkPosition w) { return map_->GetMiniTile(w).AreaId() != 0; },
+            [](BWAPI::WalkPosition) { return true; });
+        for (size_t i = 0; i < doorAreas.size(); ++i)
+            for (size_t j = 0; doorAreas[j] != doorAreas[i]; ++j)
+                pending.push_back({doorAreas[i]->Id(), doorAreas[j]->Id(), {centre}, neutral});
+    }
+
+    // Every chokepoint is created in place once; none moves afterwards.
+    chokePointStorage_.reserve(pending.size());
+    for (Pending& p : pending)
+    {
+        const int index = static_cast<int>(chokePointStorage_.size());
+        chokePointStorage_.emplace_back(this, index, GetArea(p.first), GetArea(p.second), p.geometry, p.neutral);
+        PairList(p.first, p.second).push_back(&chokePointStorage_.back());
+    }
+
+    for (areaId_t a = 1; a <= AreaCount(); ++a)
+        for (areaId_t b = 1; b < a; ++b)
+        {
+            const std::vector<const ChokePoint*>& list = PairList(a, b);
+            if (list.empty()) continue;
+            GetArea(a)->AddChokePoints(GetArea(b), list);
+            GetArea(b)->AddChokePoints(GetArea(a), list);
+            chokePoints_.insert(chokePoints_.end(), list.begin(), list.end());
+        }
+}
+
+std::vector<int> Graph::ChokePointDistances(const ChokePoint* start, const std::vector<const ChokePoint*>& targets)
+{
+    const size_t n = chokePointStorage_.size();
+    std::vector<int> distances(targets.size(), 0);
+    std::vector<bool> found(targets.size(), false);
+    size_t remaining = targets.size();
+    // Visit state is kept per chokepoint: two chokepoints may share a middle tile.
+    std::vector<char> visited(n, 0);
+    std::vector<int> queuedCost(n, -1);
+
+    struct Entry
+    {
+        int cost;
+        long long order;
+        const ChokePoint* cp;
+        bool operator>(const Entry& o) const { return cost != o.cost ? cost > o.cost : order > o.order; }
+    };
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
+    long long order = 0;
+    queue.push({0, order++, start});
+    queuedCost[start->Index()] = 0;
+
+    while (!queue.empty() && remaining > 0)
+    {
+        const Entry current = queue.top();
+        queue.pop();
+        const int ci = current.cp->Index();
+        if (visited[ci] || queuedCost[ci] != current.cost) continue;
+        visited[ci] = 1;
+        queuedCost[ci] = -1;
+
+        for (size_t i = 0; i < targets.size(); ++i)
+            if (!found[i] && targets[i] == current.cp)
+            {
+                distances[i] = current.cost;
+                found[i] = true;
+                --remaining;
+            }
+        if (remaining == 0) break;
+        if (current.cp->Blocked() && current.cp != start) continue;
+
+        for (const Area* area : {current.cp->GetAreas().first, current.cp->GetAreas().second})
+            for (const ChokePoint* next : area->ChokePoints())
+            {
+                if (next == current.cp || visited[next->Index()]) continue;
+                const int step = DistanceAt(ci, next->Index());
+                // -1 means no known distance: no edge, never a negative cost.
+                if (step < 0) continue;
+                const int cost = current.cost + step;
+                int& queued = queuedCost[next->Index()];
+                if (queued >= 0 && cost >= queued) continue;
+                queued = cost;
+                chokePointStorage_[next->Index()].pathPredecessor_ = current.cp;
+                queue.push({cost, order++, next});
+            }
+    }
+    return distances;
+}
+
+void Graph::StorePairDistance(const ChokePoint* s, const ChokePoint* t, int d, bool throughGraph)
+{
+    int& stored = DistanceAt(s->Index(), t->Index());
+    if (d == 0 || (stored != -1 && d >= stored)) return;
+    stored = d;
+    DistanceAt(t->Index(), s->Index()) = d;
+
+    ChokePointPath path{s};
+    if (throughGraph)
+    {
+        ChokePointPath between;
+        for (const ChokePoint* p = t->PathPredecessor(); p && p != s; p = p->PathPredecessor()) between.push_back(p);
+        path.insert(path.end(), between.rbegin(), between.rend());
+    }
+    path.push_back(t);
+    PathAt(t->Index(), s->Index()) = ChokePointPath(path.rbegin(), path.rend());
+    PathAt(s->Index(), t->Index()) = std::move(path);
+}
+
+void Graph::ComputeAreaPairDistances(const Area& area)
+{
+    const std::vector<const ChokePoint*>& list = area.ChokePoints();
+    auto startTile = [&](const ChokePoint* cp) {
+        const BWAPI::TilePosition from(cp->PosInArea(ChokePoint::middle, &area));
+        return map_->SearchNearest(
+            from, [&](BWAPI::TilePosition t) { return map_->GetTile(t).AreaId() == area.Id(); },
+            [](BWAPI::TilePosition) { return true; });
+    };
+    std::vector<BWAPI::TilePosition> tiles;
+    for (const ChokePoint* cp : list) tiles.push_back(startTile(cp));
+
+    for (size_t s = 1; s < list.size(); ++s)
+    {
+        const std::vector<BWAPI::TilePosition> targets(tiles.begin(), tiles.begin() + s);
+        const std::vector<int> distances = area.TileDistances(tiles[s], targets);
+        for (size_t t = 0; t < s; ++t)
+        {
+            int d = distances[t];
+            // Two chokepoints whose searches start on one tile are as far apart as their centres.
+            if (tiles[t] == tiles[s])
+                d = std::max(1, pixelCentreOf(list[s]->Center()).getApproxDistance(pixelCentreOf(list[t]->Center())));
+            StorePairDistance(list[s], list[t], d, false);
+        }
+    }
+}
+
+void Graph::ComputeGraphPairDistances()
+{
+    for (size_t s = 1; s < chokePoints_.size(); ++s)
+    {
+        const std::vector<const ChokePoint*> targets(chokePoints_.begin(), chokePoints_.begin() + s);
+        const std::vector<int> distances = ChokePointDistances(chokePoints_[s], targets);
+        for (size_t t = 0; t < s; ++t) StorePairDistance(chokePoints_[s], targets[t], distances[t], true);
+    }
+}
+
+void Graph::ComputeAccessibleNeighbours()
+{
+    for (Area& area : areas_)
+    {
+        area.accessibleNeighbours_.clear();
+        for (const auto& [neighbour, list] : area.ChokePointsByArea())
+            if (std::any_of(list.begin(), list.end(), [](const ChokePoint* cp) { return !cp->Blocked(); }))
+                area.accessibleNeighbours_.push_back(neighbour);
+    }
+}
+
+void Graph::ComputeGroupIds()
+{
+    ++areaMark_;
+    areaId_t nextGroup = 1;
+    for (Area& area : areas_)
+    {
+        if (area.mark_ == areaMark_) continue;
+        std::vector<Area*> stack{&area};
+        while (!stack.empty())
+        {
+            Area* current = stack.back();
+            stack.pop_back();
+            current->groupId_ = nextGroup;
+            for (const Area* neighbour : current->AccessibleNeighbours())
+            {
+                Area* n = GetArea(neighbour->Id());
+                if (n->mark_ == areaMark_) continue;
+                n->mark_ = areaMark_;
+                stack.push_back(n);
+            }
+        }
+        ++nextGroup;
+    }
+}
+
+void Graph::ComputeChokePointDistances()
+{
+    const size_t n = chokePointStorage_.size();
+    distanceMatrix_.assign(n * n, -1);
+    paths_.assign(n * n, {});
+
+    for (const Area& area : areas_) ComputeAreaPairDistances(area);
+    ComputeGraphPairDistances();
+
+    for (const ChokePoint* cp : chokePoints_)
+    {
+        DistanceAt(cp->Index(), cp->Index()) = 0;
+        PathAt(cp->Index(), cp->Index()) = {cp};
+    }
+    ComputeAccessibleNeighbours();
+    ComputeGroupIds();
+}
+
+void Graph::CollectAreaContents()
+{
+    // The area holding most tiles of a footprint; the higher id on equal counts.
+    auto footprintArea = [&](BWAPI::TilePosition topLeft, BWAPI::TilePosition size) -> Area* {
+        std::map<areaId_t, int> counts;
+        for (int dy = 0; dy < size.y; ++dy)
+            for (int dx = 0; dx < size.x; ++dx)
+            {
+                const BWAPI::TilePosition t = topLeft + BWAPI::TilePosition(dx, dy);
+                if (!map_->Valid(t)) continue;
+                const areaId_t id = map_->GetTile(t).AreaId();
+                if (id > 0) ++counts[id];
+            }
+        areaId_t best = 0;
+        int bestCount = 0;
+        for (const auto& [id, count] : counts)
+            if (count >= bestCount)
+            {
+                best = id;
+                bestCount = count;
+            }
+        return best > 0 ? GetArea(best) : nullptr;
+    };
+
+    for (Mineral* mineral : map_->Minerals())
+        if (Area* area = footprintArea(mineral->TopLeft(), mineral->Size())) area->minerals_.push_back(mineral);
+    for (Geyser* geyser : map_->Geysers())
+        if (Area* area = footprintArea(geyser->TopLeft(), geyser->Size())) area->geysers_.push_back(geyser);
+
+    for (int y = 0; y < map_->Size().y; ++y)
+        for (int x = 0; x < map_->Size().x; ++x)
+        {
+            const Tile& tile = map_->GetTile(BWAPI::TilePosition(x, y));
+            if (tile.AreaId() > 0) GetArea(tile.AreaId())->AddTile({x, y}, tile.Buildable(), tile.GroundHeight());
+        }
+}
+
+const Area* Graph::GetNearestArea(BWAPI::WalkPosition w) const
+{
+    if (!map_->Valid(w)) return nullptr;
+    if (const Area* area = map_->GetArea(w)) return area;
+    const BWAPI::WalkPosition nearest = map_->SearchNearest(
+        w, [&](BWAPI::WalkPosition p) { return map_->GetMiniTile(p).AreaId() > 0; },
+        [](BWAPI::WalkPosition) { return true; });
+    return map_->GetArea(nearest);
+}
+
+const ChokePointPath& Graph::GetPath(BWAPI::Position a, BWAPI::Position b, int* length) const
+{
+    auto report = [&](int value) -> const ChokePointPath& {
+        if (length) *length = value;
+        return emptyPath_;
+    };
+    const Area* areaA = GetNearestArea(BWAPI::WalkPosition(a.x / 8, a.y / 8));
+    const Area* areaB = GetNearestArea(BWAPI::WalkPosition(b.x / 8, b.y / 8));
+    if (!areaA || !areaB) return report(-1);
+    if (areaA == areaB) return report(a.getApproxDistance(b));
+    if (areaA->GroupId() != areaB->GroupId()) return report(-1);
+
+    const ChokePoint* bestA = nullptr;
+    const ChokePoint* bestB = nullptr;
+    int best = 0;
+    for (const ChokePoint* ca : areaA->ChokePoints())
+    {
+        if (ca->Blocked()) continue;
+        const int fromA = a.getApproxDistance(pixelOf(ca->Center()));
+        for (const ChokePoint* cb : areaB->ChokePoints())
+        {
+            if (cb->Blocked()) continue;
+            const int between = Distance(ca, cb);
+            if (between < 0) continue;
+            const int total = b.getApproxDistance(pixelOf(cb->Center())) + between + fromA;
+            if (!bestA || total < best)
+            {
+                bestA = ca;
+                bestB = cb;
+                best = total;
+            }
+        }
+    }
+    if (!bestA) return report(-1);
+
+    const ChokePointPath& path = Path(bestA, bestB);
+    if (length)
+    {
+        *length = best;
+        if (path.size() == 1)
+        {
+            const ChokePoint* q = path.front();
+            const BWAPI::Position e1 = pixelCentreOf(q->Pos(ChokePoint::end1));
+            const BWAPI::Position e2 = pixelCentreOf(q->Pos(ChokePoint::end2));
+            if (segmentsCross(a, b, e1, e2)) *length = a.getApproxDistance(b);
+            else
+                for (const BWAPI::Position& e : {e1, e2})
+                    *length = std::min(*length, a.getApproxDistance(e) + b.getApproxDistance(e));
+        }
+    }
+    return path;
+}
+}

@@ -1,0 +1,763 @@
+#include "map/terrain/MapImpl.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Terrain::detail
+{
+namespace
+{
+using BWAPI::TilePosition;
+using BWAPI::WalkPosition;
+
+// Neighbour orders of the floods and scans; the order decides ties, so it is fixed.
+constexpr WalkPosition kNeighbours4[] = {{0, -1}, {-1, 0}, {1, 0}, {0, 1}};
+constexpr WalkPosition kNeighbours8[] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+
+// An obstacle group larger than this, wider or taller than this span, or this close to the map's
+// edge is sea; a smaller one is a lake, which does not count as shore for the altitude.
+constexpr int kLakeMaxCells = 300;
+constexpr int kLakeMaxSpan = 32;
+constexpr int kLakeEdgeMargin = 2;
+
+// Provisional areas smaller or lower than these merge into their neighbour instead of forming a
+// frontier with it.
+constexpr int kAreaMinMiniTiles = 80;
+constexpr int kAreaMinAltitude = 80;
+constexpr double kAltitudeMergeRatio = 0.9;
+// Regions with fewer mini-tiles get no area.
+constexpr int kTinyRegionMaxMiniTiles = 64;
+
+// A blocking candidate needs two doors each opening onto at least this many walk cells.
+constexpr int kStaticBuildingDoorReach = 10;
+constexpr int kMineralDoorReach = 400;
+
+bool isMineralField(BWAPI::UnitType type)
+{
+    return type == BWAPI::UnitTypes::Resource_Mineral_Field || type == BWAPI::UnitTypes::Resource_Mineral_Field_Type_2 ||
+           type == BWAPI::UnitTypes::Resource_Mineral_Field_Type_3;
+}
+
+bool isPitDoor(BWAPI::UnitType type)
+{
+    return type == BWAPI::UnitTypes::Special_Pit_Door || type == BWAPI::UnitTypes::Special_Right_Pit_Door;
+}
+
+enum class NeutralKind { Mineral, Geyser, StaticBuilding, None };
+
+NeutralKind kindOf(BWAPI::UnitType type)
+{
+    if (type.isBuilding())
+    {
+        if (isMineralField(type)) return NeutralKind::Mineral;
+        if (type == BWAPI::UnitTypes::Resource_Vespene_Geyser) return NeutralKind::Geyser;
+        return NeutralKind::StaticBuilding;
+    }
+    return isPitDoor(type) ? NeutralKind::StaticBuilding : NeutralKind::None;
+}
+}
+
+MapImpl::MapImpl() : graph_(this) {}
+
+MapImpl::~MapImpl()
+{
+    Clear();
+}
+
+Tile& MapImpl::TileRef(TilePosition p)
+{
+    return const_cast<Tile&>(GetTile(p));
+}
+
+MiniTile& MapImpl::MiniTileRef(WalkPosition p)
+{
+    return const_cast<MiniTile&>(GetMiniTile(p));
+}
+
+void MapImpl::Clear()
+{
+    automaticPathUpdate_ = false;
+    frontier_.clear();
+    startingLocations_.clear();
+    // Records go before the tiles they sit on.
+    staticBuildings_.Clear();
+    geysers_.Clear();
+    minerals_.Clear();
+    baseStorage_.clear();
+    graph_.Clear();
+    miniTiles_.clear();
+    tiles_.clear();
+    size_ = TilePosition(0, 0);
+    walkSize_ = WalkPosition(0, 0);
+    center_ = BWAPI::Position(0, 0);
+    maxAltitude_ = 0;
+    baseCount_ = 0;
+    areaPairTurns_.clear();
+    tileMark_ = 0;
+}
+
+void MapImpl::Initialize(BWAPI::Game* game)
+{
+    Clear();
+    baseLocationFinder_.findBaseLocations(*game);
+
+    size_ = TilePosition(game->mapWidth(), game->mapHeight());
+    tiles_.assign(static_cast<size_t>(size_.x) * size_.y, Tile());
+    walkSize_ = WalkPosition(size_.x * 4, size_.y * 4);
+    miniTiles_.assign(static_cast<size_t>(walkSize_.x) * walkSize_.y, MiniTile());
+    center_ = BWAPI::Position(size_.x * 16, size_.y * 16);
+    for (const TilePosition& start : game->getStartLocations()) startingLocations_.push_back(start);
+
+    LoadTerrain(*game);
+    ClassifyUnwalkableRegions();
+    CreateNeutrals(*game);
+    ComputeAltitude();
+    FindBlockingNeutrals();
+    ComputeAreas();
+    graph_.CreateChokePoints();
+    graph_.ComputeChokePointDistances();
+    graph_.CollectAreaContents();
+    CreateBases();
+}
+
+// ---- Terrain -----------------------------------------------------------------------------------
+
+void MapImpl::LoadTerrain(BWAPI::Game& game)
+{
+    // Obstacles grow by one walk cell in every direction...
+    for (int y = 0; y < walkSize_.y; ++y)
+        for (int x = 0; x < walkSize_.x; ++x)
+        {
+            if (game.isWalkable(x, y)) continue;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                {
+                    const WalkPosition w(x + dx, y + dy);
+                    if (!Valid(w)) continue;
+                    MiniTile& cell = MiniTileRef(w);
+                    cell.altitude_ = 1;
+                    cell.areaId_ = 0;
+                }
+        }
+
+    // ...except on tiles that are buildable or wholly walkable.
+    for (int y = 0; y < size_.y; ++y)
+        for (int x = 0; x < size_.x; ++x)
+        {
+            Tile& tile = TileRef(TilePosition(x, y));
+            tile.buildable_ = game.isBuildable(x, y, false);
+            bool allWalkable = true;
+            for (int dy = 0; dy < 4 && allWalkable; ++dy)
+                for (int dx = 0; dx < 4 && allWalkable; ++dx)
+                    allWalkable = game.isWalkable(4 * x + dx, 4 * y + dy);
+            if (tile.buildable_ || allWalkable)
+                for (int dy = 0; dy < 4; ++dy)
+                    for (int dx = 0; dx < 4; ++dx) MiniTileRef(WalkPosition(4 * x + dx, 4 * y + dy)) = MiniTile();
+            const int height = game.getGroundHeight(x, y);
+            tile.groundHeight_ = static_cast<std::uint8_t>(height / 2);
+            tile.doodad_ = (height % 2) != 0;
+        }
+}
+
+void MapImpl::ClassifyUnwalkableRegions()
+{
+    std::vector<WalkPosition> stack;
+    std::vector<WalkPosition> group;
+    for (int y = 0; y < walkSize_.y; ++y)
+        for (int x = 0; x < walkSize_.x; ++x)
+        {
+            if (GetMiniTile({x, y}).altitude_ != 1) continue;
+            group.clear();
+            int minX = x, maxX = x, minY = y, maxY = y;
+            int count = 0;
+            stack.assign(1, WalkPosition(x, y));
+            MiniTileRef({x, y}).altitude_ = 0;
+            while (!stack.empty())
+            {
+                const WalkPosition current = stack.back();
+                stack.pop_back();
+                ++count;
+                if (group.size() <= kLakeMaxCells) group.push_back(current);
+                minX = std::min(minX, current.x);
+                maxX = std::max(maxX, current.x);
+                minY = std::min(minY, current.y);
+                maxY = std::max(maxY, current.y);
+                for (const WalkPosition& delta : kNeighbours4)
+                {
+                    const WalkPosition next = current + delta;
+                    if (!Valid(next) || GetMiniTile(next).altitude_ != 1) continue;
+                    MiniTileRef(next).altitude_ = 0;
+                    stack.push_back(next);
+                }
+            }
+            const bool lake = count <= kLakeMaxCells && maxX - minX <= kLakeMaxSpan && maxY - minY <= kLakeMaxSpan &&
+                              minX >= kLakeEdgeMargin && minY >= kLakeEdgeMargin &&
+                              maxX <= walkSize_.x - 1 - kLakeEdgeMargin && maxY <= walkSize_.y - 1 - kLakeEdgeMargin;
+            if (lake)
+                for (const WalkPosition& cell : group) MiniTileRef(cell).altitude_ = -1;
+        }
+}
+
+void MapImpl::ComputeAltitude()
+{
+    const int range = std::max(walkSize_.x, walkSize_.y) / 2 + 3;
+
+    struct Offset
+    {
+        int dx, dy;
+        int altitude;
+    };
+    std::vector<Offset> offsets;
+    for (int dy = 0; dy <= range; ++dy)
+        for (int dx = dy; dx <= range; ++dx)
+            if (dx != 0 || dy != 0)
+                offsets.push_back({dx, dy, static_cast<std::uint16_t>(static_cast<int>(std::sqrt(double(dx * dx + dy * dy)) * 8 + 0.5))});
+    std::stable_sort(offsets.begin(), offsets.end(), [](const Offset& a, const Offset& b) { return a.altitude < b.altitude; });
+
+    // A working copy of the altitudes with a margin wide enough for every offset from every origin,
+    // so the hot loop needs no bounds test: margin cells hold 0 and are never assigned.
+    const int margin = range + 2;
+    const int stride = walkSize_.x + 2 * margin;
+    std::vector<altitude_t> altitude(static_cast<size_t>(stride) * (walkSize_.y + 2 * margin), 0);
+    auto index = [&](int x, int y) { return (y + margin) * stride + (x + margin); };
+    for (int y = 0; y < walkSize_.y; ++y)
+        for (int x = 0; x < walkSize_.x; ++x) altitude[index(x, y)] = GetMiniTile({x, y}).altitude_;
+
+    struct Origin
+    {
+        int cell;
+        int lastAltitude;
+    };
+    auto isSea = [&](WalkPosition w) { return GetMiniTile(w).altitude_ == 0 && GetMiniTile(w).areaId_ == 0; };
+    std::vector<Origin> origins;
+    for (int y = -1; y <= walkSize_.y; ++y)
+        for (int x = -1; x <= walkSize_.x; ++x)
+        {
+            const WalkPosition w(x, y);
+            bool origin = !Valid(w);
+            if (!origin && isSea(w))
+                origin = std::any_of(std::begin(kNeighbours4), std::end(kNeighbours4), [&](const WalkPosition& d) {
+                    return Valid(w + d) && !isSea(w + d);
+                });
+            if (origin) origins.push_back({index(x, y), 0});
+        }
+
+    for (const Offset& offset : offsets)
+    {
+        if (origins.empty()) break;
+        const int a = offset.altitude;
+        const int dx = offset.dx, dy = offset.dy;
+        const int deltas[8] = {dx + dy * stride,  -dx + dy * stride, dx - dy * stride,  -dx - dy * stride,
+                               dy + dx * stride,  -dy + dx * stride, dy - dx * stride,  -dy - dx * stride};
+        for (size_t i = 0; i < origins.size();)
+        {
+            Origin& origin = origins[i];
+            // An origin that has produced nothing for two walk cells never will again.
+            if (a - origin.lastAltitude >= 16)
+            {
+                origin = origins.back();
+                origins.pop_back();
+                continue;
+            }
+            for (const int delta : deltas)
+            {
+                altitude_t& cell = altitude[origin.cell + delta];
+                if (cell != -1) continue;
+                cell = static_cast<altitude_t>(a);
+                origin.lastAltitude = a;
+                maxAltitude_ = static_cast<altitude_t>(a);
+            }
+            ++i;
+        }
+    }
+
+    for (int y = 0; y < walkSize_.y; ++y)
+        for (int x = 0; x < walkSize_.x; ++x) MiniTileRef({x, y}).altitude_ = altitude[index(x, y)];
+}
+
+void MapImpl::ComputeAreas()
+{
+    const std::vector<WalkPosition> order = OrderMiniTilesByAltitude();
+    std::vector<ProvisionalArea> areas(1);
+    areas[0].valid = false;
+    GrowProvisionalAreas(order, areas);
+    std::erase_if(frontier_, [](const FrontierEntry& e) { return e.first == e.second; });
+    NumberAreas(areas);
+
+    for (int y = 0; y < size_.y; ++y)
+        for (int x = 0; x < size_.x; ++x)
+        {
+            const TilePosition t(x, y);
+            DeriveTileAreaId(t);
+            altitude_t lowest = 32767;
+            for (int dy = 0; dy < 4; ++dy)
+                for (int dx = 0; dx < 4; ++dx)
+                    lowest = std::min(lowest, GetMiniTile(WalkPosition(4 * x + dx, 4 * y + dy)).Altitude());
+            TileRef(t).minAltitude_ = lowest;
+        }
+}
+
+std::vector<WalkPosition> MapImpl::OrderMiniTilesByAltitude() const
+{
+    // Counting sort by altitude, highest first; cells of equal altitude stay in scan order.
+    std::vector<int> counts(32769, 0);
+    int total = 0;
+    for (const MiniTile& cell : miniTiles_)
+        if (cell.areaId_ == -1 && cell.altitude_ >= 0)
+        {
+            ++counts[cell.altitude_];
+            ++total;
+        }
+    std::vector<int> start(32769, 0);
+    for (int a = 32767, next = 0; a >= 0; --a)
+    {
+        start[a] = next;
+        next += counts[a];
+    }
+    std::vector<WalkPosition> order(total);
+    for (int y = 0; y < walkSize_.y; ++y)
+        for (int x = 0; x < walkSize_.x; ++x)
+        {
+            const MiniTile& cell = GetMiniTile({x, y});
+            if (cell.areaId_ == -1 && cell.altitude_ >= 0) order[start[cell.altitude_]++] = WalkPosition(x, y);
+        }
+    return order;
+}
+
+bool MapImpl::MergeProvisionalAreas(WalkPosition m, const ProvisionalArea& smaller, const ProvisionalArea& bigger) const
+{
+    const double altitude = GetMiniTile(m).Altitude();
+    if (smaller.size < kAreaMinMiniTiles || smaller.highestAltitude < kAreaMinAltitude) return true;
+    if (altitude / bigger.highestAltitude >= kAltitudeMergeRatio) return true;
+    if (altitude / smaller.highestAltitude >= kAltitudeMergeRatio) return true;
+    // Never split the ground right around a start location's depot.
+    const BWAPI::Position tile(m.x / 4, m.y / 4);
+    return std::any_of(startingLocations_.begin(), startingLocations_.end(), [&](const TilePosition& s) {
+        return tile.getDistance(BWAPI::Position(s.x + 2, s.y + 1)) <= 3;
+    });
+}
+
+areaId_t MapImpl::ChooseByTurn(areaId_t first, areaId_t second)
+{
+    const auto key = std::minmax(first, second);
+    int& turn = areaPairTurns_[{key.first, key.second}];
+    const areaId_t chosen = turn % 2 == 0 ? key.first : key.second;
+    ++turn;
+    return chosen;
+}
+
+void MapImpl::GrowProvisionalAreas(const std::vector<WalkPosition>& order, std::vector<ProvisionalArea>& areas)
+{
+    for (const WalkPosition& m : order)
+    {
+        areaId_t first = 0;
+        areaId_t second = 0;
+        for (const WalkPosition& delta : kNeighbours4)
+        {
+            const WalkPosition n = m + delta;
+            if (!Valid(n)) continue;
+            const areaId_t id = GetMiniTile(n).areaId_;
+            if (id <= 0) continue;
+            if (first == 0) first = id;
+            else if (id != first && (second == 0 || id < second)) second = id;
+        }
+
+        MiniTile& cell = MiniTileRef(m);
+        if (first == 0)
+        {
+            ProvisionalArea area;
+            area.id = static_cast<areaId_t>(areas.size());
+            area.top = m;
+            area.highestAltitude = cell.altitude_;
+            area.size = 1;
+            areas.push_back(area);
+            cell.areaId_ = area.id;
+            continue;
+        }
+        if (second == 0)
+        {
+            ++areas[first].size;
+            cell.areaId_ = first;
+            continue;
+        }
+
+        ProvisionalArea* smaller = &areas[first];
+        ProvisionalArea* bigger = &areas[second];
+        if (smaller->size > bigger->size) std::swap(smaller, bigger);
+        if (MergeProvisionalAreas(m, *smaller, *bigger))
+        {
+            ++bigger->size;
+            cell.areaId_ = bigger->id;
+            RelabelMiniTiles(bigger->id, smaller->top);
+            bigger->size += smaller->size;
+            smaller->valid = false;
+            continue;
+        }
+        const areaId_t chosen = ChooseByTurn(first, second);
+        ++areas[chosen].size;
+        cell.areaId_ = chosen;
+        frontier_.push_back({first, second, m});
+    }
+}
+
+void MapImpl::NumberAreas(std::vector<ProvisionalArea>& areas)
+{
+    areaId_t newId = 1;
+    areaId_t tinyId = -2;
+    std::vector<std::pair<WalkPosition, int>> topsAndSizes;
+    for (ProvisionalArea& area : areas)
+    {
+        if (!area.valid) continue;
+        if (area.size >= kTinyRegionMaxMiniTiles)
+        {
+            if (area.id != newId) RelabelMiniTiles(newId, area.top);
+            topsAndSizes.emplace_back(area.top, area.size);
+            ++newId;
+        }
+        else
+        {
+            RelabelMiniTiles(tinyId, area.top);
+            --tinyId;
+        }
+    }
+    graph_.CreateAreas(topsAndSizes);
+}
+
+void MapImpl::RelabelMiniTiles(areaId_t newId, WalkPosition start)
+{
+    const areaId_t old = GetMiniTile(start).areaId_;
+    if (old == newId) return;
+    MiniTileRef(start).areaId_ = newId;
+    std::vector<WalkPosition> stack{start};
+    while (!stack.empty())
+    {
+        const WalkPosition current = stack.back();
+        stack.pop_back();
+        for (const WalkPosition& delta : kNeighbours4)
+        {
+            const WalkPosition next = current + delta;
+            if (!Valid(next) || GetMiniTile(next).areaId_ != old) continue;
+            MiniTileRef(next).areaId_ = newId;
+            stack.push_back(next);
+        }
+    }
+    if (newId > 0)
+        for (FrontierEntry& entry : frontier_)
+        {
+            if (entry.first == old) entry.first = newId;
+            if (entry.second == old) entry.second = newId;
+        }
+}
+
+void MapImpl::DeriveTileAreaId(TilePosition t)
+{
+    Tile& tile = TileRef(t);
+    for (int dy = 0; dy < 4; ++dy)
+        for (int dx = 0; dx < 4; ++dx)
+        {
+            const areaId_t id = GetMiniTile(WalkPosition(4 * t.x + dx, 4 * t.y + dy)).areaId_;
+            if (id == 0) continue;
+            if (tile.areaId_ == 0) tile.areaId_ = id;
+            else if (tile.areaId_ != id)
+            {
+                tile.areaId_ = -1;
+                return;
+            }
+        }
+}
+
+// ---- Neutrals ----------------------------------------------------------------------------------
+
+void MapImpl::CreateNeutrals(BWAPI::Game& game)
+{
+    const BWAPI::Unitset& units = game.getStaticNeutralUnits();
+    size_t counts[3] = {0, 0, 0};
+    for (BWAPI::Unit unit : units)
+    {
+        const NeutralKind kind = kindOf(unit->getType());
+        if (kind != NeutralKind::None) ++counts[static_cast<int>(kind)];
+    }
+    minerals_.Reset(counts[0]);
+    geysers_.Reset(counts[1]);
+    staticBuildings_.Reset(counts[2]);
+
+    for (BWAPI::Unit unit : units)
+        switch (kindOf(unit->getType()))
+        {
+        case NeutralKind::Mineral: minerals_.Create(unit, *this); break;
+        case NeutralKind::Geyser: geysers_.Create(unit, *this); break;
+        case NeutralKind::StaticBuilding: staticBuildings_.Create(unit, *this); break;
+        case NeutralKind::None: break;
+        }
+}
+
+bool MapImpl::HasNeutral(WalkPosition w) const
+{
+    return GetTile(TilePosition(w)).GetNeutral() != nullptr;
+}
+
+bool MapImpl::TouchesObstacle(WalkPosition w) const
+{
+    return std::any_of(std::begin(kNeighbours8), std::end(kNeighbours8), [&](const WalkPosition& d) {
+        const WalkPosition n = w + d;
+        return Valid(n) && (HasNeutral(n) || GetMiniTile(n).Lake());
+    });
+}
+
+std::vector<WalkPosition> MapImpl::FindDoors(const Neutral& candidate) const
+{
+    const TilePosition topLeft = candidate.TopLeft();
+    const TilePosition size = candidate.Size();
+    std::vector<WalkPosition> border;
+    for (int i = 0; i <= 4 * size.y + 1; ++i)
+        for (int j = 0; j <= 4 * size.x + 1; ++j)
+        {
+            if (i != 0 && i != 4 * size.y + 1 && j != 0 && j != 4 * size.x + 1) continue;
+            const WalkPosition w(4 * topLeft.x - 1 + j, 4 * topLeft.y - 1 + i);
+            if (!Valid(w) || !GetMiniTile(w).Walkable() || HasNeutral(w)) continue;
+            border.push_back(w);
+        }
+
+    // Each group of border cells joined along the obstacle's edge is one door.
+    std::vector<WalkPosition> doors;
+    while (!border.empty())
+    {
+        const WalkPosition door = border.back();
+        doors.push_back(door);
+        std::vector<WalkPosition> toVisit{door};
+        std::vector<WalkPosition> visited{door};
+        while (!toVisit.empty())
+        {
+            const WalkPosition current = toVisit.back();
+            toVisit.pop_back();
+            for (const WalkPosition& delta : kNeighbours4)
+            {
+                const WalkPosition next = current + delta;
+                if (!Valid(next) || std::find(visited.begin(), visited.end(), next) != visited.end()) continue;
+                if (!GetMiniTile(next).Walkable() || HasNeutral(next) || !TouchesObstacle(next)) continue;
+                toVisit.push_back(next);
+                visited.push_back(next);
+            }
+        }
+        std::erase_if(border, [&](const WalkPosition& w) {
+            return std::find(visited.begin(), visited.end(), w) != visited.end();
+        });
+    }
+    return doors;
+}
+
+bool MapImpl::IsTrueDoor(WalkPosition door, int limit) const
+{
+    std::vector<WalkPosition> toVisit{door};
+    std::unordered_set<int> visited{door.y * walkSize_.x + door.x};
+    while (!toVisit.empty() && static_cast<int>(visited.size()) < limit)
+    {
+        const WalkPosition current = toVisit.back();
+        toVisit.pop_back();
+        for (const WalkPosition& delta : kNeighbours4)
+        {
+            const WalkPosition next = current + delta;
+            if (!Valid(next) || visited.count(next.y * walkSize_.x + next.x)) continue;
+            if (!GetMiniTile(next).Walkable() || HasNeutral(next)) continue;
+            toVisit.push_back(next);
+            visited.insert(next.y * walkSize_.x + next.x);
+        }
+    }
+    return static_cast<int>(visited.size()) >= limit;
+}
+
+void MapImpl::FindBlockingNeutrals()
+{
+    std::vector<Neutral*> candidates;
+    for (StaticBuilding* building : staticBuildings_.List()) candidates.push_back(building);
+    for (Mineral* mineral : minerals_.List()) candidates.push_back(mineral);
+
+    for (Neutral* candidate : candidates)
+    {
+        if (candidate->NextStacked()) continue;
+        const std::vector<WalkPosition> doors = FindDoors(*candidate);
+        if (doors.size() < 2) continue;
+
+        const int limit = candidate->AsStaticBuilding() ? kStaticBuildingDoorReach : kMineralDoorReach;
+        std::vector<WalkPosition> trueDoors;
+        for (const WalkPosition& door : doors)
+            if (IsTrueDoor(door, limit)) trueDoors.push_back(door);
+        if (trueDoors.size() < 2) continue;
+
+        const TilePosition topLeft = candidate->TopLeft();
+        if (!Valid(topLeft)) continue;
+        for (Neutral* n = GetTile(topLeft).GetNeutral(); n; n = n->NextStacked()) n->SetDoors(trueDoors);
+        for (int dy = 0; dy < 4 * candidate->Size().y; ++dy)
+            for (int dx = 0; dx < 4 * candidate->Size().x; ++dx)
+            {
+                const WalkPosition w(4 * topLeft.x + dx, 4 * topLeft.y + dy);
+                if (Valid(w) && GetMiniTile(w).areaId_ != 0) MiniTileRef(w).areaId_ = kBlockingCP;
+            }
+    }
+}
+
+Mineral* MapImpl::GetMineral(BWAPI::Unit unit) const
+{
+    for (Mineral* mineral : minerals_.List())
+        if (mineral->Unit() == unit) return mineral;
+    return nullptr;
+}
+
+Geyser* MapImpl::GetGeyser(BWAPI::Unit unit) const
+{
+    for (Geyser* geyser : geysers_.List())
+        if (geyser->Unit() == unit) return geyser;
+    return nullptr;
+}
+
+void MapImpl::OnMineralDestroyed(BWAPI::Unit unit)
+{
+    if (Mineral* mineral = GetMineral(unit)) DestroyMineral(mineral);
+}
+
+void MapImpl::DestroyMineral(Mineral* mineral)
+{
+    for (Area& area : const_cast<std::vector<Area>&>(graph_.Areas()))
+    {
+        area.RemoveMineral(mineral);
+        for (Base& base : area.Bases()) base.RemoveMineral(mineral);
+    }
+    // Destruction always completes: a fault while reopening a passage must not leave the record.
+    try
+    {
+        mineral->TakeOffTiles();
+        if (mineral->Blocking()) OnBlockingNeutralDestroyed(*mineral);
+    }
+    catch (const std::exception&)
+    {
+    }
+    minerals_.Destroy(mineral);
+}
+
+void MapImpl::OnStaticBuildingDestroyed(BWAPI::Unit unit)
+{
+    for (StaticBuilding* building : staticBuildings_.List())
+        if (building->Unit() == unit)
+        {
+            try
+            {
+                building->TakeOffTiles();
+                if (building->Blocking()) OnBlockingNeutralDestroyed(*building);
+            }
+            catch (const std::exception&)
+            {
+            }
+            staticBuildings_.Destroy(building);
+            return;
+        }
+}
+
+void MapImpl::OnBlockingNeutralDestroyed(Neutral& neutral)
+{
+    const TilePosition topLeft = neutral.TopLeft();
+    Neutral* stillThere = Valid(topLeft) ? GetTile(topLeft).GetNeutral() : nullptr;
+    const std::vector<const Area*> doorAreas = neutral.DoorAreas();
+
+    for (const Area* area : doorAreas)
+        for (const ChokePoint* cp : area->ChokePoints())
+        {
+            if (cp->BlockingNeutral() != &neutral) continue;
+            ChokePoint& chokePoint = const_cast<ChokePoint&>(*cp);
+            chokePoint.blockingNeutral_ = stillThere;
+            if (!stillThere && automaticPathUpdate_) chokePoint.blocked_ = false;
+        }
+    // Another field of the stack still closes the passage.
+    if (stillThere) return;
+
+    if (!doorAreas.empty())
+    {
+        const areaId_t newId = doorAreas.front()->Id();
+        const TilePosition size = neutral.Size();
+        for (int dy = 0; dy < 4 * size.y; ++dy)
+            for (int dx = 0; dx < 4 * size.x; ++dx)
+            {
+                const WalkPosition w(4 * topLeft.x + dx, 4 * topLeft.y + dy);
+                if (Valid(w) && GetMiniTile(w).areaId_ != 0) MiniTileRef(w).areaId_ = newId;
+            }
+        for (int dy = 0; dy < size.y; ++dy)
+            for (int dx = 0; dx < size.x; ++dx)
+            {
+                const TilePosition t = topLeft + TilePosition(dx, dy);
+                if (!Valid(t)) continue;
+                TileRef(t).areaId_ = 0;
+                DeriveTileAreaId(t);
+            }
+    }
+    if (automaticPathUpdate_) graph_.ComputeChokePointDistances();
+}
+
+void MapImpl::BlockChokePoints(const std::vector<const ChokePoint*>& chokePoints)
+{
+    if (!automaticPathUpdate_) return;
+    for (const ChokePoint* cp : chokePoints) const_cast<ChokePoint*>(cp)->blocked_ = true;
+    graph_.ComputeChokePointDistances();
+}
+
+// ---- Bases and queries -------------------------------------------------------------------------
+
+void MapImpl::CreateBases()
+{
+    // One base at most per candidate: room for all of them, so no base ever moves.
+    baseStorage_.reserve(baseLocationFinder_.baseCandidates().size());
+    baseCount_ = 0;
+    for (Area& area : const_cast<std::vector<Area>&>(graph_.Areas()))
+    {
+        area.CreateBases(*this, baseStorage_);
+        baseCount_ += static_cast<int>(area.Bases().size());
+    }
+}
+
+bool MapImpl::SnapBasesToStartLocations()
+{
+    bool all = true;
+    for (const TilePosition& start : startingLocations_)
+    {
+        Base* found = nullptr;
+        for (Area& area : const_cast<std::vector<Area>&>(graph_.Areas()))
+        {
+            for (Base& base : area.Bases())
+                if (std::max(std::abs(base.Location().x - start.x), std::abs(base.Location().y - start.y)) <= 3)
+                {
+                    found = &base;
+                    break;
+                }
+            if (found) break;
+        }
+        if (found) found->SnapTo(start);
+        else all = false;
+    }
+    return all;
+}
+
+const Area* MapImpl::GetArea(TilePosition tile) const
+{
+    if (!Valid(tile)) return nullptr;
+    const areaId_t id = GetTile(tile).AreaId();
+    return id > 0 ? graph_.GetArea(id) : nullptr;
+}
+
+const Area* MapImpl::GetArea(WalkPosition walk) const
+{
+    if (!Valid(walk)) return nullptr;
+    const areaId_t id = GetMiniTile(walk).AreaId();
+    return id > 0 ? graph_.GetArea(id) : nullptr;
+}
+
+const Area* MapImpl::GetNearestArea(TilePosition tile) const
+{
+    if (!Valid(tile)) return nullptr;
+    const TilePosition nearest = SearchNearest(
+        tile, [&](TilePosition t) { return GetTile(t).AreaId() > 0; }, [](TilePosition) { return true; });
+    return GetArea(nearest);
+}
+
+const ChokePointPath& MapImpl::GetPath(const BWAPI::Position& a, const BWAPI::Position& b, int* length) const
+{
+    return graph_.GetPath(a, b, length);
+}
+}
