@@ -168,6 +168,7 @@ struct PlayerState
 
     Grid<std::uint8_t> visible;  // build tiles seen this frame, with allies' sight
     Grid<std::uint8_t> explored; // build tiles ever seen
+    Grid<std::uint8_t> detected; // build tiles where this player's or allies' detectors reveal the cloaked
 
     bool isAlly(int other) const;
 };

@@ -204,7 +204,7 @@ bool Production::morph(World& world, int id, BWAPI::UnitType type)
         shell = UnitTypes::Zerg_Lurker_Egg;
     else if (unit.type == UnitTypes::Zerg_Mutalisk)
         shell = UnitTypes::Zerg_Cocoon;
-    // The egg must hold the supply of what hatches before the World counts it.
+    // Set first: the egg holds the supply of what will hatch from it.
     unit.buildType = type;
     world.morphUnit(id, shell);
     auto& state = world.unit(id);
@@ -265,9 +265,7 @@ void Production::stepMorph(World& world, UnitState& unit)
     const auto type = unit.buildType;
     const auto position = unit.position;
     const int player = unit.player;
-    unit.buildType = UnitTypes::None;
-    unit.remainingBuildTime = 0;
-    unit.morphing = false;
+    // The shell gives up the supply it held as it becomes the unit.
     if (unit.type != type) {
         world.morphUnit(id, type);
         auto& state = world.unit(id);
@@ -275,7 +273,11 @@ void Production::stepMorph(World& world, UnitState& unit)
         state.shields = type.maxShields();
         state.energy = type.isSpellcaster() ? 50 : 0;
     }
-    world.unit(id).order = Orders::PlayerGuard;
+    auto& hatched = world.unit(id);
+    hatched.buildType = UnitTypes::None;
+    hatched.remainingBuildTime = 0;
+    hatched.morphing = false;
+    hatched.order = Orders::PlayerGuard;
     if (type.isTwoUnitsInOneEgg())
         world.createUnit(player, type, position + BWAPI::Position(8, 8));
 }

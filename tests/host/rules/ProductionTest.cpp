@@ -43,12 +43,14 @@ TEST(Production, EggHatchesAfterTheUnitsBuildTimeAndZerglingsComeInPairs)
                           game.world.unit(hatchery).position + Position(160, 0));
     const int larva = game.unitsOf(game.first, UnitTypes::Zerg_Larva).front();
     game.command(larva, UnitCommandTypes::Morph, host::kNoUnit, Positions::None, UnitTypes::Zerg_Zergling);
-    game.steps(2 + UnitTypes::Zerg_Zergling.buildTime() - 2);
+    game.steps(3);
+    // Drones 4, Overlord 0, an egg of two Zerglings: 4 x 2 + 2 x 1 half units.
+    EXPECT_EQ(game.world.player(game.first).supplyUsed[Races::Zerg.getID()], 10);
+    game.steps(UnitTypes::Zerg_Zergling.buildTime() - 3);
     EXPECT_TRUE(game.unitsOf(game.first, UnitTypes::Zerg_Zergling).empty());
     game.steps(4);
     EXPECT_EQ(game.unitsOf(game.first, UnitTypes::Zerg_Zergling).size(), 2u);
     EXPECT_EQ(game.world.player(game.first).minerals, 150);
-    // Drones 4, Overlord 0, two Zerglings: 4 x 2 + 2 x 1 half units.
     EXPECT_EQ(game.world.player(game.first).supplyUsed[Races::Zerg.getID()], 10);
 }
 
