@@ -44,6 +44,15 @@ std::vector<Line> splitLines(std::string_view text)
     return lines;
 }
 
+// A word of the input in quotes, for messages.
+std::string inQuotes(std::string_view text)
+{
+    std::string out(1, '\'');
+    out.append(text);
+    out += '\'';
+    return out;
+}
+
 std::vector<std::string_view> words(std::string_view text)
 {
     std::vector<std::string_view> out;
@@ -73,7 +82,7 @@ int needInt(std::string_view text, const std::string& file, int line, const char
 {
     auto value = parseInt(text);
     if (!value)
-        fail(file, line, std::string("bad ") + what + " '" + std::string(text) + "'");
+        fail(file, line, std::string("bad ") + what + " " + inQuotes(text));
     return *value;
 }
 
@@ -117,8 +126,8 @@ void readRows(Grid<std::uint8_t>& grid, const std::vector<Line>& lines, std::siz
         for (int x = 0; x < columns; ++x) {
             char symbol = line.text[x];
             if (symbol < '0' || symbol > '0' + maxDigit)
-                fail(file, line.number, std::string(section) + ": unknown symbol '" + std::string(1, symbol) +
-                                            "' in column " + std::to_string(x + 1));
+                fail(file, line.number, std::string(section) + ": unknown symbol " + inQuotes(std::string(1, symbol)) +
+                                            " in column " + std::to_string(x + 1));
             grid.set(x, y, static_cast<std::uint8_t>(symbol - '0'));
         }
     }
@@ -145,7 +154,7 @@ NeutralPlacement parseNeutral(const std::vector<std::string_view>& fields, const
     NeutralPlacement neutral;
     neutral.type = findUnitType(fields[0]);
     if (neutral.type == BWAPI::UnitTypes::Unknown || neutral.type == BWAPI::UnitTypes::None)
-        fail(file, line, "unknown unit type '" + std::string(fields[0]) + "'");
+        fail(file, line, std::string("unknown unit type ") + inQuotes(fields[0]));
     neutral.tile = BWAPI::TilePosition(needInt(fields[1], file, line, "x"), needInt(fields[2], file, line, "y"));
     if (fields.size() == 4) {
         neutral.resources = needInt(fields[3], file, line, "amount");
@@ -232,7 +241,7 @@ MapData MapReader::readText(std::string_view text, const std::string& fileName)
         std::vector<std::string_view> args(fields.begin() + 1, fields.end());
         bool isSection = keyword == "height" || keyword == "buildable" || keyword == "walkable";
         if (isSection && !haveSize)
-            fail(file, line.number, "'" + std::string(keyword) + "' before 'size'");
+            fail(file, line.number, inQuotes(keyword) + " before 'size'");
         if (keyword == "size") {
             if (haveSize)
                 fail(file, line.number, "second 'size'");
@@ -253,7 +262,7 @@ MapData MapReader::readText(std::string_view text, const std::string& fileName)
         } else if (isSection) {
             bool& seen = keyword == "height" ? haveHeight : keyword == "buildable" ? haveBuildable : haveWalkable;
             if (seen)
-                fail(file, line.number, "second '" + std::string(keyword) + "' section");
+                fail(file, line.number, std::string("second ") + inQuotes(keyword) + " section");
             seen = true;
             if (keyword == "height")
                 readRows(map.groundHeight, lines, at + 1, map.height, map.width, 5, file, "height");
@@ -263,7 +272,7 @@ MapData MapReader::readText(std::string_view text, const std::string& fileName)
                 readRows(map.walkable, lines, at + 1, map.height * 4, map.width * 4, 1, file, "walkable");
             at += static_cast<std::size_t>(keyword == "walkable" ? map.height * 4 : map.height);
         } else {
-            fail(file, line.number, "unknown keyword '" + std::string(keyword) + "'");
+            fail(file, line.number, std::string("unknown keyword ") + inQuotes(keyword));
         }
     }
 
@@ -321,7 +330,7 @@ MapData MapReader::readFolder(const std::filesystem::path& folder)
                                                   needInt(fields[2], infoFile, line.number, "y")),
                               infoFile, line.number});
         } else {
-            fail(infoFile, line.number, "unknown line '" + std::string(line.text) + "'");
+            fail(infoFile, line.number, std::string("unknown line ") + inQuotes(line.text));
         }
     }
     if (map.fileName.empty())

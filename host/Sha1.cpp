@@ -58,13 +58,13 @@ std::string sha1Hex(std::string_view bytes)
 {
     std::array<std::uint32_t, 5> h = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
 
-    std::size_t whole = bytes.size() / 64 * 64;
+    std::size_t rest = bytes.size() % 64;
+    std::size_t whole = bytes.size() - rest;
     for (std::size_t offset = 0; offset < whole; offset += 64)
         processBlock(h, reinterpret_cast<const unsigned char*>(bytes.data() + offset));
 
     // The tail: remaining bytes, a one bit, zeros, and the message length in bits, big-endian.
     std::array<unsigned char, 128> tail{};
-    std::size_t rest = bytes.size() - whole;
     for (std::size_t i = 0; i < rest; ++i)
         tail[i] = static_cast<unsigned char>(bytes[whole + i]);
     tail[rest] = 0x80;

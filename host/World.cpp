@@ -322,7 +322,7 @@ bool World::isUnitVisibleTo(const UnitState& state, int viewer) const
     return watcher.visible.at(tile.x, tile.y) != 0;
 }
 
-void World::markSight(const UnitState& state, Grid<std::uint8_t>& sight) const
+void World::markSight(const UnitState& state, PlayerState& watcher) const
 {
     // A ground unit does not see up a cliff: tiles on a higher level than its own stay dark.
     int range = state.type.sightRange();
@@ -330,19 +330,35 @@ void World::markSight(const UnitState& state, Grid<std::uint8_t>& sight) const
     bool onGround = !state.type.isFlyer() && !state.lifted;
     int ownLevel = map_.groundHeight.at(centre.x, centre.y) / 2;
     int reach = range / 32 + 1;
-    for (int y = centre.y - reach; y <= centre.y + reach; ++y) {
-        for (int x = centre.x - reach; x <= centre.x + reach; ++x) {
-            if (!sight.contains(x, y))
-                continue;
+    int top = std::max(0, centre.y - reach), bottom = std::min(map_.height - 1, centre.y + reach);
+    int left = std::max(0, centre.x - reach), right = std::min(map_.width - 1, centre.x + reach);
+    for (int y = top; y <= bottom; ++y) {
+        int dy = y * 32 + 16 - state.position.y;
+        for (int x = left; x <= right; ++x) {
             int dx = x * 32 + 16 - state.position.x;
-            int dy = y * 32 + 16 - state.position.y;
             if (dx * dx + dy * dy > range * range)
                 continue;
             if (onGround && map_.groundHeight.at(x, y) / 2 > ownLevel)
                 continue;
-            sight.set(x, y, 1);
+            watcher.visible.set(x, y, 1);
+            watcher.explored.set(x, y, 1);
         }
     }
+}
+
+void World::markDetection(const UnitState& state, PlayerState& watcher) const
+{
+    // Detectors reveal the cloaked and burrowed within their sight, cliffs or not.
+    int range = state.type.sightRange();
+    BWAPI::TilePosition centre(state.position);
+    int reach = range / 32 + 1;
+    for (int y = centre.y - reach; y <= centre.y + reach; ++y)
+        for (int x = centre.x - reach; x <= centre.x + reach; ++x) {
+            int dx = x * 32 + 16 - state.position.x;
+            int dy = y * 32 + 16 - state.position.y;
+            if (dx * dx + dy * dy <= range * range)
+                watcher.detected.set(x, y, 1);
+        }
 }
 
 void World::updateVision()
@@ -356,14 +372,10 @@ void World::updateVision()
         for (const UnitState& state : units_) {
             if (!state.exists || !watcher.isAlly(state.player))
                 continue;
-            markSight(state, watcher.visible);
+            markSight(state, watcher);
             if (state.type.isDetector() && state.completed)
-                markSight(state, watcher.detected);
+                markDetection(state, watcher);
         }
-        for (int y = 0; y < map_.height; ++y)
-            for (int x = 0; x < map_.width; ++x)
-                if (watcher.visible.at(x, y))
-                    watcher.explored.set(x, y, 1);
     }
 }
 

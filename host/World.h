@@ -261,7 +261,8 @@ public:
 
 private:
     void placeStartingUnits(int player, BWAPI::TilePosition start);
-    void markSight(const UnitState& unit, Grid<std::uint8_t>& sight) const;
+    void markSight(const UnitState& unit, PlayerState& watcher) const;
+    void markDetection(const UnitState& unit, PlayerState& watcher) const;
     void spreadCreep(const UnitState& hatchery);
     void adjustSupply(const UnitState& unit, int sign);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "BWAPI/Position.h"
 #include "BWAPI/Type.h"
 
 // The game's unit type ids, in the game's own numbering.
@@ -298,6 +299,7 @@ public:
     UnitSizeType size() const;
 
     int tileWidth() const;
+    TilePosition tileSize() const { return {tileWidth(), tileHeight()}; }
     int tileHeight() const;
     // Pixel extents from the centre; the box spans [x - left, x + right] inclusive.
     int dimensionLeft() const;
