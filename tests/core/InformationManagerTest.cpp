@@ -102,7 +102,8 @@ TEST_F(InformationManagerTest, ForgetsABurrowedUnitSixtyFramesAfterADetectorCove
     world.world.touch();
     information.allUnits.at(lurker).burrowed = true;
     frame();
-
+    // It has left unseen; an Observer now watches the spot it was remembered at.
+    world.world.setPosition(world.view->unitIdOf(lurker), {1900, 300});
     world.add(world.self, UnitTypes::Protoss_Observer, {1000, 900});
     frame();
     const int coveredFrame = Broodwar->getFrameCount();
