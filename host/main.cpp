@@ -4,6 +4,7 @@
 #include "host/Match.h"
 #include "host/Options.h"
 #include "host/World.h"
+#include "host/rules/HostRules.h"
 
 #include <fstream>
 #include <iostream>
@@ -48,6 +49,7 @@ int play(const host::Options& options)
     bool opponentIsBot = options.opponent == host::Opponent::Bot;
     int enemy = world.addPlayer({opponentIsBot ? "QuorvexCopy" : "Idle", raceNamed(options.enemyRace, random),
                                  opponentIsBot ? BWAPI::PlayerTypes::Player : BWAPI::PlayerTypes::Computer});
+    host::HostRules::install(world);
     world.startGame(options.seed);
 
     host::Match match(world);

@@ -15,10 +15,11 @@ constexpr int kDiagonalStep = 14142;
 // Search order of the eight neighbours of a tile.
 constexpr BWAPI::TilePosition kNeighbours8[] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
 
+// Static resources out of sight answer only their initial state.
 bool sameTiles(const Mineral* mineral, const std::vector<BWAPI::Unit>& units)
 {
     return std::any_of(units.begin(), units.end(),
-                       [&](BWAPI::Unit u) { return u->getTilePosition() == mineral->TopLeft(); });
+                       [&](BWAPI::Unit u) { return u->getInitialTilePosition() == mineral->TopLeft(); });
 }
 }
 
@@ -67,7 +68,7 @@ void Area::CreateBases(detail::MapImpl& map, std::vector<Base>& storage)
             if (mineral->InitialAmount() > 40 && sameTiles(mineral, candidate.minerals)) assigned.push_back(mineral);
         for (Geyser* geyser : map.Geysers())
             if (std::any_of(candidate.geysers.begin(), candidate.geysers.end(),
-                            [&](BWAPI::Unit u) { return u->getTilePosition() == geyser->TopLeft(); }))
+                            [&](BWAPI::Unit u) { return u->getInitialTilePosition() == geyser->TopLeft(); }))
                 assigned.push_back(geyser);
 
         // Nearly empty fields in the depot's 10 x 9 box up to the first real resource.

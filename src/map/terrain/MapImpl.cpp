@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace Terrain::detail
 {
@@ -94,6 +95,9 @@ void MapImpl::Clear()
     baseCount_ = 0;
     areaPairTurns_.clear();
     tileMark_ = 0;
+    tileSearchMarks_.clear();
+    miniTileSearchMarks_.clear();
+    searchMark_ = 0;
 }
 
 void MapImpl::Initialize(BWAPI::Game* game)
@@ -470,11 +474,12 @@ void MapImpl::DeriveTileAreaId(TilePosition t)
 
 void MapImpl::CreateNeutrals(BWAPI::Game& game)
 {
+    // Static units out of sight answer only their initial state, so everything here reads that.
     const BWAPI::Unitset& units = game.getStaticNeutralUnits();
     size_t counts[3] = {0, 0, 0};
     for (BWAPI::Unit unit : units)
     {
-        const NeutralKind kind = kindOf(unit->getType());
+        const NeutralKind kind = kindOf(unit->getInitialType());
         if (kind != NeutralKind::None) ++counts[static_cast<int>(kind)];
     }
     minerals_.Reset(counts[0]);
@@ -482,7 +487,7 @@ void MapImpl::CreateNeutrals(BWAPI::Game& game)
     staticBuildings_.Reset(counts[2]);
 
     for (BWAPI::Unit unit : units)
-        switch (kindOf(unit->getType()))
+        switch (kindOf(unit->getInitialType()))
         {
         case NeutralKind::Mineral: minerals_.Create(unit, *this); break;
         case NeutralKind::Geyser: geysers_.Create(unit, *this); break;
