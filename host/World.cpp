@@ -11,7 +11,6 @@ namespace {
 constexpr int kStartingMinerals = 50;
 constexpr int kStartingWorkers = 4;
 constexpr int kStartingLarvae = 3;
-constexpr int kMaxSupply = 400; // 200 in the game's display, counted in half units
 
 bool isIdleOrder(BWAPI::Order order)
 {
@@ -42,6 +41,16 @@ BWAPI::Order initialOrder(BWAPI::UnitType type)
     if (type.canMove() && !type.isBuilding())
         return BWAPI::Orders::PlayerGuard;
     return BWAPI::Orders::Nothing;
+}
+
+// An egg or cocoon holds the supply of what will hatch from it.
+int suppliedBy(const UnitState& state)
+{
+    using namespace BWAPI::UnitTypes;
+    const bool shell = state.type == Zerg_Egg || state.type == Zerg_Lurker_Egg || state.type == Zerg_Cocoon;
+    if (!shell || state.buildType == None)
+        return state.type.supplyRequired();
+    return state.buildType.supplyRequired() * (state.buildType.isTwoUnitsInOneEgg() ? 2 : 1);
 }
 
 int raceSlot(BWAPI::Race race)
@@ -107,6 +116,7 @@ void World::startGame(unsigned seed, bool withStartingUnits)
         state.upgrading.assign(state.upgradeLevels.size(), false);
         state.visible = Grid<std::uint8_t>(map_.width, map_.height, 0);
         state.explored = Grid<std::uint8_t>(map_.width, map_.height, 0);
+        state.detected = Grid<std::uint8_t>(map_.width, map_.height, 0);
     }
 
     for (const NeutralPlacement& placement : map_.neutrals) {
@@ -267,7 +277,7 @@ void World::adjustSupply(const UnitState& state, int sign)
     if (slot < 0)
         return;
     PlayerState& owner = player(state.player);
-    owner.supplyUsed[slot] += sign * state.type.supplyRequired();
+    owner.supplyUsed[slot] += sign * suppliedBy(state);
     if (state.completed)
         owner.supplyTotal[slot] += sign * state.type.supplyProvided();
 }
@@ -305,9 +315,9 @@ bool World::isUnitVisibleTo(const UnitState& state, int viewer) const
     const PlayerState& watcher = player(viewer);
     if (watcher.isAlly(state.player))
         return true;
-    if ((state.cloaked || state.burrowed) && !state.type.isBuilding())
-        return false;
     BWAPI::TilePosition tile(state.position);
+    if ((state.cloaked || state.burrowed) && !state.type.isBuilding())
+        return watcher.detected.at(tile.x, tile.y) != 0;
     return watcher.visible.at(tile.x, tile.y) != 0;
 }
 
@@ -335,16 +345,36 @@ void World::markSight(const UnitState& state, PlayerState& watcher) const
     }
 }
 
+void World::markDetection(const UnitState& state, PlayerState& watcher) const
+{
+    // Detectors reveal the cloaked and burrowed within their sight, cliffs or not.
+    int range = state.type.sightRange();
+    BWAPI::TilePosition centre(state.position);
+    int reach = range / 32 + 1;
+    for (int y = centre.y - reach; y <= centre.y + reach; ++y)
+        for (int x = centre.x - reach; x <= centre.x + reach; ++x) {
+            int dx = x * 32 + 16 - state.position.x;
+            int dy = y * 32 + 16 - state.position.y;
+            if (dx * dx + dy * dy <= range * range)
+                watcher.detected.set(x, y, 1);
+        }
+}
+
 void World::updateVision()
 {
     touch();
     for (PlayerState& watcher : players_) {
         watcher.visible.fill(0);
+        watcher.detected.fill(0);
         if (watcher.neutral)
             continue;
-        for (const UnitState& state : units_)
-            if (state.exists && watcher.isAlly(state.player))
-                markSight(state, watcher);
+        for (const UnitState& state : units_) {
+            if (!state.exists || !watcher.isAlly(state.player))
+                continue;
+            markSight(state, watcher);
+            if (state.type.isDetector() && state.completed)
+                markDetection(state, watcher);
+        }
     }
 }
 

@@ -168,6 +168,7 @@ struct PlayerState
 
     Grid<std::uint8_t> visible;  // build tiles seen this frame, with allies' sight
     Grid<std::uint8_t> explored; // build tiles ever seen
+    Grid<std::uint8_t> detected; // build tiles where this player's or allies' detectors reveal the cloaked
 
     bool isAlly(int other) const;
 };
@@ -261,6 +262,7 @@ public:
 private:
     void placeStartingUnits(int player, BWAPI::TilePosition start);
     void markSight(const UnitState& unit, PlayerState& watcher) const;
+    void markDetection(const UnitState& unit, PlayerState& watcher) const;
     void spreadCreep(const UnitState& hatchery);
     void adjustSupply(const UnitState& unit, int sign);
 

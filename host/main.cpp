@@ -4,6 +4,7 @@
 #include "host/Match.h"
 #include "host/Options.h"
 #include "host/World.h"
+#include "host/rules/HostRules.h"
 
 #include <fstream>
 #include <iostream>
@@ -48,12 +49,16 @@ int play(const host::Options& options)
     bool opponentIsBot = options.opponent == host::Opponent::Bot;
     int enemy = world.addPlayer({opponentIsBot ? "QuorvexCopy" : "Idle", raceNamed(options.enemyRace, random),
                                  opponentIsBot ? BWAPI::PlayerTypes::Player : BWAPI::PlayerTypes::Computer});
+    host::HostRules::install(world);
     world.startGame(options.seed);
 
     host::Match match(world);
     match.seatBot(bot, botLibrary, host::BotLibrary::Isolation::Shared, runFolder);
-    if (opponentIsBot)
-        match.seatBot(enemy, botLibrary, host::BotLibrary::Isolation::PrivateCopy, runFolder / "opponent");
+    if (opponentIsBot) {
+        auto isolation = host::BotLibrary::namespacesAvailable() ? host::BotLibrary::Isolation::Namespace
+                                                                 : host::BotLibrary::Isolation::PrivateCopy;
+        match.seatBot(enemy, botLibrary, isolation, runFolder / "opponent");
+    }
     if (options.opponent == host::Opponent::Script)
         std::cout << "note: the scripted opponent is not available yet; the opponent stays idle\n";
 
