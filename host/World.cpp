@@ -265,7 +265,7 @@ int World::createBullet(const BulletState& bullet)
 
 void World::sendText(int sender, const std::string& text)
 {
-    touch();
+    // No touch: chat changes no unit set, and bots send it while walking those sets.
     player(sender).chat.push_back(text);
 }
 
