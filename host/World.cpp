@@ -11,7 +11,6 @@ namespace {
 constexpr int kStartingMinerals = 50;
 constexpr int kStartingWorkers = 4;
 constexpr int kStartingLarvae = 3;
-constexpr int kMaxSupply = 400; // 200 in the game's display, counted in half units
 
 bool isIdleOrder(BWAPI::Order order)
 {
@@ -266,7 +265,7 @@ int World::createBullet(const BulletState& bullet)
 
 void World::sendText(int sender, const std::string& text)
 {
-    touch();
+    // No touch: chat changes no unit set, and bots send it while walking those sets.
     player(sender).chat.push_back(text);
 }
 

@@ -234,7 +234,8 @@ public:
     const MapData& map() const { return map_; }
     Grid<std::uint8_t>& creep() { return creep_; }
     const Grid<std::uint8_t>& creep() const { return creep_; }
-    // Counts every change to units, players or vision, so views know when to look again.
+    // Counts every change to units or vision, so views know when to rebuild their unit sets.
+    // Nothing a bot can do during its own call changes it: the bot may be walking those sets.
     std::uint64_t revision() const { return revision_; }
     void touch() { ++revision_; }
     int frame() const { return frame_; }
