@@ -1,6 +1,8 @@
 #include "host/BotLibrary.h"
 
 #include <dlfcn.h>
+#include <link.h>
+#include <malloc.h>
 
 #include <atomic>
 
@@ -23,6 +25,46 @@ std::filesystem::path makePrivateCopy(const std::filesystem::path& path, const s
     return copy;
 }
 
+using UseHostHeapFunction = void (*)(void* (*)(std::size_t), void (*)(void*), void* (*)(std::size_t, std::size_t),
+                                     void* (*)(void*, std::size_t), void* (*)(std::size_t, std::size_t),
+                                     int (*)(void**, std::size_t, std::size_t), std::size_t (*)(void*));
+
+std::string lastError()
+{
+    const char* reason = dlerror();
+    return reason ? reason : "unknown reason";
+}
+
+// Opens a new link namespace whose allocator is the host's, and returns the allocator's handle.
+void* openNamespaceWithHostHeap(const std::filesystem::path& botPath, Lmid_t& namespaceId)
+{
+    void* shim = dlmopen(LM_ID_NEWLM, QUORVEX_HEAP_SHIM, RTLD_NOW | RTLD_LOCAL);
+    if (!shim)
+        throw LoadError(botPath.string() + ": cannot open a link namespace: " + lastError());
+    auto useHostHeap = reinterpret_cast<UseHostHeapFunction>(dlsym(shim, "quorvexUseHostHeap"));
+    if (!useHostHeap || dlinfo(shim, RTLD_DI_LMID, &namespaceId) != 0) {
+        dlclose(shim);
+        throw LoadError(botPath.string() + ": " QUORVEX_HEAP_SHIM " is not the heap shim");
+    }
+    useHostHeap(&malloc, &free, &calloc, &realloc, &memalign, &posix_memalign, &malloc_usable_size);
+    return shim;
+}
+
+}
+
+bool BotLibrary::namespacesAvailable()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return false;
+#else
+    return true;
+#endif
+#else
+    return true;
+#endif
 }
 
 std::unique_ptr<BotLibrary> BotLibrary::open(const std::filesystem::path& path, Isolation isolation,
@@ -38,11 +80,18 @@ std::unique_ptr<BotLibrary> BotLibrary::open(const std::filesystem::path& path, 
         library->ownsCopy_ = true;
     }
 
-    library->handle_ = dlopen(std::filesystem::absolute(library->loadedPath_).c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library->handle_) {
-        const char* reason = dlerror();
-        throw LoadError(path.string() + ": cannot load: " + (reason ? reason : "unknown reason"));
+    std::string file = std::filesystem::absolute(library->loadedPath_).string();
+    if (isolation == Isolation::Namespace) {
+        if (!namespacesAvailable())
+            throw LoadError(path.string() + ": link namespaces are not available in a sanitized build");
+        Lmid_t namespaceId = LM_ID_BASE;
+        library->heapShim_ = openNamespaceWithHostHeap(path, namespaceId);
+        library->handle_ = dlmopen(namespaceId, file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    } else {
+        library->handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     }
+    if (!library->handle_)
+        throw LoadError(path.string() + ": cannot load: " + lastError());
     library->gameInit_ = reinterpret_cast<GameInitFunction>(dlsym(library->handle_, "gameInit"));
     library->newAIModule_ = reinterpret_cast<NewModuleFunction>(dlsym(library->handle_, "newAIModule"));
     if (!library->gameInit_)
@@ -56,6 +105,8 @@ BotLibrary::~BotLibrary()
 {
     if (handle_)
         dlclose(handle_);
+    if (heapShim_)
+        dlclose(heapShim_);
     if (ownsCopy_) {
         std::error_code ignored;
         std::filesystem::remove(loadedPath_, ignored);

@@ -23,7 +23,12 @@ public:
     enum class Isolation {
         Shared,      // the plain library: a second open returns the same copy
         PrivateCopy, // a copy of the file, opened locally: its own singletons and game pointer
+        Namespace,   // a link namespace of its own (dlmopen): its own singletons and C++ runtime
     };
+
+    // Link namespaces load a second copy of the C and C++ runtimes, which AddressSanitizer's
+    // runtime cannot share a process with; sanitized builds use a private copy instead.
+    static bool namespacesAvailable();
 
     // Throws LoadError naming the file when it cannot be opened or lacks an entry point.
     // A private copy is written into `scratchFolder`.
@@ -47,6 +52,7 @@ private:
 
     BotLibrary() = default;
 
+    void* heapShim_ = nullptr; // first library of the bot's link namespace: its allocator
     void* handle_ = nullptr;
     GameInitFunction gameInit_ = nullptr;
     NewModuleFunction newAIModule_ = nullptr;

@@ -11,7 +11,6 @@ namespace {
 constexpr int kStartingMinerals = 50;
 constexpr int kStartingWorkers = 4;
 constexpr int kStartingLarvae = 3;
-constexpr int kMaxSupply = 400; // 200 in the game's display, counted in half units
 
 bool isIdleOrder(BWAPI::Order order)
 {

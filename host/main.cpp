@@ -54,8 +54,11 @@ int play(const host::Options& options)
 
     host::Match match(world);
     match.seatBot(bot, botLibrary, host::BotLibrary::Isolation::Shared, runFolder);
-    if (opponentIsBot)
-        match.seatBot(enemy, botLibrary, host::BotLibrary::Isolation::PrivateCopy, runFolder / "opponent");
+    if (opponentIsBot) {
+        auto isolation = host::BotLibrary::namespacesAvailable() ? host::BotLibrary::Isolation::Namespace
+                                                                 : host::BotLibrary::Isolation::PrivateCopy;
+        match.seatBot(enemy, botLibrary, isolation, runFolder / "opponent");
+    }
     if (options.opponent == host::Opponent::Script)
         std::cout << "note: the scripted opponent is not available yet; the opponent stays idle\n";
 

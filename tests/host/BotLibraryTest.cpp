@@ -87,6 +87,36 @@ TEST(BotLibrary, APrivateCopyKeepsItsOwnGlobals)
     EXPECT_FALSE(std::filesystem::exists(copyPath)) << "the copy is removed with the library";
 }
 
+TEST(BotLibrary, ALinkNamespaceKeepsItsOwnGlobalsAndSharesTheHeap)
+{
+    if (!host::BotLibrary::namespacesAvailable())
+        GTEST_SKIP() << "a sanitized build cannot load a second C++ runtime";
+    support::TestGame first(support::TestGame::smallMap());
+    support::TestGame second(support::TestGame::smallMap());
+    auto plain = host::BotLibrary::open(QUORVEX_TESTBOT);
+    auto separate = host::BotLibrary::open(QUORVEX_TESTBOT, host::BotLibrary::Isolation::Namespace);
+    auto count = [](const host::BotLibrary& library) {
+        return reinterpret_cast<CountFunction>(library.symbol("testbotGameInitCalls"))();
+    };
+    int plainBefore = count(*plain);
+    plain->gameInit(&first.view());
+    separate->gameInit(&second.view());
+    separate->gameInit(&second.view());
+    EXPECT_EQ(count(*plain), plainBefore + 1);
+    EXPECT_EQ(count(*separate), 2);
+    EXPECT_EQ(reinterpret_cast<GameFunction>(separate->symbol("testbotGame"))(), &second.view());
+
+    // Strings and sets cross between the two runtimes by value: the bot frees what the host allocated.
+    auto module = separate->newAIModule();
+    for (int frame = 0; frame < 200; ++frame) {
+        module->onStart();
+        module->onFrame();
+        second.step();
+    }
+    EXPECT_NE(calls(*separate).find("start Quorvex Protoss small.qmap"), std::string::npos);
+    module.reset();
+}
+
 class MatchTest : public ::testing::Test
 {
 protected:
@@ -132,7 +162,9 @@ TEST_F(MatchTest, TwoCopiesPlayEachOtherUntilOneLeaves)
 {
     host::Match match(world);
     match.seatBot(0, QUORVEX_TESTBOT, host::BotLibrary::Isolation::PrivateCopy, folder / "first");
-    match.seatBot(1, QUORVEX_TESTBOT, host::BotLibrary::Isolation::PrivateCopy, folder / "second");
+    auto isolation = host::BotLibrary::namespacesAvailable() ? host::BotLibrary::Isolation::Namespace
+                                                             : host::BotLibrary::Isolation::PrivateCopy;
+    match.seatBot(1, QUORVEX_TESTBOT, isolation, folder / "second");
     std::ofstream(folder / "second" / "leave.txt") << "please\n";
     match.start();
     for (int frame = 1; frame < 10 && !match.over(); ++frame)

@@ -38,6 +38,9 @@ public:
         BWAPI::Game* game = BWAPI::BroodwarPtr;
         int frame = game->getFrameCount();
         record("frame " + std::to_string(frame));
+        // A string too long to live inside its object: allocated by the host, freed here.
+        if (game->mapHash().size() != 40)
+            record("bad map hash");
         if (frame == 1)
             for (BWAPI::Unit unit : game->self()->getUnits())
                 if (unit->getType().isWorker()) {
