@@ -275,8 +275,8 @@ bool PlayerView::isReplay() const { return false; }
 
 void PlayerView::leaveGame()
 {
+    // The views' unit sets stay as they are: the bot may be walking one of them.
     world_.player(self_).leftGame = true;
-    world_.touch();
 }
 
 int PlayerView::mapWidth() const { return world_.map().width; }

@@ -265,7 +265,7 @@ int World::createBullet(const BulletState& bullet)
 
 void World::sendText(int sender, const std::string& text)
 {
-    touch();
+    // No touch: chat changes no unit set, and bots send it while walking those sets.
     player(sender).chat.push_back(text);
 }
 
@@ -360,8 +360,32 @@ void World::markDetection(const UnitState& state, PlayerState& watcher) const
         }
 }
 
+std::uint64_t World::sightKey() const
+{
+    // What sight depends on: who stands on which tile, as what, and whether it detects.
+    std::uint64_t key = 1469598103934665603ull;
+    auto mix = [&key](std::uint64_t value) { key = (key ^ value) * 1099511628211ull; };
+    for (const UnitState& state : units_) {
+        if (!state.exists)
+            continue;
+        mix(static_cast<std::uint64_t>(state.id));
+        mix(static_cast<std::uint64_t>(state.player));
+        mix(static_cast<std::uint64_t>(state.type.getID()));
+        mix(static_cast<std::uint64_t>(state.position.x / 32) << 16 | static_cast<std::uint64_t>(state.position.y / 32));
+        mix((state.completed ? 1u : 0u) | (state.lifted ? 2u : 0u));
+    }
+    for (const PlayerState& player : players_)
+        mix(player.allies.size());
+    return key;
+}
+
 void World::updateVision()
 {
+    // Sight is the same as long as no unit changed tile, type, side or state.
+    const std::uint64_t key = sightKey();
+    if (key == lastSightKey_)
+        return;
+    lastSightKey_ = key;
     touch();
     for (PlayerState& watcher : players_) {
         watcher.visible.fill(0);

@@ -234,7 +234,8 @@ public:
     const MapData& map() const { return map_; }
     Grid<std::uint8_t>& creep() { return creep_; }
     const Grid<std::uint8_t>& creep() const { return creep_; }
-    // Counts every change to units, players or vision, so views know when to look again.
+    // Counts every change to units or vision, so views know when to rebuild their unit sets.
+    // Nothing a bot can do during its own call changes it: the bot may be walking those sets.
     std::uint64_t revision() const { return revision_; }
     void touch() { ++revision_; }
     int frame() const { return frame_; }
@@ -263,12 +264,14 @@ private:
     void placeStartingUnits(int player, BWAPI::TilePosition start);
     void markSight(const UnitState& unit, PlayerState& watcher) const;
     void markDetection(const UnitState& unit, PlayerState& watcher) const;
+    std::uint64_t sightKey() const;
     void spreadCreep(const UnitState& hatchery);
     void adjustSupply(const UnitState& unit, int sign);
 
     MapData map_;
     Grid<std::uint8_t> creep_;
     std::uint64_t revision_ = 0;
+    std::uint64_t lastSightKey_ = 0; // of the units when sight was last worked out
     std::vector<PlayerState> players_;
     std::vector<UnitState> units_;
     std::vector<BulletState> bullets_;

@@ -25,6 +25,10 @@ constexpr int kBunkerRange = 32;
 constexpr int kGuardMargin = 32;
 // A chasing unit re-plans its path this often.
 constexpr int kChaseReplan = 8;
+// Idle units look around for enemies this often, each on its own frame.
+constexpr int kGuardScanPeriod = 4;
+// Longer than any weapon's range with upgrades and a Bunker, plus the guard margin.
+constexpr int kLongestReach = 16 * 32;
 
 bool isGuarding(BWAPI::Order order)
 {
@@ -197,6 +201,10 @@ void Combat::step(World& world)
             tickTimers(world, unit);
         regenerate(world, unit);
     }
+    candidates_.clear();
+    for (const auto& unit : world.units())
+        if (unit.exists && unit.transport == kNoUnit && !world.player(unit.player).neutral)
+            candidates_.push_back(unit.id);
     for (std::size_t i = 0; i < world.units().size(); ++i) {
         auto& unit = world.unit(static_cast<int>(i));
         if (unit.exists && unit.completed && !isDisabled(unit))
@@ -239,10 +247,15 @@ int Combat::acquire(const World& world, const UnitState& unit, int range) const
 {
     int best = kNoUnit;
     int bestDistance = std::numeric_limits<int>::max();
-    for (const auto& other : world.units()) {
-        if (!other.exists || other.player == unit.player || !canTarget(world, unit, other))
+    // No weapon reaches further than this: a cheap first cut before the full checks.
+    const int farthest = range < 0 ? kLongestReach : range;
+    for (int id : candidates_) {
+        const auto& other = world.unit(id);
+        if (other.player == unit.player)
             continue;
         const int distance = boxDistance(unit, other);
+        if (distance > farthest || !canTarget(world, unit, other))
+            continue;
         const int reach = range < 0 ? maxRange(world, unit, weaponAgainst(unit, other)) + kGuardMargin : range;
         // Units that can fight back come first, as the game's target choice does.
         const int score = distance + (other.type.canAttack() ? 0 : 10000);
@@ -284,6 +297,10 @@ void Combat::act(World& world, UnitState& unit)
         }
         return;
     }
+    const bool scanFrame = (world.frame() + unit.id) % kGuardScanPeriod == 0;
+    const bool keepsTarget = world.validUnit(unit.target) && unit.attacking;
+    if (!scanFrame && !keepsTarget)
+        return;
     if (isGuarding(unit.order) && (unit.transport == kNoUnit || world.unit(unit.transport).type == UnitTypes::Terran_Bunker)) {
         const bool stays = !unit.type.canMove() || unit.order == Orders::HoldPosition || unit.transport != kNoUnit;
         const int target = acquire(world, unit, stays ? std::numeric_limits<int>::max() / 4 : -1);

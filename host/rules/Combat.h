@@ -58,6 +58,7 @@ private:
 
     Movement& movement_;
     std::vector<Fixed> fixed_;
+    std::vector<int> candidates_; // this frame's units that may be fought: alive, outside, not neutral
 };
 
 }

@@ -110,6 +110,22 @@ TEST_F(EventTest, UnitsLeavingSightAreHiddenAndEvaded)
     EXPECT_EQ(log.take(), (Lines{"discover " + id, "show " + id, "frame 2"})) << "seen again, not created again";
 }
 
+TEST_F(EventTest, TheUnitSetsHoldStillWhileTheBotTalksAndLeaves)
+{
+    for (int i = 0; i < 5; ++i)
+        game.addUnit(game.self(), UnitTypes::Terran_Marine, {1000 + 20 * i, 1000});
+    const Unitset& units = Broodwar->getAllUnits();
+    std::size_t walked = 0;
+    for (Unit unit : units) {
+        Broodwar->sendText("marine %d", unit->getID());
+        Broodwar->leaveGame();
+        EXPECT_EQ(unit->getType(), UnitTypes::Terran_Marine);
+        ++walked;
+    }
+    EXPECT_EQ(walked, 5u);
+    EXPECT_TRUE(Broodwar->self()->leftGame());
+}
+
 TEST_F(EventTest, ChatAndLeavingReachTheOtherPlayers)
 {
     game.attach(log);
