@@ -41,6 +41,10 @@ public:
     void CollectAreaContents();
     void Clear();
 
+    // Frontier cells of one pair of areas split into chokepoints: a cell joins the first cluster
+    // whose nearer end is at most 17 walk cells away (Chebyshev), at the end it is nearer to.
+    static std::vector<std::deque<BWAPI::WalkPosition>> ClusterFrontier(const std::vector<BWAPI::WalkPosition>& cells);
+
     // Distances over the chokepoint graph from start to each target; 0 for a target never reached.
     std::vector<int> ChokePointDistances(const ChokePoint* start, const std::vector<const ChokePoint*>& targets);
 
