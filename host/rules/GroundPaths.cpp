@@ -71,17 +71,27 @@ bool GroundPaths::isOpen(int tileX, int tileY) const
     return inside(tileX, tileY) && terrainOpen_[index(tileX, tileY)] != 0 && blockers_[index(tileX, tileY)] == 0;
 }
 
-int GroundPaths::nearestOpenTile(int tileX, int tileY) const
+int GroundPaths::nearestOpenTile(int tileX, int tileY, Point toward) const
 {
-    // A unit standing beside a building may have its centre on the building's edge tile.
-    for (int radius = 0; radius <= 3; ++radius)
+    // A unit standing beside a building may have its centre on the building's edge tile, and a
+    // unit heading for a building stops at the nearest open tile on its own side.
+    for (int radius = 0; radius <= 3; ++radius) {
+        int best = -1;
+        long bestDistance = 0;
         for (int dy = -radius; dy <= radius; ++dy)
             for (int dx = -radius; dx <= radius; ++dx) {
-                if (std::max(std::abs(dx), std::abs(dy)) != radius)
+                if (std::max(std::abs(dx), std::abs(dy)) != radius || !isOpen(tileX + dx, tileY + dy))
                     continue;
-                if (isOpen(tileX + dx, tileY + dy))
-                    return index(tileX + dx, tileY + dy);
+                const long ox = (tileX + dx) * kTilePixels + kTilePixels / 2 - toward.x;
+                const long oy = (tileY + dy) * kTilePixels + kTilePixels / 2 - toward.y;
+                if (best < 0 || ox * ox + oy * oy < bestDistance) {
+                    best = index(tileX + dx, tileY + dy);
+                    bestDistance = ox * ox + oy * oy;
+                }
             }
+        if (best >= 0)
+            return best;
+    }
     return -1;
 }
 
@@ -185,12 +195,12 @@ std::vector<GroundPaths::Point> GroundPaths::path(Point from, Point to)
 {
     if (width_ == 0 || height_ == 0)
         return {};
-    const int start = nearestOpenTile(from.x / kTilePixels, from.y / kTilePixels);
+    const int start = nearestOpenTile(from.x / kTilePixels, from.y / kTilePixels, from);
     if (start < 0)
         return {};
     const int goalX = std::clamp(to.x / kTilePixels, 0, width_ - 1);
     const int goalY = std::clamp(to.y / kTilePixels, 0, height_ - 1);
-    const int goal = isOpen(goalX, goalY) ? index(goalX, goalY) : std::max(nearestOpenTile(goalX, goalY), 0);
+    const int goal = isOpen(goalX, goalY) ? index(goalX, goalY) : std::max(nearestOpenTile(goalX, goalY, from), 0);
 
     const auto key = std::make_pair(start, goal);
     auto found = cache_.find(key);

@@ -43,7 +43,8 @@ private:
     int index(int tileX, int tileY) const { return tileY * width_ + tileX; }
     bool inside(int tileX, int tileY) const { return tileX >= 0 && tileY >= 0 && tileX < width_ && tileY < height_; }
     void changeBlock(int tileLeft, int tileTop, int tilesWide, int tilesHigh, int delta);
-    int nearestOpenTile(int tileX, int tileY) const;
+    // The open tile nearest (tileX, tileY), ties going to the one nearest `toward`.
+    int nearestOpenTile(int tileX, int tileY, Point toward) const;
     TilePath search(int start, int goal) const;
     bool clearLine(int fromTile, int toTile) const;
     std::vector<Point> straighten(Point to, const TilePath& tiles) const;

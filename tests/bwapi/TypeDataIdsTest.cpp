@@ -22,6 +22,12 @@ using namespace BWAPI;
 
 namespace {
 
+// Constants are usable where the compiler needs a value.
+static_assert(UnitTypes::Protoss_Pylon == 156);
+static_assert(UnitTypes::Terran_Marine.getID() == 0);
+static_assert(Orders::HoldPosition == Orders::Enum::HoldPosition);
+static_assert(WeaponTypes::None.isValid() && !UnitType(-1).isValid());
+
 struct IdCase {
     std::string name; // the value's getName()
     int id;

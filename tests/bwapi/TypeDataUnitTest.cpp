@@ -97,6 +97,8 @@ TEST(TypeDataUnit, TileSizesAndPixelDimensions)
         EXPECT_EQ(c.type.dimensionDown(), c.down);
     }
     EXPECT_EQ(UnitTypes::Terran_Siege_Tank_Siege_Mode.width(), 32);
+    EXPECT_EQ(UnitTypes::Zerg_Zergling.width(), 16);
+    EXPECT_EQ(UnitTypes::Protoss_Zealot.width(), 23);
     EXPECT_EQ(UnitTypes::Terran_Siege_Tank_Siege_Mode.height(), 32);
     EXPECT_EQ(UnitTypes::Terran_Marine.width(), 17);
 }
@@ -108,6 +110,41 @@ struct MotionCase {
     bool canMove;
     bool isFlyer;
 };
+
+TEST(TypeDataUnit, FlyerBoxes)
+{
+    struct FlyerCase {
+        UnitType type;
+        int width;
+        int height;
+    };
+    const FlyerCase cases[] = {
+        {UnitTypes::Protoss_Carrier, 64, 64},
+        {UnitTypes::Zerg_Mutalisk, 44, 44},
+        {UnitTypes::Terran_Wraith, 38, 30},
+        {UnitTypes::Protoss_Corsair, 36, 32},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type.getName());
+        EXPECT_EQ(c.type.width(), c.width);
+        EXPECT_EQ(c.type.height(), c.height);
+        EXPECT_TRUE(c.type.isFlyer());
+    }
+}
+
+// A flyer decelerates at its acceleration, so it needs about v^2 / 2a (in 1/256 px) to stop.
+TEST(TypeDataUnit, FlyersHaltDistanceMatchesSpeedAndAcceleration)
+{
+    for (const UnitType type : UnitTypes::allUnitTypes()) {
+        if (!type.isFlyer() || !type.canMove() || type.acceleration() <= 1) {
+            continue;
+        }
+        SCOPED_TRACE(type.getName());
+        const double speed = type.topSpeed() * 256.0;
+        const double expected = speed * speed / (2.0 * type.acceleration());
+        EXPECT_NEAR(type.haltDistance(), expected, expected * 0.05);
+    }
+}
 
 TEST(TypeDataUnit, SpeedsAndMobility)
 {

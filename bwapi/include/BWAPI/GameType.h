@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+
 #include "BWAPI/Type.h"
 
 // The game's game type ids, in the game's own numbering.

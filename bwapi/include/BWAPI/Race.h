@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+
 #include "BWAPI/Type.h"
 
 // The game's race ids, in the game's own numbering.
@@ -55,4 +56,6 @@ const std::set<Race>& allRaces();
 } // namespace BWAPI
 
 BWAPI_TYPE_HASH(BWAPI::Race);
+
+// The types returned above, included last because they refer back to this one.
 #include "BWAPI/UnitType.h"

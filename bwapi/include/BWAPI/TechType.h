@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+
 #include "BWAPI/Type.h"
 
 // The game's tech type ids, in the game's own numbering.
@@ -93,7 +94,9 @@ const std::set<TechType>& allTechTypes();
 } // namespace BWAPI
 
 BWAPI_TYPE_HASH(BWAPI::TechType);
+
+// The types returned above, included last because they refer back to this one.
+#include "BWAPI/Order.h"
 #include "BWAPI/Race.h"
 #include "BWAPI/UnitType.h"
 #include "BWAPI/WeaponType.h"
-#include "BWAPI/Order.h"

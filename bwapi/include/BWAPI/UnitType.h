@@ -1,9 +1,11 @@
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
-#include <map>
 #include <utility>
+
+#include "BWAPI/Position.h"
 #include "BWAPI/Type.h"
 
 // The game's unit type ids, in the game's own numbering.
@@ -297,6 +299,7 @@ public:
     UnitSizeType size() const;
 
     int tileWidth() const;
+    TilePosition tileSize() const { return {tileWidth(), tileHeight()}; }
     int tileHeight() const;
     // Pixel extents from the centre; the box spans [x - left, x + right] inclusive.
     int dimensionLeft() const;
@@ -367,8 +370,10 @@ const std::set<UnitType>& allUnitTypes();
 } // namespace BWAPI
 
 BWAPI_TYPE_HASH(BWAPI::UnitType);
+
+// The types returned above, included last because they refer back to this one.
 #include "BWAPI/Race.h"
-#include "BWAPI/WeaponType.h"
-#include "BWAPI/UpgradeType.h"
 #include "BWAPI/TechType.h"
 #include "BWAPI/UnitSizeType.h"
+#include "BWAPI/UpgradeType.h"
+#include "BWAPI/WeaponType.h"

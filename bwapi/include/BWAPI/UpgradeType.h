@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+
 #include "BWAPI/Type.h"
 
 // The game's upgrade type ids, in the game's own numbering.
@@ -106,5 +107,7 @@ const std::set<UpgradeType>& allUpgradeTypes();
 } // namespace BWAPI
 
 BWAPI_TYPE_HASH(BWAPI::UpgradeType);
+
+// The types returned above, included last because they refer back to this one.
 #include "BWAPI/Race.h"
 #include "BWAPI/UnitType.h"

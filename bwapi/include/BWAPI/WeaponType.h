@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+
 #include "BWAPI/Type.h"
 
 // The game's weapon type ids, in the game's own numbering.
@@ -170,8 +171,10 @@ const std::set<WeaponType>& allWeaponTypes();
 } // namespace BWAPI
 
 BWAPI_TYPE_HASH(BWAPI::WeaponType);
+
+// The types returned above, included last because they refer back to this one.
+#include "BWAPI/DamageType.h"
+#include "BWAPI/ExplosionType.h"
 #include "BWAPI/TechType.h"
 #include "BWAPI/UnitType.h"
 #include "BWAPI/UpgradeType.h"
-#include "BWAPI/DamageType.h"
-#include "BWAPI/ExplosionType.h"

@@ -15,10 +15,11 @@ constexpr int kDiagonalStep = 14142;
 // Search order of the eight neighbours of a tile.
 constexpr BWAPI::TilePosition kNeighbours8[] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
 
+// Static resources out of sight answer only their initial state.
 bool sameTiles(const Mineral* mineral, const std::vector<BWAPI::Unit>& units)
 {
     return std::any_of(units.begin(), units.end(),
-                       [&](BWAPI::Unit u) { return u->getTilePosition() == mineral->TopLeft(); });
+                       [&](BWAPI::Unit u) { return u->getInitialTilePosition() == mineral->TopLeft(); });
 }
 }
 
@@ -67,7 +68,7 @@ void Area::CreateBases(detail::MapImpl& map, std::vector<Base>& storage)
             if (mineral->InitialAmount() > 40 && sameTiles(mineral, candidate.minerals)) assigned.push_back(mineral);
         for (Geyser* geyser : map.Geysers())
             if (std::any_of(candidate.geysers.begin(), candidate.geysers.end(),
-                            [&](BWAPI::Unit u) { return u->getTilePosition() == geyser->TopLeft(); }))
+                            [&](BWAPI::Unit u) { return u->getInitialTilePosition() == geyser->TopLeft(); }))
                 assigned.push_back(geyser);
 
         // Nearly empty fields in the depot's 10 x 9 box up to the first real resource.
@@ -121,9 +122,9 @@ std::vector<int> Area::TileDistances(BWAPI::TilePosition start, const std::vecto
         const Entry current = queue.top();
         queue.pop();
         Tile& tile = map.TileRef(current.tile);
-        if (tile.Mark() == mark || (current.tile != start && tile.Scratch() != current.cost)) continue;
-        tile.SetMark(mark);
-        tile.SetScratch(0);
+        if (tile.mark_ == mark || (current.tile != start && tile.scratch_ != current.cost)) continue;
+        tile.mark_ = mark;
+        tile.scratch_ = 0;
 
         for (std::size_t i = 0; i < targets.size(); ++i)
             if (!found[i] && targets[i] == current.tile)
@@ -139,19 +140,19 @@ std::vector<int> Area::TileDistances(BWAPI::TilePosition start, const std::vecto
             const BWAPI::TilePosition next = current.tile + delta;
             if (!map.Valid(next)) continue;
             Tile& nextTile = map.TileRef(next);
-            if (nextTile.Mark() == mark) continue;
+            if (nextTile.mark_ == mark) continue;
             const int cost = current.cost + (delta.x != 0 && delta.y != 0 ? kDiagonalStep : kStraightStep);
-            if (nextTile.Scratch() != 0)
+            if (nextTile.scratch_ != 0)
             {
-                if (cost < nextTile.Scratch())
+                if (cost < nextTile.scratch_)
                 {
-                    nextTile.SetScratch(cost);
+                    nextTile.scratch_ = cost;
                     queue.push({cost, order++, next});
                 }
             }
             else if (nextTile.AreaId() == id_ || nextTile.AreaId() == -1)
             {
-                nextTile.SetScratch(cost);
+                nextTile.scratch_ = cost;
                 queue.push({cost, order++, next});
             }
         }
@@ -161,7 +162,7 @@ std::vector<int> Area::TileDistances(BWAPI::TilePosition start, const std::vecto
     while (!queue.empty())
     {
         Tile& tile = map.TileRef(queue.top().tile);
-        if (tile.Mark() != mark) tile.SetScratch(0);
+        if (tile.mark_ != mark) tile.scratch_ = 0;
         queue.pop();
     }
     return distances;

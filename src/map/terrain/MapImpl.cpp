@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace Terrain::detail
 {
@@ -94,6 +95,9 @@ void MapImpl::Clear()
     baseCount_ = 0;
     areaPairTurns_.clear();
     tileMark_ = 0;
+    tileSearchMarks_.clear();
+    miniTileSearchMarks_.clear();
+    searchMark_ = 0;
 }
 
 void MapImpl::Initialize(BWAPI::Game* game)
@@ -205,21 +209,28 @@ void MapImpl::ComputeAltitude()
     struct Offset
     {
         int dx, dy;
-        altitude_t altitude;
+        int altitude;
     };
     std::vector<Offset> offsets;
     for (int dy = 0; dy <= range; ++dy)
         for (int dx = dy; dx <= range; ++dx)
             if (dx != 0 || dy != 0)
-                offsets.push_back({dx, dy, static_cast<altitude_t>(static_cast<std::uint16_t>(
-                                               static_cast<int>(std::sqrt(double(dx * dx + dy * dy)) * 8 + 0.5)))});
-    std::stable_sort(offsets.begin(), offsets.end(),
-                     [](const Offset& a, const Offset& b) { return std::uint16_t(a.altitude) < std::uint16_t(b.altitude); });
+                offsets.push_back({dx, dy, static_cast<std::uint16_t>(static_cast<int>(std::sqrt(double(dx * dx + dy * dy)) * 8 + 0.5))});
+    std::stable_sort(offsets.begin(), offsets.end(), [](const Offset& a, const Offset& b) { return a.altitude < b.altitude; });
+
+    // A working copy of the altitudes with a margin wide enough for every offset from every origin,
+    // so the hot loop needs no bounds test: margin cells hold 0 and are never assigned.
+    const int margin = range + 2;
+    const int stride = walkSize_.x + 2 * margin;
+    std::vector<altitude_t> altitude(static_cast<size_t>(stride) * (walkSize_.y + 2 * margin), 0);
+    auto index = [&](int x, int y) { return (y + margin) * stride + (x + margin); };
+    for (int y = 0; y < walkSize_.y; ++y)
+        for (int x = 0; x < walkSize_.x; ++x) altitude[index(x, y)] = GetMiniTile({x, y}).altitude_;
 
     struct Origin
     {
-        WalkPosition position;
-        int lastAltitude = 0;
+        int cell;
+        int lastAltitude;
     };
     auto isSea = [&](WalkPosition w) { return GetMiniTile(w).altitude_ == 0 && GetMiniTile(w).areaId_ == 0; };
     std::vector<Origin> origins;
@@ -232,16 +243,16 @@ void MapImpl::ComputeAltitude()
                 origin = std::any_of(std::begin(kNeighbours4), std::end(kNeighbours4), [&](const WalkPosition& d) {
                     return Valid(w + d) && !isSea(w + d);
                 });
-            if (origin) origins.push_back({w});
+            if (origin) origins.push_back({index(x, y), 0});
         }
 
     for (const Offset& offset : offsets)
     {
         if (origins.empty()) break;
-        const int a = std::uint16_t(offset.altitude);
-        const WalkPosition deltas[] = {{offset.dx, offset.dy},  {-offset.dx, offset.dy}, {offset.dx, -offset.dy},
-                                       {-offset.dx, -offset.dy}, {offset.dy, offset.dx},  {-offset.dy, offset.dx},
-                                       {offset.dy, -offset.dx}, {-offset.dy, -offset.dx}};
+        const int a = offset.altitude;
+        const int dx = offset.dx, dy = offset.dy;
+        const int deltas[8] = {dx + dy * stride,  -dx + dy * stride, dx - dy * stride,  -dx - dy * stride,
+                               dy + dx * stride,  -dy + dx * stride, dy - dx * stride,  -dy - dx * stride};
         for (size_t i = 0; i < origins.size();)
         {
             Origin& origin = origins[i];
@@ -252,19 +263,20 @@ void MapImpl::ComputeAltitude()
                 origins.pop_back();
                 continue;
             }
-            for (const WalkPosition& delta : deltas)
+            for (const int delta : deltas)
             {
-                const WalkPosition w = origin.position + delta;
-                if (!Valid(w)) continue;
-                MiniTile& cell = MiniTileRef(w);
-                if (cell.altitude_ != -1) continue;
-                cell.altitude_ = offset.altitude;
+                altitude_t& cell = altitude[origin.cell + delta];
+                if (cell != -1) continue;
+                cell = static_cast<altitude_t>(a);
                 origin.lastAltitude = a;
-                maxAltitude_ = offset.altitude;
+                maxAltitude_ = static_cast<altitude_t>(a);
             }
             ++i;
         }
     }
+
+    for (int y = 0; y < walkSize_.y; ++y)
+        for (int x = 0; x < walkSize_.x; ++x) MiniTileRef({x, y}).altitude_ = altitude[index(x, y)];
 }
 
 void MapImpl::ComputeAreas()
@@ -462,11 +474,12 @@ void MapImpl::DeriveTileAreaId(TilePosition t)
 
 void MapImpl::CreateNeutrals(BWAPI::Game& game)
 {
+    // Static units out of sight answer only their initial state, so everything here reads that.
     const BWAPI::Unitset& units = game.getStaticNeutralUnits();
     size_t counts[3] = {0, 0, 0};
     for (BWAPI::Unit unit : units)
     {
-        const NeutralKind kind = kindOf(unit->getType());
+        const NeutralKind kind = kindOf(unit->getInitialType());
         if (kind != NeutralKind::None) ++counts[static_cast<int>(kind)];
     }
     minerals_.Reset(counts[0]);
@@ -474,7 +487,7 @@ void MapImpl::CreateNeutrals(BWAPI::Game& game)
     staticBuildings_.Reset(counts[2]);
 
     for (BWAPI::Unit unit : units)
-        switch (kindOf(unit->getType()))
+        switch (kindOf(unit->getInitialType()))
         {
         case NeutralKind::Mineral: minerals_.Create(unit, *this); break;
         case NeutralKind::Geyser: geysers_.Create(unit, *this); break;
@@ -609,7 +622,7 @@ void MapImpl::OnMineralDestroyed(BWAPI::Unit unit)
 
 void MapImpl::DestroyMineral(Mineral* mineral)
 {
-    for (Area& area : const_cast<std::vector<Area>&>(graph_.Areas()))
+    for (Area& area : graph_.Areas())
     {
         area.RemoveMineral(mineral);
         for (Base& base : area.Bases()) base.RemoveMineral(mineral);
@@ -654,7 +667,7 @@ void MapImpl::OnBlockingNeutralDestroyed(Neutral& neutral)
         for (const ChokePoint* cp : area->ChokePoints())
         {
             if (cp->BlockingNeutral() != &neutral) continue;
-            ChokePoint& chokePoint = const_cast<ChokePoint&>(*cp);
+            ChokePoint& chokePoint = graph_.Writable(cp);
             chokePoint.blockingNeutral_ = stillThere;
             if (!stillThere && automaticPathUpdate_) chokePoint.blocked_ = false;
         }
@@ -686,7 +699,7 @@ void MapImpl::OnBlockingNeutralDestroyed(Neutral& neutral)
 void MapImpl::BlockChokePoints(const std::vector<const ChokePoint*>& chokePoints)
 {
     if (!automaticPathUpdate_) return;
-    for (const ChokePoint* cp : chokePoints) const_cast<ChokePoint*>(cp)->blocked_ = true;
+    for (const ChokePoint* cp : chokePoints) graph_.Writable(cp).blocked_ = true;
     graph_.ComputeChokePointDistances();
 }
 
@@ -697,7 +710,7 @@ void MapImpl::CreateBases()
     // One base at most per candidate: room for all of them, so no base ever moves.
     baseStorage_.reserve(baseLocationFinder_.baseCandidates().size());
     baseCount_ = 0;
-    for (Area& area : const_cast<std::vector<Area>&>(graph_.Areas()))
+    for (Area& area : graph_.Areas())
     {
         area.CreateBases(*this, baseStorage_);
         baseCount_ += static_cast<int>(area.Bases().size());
@@ -710,7 +723,7 @@ bool MapImpl::SnapBasesToStartLocations()
     for (const TilePosition& start : startingLocations_)
     {
         Base* found = nullptr;
-        for (Area& area : const_cast<std::vector<Area>&>(graph_.Areas()))
+        for (Area& area : graph_.Areas())
         {
             for (Base& base : area.Bases())
                 if (std::max(std::abs(base.Location().x - start.x), std::abs(base.Location().y - start.y)) <= 3)

@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <type_traits>
-#include <unordered_set>
 
 namespace Terrain::detail
 {
@@ -113,6 +112,10 @@ private:
     // Which of two areas the next contested walk cell joins, alternating per pair of ids.
     std::map<std::pair<areaId_t, areaId_t>, int> areaPairTurns_;
     int tileMark_ = 0;
+    // Visit marks of the nearest-cell searches, compared with a counter so no search clears them.
+    mutable std::vector<int> tileSearchMarks_;
+    mutable std::vector<int> miniTileSearchMarks_;
+    mutable int searchMark_ = 0;
 };
 
 template <class Position, class EndCondition, class QueueCondition>
@@ -120,9 +123,18 @@ Position MapImpl::SearchNearest(Position start, EndCondition end, QueueCondition
 {
     if (end(start)) return start;
     static constexpr Position kNeighbours[] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
-    const int width = Valid(Position(0, 0)) ? (std::is_same_v<Position, BWAPI::TilePosition> ? Size().x : WalkSize().x) : 0;
-    auto key = [width](Position p) { return p.y * width + p.x; };
-    std::unordered_set<int> visited{key(start)};
+    constexpr bool overTiles = std::is_same_v<Position, BWAPI::TilePosition>;
+    const int width = overTiles ? Size().x : WalkSize().x;
+    std::vector<int>& marks = overTiles ? tileSearchMarks_ : miniTileSearchMarks_;
+    marks.resize(overTiles ? tiles_.size() : miniTiles_.size(), 0);
+    const int mark = ++searchMark_;
+    auto visit = [&](Position p) {
+        int& m = marks[static_cast<size_t>(p.y) * width + p.x];
+        if (m == mark) return false;
+        m = mark;
+        return true;
+    };
+    visit(start);
     std::deque<Position> toVisit{start};
     while (!toVisit.empty())
     {
@@ -133,7 +145,7 @@ Position MapImpl::SearchNearest(Position start, EndCondition end, QueueCondition
             const Position next = current + delta;
             if (!Valid(next)) continue;
             if (end(next)) return next;
-            if (queue(next) && visited.insert(key(next)).second) toVisit.push_back(next);
+            if (queue(next) && visit(next)) toVisit.push_back(next);
         }
     }
     return start;

@@ -10,14 +10,14 @@ BWAPI::TilePosition initialTopLeft(BWAPI::Unit unit)
 {
     BWAPI::TilePosition topLeft = unit->getInitialTilePosition();
     // The game reports the right pit door one tile left of the tiles it covers.
-    if (unit->getType() == BWAPI::UnitTypes::Special_Right_Pit_Door) topLeft.x += 1;
+    if (unit->getInitialType() == BWAPI::UnitTypes::Special_Right_Pit_Door) topLeft.x += 1;
     return topLeft;
 }
 }
 
 Neutral::Neutral(BWAPI::Unit unit, detail::MapImpl& map)
     : unit_(unit),
-      type_(unit->getType()),
+      type_(unit->getInitialType()),
       position_(unit->getInitialPosition()),
       topLeft_(initialTopLeft(unit)),
       size_(unit->getInitialType().tileWidth(), unit->getInitialType().tileHeight()),

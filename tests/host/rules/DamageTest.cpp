@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 namespace {
 
 using namespace BWAPI;
@@ -45,7 +48,13 @@ TEST_P(AttacksToKill, MatchesTheGame)
     EXPECT_EQ(attacks, c.attacksToKill) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Damage, AttacksToKill, testing::ValuesIn(kKills));
+INSTANTIATE_TEST_SUITE_P(Damage, AttacksToKill, testing::ValuesIn(kKills), [](const auto& info) {
+    std::string name(info.param.name);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+});
 
 TEST(Damage, ShieldArmourReducesOnlyWhatShieldsTake)
 {

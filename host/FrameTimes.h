@@ -1,0 +1,22 @@
+#pragma once
+#include <vector>
+
+namespace host {
+
+// How long a bot took per game frame, in milliseconds, with the tournament limits counted.
+class FrameTimes
+{
+public:
+    void add(double milliseconds) { samples_.push_back(milliseconds); }
+
+    int count() const { return static_cast<int>(samples_.size()); }
+    double mean() const;
+    double percentile99() const;
+    double max() const;
+    int over(double milliseconds) const;
+
+private:
+    std::vector<double> samples_;
+};
+
+}

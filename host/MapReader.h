@@ -1,0 +1,40 @@
+#pragma once
+#include "host/MapData.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+// A malformed map: the message names the file and line ("maps/x.qmap:12: ragged row ...").
+class MapError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads the terrain of a map from a ".qmap" text file, or from a folder of raw grids
+// (walkability.txt, ground-height.txt, buildable.txt, info.txt, optional neutrals.txt).
+//
+// A ".qmap" file:
+//   qmap 1
+//   size W H                      build tiles, 1-256 each
+//   start X Y                     town-hall top-left tile, one line per start location in order
+//   neutral TYPE X Y [AMOUNT]     e.g. "neutral Resource_Mineral_Field 10 4 1500" (top-left tile)
+//   height                        then H rows of W digits 0-5
+//   buildable                     then H rows of W digits 0/1
+//   walkable                      then 4H rows of 4W digits 0/1 (walk cells)
+// Blank lines and lines starting with '#' are allowed between the keyword lines.
+class MapReader
+{
+public:
+    static MapData readPath(const std::filesystem::path& path);
+    static MapData readText(std::string_view text, const std::string& fileName);
+
+private:
+    static MapData readFolder(const std::filesystem::path& folder);
+};
+
+}

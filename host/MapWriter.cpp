@@ -1,0 +1,46 @@
+#include "host/MapWriter.h"
+
+#include <fstream>
+#include <stdexcept>
+
+namespace host {
+
+namespace {
+
+void appendRows(std::string& text, const Grid<std::uint8_t>& grid)
+{
+    for (int y = 0; y < grid.height(); ++y) {
+        for (int x = 0; x < grid.width(); ++x)
+            text += static_cast<char>('0' + grid.at(x, y));
+        text += '\n';
+    }
+}
+
+}
+
+std::string MapWriter::toText(const MapData& map)
+{
+    std::string text = "qmap 1\nsize " + std::to_string(map.width) + " " + std::to_string(map.height) + "\n";
+    for (BWAPI::TilePosition start : map.startLocations)
+        text += "start " + std::to_string(start.x) + " " + std::to_string(start.y) + "\n";
+    for (const NeutralPlacement& neutral : map.neutrals)
+        text += "neutral " + neutral.type.getName() + " " + std::to_string(neutral.tile.x) + " " +
+                std::to_string(neutral.tile.y) + " " + std::to_string(neutral.resources) + "\n";
+    text += "height\n";
+    appendRows(text, map.groundHeight);
+    text += "buildable\n";
+    appendRows(text, map.buildable);
+    text += "walkable\n";
+    appendRows(text, map.walkable);
+    return text;
+}
+
+void MapWriter::writeFile(const MapData& map, const std::filesystem::path& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+    out << toText(map);
+}
+
+}

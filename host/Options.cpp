@@ -1,0 +1,77 @@
+#include "host/Options.h"
+
+#include <charconv>
+
+namespace host {
+
+namespace {
+
+bool isRace(const std::string& race)
+{
+    return race == "protoss" || race == "terran" || race == "zerg" || race == "random";
+}
+
+long long parseNumber(const std::string& option, const std::string& text, long long low, long long high)
+{
+    long long value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        throw UsageError(option + " needs a number from " + std::to_string(low) + " to " + std::to_string(high) +
+                         ", not '" + text + "'");
+    return value;
+}
+
+}
+
+const char* Options::usage()
+{
+    return "usage: quorvex-host --map FILE [--race protoss|terran|zerg|random] [--enemy-race RACE]\n"
+           "                    [--opponent idle|bot|script] [--frames N] [--run-dir DIR] [--seed N]\n"
+           "                    [--json FILE] [--bot PATH]\n";
+}
+
+Options Options::parse(const std::vector<std::string>& arguments)
+{
+    Options options;
+    bool haveMap = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
+        if (i + 1 >= arguments.size())
+            throw UsageError(option.rfind("--", 0) == 0 ? option + " needs a value" : "unexpected '" + option + "'");
+        const std::string& value = arguments[++i];
+        if (option == "--map") {
+            options.map = value;
+            haveMap = true;
+        } else if (option == "--race" || option == "--enemy-race") {
+            if (!isRace(value))
+                throw UsageError(option + " must be protoss, terran, zerg or random, not '" + value + "'");
+            (option == "--race" ? options.race : options.enemyRace) = value;
+        } else if (option == "--opponent") {
+            if (value == "idle")
+                options.opponent = Opponent::Idle;
+            else if (value == "bot")
+                options.opponent = Opponent::Bot;
+            else if (value == "script")
+                options.opponent = Opponent::Script;
+            else
+                throw UsageError("--opponent must be idle, bot or script, not '" + value + "'");
+        } else if (option == "--frames") {
+            options.frames = static_cast<int>(parseNumber(option, value, 1, 10'000'000));
+        } else if (option == "--run-dir") {
+            options.runFolder = value;
+        } else if (option == "--seed") {
+            options.seed = static_cast<unsigned>(parseNumber(option, value, 0, 4'294'967'295LL));
+        } else if (option == "--json") {
+            options.jsonFile = value;
+        } else if (option == "--bot") {
+            options.botLibrary = value;
+        } else {
+            throw UsageError("unknown option '" + option + "'");
+        }
+    }
+    if (!haveMap)
+        throw UsageError("--map is required");
+    return options;
+}
+
+}

@@ -1,0 +1,405 @@
+#include "host/World.h"
+
+#include <algorithm>
+#include <random>
+#include <stdexcept>
+
+namespace host {
+
+namespace {
+
+constexpr int kStartingMinerals = 50;
+constexpr int kStartingWorkers = 4;
+constexpr int kStartingLarvae = 3;
+
+bool isIdleOrder(BWAPI::Order order)
+{
+    using namespace BWAPI::Orders::Enum;
+    switch (order.getID()) {
+    case Nothing:
+    case Stop:
+    case Guard:
+    case PlayerGuard:
+    case Larva:
+    case Critter:
+    case Medic:
+    case Burrowed:
+    case Carrier:
+    case Reaver:
+        return true;
+    default:
+        return false;
+    }
+}
+
+BWAPI::Order initialOrder(BWAPI::UnitType type)
+{
+    if (type == BWAPI::UnitTypes::Zerg_Larva)
+        return BWAPI::Orders::Larva;
+    if (type.isCritter())
+        return BWAPI::Orders::Critter;
+    if (type.canMove() && !type.isBuilding())
+        return BWAPI::Orders::PlayerGuard;
+    return BWAPI::Orders::Nothing;
+}
+
+// An egg or cocoon holds the supply of what will hatch from it.
+int suppliedBy(const UnitState& state)
+{
+    using namespace BWAPI::UnitTypes;
+    const bool shell = state.type == Zerg_Egg || state.type == Zerg_Lurker_Egg || state.type == Zerg_Cocoon;
+    if (!shell || state.buildType == None)
+        return state.type.supplyRequired();
+    return state.buildType.supplyRequired() * (state.buildType.isTwoUnitsInOneEgg() ? 2 : 1);
+}
+
+int raceSlot(BWAPI::Race race)
+{
+    int id = race.getID();
+    return id >= 0 && id <= 2 ? id : -1;
+}
+
+}
+
+bool UnitState::isIdle() const
+{
+    return exists && completed && trainingQueue.empty() && !constructing && isIdleOrder(order);
+}
+
+bool PlayerState::isAlly(int other) const
+{
+    return other == id || std::find(allies.begin(), allies.end(), other) != allies.end();
+}
+
+BWAPI::Position centreOnTiles(BWAPI::UnitType type, BWAPI::TilePosition tile)
+{
+    return BWAPI::Position(tile.x * 32 + type.tileWidth() * 16, tile.y * 32 + type.tileHeight() * 16);
+}
+
+World::World(MapData map) : map_(std::move(map)), creep_(map_.width, map_.height, 0) {}
+
+int World::addPlayer(const PlayerSetup& setup)
+{
+    if (started_)
+        throw std::logic_error("players join before the game starts");
+    PlayerState player;
+    player.id = static_cast<int>(players_.size());
+    player.name = setup.name;
+    player.race = setup.race;
+    player.type = setup.type;
+    players_.push_back(std::move(player));
+    return players_.back().id;
+}
+
+void World::makeAllies(int a, int b)
+{
+    player(a).allies.push_back(b);
+    player(b).allies.push_back(a);
+}
+
+void World::startGame(unsigned seed, bool withStartingUnits)
+{
+    std::vector<BWAPI::TilePosition> starts = map_.startLocations;
+    if (starts.size() < players_.size())
+        throw std::runtime_error("the map has " + std::to_string(starts.size()) + " start locations for " +
+                                 std::to_string(players_.size()) + " players");
+    if (seed != 0)
+        std::shuffle(starts.begin(), starts.end(), std::mt19937(seed));
+
+    PlayerSetup neutral{"Neutral", BWAPI::Races::None, BWAPI::PlayerTypes::Neutral};
+    neutralPlayer_ = addPlayer(neutral);
+    player(neutralPlayer_).neutral = true;
+    for (PlayerState& state : players_) {
+        state.upgradeLevels.assign(BWAPI::UpgradeTypes::Unknown.getID() + 1, 0);
+        state.researched.assign(BWAPI::TechTypes::Unknown.getID() + 1, false);
+        state.researching.assign(state.researched.size(), false);
+        state.upgrading.assign(state.upgradeLevels.size(), false);
+        state.visible = Grid<std::uint8_t>(map_.width, map_.height, 0);
+        state.explored = Grid<std::uint8_t>(map_.width, map_.height, 0);
+        state.detected = Grid<std::uint8_t>(map_.width, map_.height, 0);
+    }
+
+    for (const NeutralPlacement& placement : map_.neutrals) {
+        int id = createUnit(neutralPlayer_, placement.type, centreOnTiles(placement.type, placement.tile));
+        unit(id).resources = unit(id).initialResources = placement.resources;
+    }
+    for (std::size_t i = 0; i < players_.size(); ++i) {
+        if (static_cast<int>(i) == neutralPlayer_)
+            continue;
+        players_[i].startLocation = starts[i];
+        players_[i].minerals = kStartingMinerals;
+        if (withStartingUnits)
+            placeStartingUnits(static_cast<int>(i), starts[i]);
+    }
+    started_ = true;
+    updateVision();
+}
+
+void World::placeStartingUnits(int owner, BWAPI::TilePosition start)
+{
+    BWAPI::Race race = player(owner).race;
+    BWAPI::UnitType depot = race.getResourceDepot();
+    BWAPI::Position centre = centreOnTiles(depot, start);
+    int hall = createUnit(owner, depot, centre);
+    if (depot.producesCreep())
+        spreadCreep(unit(hall));
+
+    // The workers stand in a row under the town hall, as the game lays them out.
+    BWAPI::UnitType worker = race.getWorker();
+    int below = start.y * 32 + depot.tileHeight() * 32 + worker.dimensionUp() + 1;
+    for (int i = 0; i < kStartingWorkers; ++i)
+        createUnit(owner, worker, BWAPI::Position(start.x * 32 + 16 + 32 * i, below));
+
+    if (race == BWAPI::Races::Zerg) {
+        createUnit(owner, BWAPI::UnitTypes::Zerg_Overlord, centre + BWAPI::Position(0, -64));
+        for (int i = 0; i < kStartingLarvae; ++i) {
+            int larva = createUnit(owner, BWAPI::UnitTypes::Zerg_Larva, BWAPI::Position(centre.x - 24 + 24 * i, centre.y + 40));
+            unit(larva).hatchery = hall;
+        }
+    }
+}
+
+void World::spreadCreep(const UnitState& hatchery)
+{
+    // Creep lies on buildable ground within ten tiles of the hatchery's centre.
+    constexpr int kCreepRadius = 10 * 32;
+    BWAPI::TilePosition centre(hatchery.position);
+    for (int y = centre.y - 10; y <= centre.y + 10; ++y)
+        for (int x = centre.x - 10; x <= centre.x + 10; ++x) {
+            int dx = x * 32 + 16 - hatchery.position.x;
+            int dy = y * 32 + 16 - hatchery.position.y;
+            if (dx * dx + dy * dy <= kCreepRadius * kCreepRadius && map_.buildable.at(x, y))
+                creep_.set(x, y, 1);
+        }
+}
+
+int World::createUnit(int owner, BWAPI::UnitType type, BWAPI::Position position, bool completed)
+{
+    touch();
+    UnitState state;
+    state.id = static_cast<int>(units_.size());
+    state.player = owner;
+    state.type = state.initialType = type;
+    state.position = state.initialPosition = position;
+    state.hitPoints = completed ? type.maxHitPoints() : std::max(1, type.maxHitPoints() / 10);
+    state.shields = completed ? type.maxShields() : 0;
+    state.energy = type.isSpellcaster() ? 50 : 0;
+    state.completed = completed;
+    state.order = completed ? initialOrder(type) : BWAPI::Orders::IncompleteBuilding;
+    state.createdFrame = frame_;
+    units_.push_back(std::move(state));
+
+    PlayerState& ownerState = player(owner);
+    if (started_ && !ownerState.neutral)
+        (type.isBuilding() ? ownerState.buildingsMade : ownerState.unitsMade) += 1;
+    adjustSupply(units_.back(), +1);
+    return units_.back().id;
+}
+
+void World::killUnit(int id)
+{
+    touch();
+    UnitState& state = unit(id);
+    if (!state.exists)
+        return;
+    adjustSupply(state, -1);
+    state.exists = false;
+    state.order = BWAPI::Orders::Die;
+    if (validUnit(state.transport)) {
+        auto& loaded = unit(state.transport).loadedUnits;
+        loaded.erase(std::remove(loaded.begin(), loaded.end(), id), loaded.end());
+    }
+    PlayerState& owner = player(state.player);
+    if (!owner.neutral)
+        (state.type.isBuilding() ? owner.buildingsLost : owner.unitsLost) += 1;
+}
+
+void World::setPosition(int id, BWAPI::Position position)
+{
+    touch();
+    unit(id).position = position;
+}
+
+void World::morphUnit(int id, BWAPI::UnitType type)
+{
+    touch();
+    UnitState& state = unit(id);
+    adjustSupply(state, -1);
+    PlayerState& owner = player(state.player);
+    if (type.isBuilding() && !state.type.isBuilding() && !owner.neutral)
+        owner.buildingsMade += 1;
+    state.type = type;
+    adjustSupply(state, +1);
+}
+
+void World::completeUnit(int id)
+{
+    touch();
+    UnitState& state = unit(id);
+    if (state.completed)
+        return;
+    adjustSupply(state, -1);
+    state.completed = true;
+    state.hitPoints = state.type.maxHitPoints();
+    state.shields = state.type.maxShields();
+    state.order = initialOrder(state.type);
+    adjustSupply(state, +1);
+}
+
+void World::changeOwner(int id, int newOwner)
+{
+    touch();
+    UnitState& state = unit(id);
+    adjustSupply(state, -1);
+    state.player = newOwner;
+    adjustSupply(state, +1);
+}
+
+int World::createBullet(const BulletState& bullet)
+{
+    touch();
+    bullets_.push_back(bullet);
+    bullets_.back().id = static_cast<int>(bullets_.size()) - 1;
+    return bullets_.back().id;
+}
+
+void World::sendText(int sender, const std::string& text)
+{
+    // No touch: chat changes no unit set, and bots send it while walking those sets.
+    player(sender).chat.push_back(text);
+}
+
+void World::adjustSupply(const UnitState& state, int sign)
+{
+    if (!state.exists)
+        return;
+    int slot = raceSlot(state.type.getRace());
+    if (slot < 0)
+        return;
+    PlayerState& owner = player(state.player);
+    owner.supplyUsed[slot] += sign * suppliedBy(state);
+    if (state.completed)
+        owner.supplyTotal[slot] += sign * state.type.supplyProvided();
+}
+
+void World::queueCommand(Command command)
+{
+    command.frameIssued = frame_;
+    command.frameDue = frame_ + latencyFrames_;
+    if (validUnit(command.unit)) {
+        unit(command.unit).lastCommand = command;
+        unit(command.unit).lastCommandFrame = frame_;
+    }
+    pendingCommands_.push_back(command);
+}
+
+void World::step()
+{
+    ++frame_;
+    // The rules see only the commands whose latency has passed, in the order they were issued.
+    dueCommands_.clear();
+    auto notDue = std::stable_partition(pendingCommands_.begin(), pendingCommands_.end(),
+                                        [this](const Command& command) { return command.frameDue <= frame_; });
+    dueCommands_.assign(pendingCommands_.begin(), notDue);
+    pendingCommands_.erase(pendingCommands_.begin(), notDue);
+
+    for (RuleStep& rule : rules_)
+        rule(*this);
+    updateVision();
+}
+
+bool World::isUnitVisibleTo(const UnitState& state, int viewer) const
+{
+    if (!state.exists || !validPlayer(viewer))
+        return false;
+    const PlayerState& watcher = player(viewer);
+    if (watcher.isAlly(state.player))
+        return true;
+    BWAPI::TilePosition tile(state.position);
+    if ((state.cloaked || state.burrowed) && !state.type.isBuilding())
+        return watcher.detected.at(tile.x, tile.y) != 0;
+    return watcher.visible.at(tile.x, tile.y) != 0;
+}
+
+void World::markSight(const UnitState& state, PlayerState& watcher) const
+{
+    // A ground unit does not see up a cliff: tiles on a higher level than its own stay dark.
+    int range = state.type.sightRange();
+    BWAPI::TilePosition centre(state.position);
+    bool onGround = !state.type.isFlyer() && !state.lifted;
+    int ownLevel = map_.groundHeight.at(centre.x, centre.y) / 2;
+    int reach = range / 32 + 1;
+    int top = std::max(0, centre.y - reach), bottom = std::min(map_.height - 1, centre.y + reach);
+    int left = std::max(0, centre.x - reach), right = std::min(map_.width - 1, centre.x + reach);
+    for (int y = top; y <= bottom; ++y) {
+        int dy = y * 32 + 16 - state.position.y;
+        for (int x = left; x <= right; ++x) {
+            int dx = x * 32 + 16 - state.position.x;
+            if (dx * dx + dy * dy > range * range)
+                continue;
+            if (onGround && map_.groundHeight.at(x, y) / 2 > ownLevel)
+                continue;
+            watcher.visible.set(x, y, 1);
+            watcher.explored.set(x, y, 1);
+        }
+    }
+}
+
+void World::markDetection(const UnitState& state, PlayerState& watcher) const
+{
+    // Detectors reveal the cloaked and burrowed within their sight, cliffs or not.
+    int range = state.type.sightRange();
+    BWAPI::TilePosition centre(state.position);
+    int reach = range / 32 + 1;
+    for (int y = centre.y - reach; y <= centre.y + reach; ++y)
+        for (int x = centre.x - reach; x <= centre.x + reach; ++x) {
+            int dx = x * 32 + 16 - state.position.x;
+            int dy = y * 32 + 16 - state.position.y;
+            if (dx * dx + dy * dy <= range * range)
+                watcher.detected.set(x, y, 1);
+        }
+}
+
+std::uint64_t World::sightKey() const
+{
+    // What sight depends on: who stands on which tile, as what, and whether it detects.
+    std::uint64_t key = 1469598103934665603ull;
+    auto mix = [&key](std::uint64_t value) { key = (key ^ value) * 1099511628211ull; };
+    for (const UnitState& state : units_) {
+        if (!state.exists)
+            continue;
+        mix(static_cast<std::uint64_t>(state.id));
+        mix(static_cast<std::uint64_t>(state.player));
+        mix(static_cast<std::uint64_t>(state.type.getID()));
+        mix(static_cast<std::uint64_t>(state.position.x / 32) << 16 | static_cast<std::uint64_t>(state.position.y / 32));
+        mix((state.completed ? 1u : 0u) | (state.lifted ? 2u : 0u));
+    }
+    for (const PlayerState& player : players_)
+        mix(player.allies.size());
+    return key;
+}
+
+void World::updateVision()
+{
+    // Sight is the same as long as no unit changed tile, type, side or state.
+    const std::uint64_t key = sightKey();
+    if (key == lastSightKey_)
+        return;
+    lastSightKey_ = key;
+    touch();
+    for (PlayerState& watcher : players_) {
+        watcher.visible.fill(0);
+        watcher.detected.fill(0);
+        if (watcher.neutral)
+            continue;
+        for (const UnitState& state : units_) {
+            if (!state.exists || !watcher.isAlly(state.player))
+                continue;
+            markSight(state, watcher);
+            if (state.type.isDetector() && state.completed)
+                markDetection(state, watcher);
+        }
+    }
+}
+
+}

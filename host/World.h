@@ -1,0 +1,290 @@
+#pragma once
+#include "host/Grid.h"
+#include "host/MapData.h"
+
+#include <BWAPI.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+inline constexpr int kNoUnit = -1;
+inline constexpr int kNoPlayer = -1;
+
+// A unit command as the world keeps it: handles replaced by ids, so it outlives any view.
+struct Command
+{
+    int player = kNoPlayer;
+    int unit = kNoUnit;
+    BWAPI::UnitCommandType type = BWAPI::UnitCommandTypes::None;
+    int target = kNoUnit;
+    BWAPI::Position position = BWAPI::Positions::None;
+    int extra = 0;     // unit type, tech or upgrade id, depending on the command
+    int frameIssued = 0;
+    int frameDue = 0;  // the frame the rules may apply it: issued + latency
+};
+
+// The whole truth about one unit. Dead units keep their record with `exists` false, so ids
+// index the unit list for the whole game.
+struct UnitState
+{
+    int id = kNoUnit;
+    int player = kNoPlayer;
+    BWAPI::UnitType type;
+    BWAPI::UnitType initialType;
+    BWAPI::Position position;
+    BWAPI::Position initialPosition;
+    double angle = 0;
+    double velocityX = 0;
+    double velocityY = 0;
+    int hitPoints = 0;
+    int shields = 0;
+    int energy = 0;
+    int resources = 0;
+    int initialResources = 0;
+    int createdFrame = 0;
+    int killCount = 0;
+    int lastAttackingPlayer = kNoPlayer;
+
+    int groundWeaponCooldown = 0;
+    int airWeaponCooldown = 0;
+    int spellCooldown = 0;
+    int defenseMatrixPoints = 0;
+    int defenseMatrixTimer = 0;
+    int ensnareTimer = 0;
+    int orderTimer = 0;
+    int removeTimer = 0;
+    int irradiateTimer = 0;
+    int lockdownTimer = 0;
+    int maelstromTimer = 0;
+    int plagueTimer = 0;
+    int stasisTimer = 0;
+    int stimTimer = 0;
+    int interceptorCount = 0;
+    int scarabCount = 0;
+    int spiderMineCount = 0;
+
+    std::vector<BWAPI::UnitType> trainingQueue;
+    BWAPI::UnitType buildType = BWAPI::UnitTypes::None;
+    int buildUnit = kNoUnit; // the building a worker constructs, or the worker constructing a building
+    int remainingBuildTime = 0;
+    int remainingTrainTime = 0;
+    BWAPI::TechType tech = BWAPI::TechTypes::None;          // being researched
+    BWAPI::UpgradeType upgrade = BWAPI::UpgradeTypes::None; // being upgraded
+    int remainingResearchTime = 0;
+    int remainingUpgradeTime = 0;
+    int addon = kNoUnit;
+    int nydusExit = kNoUnit;
+    int transport = kNoUnit;
+    int carrier = kNoUnit;
+    int hatchery = kNoUnit; // a larva's hatchery
+    int rallyUnit = kNoUnit;
+    BWAPI::Position rallyPosition = BWAPI::Positions::None;
+    std::vector<int> loadedUnits;
+    std::vector<int> interceptors;
+
+    BWAPI::Order order = BWAPI::Orders::Nothing;
+    BWAPI::Order secondaryOrder = BWAPI::Orders::Nothing;
+    int orderTarget = kNoUnit;
+    BWAPI::Position orderTargetPosition = BWAPI::Positions::None;
+    int target = kNoUnit;
+    BWAPI::Position targetPosition = BWAPI::Positions::None;
+    Command lastCommand;
+    int lastCommandFrame = 0;
+
+    bool exists = true;
+    bool completed = true;
+    bool accelerating = false;
+    bool attacking = false;
+    bool attackFrame = false;
+    bool beingGathered = false;
+    bool beingHealed = false;
+    bool blind = false;
+    bool braking = false;
+    bool burrowed = false;
+    bool carryingGas = false;
+    bool carryingMinerals = false;
+    bool cloaked = false;
+    bool constructing = false;
+    bool detected = false; // seen by an enemy detector while cloaked or burrowed
+    bool hallucination = false;
+    bool gatheringGas = false;
+    bool gatheringMinerals = false;
+    bool invincible = false;
+    bool lifted = false;
+    bool morphing = false;
+    bool moving = false;
+    bool parasited = false;
+    bool startingAttack = false;
+    bool stuck = false;
+    bool underAttack = false;
+    bool underDarkSwarm = false;
+    bool underDisruptionWeb = false;
+    bool underStorm = false;
+    bool powered = true;
+
+    bool isIdle() const;
+};
+
+// Who a player is, and what it owns beyond its units.
+struct PlayerState
+{
+    int id = kNoPlayer;
+    std::string name;
+    BWAPI::Race race = BWAPI::Races::None;
+    BWAPI::PlayerType type = BWAPI::PlayerTypes::Player;
+    bool neutral = false;
+    BWAPI::TilePosition startLocation = BWAPI::TilePositions::None;
+    std::vector<int> allies; // player ids, symmetric
+
+    int minerals = 0;
+    int gas = 0;
+    int gatheredMinerals = 0;
+    int gatheredGas = 0;
+    int spentMinerals = 0;
+    int spentGas = 0;
+    int refundedMinerals = 0;
+    int refundedGas = 0;
+    // Supply per race in half units: Zerg, Terran, Protoss.
+    int supplyTotal[3] = {0, 0, 0};
+    int supplyUsed[3] = {0, 0, 0};
+    std::vector<int> upgradeLevels;    // by upgrade id
+    std::vector<bool> researched;      // by tech id
+    std::vector<bool> researching;     // by tech id
+    std::vector<bool> upgrading;       // by upgrade id
+
+    bool leftGame = false;
+    bool defeated = false;
+    bool victorious = false;
+
+    int unitsMade = 0;
+    int unitsLost = 0;
+    int buildingsMade = 0;
+    int buildingsLost = 0;
+    std::vector<std::string> chat; // lines this player sent
+
+    Grid<std::uint8_t> visible;  // build tiles seen this frame, with allies' sight
+    Grid<std::uint8_t> explored; // build tiles ever seen
+    Grid<std::uint8_t> detected; // build tiles where this player's or allies' detectors reveal the cloaked
+
+    bool isAlly(int other) const;
+};
+
+struct BulletState
+{
+    int id = kNoUnit;
+    BWAPI::BulletType type = BWAPI::BulletTypes::None;
+    int player = kNoPlayer;
+    int source = kNoUnit;
+    int target = kNoUnit;
+    BWAPI::Position position = BWAPI::Positions::None;
+    BWAPI::Position targetPosition = BWAPI::Positions::None;
+    bool exists = true;
+};
+
+struct PlayerSetup
+{
+    std::string name;
+    BWAPI::Race race = BWAPI::Races::Protoss;
+    BWAPI::PlayerType type = BWAPI::PlayerTypes::Player;
+};
+
+// The game's state: map, players, units, bullets, commands. It knows nothing of bots or views;
+// the rules that make it move are steps added with `addRule`.
+class World
+{
+public:
+    using RuleStep = std::function<void(World&)>;
+
+    explicit World(MapData map);
+
+    // Set-up, before startGame: players in slot order; the neutral player is added last by startGame.
+    int addPlayer(const PlayerSetup& setup);
+    void makeAllies(int a, int b);
+    void setLatencyFrames(int frames) { latencyFrames_ = frames; }
+
+    // Places the neutral units and gives each player its start location (in order, or shuffled by
+    // `seed` when not zero), a town hall, four workers (Zerg: also an Overlord and three Larvae), 50 minerals.
+    // Tests that want an empty board leave out the starting units.
+    void startGame(unsigned seed = 0, bool withStartingUnits = true);
+
+    // Changes the tests and the rules make directly.
+    int createUnit(int player, BWAPI::UnitType type, BWAPI::Position position, bool completed = true);
+    void killUnit(int id);
+    void setPosition(int id, BWAPI::Position position);
+    void morphUnit(int id, BWAPI::UnitType type);
+    void completeUnit(int id);
+    void changeOwner(int id, int player);
+    int createBullet(const BulletState& bullet);
+    void sendText(int player, const std::string& text);
+
+    // Commands: recorded on the unit at once, applied by the rules once latency has passed.
+    void queueCommand(Command command);
+    std::vector<Command>& dueCommands() { return dueCommands_; }
+
+    void addRule(RuleStep step) { rules_.push_back(std::move(step)); }
+
+    // The next game frame: count it, release the commands now due, run the rules, update vision.
+    void step();
+    void updateVision();
+
+    const MapData& map() const { return map_; }
+    Grid<std::uint8_t>& creep() { return creep_; }
+    const Grid<std::uint8_t>& creep() const { return creep_; }
+    // Counts every change to units or vision, so views know when to rebuild their unit sets.
+    // Nothing a bot can do during its own call changes it: the bot may be walking those sets.
+    std::uint64_t revision() const { return revision_; }
+    void touch() { ++revision_; }
+    int frame() const { return frame_; }
+    int latencyFrames() const { return latencyFrames_; }
+    int neutralPlayer() const { return neutralPlayer_; }
+    bool started() const { return started_; }
+
+    const std::vector<UnitState>& units() const { return units_; }
+    UnitState& unit(int id) { return units_.at(static_cast<std::size_t>(id)); }
+    const UnitState& unit(int id) const { return units_.at(static_cast<std::size_t>(id)); }
+    bool validUnit(int id) const { return id >= 0 && static_cast<std::size_t>(id) < units_.size(); }
+
+    const std::vector<PlayerState>& players() const { return players_; }
+    PlayerState& player(int id) { return players_.at(static_cast<std::size_t>(id)); }
+    const PlayerState& player(int id) const { return players_.at(static_cast<std::size_t>(id)); }
+    bool validPlayer(int id) const { return id >= 0 && static_cast<std::size_t>(id) < players_.size(); }
+
+    const std::vector<BulletState>& bullets() const { return bullets_; }
+    std::vector<BulletState>& bullets() { return bullets_; }
+
+    // Whether `viewer` sees the unit now: its own units always, others when their tile is in sight
+    // and they are not hidden by cloak or burrow.
+    bool isUnitVisibleTo(const UnitState& unit, int viewer) const;
+
+private:
+    void placeStartingUnits(int player, BWAPI::TilePosition start);
+    void markSight(const UnitState& unit, PlayerState& watcher) const;
+    void markDetection(const UnitState& unit, PlayerState& watcher) const;
+    std::uint64_t sightKey() const;
+    void spreadCreep(const UnitState& hatchery);
+    void adjustSupply(const UnitState& unit, int sign);
+
+    MapData map_;
+    Grid<std::uint8_t> creep_;
+    std::uint64_t revision_ = 0;
+    std::uint64_t lastSightKey_ = 0; // of the units when sight was last worked out
+    std::vector<PlayerState> players_;
+    std::vector<UnitState> units_;
+    std::vector<BulletState> bullets_;
+    std::vector<Command> pendingCommands_;
+    std::vector<Command> dueCommands_;
+    std::vector<RuleStep> rules_;
+    int frame_ = 0;
+    int latencyFrames_ = 2;
+    int neutralPlayer_ = kNoPlayer;
+    bool started_ = false;
+};
+
+// Pixel centre of a unit of `type` whose top-left build tile is `tile`.
+BWAPI::Position centreOnTiles(BWAPI::UnitType type, BWAPI::TilePosition tile);
+
+}

@@ -1,0 +1,461 @@
+#include "host/rules/Combat.h"
+#include "host/rules/UnitGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace host {
+
+namespace {
+
+namespace Orders = BWAPI::Orders;
+namespace UnitTypes = BWAPI::UnitTypes;
+namespace UpgradeTypes = BWAPI::UpgradeTypes;
+
+// Regeneration per frame in 1/256: Protoss shields, Zerg flesh, spellcasters' energy.
+constexpr int kShieldRegen = 7;
+constexpr int kZergRegen = 3;
+constexpr int kEnergyRegen = 8;
+// Spell and effect timers count down once every eight frames, as the game's do.
+constexpr int kTimerPeriod = 8;
+// Units inside a Bunker reach this much further.
+constexpr int kBunkerRange = 32;
+// Idle units answer enemies a little beyond their weapon's reach.
+constexpr int kGuardMargin = 32;
+// A chasing unit re-plans its path this often.
+constexpr int kChaseReplan = 8;
+// Idle units look around for enemies this often, each on its own frame.
+constexpr int kGuardScanPeriod = 4;
+// Longer than any weapon's range with upgrades and a Bunker, plus the guard margin.
+constexpr int kLongestReach = 16 * 32;
+
+bool isGuarding(BWAPI::Order order)
+{
+    return order == Orders::PlayerGuard || order == Orders::Guard || order == Orders::Nothing ||
+           order == Orders::HoldPosition || order == Orders::Stop || order == Orders::Burrowed;
+}
+
+bool isDisabled(const UnitState& unit)
+{
+    return unit.lockdownTimer > 0 || unit.stasisTimer > 0 || unit.maelstromTimer > 0;
+}
+
+void tick(int& timer)
+{
+    if (timer > 0)
+        --timer;
+}
+
+}
+
+int Combat::upgradeLevel(const World& world, int player, BWAPI::UpgradeType upgrade) const
+{
+    if (!world.validPlayer(player) || upgrade == UpgradeTypes::None)
+        return 0;
+    const auto& levels = world.player(player).upgradeLevels;
+    return static_cast<std::size_t>(upgrade.getID()) < levels.size() ? levels[upgrade.getID()] : 0;
+}
+
+BWAPI::WeaponType Combat::weaponAgainst(const UnitState& attacker, const UnitState& target)
+{
+    auto type = attacker.type;
+    if (type == UnitTypes::Protoss_Carrier)
+        type = UnitTypes::Protoss_Interceptor;
+    else if (type == UnitTypes::Protoss_Reaver)
+        type = UnitTypes::Protoss_Scarab;
+    return isFlying(target) ? type.airWeapon() : type.groundWeapon();
+}
+
+int Combat::maxRange(const World& world, const UnitState& attacker, BWAPI::WeaponType weapon)
+{
+    int range = weapon.maxRange();
+    const auto& levels = world.player(attacker.player).upgradeLevels;
+    auto has = [&](BWAPI::UpgradeType upgrade) {
+        return static_cast<std::size_t>(upgrade.getID()) < levels.size() && levels[upgrade.getID()] > 0;
+    };
+    switch (attacker.type) {
+    case UnitTypes::Enum::Terran_Marine: range += has(UpgradeTypes::U_238_Shells) ? 32 : 0; break;
+    case UnitTypes::Enum::Zerg_Hydralisk: range += has(UpgradeTypes::Grooved_Spines) ? 32 : 0; break;
+    case UnitTypes::Enum::Protoss_Dragoon: range += has(UpgradeTypes::Singularity_Charge) ? 64 : 0; break;
+    case UnitTypes::Enum::Terran_Goliath:
+        range += weapon == attacker.type.airWeapon() && has(UpgradeTypes::Charon_Boosters) ? 96 : 0;
+        break;
+    case UnitTypes::Enum::Protoss_Carrier: range = 8 * 32; break;
+    case UnitTypes::Enum::Protoss_Reaver: range = 8 * 32; break;
+    default: break;
+    }
+    if (world.validUnit(attacker.transport) && world.unit(attacker.transport).type == UnitTypes::Terran_Bunker)
+        range += kBunkerRange;
+    return range;
+}
+
+bool Combat::canTarget(const World& world, const UnitState& attacker, const UnitState& target)
+{
+    if (!target.exists || target.transport != kNoUnit || target.invincible || target.stasisTimer > 0 ||
+        target.player == attacker.player || world.player(attacker.player).isAlly(target.player) ||
+        world.player(target.player).neutral || !world.isUnitVisibleTo(target, attacker.player))
+        return false;
+    if (!target.completed && !target.type.isBuilding() && target.buildUnit != kNoUnit)
+        return false; // still inside its factory
+    return weaponAgainst(attacker, target) != BWAPI::WeaponTypes::None;
+}
+
+Combat::Fixed& Combat::fixed(const World& world, int id)
+{
+    if (static_cast<std::size_t>(id) >= fixed_.size())
+        fixed_.resize(static_cast<std::size_t>(id) + 1);
+    auto& f = fixed_[static_cast<std::size_t>(id)];
+    const auto& unit = world.unit(id);
+    if (unit.hitPoints != f.seenHitPoints) {
+        f.hitPoints = unit.hitPoints * kFixedPoint;
+        f.seenHitPoints = unit.hitPoints;
+    }
+    if (unit.shields != f.seenShields) {
+        f.shields = unit.shields * kFixedPoint;
+        f.seenShields = unit.shields;
+    }
+    if (unit.energy != f.seenEnergy) {
+        f.energy = unit.energy * kFixedPoint;
+        f.seenEnergy = unit.energy;
+    }
+    return f;
+}
+
+void Combat::store(World& world, int id, const Fixed& value)
+{
+    auto& f = fixed_[static_cast<std::size_t>(id)];
+    f = value;
+    auto& unit = world.unit(id);
+    // The game shows a unit with any fraction of a point left as having that point.
+    unit.hitPoints = (f.hitPoints + kFixedPoint - 1) / kFixedPoint;
+    unit.shields = f.shields / kFixedPoint;
+    unit.energy = f.energy / kFixedPoint;
+    f.seenHitPoints = unit.hitPoints;
+    f.seenShields = unit.shields;
+    f.seenEnergy = unit.energy;
+}
+
+Vitals Combat::vitals(const World& world, int id)
+{
+    const auto& f = fixed(world, id);
+    return {f.hitPoints, f.shields};
+}
+
+void Combat::setEnergy(World& world, int id, int energy)
+{
+    Fixed f = fixed(world, id);
+    f.energy = std::max(energy, 0);
+    store(world, id, f);
+}
+
+bool Combat::attack(World& world, int id, int target)
+{
+    auto& unit = world.unit(id);
+    if (!world.validUnit(target) || !world.unit(target).exists || (unit.type.isBuilding() && !unit.type.canAttack()))
+        return false;
+    movement_.halt(world, id);
+    unit.order = Orders::AttackUnit;
+    unit.orderTarget = target;
+    unit.target = target;
+    unit.orderTargetPosition = world.unit(target).position;
+    return true;
+}
+
+bool Combat::attackMove(World& world, int id, BWAPI::Position position)
+{
+    auto& unit = world.unit(id);
+    if (!unit.type.canMove())
+        return false;
+    unit.order = Orders::AttackMove;
+    unit.orderTarget = kNoUnit;
+    unit.target = kNoUnit;
+    unit.orderTargetPosition = position;
+    movement_.moveTo(world, id, position);
+    return true;
+}
+
+void Combat::becomeIdle(World& world, UnitState& unit)
+{
+    movement_.halt(world, unit.id);
+    unit.order = unit.type.isBuilding() ? Orders::Nothing : Orders::PlayerGuard;
+    unit.orderTarget = kNoUnit;
+    unit.target = kNoUnit;
+    unit.attacking = false;
+}
+
+void Combat::step(World& world)
+{
+    const bool timerFrame = world.frame() % kTimerPeriod == 0;
+    for (std::size_t i = 0; i < world.units().size(); ++i) {
+        auto& unit = world.unit(static_cast<int>(i));
+        if (!unit.exists)
+            continue;
+        unit.attackFrame = false;
+        unit.startingAttack = false;
+        unit.underAttack = false;
+        tick(unit.groundWeaponCooldown);
+        tick(unit.airWeaponCooldown);
+        tick(unit.spellCooldown);
+        if (timerFrame)
+            tickTimers(world, unit);
+        regenerate(world, unit);
+    }
+    candidates_.clear();
+    for (const auto& unit : world.units())
+        if (unit.exists && unit.transport == kNoUnit && !world.player(unit.player).neutral)
+            candidates_.push_back(unit.id);
+    for (std::size_t i = 0; i < world.units().size(); ++i) {
+        auto& unit = world.unit(static_cast<int>(i));
+        if (unit.exists && unit.completed && !isDisabled(unit))
+            act(world, unit);
+    }
+}
+
+void Combat::tickTimers(World& world, UnitState& unit)
+{
+    (void)world;
+    tick(unit.defenseMatrixTimer);
+    tick(unit.irradiateTimer);
+    tick(unit.lockdownTimer);
+    tick(unit.maelstromTimer);
+    tick(unit.plagueTimer);
+    tick(unit.stasisTimer);
+    tick(unit.stimTimer);
+}
+
+void Combat::regenerate(World& world, UnitState& unit)
+{
+    if (!unit.completed)
+        return;
+    const bool shields = unit.type.maxShields() > 0 && unit.shields < unit.type.maxShields();
+    const bool flesh = unit.type.regeneratesHP() && unit.hitPoints < unit.type.maxHitPoints();
+    const bool energy = unit.type.isSpellcaster() && unit.energy < unit.type.maxEnergy();
+    if (!shields && !flesh && !energy)
+        return;
+    Fixed f = fixed(world, unit.id);
+    if (shields)
+        f.shields = std::min(f.shields + kShieldRegen, unit.type.maxShields() * kFixedPoint);
+    if (flesh)
+        f.hitPoints = std::min(f.hitPoints + kZergRegen, unit.type.maxHitPoints() * kFixedPoint);
+    if (energy)
+        f.energy = std::min(f.energy + kEnergyRegen, unit.type.maxEnergy() * kFixedPoint);
+    store(world, unit.id, f);
+}
+
+int Combat::acquire(const World& world, const UnitState& unit, int range) const
+{
+    int best = kNoUnit;
+    int bestDistance = std::numeric_limits<int>::max();
+    // No weapon reaches further than this: a cheap first cut before the full checks.
+    const int farthest = range < 0 ? kLongestReach : range;
+    for (int id : candidates_) {
+        const auto& other = world.unit(id);
+        if (other.player == unit.player)
+            continue;
+        const int distance = boxDistance(unit, other);
+        if (distance > farthest || !canTarget(world, unit, other))
+            continue;
+        const int reach = range < 0 ? maxRange(world, unit, weaponAgainst(unit, other)) + kGuardMargin : range;
+        // Units that can fight back come first, as the game's target choice does.
+        const int score = distance + (other.type.canAttack() ? 0 : 10000);
+        if (distance <= reach && score < bestDistance) {
+            bestDistance = score;
+            best = other.id;
+        }
+    }
+    return best;
+}
+
+void Combat::act(World& world, UnitState& unit)
+{
+    const bool armed = unit.type.canAttack() || unit.type == UnitTypes::Protoss_Carrier ||
+                       unit.type == UnitTypes::Protoss_Reaver || unit.type == UnitTypes::Terran_Bunker;
+    if (!armed || (unit.type.isWorker() && unit.order != Orders::AttackUnit))
+        return;
+    if (unit.order == Orders::AttackUnit) {
+        if (!world.validUnit(unit.orderTarget) || !canTarget(world, unit, world.unit(unit.orderTarget))) {
+            becomeIdle(world, unit);
+            return;
+        }
+        engage(world, unit, unit.orderTarget);
+        return;
+    }
+    if (unit.order == Orders::AttackMove) {
+        const int target = acquire(world, unit, std::max(unit.type.sightRange(), unit.type.seekRange() * 32));
+        if (target != kNoUnit) {
+            engage(world, unit, target);
+            return;
+        }
+        unit.target = kNoUnit;
+        unit.attacking = false;
+        if (!movement_.isMoving(unit.id)) {
+            if (boxDistance(unit, unit.orderTargetPosition) <= 32)
+                becomeIdle(world, unit);
+            else
+                movement_.moveTo(world, unit.id, unit.orderTargetPosition);
+        }
+        return;
+    }
+    const bool scanFrame = (world.frame() + unit.id) % kGuardScanPeriod == 0;
+    const bool keepsTarget = world.validUnit(unit.target) && unit.attacking;
+    if (!scanFrame && !keepsTarget)
+        return;
+    if (isGuarding(unit.order) && (unit.transport == kNoUnit || world.unit(unit.transport).type == UnitTypes::Terran_Bunker)) {
+        const bool stays = !unit.type.canMove() || unit.order == Orders::HoldPosition || unit.transport != kNoUnit;
+        const int target = acquire(world, unit, stays ? std::numeric_limits<int>::max() / 4 : -1);
+        if (target == kNoUnit) {
+            unit.attacking = false;
+            unit.target = kNoUnit;
+            return;
+        }
+        const auto weapon = weaponAgainst(unit, world.unit(target));
+        if (stays && boxDistance(unit, world.unit(target)) > maxRange(world, unit, weapon))
+            return;
+        engage(world, unit, target);
+    }
+}
+
+void Combat::engage(World& world, UnitState& unit, int targetId)
+{
+    auto& target = world.unit(targetId);
+    unit.target = targetId;
+    const auto weapon = weaponAgainst(unit, target);
+    const int distance = boxDistance(unit, target);
+    const bool inRange = distance <= maxRange(world, unit, weapon) && distance >= weapon.minRange();
+    const bool chases = unit.type.canMove() && unit.order != Orders::HoldPosition && unit.transport == kNoUnit &&
+                        !unit.burrowed;
+    if (!inRange) {
+        unit.attacking = false;
+        if (chases && (!movement_.isMoving(unit.id) || world.frame() % kChaseReplan == 0))
+            movement_.approach(world, unit.id, target.position);
+        return;
+    }
+    if (movement_.isMoving(unit.id))
+        movement_.halt(world, unit.id);
+    fire(world, unit, target, weapon);
+}
+
+void Combat::fire(World& world, UnitState& unit, UnitState& target, BWAPI::WeaponType weapon)
+{
+    int& cooldown = isFlying(target) ? unit.airWeaponCooldown : unit.groundWeaponCooldown;
+    unit.attacking = true;
+    target.underAttack = true;
+    if (cooldown > 0)
+        return;
+    if (unit.type == UnitTypes::Protoss_Reaver) {
+        if (unit.scarabCount <= 0)
+            return;
+        --unit.scarabCount;
+    }
+    if (unit.type == UnitTypes::Protoss_Carrier && unit.interceptorCount <= 0)
+        return;
+    unit.attackFrame = true;
+    unit.startingAttack = true;
+    int period = weapon.damageCooldown();
+    if (unit.stimTimer > 0)
+        period /= 2;
+    cooldown = std::max(period, 1);
+
+    const int level = upgradeLevel(world, unit.player, weapon.upgradeType());
+    Strike hit{weapon.damageAmount() + weapon.damageBonus() * level, std::max(weapon.damageFactor(), 1),
+               weapon.damageType()};
+    if (unit.type == UnitTypes::Protoss_Carrier)
+        hit.hits = unit.interceptorCount * 2;
+    if (unit.type == UnitTypes::Terran_Firebat || unit.type == UnitTypes::Protoss_Zealot)
+        hit.hits = std::max(hit.hits, 1);
+    const int targetId = target.id;
+    const int unitId = unit.id;
+    const auto centre = target.position;
+    strike(world, unitId, targetId, hit);
+    if (weapon.outerSplashRadius() > 0)
+        splash(world, world.unit(unitId), centre, weapon, hit, targetId);
+    const auto type = world.unit(unitId).type;
+    // These attack by blowing themselves up.
+    if (type == UnitTypes::Terran_Vulture_Spider_Mine || type == UnitTypes::Zerg_Scourge ||
+        type == UnitTypes::Zerg_Infested_Terran)
+        die(world, unitId);
+}
+
+void Combat::splash(World& world, const UnitState& attacker, BWAPI::Position centre, BWAPI::WeaponType weapon,
+                    const Strike& base, int exclude)
+{
+    const bool enemiesOnly = weapon.explosionType() == BWAPI::ExplosionTypes::Enemy_Splash;
+    const bool air = world.validUnit(exclude) && isFlying(world.unit(exclude));
+    const int attackerId = attacker.id;
+    const int attackerPlayer = attacker.player;
+    for (std::size_t i = 0; i < world.units().size(); ++i) {
+        const auto& other = world.unit(static_cast<int>(i));
+        if (!isOnMap(other) || other.id == exclude || other.id == attackerId || isFlying(other) != air ||
+            other.invincible || world.player(other.player).neutral)
+            continue;
+        if (enemiesOnly && world.player(attackerPlayer).isAlly(other.player))
+            continue;
+        const int distance = boxDistance(other, centre);
+        Strike hit = base;
+        if (distance <= weapon.innerSplashRadius())
+            hit.percent = 100;
+        else if (distance <= weapon.medianSplashRadius())
+            hit.percent = 50;
+        else if (distance <= weapon.outerSplashRadius())
+            hit.percent = 25;
+        else
+            continue;
+        strike(world, attackerId, other.id, hit);
+    }
+}
+
+void Combat::strike(World& world, int attacker, int targetId, const Strike& hit)
+{
+    auto& target = world.unit(targetId);
+    if (!target.exists || target.invincible)
+        return;
+    Fixed f = fixed(world, targetId);
+    Vitals v{f.hitPoints, f.shields};
+    const Defence defence{target.type.size(),
+                          target.type.armor() + upgradeLevel(world, target.player, target.type.armorUpgrade()),
+                          upgradeLevel(world, target.player, UpgradeTypes::Protoss_Plasma_Shields)};
+    applyStrike(v, hit, defence);
+    f.hitPoints = v.hitPoints;
+    f.shields = v.shields;
+    store(world, targetId, f);
+    world.unit(targetId).underAttack = true;
+    if (world.validUnit(attacker))
+        world.unit(targetId).lastAttackingPlayer = world.unit(attacker).player;
+    if (f.hitPoints <= 0) {
+        if (world.validUnit(attacker))
+            ++world.unit(attacker).killCount;
+        die(world, targetId);
+    }
+}
+
+void Combat::die(World& world, int id)
+{
+    auto& unit = world.unit(id);
+    if (!unit.exists)
+        return;
+    const auto loaded = unit.loadedUnits;
+    for (int passenger : loaded) {
+        // A Bunker lets its units out; a transport takes them down with it.
+        if (unit.type == UnitTypes::Terran_Bunker) {
+            world.unit(passenger).transport = kNoUnit;
+        } else {
+            world.unit(passenger).transport = kNoUnit;
+            die(world, passenger);
+        }
+    }
+    movement_.halt(world, id);
+    if (unit.type.isRefinery()) {
+        // A refinery's ruin is the geyser again, with what gas was left.
+        const int resources = unit.resources;
+        world.killUnit(id);
+        const int geyser = world.createUnit(world.neutralPlayer(), UnitTypes::Resource_Vespene_Geyser,
+                                            world.unit(id).position);
+        world.unit(geyser).resources = resources;
+        world.unit(geyser).initialResources = world.unit(id).initialResources;
+        return;
+    }
+    world.killUnit(id);
+}
+
+}

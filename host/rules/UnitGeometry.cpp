@@ -1,0 +1,45 @@
+#include "host/rules/UnitGeometry.h"
+
+#include <algorithm>
+
+namespace host {
+
+Box boxOf(BWAPI::UnitType type, BWAPI::Position centre)
+{
+    return {centre.x - type.dimensionLeft(), centre.y - type.dimensionUp(), centre.x + type.dimensionRight(),
+            centre.y + type.dimensionDown()};
+}
+
+Box boxOf(const UnitState& unit)
+{
+    return boxOf(unit.type, unit.position);
+}
+
+int boxDistance(const Box& a, const Box& b)
+{
+    const int dx = std::max({0, a.left - b.right - 1, b.left - a.right - 1});
+    const int dy = std::max({0, a.top - b.bottom - 1, b.top - a.bottom - 1});
+    return BWAPI::Position::approxDistance(dx, dy);
+}
+
+int boxDistance(const UnitState& a, const UnitState& b)
+{
+    return boxDistance(boxOf(a), boxOf(b));
+}
+
+int boxDistance(const UnitState& a, BWAPI::Position point)
+{
+    return boxDistance(boxOf(a), Box{point.x, point.y, point.x, point.y});
+}
+
+bool isFlying(const UnitState& unit)
+{
+    return unit.type.isFlyer() || unit.lifted;
+}
+
+bool isOnMap(const UnitState& unit)
+{
+    return unit.exists && unit.transport == kNoUnit;
+}
+
+}

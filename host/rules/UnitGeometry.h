@@ -1,0 +1,29 @@
+#pragma once
+#include "host/World.h"
+
+#include <BWAPI.h>
+
+namespace host {
+
+// A unit's box in map pixels, edges inclusive, as the game measures it.
+struct Box
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+Box boxOf(BWAPI::UnitType type, BWAPI::Position centre);
+Box boxOf(const UnitState& unit);
+
+// The game's box-to-box distance: the approximate length of the gap between the boxes.
+int boxDistance(const Box& a, const Box& b);
+int boxDistance(const UnitState& a, const UnitState& b);
+int boxDistance(const UnitState& a, BWAPI::Position point);
+
+bool isFlying(const UnitState& unit);
+// Alive, finished or not, and standing on the map (not inside a transport, Bunker or Refinery).
+bool isOnMap(const UnitState& unit);
+
+}

@@ -1,0 +1,193 @@
+#include "host/MapReader.h"
+#include "host/MapWriter.h"
+#include "host/Sha1.h"
+#include "support/MapBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+const std::filesystem::path kMaps = std::filesystem::path(QUORVEX_SOURCE_DIR) / "maps";
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A valid 8 x 6 map. Line numbers: 1 magic, 2 size, 3 start, 4 neutral, 5 "height",
+// 6-11 height rows, 12 "buildable", 13-18 rows, 19 "walkable", 20-43 walk rows.
+std::string smallMap()
+{
+    std::string text = "qmap 1\nsize 8 6\nstart 0 0\nneutral Resource_Mineral_Field 5 4 1500\nheight\n";
+    for (int y = 0; y < 6; ++y)
+        text += "00000000\n";
+    text += "buildable\n";
+    for (int y = 0; y < 6; ++y)
+        text += "11111111\n";
+    text += "walkable\n";
+    for (int y = 0; y < 24; ++y)
+        text += std::string(32, '1') + "\n";
+    return text;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    std::size_t at = text.find(from);
+    if (at == std::string::npos)
+        ADD_FAILURE() << "case text not found: " << from;
+    else
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST(Sha1, MatchesPublishedTestVectors)
+{
+    EXPECT_EQ(host::sha1Hex(""), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+    EXPECT_EQ(host::sha1Hex("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
+    EXPECT_EQ(host::sha1Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+              "84983e441c3bd26ebaae4aa1f95129e5e54670f1");
+    EXPECT_EQ(host::sha1Hex(std::string(1000000, 'a')), "34aa973cd4c4daa4f61eeb2bdbad27316534016f");
+}
+
+TEST(MapReader, ReadsSmallMap)
+{
+    host::MapData map = host::MapReader::readText(smallMap(), "some/folder/small.qmap");
+    EXPECT_EQ(map.fileName, "small.qmap");
+    EXPECT_EQ(map.hash, host::sha1Hex(smallMap()));
+    EXPECT_EQ(map.width, 8);
+    EXPECT_EQ(map.height, 6);
+    ASSERT_EQ(map.startLocations.size(), 1u);
+    EXPECT_EQ(map.startLocations[0], BWAPI::TilePosition(0, 0));
+    ASSERT_EQ(map.neutrals.size(), 1u);
+    EXPECT_EQ(map.neutrals[0].type, BWAPI::UnitTypes::Resource_Mineral_Field);
+    EXPECT_EQ(map.neutrals[0].resources, 1500);
+    EXPECT_EQ(map.walkable.width(), 32);
+    EXPECT_EQ(map.walkable.at(31, 23), 1);
+    EXPECT_EQ(map.walkable.at(32, 23), 0) << "off the grid reads as unwalkable";
+}
+
+struct MalformedCase
+{
+    const char* name;
+    std::string text;
+    int line;
+    const char* message;
+};
+
+TEST(MapReader, RejectsEveryMalformedFileWithItsLine)
+{
+    const std::string good = smallMap();
+    const MalformedCase cases[] = {
+        {"empty file", "", 1, "expected 'qmap 1'"},
+        {"wrong magic", replaced(good, "qmap 1", "qmap 2"), 1, "expected 'qmap 1'"},
+        {"zero width", replaced(good, "size 8 6", "size 0 6"), 2, "bad size 0 x 6"},
+        {"too tall", replaced(good, "size 8 6", "size 8 300"), 2, "bad size 8 x 300"},
+        {"size not a number", replaced(good, "size 8 6", "size eight 6"), 2, "bad width 'eight'"},
+        {"size twice", replaced(good, "start 0 0", "size 8 6"), 3, "second 'size'"},
+        {"unknown keyword", replaced(good, "start 0 0", "colour red"), 3, "unknown keyword 'colour'"},
+        {"ragged height row", replaced(good, "height\n00000000", "height\n0000000"), 6, "ragged row of 7 cells"},
+        {"unknown height symbol", replaced(good, "height\n00000000", "height\n000x0000"), 6, "unknown symbol 'x'"},
+        {"height above 5", replaced(good, "height\n00000000", "height\n00000006"), 6, "unknown symbol '6'"},
+        {"buildable not 0 or 1", replaced(good, "buildable\n11111111", "buildable\n11211111"), 13,
+         "unknown symbol '2'"},
+        {"walk rows missing", good.substr(0, good.size() - 33), 42, "expected 24 rows, found 23"},
+        {"section missing", good.substr(0, good.find("walkable")), 18, "missing 'walkable' section"},
+        {"section twice", replaced(good, "walkable\n", "buildable\n"), 19, "second 'buildable' section"},
+        {"section before size", replaced(good, "size 8 6\n", "height\n"), 2, "'height' before 'size'"},
+        {"unknown unit type", replaced(good, "Resource_Mineral_Field", "Resource_Gold"), 4,
+         "unknown unit type 'Resource_Gold'"},
+        {"unit off the map", replaced(good, "Field 5 4", "Field 7 4"), 4, "Resource_Mineral_Field off the map"},
+        {"negative amount", replaced(good, "4 1500", "4 -5"), 4, "negative amount"},
+        {"start off the map", replaced(good, "start 0 0", "start 5 0"), 3, "start location off the map"},
+        {"start overlaps another", replaced(good, "start 0 0", "start 0 0\nstart 3 2"), 4,
+         "start location overlaps the one on line 3"},
+        {"start coordinate missing", replaced(good, "start 0 0", "start 0"), 3, "'start' needs X Y"},
+    };
+    for (const MalformedCase& malformed : cases) {
+        SCOPED_TRACE(malformed.name);
+        try {
+            host::MapReader::readText(malformed.text, "bad.qmap");
+            ADD_FAILURE() << "accepted";
+        } catch (const host::MapError& error) {
+            std::string message = error.what();
+            EXPECT_EQ(message.rfind("bad.qmap:" + std::to_string(malformed.line) + ": ", 0), 0u) << message;
+            EXPECT_NE(message.find(malformed.message), std::string::npos) << message;
+        }
+    }
+}
+
+TEST(MapReader, NamesMissingFile)
+{
+    EXPECT_THROW(host::MapReader::readPath(kMaps / "no-such-map.qmap"), host::MapError);
+}
+
+struct MapFileCase
+{
+    const char* file;
+    int size;
+    std::size_t starts;
+};
+
+TEST(MapReader, ReadsTheMapsOfTheRepository)
+{
+    const MapFileCase cases[] = {
+        {"duel-ridge.qmap", 128, 2},
+        {"quad-crossing.qmap", 128, 4},
+        {"great-expanse.qmap", 256, 4},
+    };
+    for (const MapFileCase& file : cases) {
+        SCOPED_TRACE(file.file);
+        host::MapData map = host::MapReader::readPath(kMaps / file.file);
+        EXPECT_EQ(map.fileName, file.file);
+        EXPECT_EQ(map.hash, host::sha1Hex(readFile(kMaps / file.file)));
+        EXPECT_EQ(map.width, file.size);
+        EXPECT_EQ(map.height, file.size);
+        EXPECT_EQ(map.startLocations.size(), file.starts);
+        for (BWAPI::TilePosition start : map.startLocations)
+            EXPECT_EQ(map.buildable.at(start.x, start.y), 1) << "a town hall fits on its start location";
+    }
+}
+
+TEST(MapReader, ReadsRealTerrainFromAFolderOfGrids)
+{
+    host::MapData map = host::MapReader::readPath(kMaps / "fighting-spirit");
+    EXPECT_EQ(map.fileName, "(4)Fighting Spirit.scx");
+    EXPECT_EQ(map.hash, "d2f5633cc4bb0fca13cd1250729d5530c82c7451");
+    EXPECT_EQ(map.width, 128);
+    EXPECT_EQ(map.height, 128);
+    const std::vector<BWAPI::TilePosition> starts = {{117, 7}, {7, 6}, {7, 116}, {117, 117}};
+    EXPECT_EQ(map.startLocations, starts);
+    EXPECT_TRUE(map.neutrals.empty());
+    for (BWAPI::TilePosition start : starts)
+        EXPECT_EQ(map.walkable.at(start.x * 4 + 8, start.y * 4 + 6), 1);
+}
+
+TEST(MapReader, ReadsBackWhatTheWriterWrites)
+{
+    host::MapData built = support::MapBuilder(40, 30)
+                              .fill(0, 0, 39, 29, support::Terrain::Wall)
+                              .carve(1, 1, 38, 28)
+                              .fill(1, 1, 18, 14, support::Terrain::High)
+                              .ramp(18, 6, 19, 7)
+                              .base({8, 6}, support::Side::Left, true)
+                              .base({24, 18}, support::Side::Down, true)
+                              .build("built.qmap");
+    std::string text = host::MapWriter::toText(built);
+    host::MapData read = host::MapReader::readText(text, "built.qmap");
+    EXPECT_EQ(read.hash, built.hash);
+    EXPECT_EQ(read.walkable, built.walkable);
+    EXPECT_EQ(read.buildable, built.buildable);
+    EXPECT_EQ(read.groundHeight, built.groundHeight);
+    EXPECT_EQ(read.startLocations, built.startLocations);
+    ASSERT_EQ(read.neutrals.size(), built.neutrals.size());
+    EXPECT_EQ(read.neutrals.back().type, BWAPI::UnitTypes::Resource_Vespene_Geyser);
+}
+
+}

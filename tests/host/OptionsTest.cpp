@@ -1,0 +1,55 @@
+#include "host/Options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Options, ReadsEveryOption)
+{
+    host::Options options = host::Options::parse({"--map", "maps/duel-ridge.qmap", "--race", "zerg", "--enemy-race",
+                                                  "random", "--opponent", "bot", "--frames", "500", "--run-dir",
+                                                  "out/run", "--seed", "7", "--json", "out/game.json", "--bot",
+                                                  "lib/libQuorvex.so"});
+    EXPECT_EQ(options.map, "maps/duel-ridge.qmap");
+    EXPECT_EQ(options.race, "zerg");
+    EXPECT_EQ(options.enemyRace, "random");
+    EXPECT_EQ(options.opponent, host::Opponent::Bot);
+    EXPECT_EQ(options.frames, 500);
+    EXPECT_EQ(options.runFolder, "out/run");
+    EXPECT_EQ(options.seed, 7u);
+    EXPECT_EQ(options.jsonFile, std::filesystem::path("out/game.json"));
+    EXPECT_EQ(options.botLibrary, std::filesystem::path("lib/libQuorvex.so"));
+}
+
+struct BadArguments
+{
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* reason;
+};
+
+TEST(Options, RejectsBadArgumentsWithTheReason)
+{
+    const BadArguments cases[] = {
+        {"no map", {"--frames", "10"}, "--map is required"},
+        {"unknown race", {"--map", "m", "--race", "elf"}, "--race must be"},
+        {"unknown opponent", {"--map", "m", "--opponent", "human"}, "--opponent must be"},
+        {"frames not a number", {"--map", "m", "--frames", "ten"}, "--frames needs a number"},
+        {"zero frames", {"--map", "m", "--frames", "0"}, "--frames needs a number"},
+        {"negative seed", {"--map", "m", "--seed", "-1"}, "--seed needs a number"},
+        {"missing value", {"--map"}, "--map needs a value"},
+        {"unknown option", {"--map", "m", "--speed", "fast"}, "unknown option '--speed'"},
+        {"stray word", {"--map", "m", "extra"}, "unexpected 'extra'"},
+    };
+    for (const BadArguments& bad : cases) {
+        SCOPED_TRACE(bad.name);
+        try {
+            host::Options::parse(bad.arguments);
+            ADD_FAILURE() << "accepted";
+        } catch (const host::UsageError& error) {
+            EXPECT_NE(std::string(error.what()).find(bad.reason), std::string::npos) << error.what();
+        }
+    }
+}
+
+}

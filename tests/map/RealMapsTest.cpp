@@ -1,0 +1,129 @@
+#include "host/MapReader.h"
+#include "support/TestGame.h"
+
+#include "map/terrain/MapImpl.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+host::MapData readMap(const std::string& name)
+{
+    return host::MapReader::readPath(fs::path(QUORVEX_SOURCE_DIR) / "maps" / name);
+}
+
+int chokePointWidth(const Terrain::ChokePoint* cp)
+{
+    const BWAPI::WalkPosition e1 = cp->Pos(Terrain::ChokePoint::end1);
+    const BWAPI::WalkPosition e2 = cp->Pos(Terrain::ChokePoint::end2);
+    return BWAPI::Position(e1.x * 8, e1.y * 8).getApproxDistance(BWAPI::Position(e2.x * 8, e2.y * 8));
+}
+
+// The real terrain of (4)Fighting Spirit, without resources.
+class FightingSpirit : public testing::Test
+{
+protected:
+    FightingSpirit() : game(readMap("fighting-spirit"), {.startingUnits = false}) { map.Initialize(&game.view()); }
+
+    const Terrain::Area* mainArea(BWAPI::TilePosition start) const
+    {
+        return map.GetArea(start + BWAPI::TilePosition(2, 1));
+    }
+
+    support::TestGame game;
+    Terrain::detail::MapImpl map;
+};
+
+TEST_F(FightingSpirit, EachStartLocationHasItsOwnAreaOnHighGround)
+{
+    ASSERT_EQ(map.StartingLocations().size(), 4u);
+    std::set<const Terrain::Area*> mains;
+    for (const BWAPI::TilePosition& start : map.StartingLocations())
+    {
+        const Terrain::Area* area = mainArea(start);
+        ASSERT_NE(area, nullptr) << start;
+        mains.insert(area);
+        EXPECT_GE(map.GetTile(start).GroundHeight(), 1) << start;
+        EXPECT_GT(area->HighGroundTileCount(), area->TileCount() / 2) << start;
+    }
+    EXPECT_EQ(mains.size(), 4u);
+    for (const Terrain::Area* area : mains) EXPECT_EQ(area->GroupId(), mains.begin().operator*()->GroupId());
+}
+
+TEST_F(FightingSpirit, PathFromEachMainToTheCentreLeavesThroughItsRamp)
+{
+    for (const BWAPI::TilePosition& start : map.StartingLocations())
+    {
+        const BWAPI::Position depot(start.x * 32 + 64, start.y * 32 + 48);
+        int length = 0;
+        const Terrain::ChokePointPath& path = map.GetPath(depot, map.Center(), &length);
+        ASSERT_FALSE(path.empty()) << start;
+        EXPECT_GT(length, depot.getApproxDistance(map.Center()) * 9 / 10) << start;
+
+        const Terrain::ChokePoint* ramp = path.front();
+        const Terrain::Area* main = mainArea(start);
+        EXPECT_TRUE(ramp->GetAreas().first == main || ramp->GetAreas().second == main) << start;
+        // A ramp: a narrow passage, unbuildable, close to the main's depot.
+        EXPECT_LT(chokePointWidth(ramp), 128) << start;
+        const BWAPI::Position centre(ramp->Center().x * 8 + 4, ramp->Center().y * 8 + 4);
+        EXPECT_FALSE(map.GetTile(BWAPI::TilePosition(centre)).Buildable()) << start;
+        EXPECT_LT(depot.getApproxDistance(centre), 32 * 32) << start;
+    }
+}
+
+// Two players, a main on high ground above its natural.
+class DuelRidge : public testing::Test
+{
+protected:
+    DuelRidge() : game(readMap("duel-ridge.qmap"), {.startingUnits = false})
+    {
+        map.Initialize(&game.view());
+        map.SnapBasesToStartLocations();
+    }
+
+    // The base nearest to the main on the ground, other than the main.
+    const Terrain::Base* naturalOf(const Terrain::Base& main) const
+    {
+        const Terrain::Base* best = nullptr;
+        int bestLength = 0;
+        for (const Terrain::Area& area : map.Areas())
+            for (const Terrain::Base& base : area.Bases())
+            {
+                int length = -1;
+                map.GetPath(main.Center(), base.Center(), &length);
+                if (&base == &main || length < 0) continue;
+                if (!best || length < bestLength) std::tie(best, bestLength) = std::make_pair(&base, length);
+            }
+        return best;
+    }
+
+    support::TestGame game;
+    Terrain::detail::MapImpl map;
+};
+
+TEST_F(DuelRidge, EachMainMeetsItsNaturalAtOneRamp)
+{
+    std::vector<const Terrain::Base*> mains;
+    for (const Terrain::Area& area : map.Areas())
+        for (const Terrain::Base& base : area.Bases())
+            if (base.Starting()) mains.push_back(&base);
+    ASSERT_EQ(mains.size(), 2u);
+
+    for (const Terrain::Base* main : mains)
+    {
+        const Terrain::Base* natural = naturalOf(*main);
+        ASSERT_NE(natural, nullptr);
+        ASSERT_NE(natural->GetArea(), main->GetArea());
+        const auto& byArea = main->GetArea()->ChokePointsByArea();
+        const auto shared = byArea.find(natural->GetArea());
+        ASSERT_NE(shared, byArea.end()) << main->Location();
+        ASSERT_EQ(shared->second.size(), 1u);
+        EXPECT_LT(chokePointWidth(shared->second.front()), 128);
+    }
+}
+}
