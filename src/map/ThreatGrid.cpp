@@ -1,7 +1,6 @@
 #include "map/ThreatGrid.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "core/InformationManager.h"
 #include "core/Util.h"
