@@ -2,6 +2,7 @@
 #include "host/rules/Construction.h"
 
 #include <cstdlib>
+#include <map>
 #include <limits>
 
 namespace host {
@@ -95,18 +96,25 @@ int ScriptedOpponent::count(const World& world, BWAPI::UnitType type, bool inclu
     return n;
 }
 
-int ScriptedOpponent::nearestPatch(const World& world, BWAPI::Position from) const
+int ScriptedOpponent::leastMinedPatch(const World& world, BWAPI::Position from) const
 {
+    std::map<int, int> miners;
+    for (const auto& [worker, patch] : patches_)
+        if (world.unit(worker).exists)
+            ++miners[patch];
     int best = kNoUnit;
-    int bestDistance = kMiningRange;
-    for (const auto& unit : world.units())
-        if (unit.exists && unit.type.isMineralField()) {
-            const int distance = from.getApproxDistance(unit.position);
-            if (distance < bestDistance) {
-                bestDistance = distance;
-                best = unit.id;
-            }
+    long bestScore = std::numeric_limits<long>::max();
+    for (const auto& unit : world.units()) {
+        if (!unit.exists || !unit.type.isMineralField())
+            continue;
+        const int distance = from.getApproxDistance(unit.position);
+        // Fewest miners first, the nearest among equals.
+        const long score = static_cast<long>(miners[unit.id]) * kMiningRange + distance;
+        if (distance < kMiningRange && score < bestScore) {
+            bestScore = score;
+            best = unit.id;
         }
+    }
     return best;
 }
 
@@ -116,9 +124,12 @@ void ScriptedOpponent::mine(World& world)
     for (const auto& unit : world.units()) {
         if (!unit.exists || unit.player != player_ || !unit.type.isWorker() || !unit.isIdle())
             continue;
-        const int patch = nearestPatch(world, home);
-        if (patch != kNoUnit)
-            order(world, unit.id, Commands::Gather, patch);
+        patches_.erase(unit.id);
+        const int patch = leastMinedPatch(world, home);
+        if (patch == kNoUnit)
+            continue;
+        patches_[unit.id] = patch;
+        order(world, unit.id, Commands::Gather, patch);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <BWAPI.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -49,7 +50,7 @@ private:
     std::optional<BWAPI::TilePosition> siteFor(const World& world, BWAPI::UnitType type) const;
     int count(const World& world, BWAPI::UnitType type, bool includeUnfinished = true) const;
     int builderFor(const World& world, BWAPI::UnitType workerType) const;
-    int nearestPatch(const World& world, BWAPI::Position from) const;
+    int leastMinedPatch(const World& world, BWAPI::Position from) const;
     BWAPI::Position enemyMain(const World& world) const;
     void order(World& world, int unit, BWAPI::UnitCommandType type, int target = kNoUnit,
                BWAPI::Position position = BWAPI::Positions::None, int extra = 0);
@@ -57,6 +58,7 @@ private:
     int player_;
     int lastBuildFrame_ = -1000; // a building order is given time to be placed before the next
     bool attacking_ = false;
+    std::map<int, int> patches_; // worker to the patch it was sent to
 };
 
 }
