@@ -12,8 +12,8 @@ namespace {
 namespace UnitTypes = BWAPI::UnitTypes;
 namespace Commands = BWAPI::UnitCommandTypes;
 
-// Supply is counted in half units: keep three Marines' worth free.
-constexpr int kSupplyMargin = 6;
+// Supply is counted in half units: build more before less than four is free.
+constexpr int kSupplyMargin = 8;
 constexpr int kSupplyCap = 400;
 // A building order waits this long for its worker to place it before the next is given.
 constexpr int kBuildPatience = 240;
@@ -192,7 +192,7 @@ void ScriptedOpponent::trainArmy(World& world, const Plan& p)
     if (fromLarva && count(world, p.production, false) == 0)
         return;
     for (const auto& unit : world.units()) {
-        if (minerals < p.soldier.mineralPrice() || supply < p.soldier.supplyRequired() * 2)
+        if (minerals < p.soldier.mineralPrice() || supply < p.soldier.supplyRequired())
             return;
         if (!unit.exists || unit.player != player_)
             continue;
@@ -203,7 +203,7 @@ void ScriptedOpponent::trainArmy(World& world, const Plan& p)
         order(world, unit.id, fromLarva ? Commands::Morph : Commands::Train, kNoUnit, BWAPI::Positions::None,
               p.soldier);
         minerals -= p.soldier.mineralPrice();
-        supply -= p.soldier.supplyRequired() * 2;
+        supply -= p.soldier.supplyRequired();
     }
 }
 
