@@ -26,11 +26,11 @@ struct MidGame
         for (int i = 0; i < 200; ++i)
             world.createUnit(self, UnitTypes::Protoss_Dragoon, {400 + (i % 20) * 40, 400 + (i / 20) * 40});
         for (int i = 0; i < 150; ++i)
-            world.createUnit(enemy, UnitTypes::Terran_Marine, {420 + (i % 15) * 40, 820 + (i / 15) * 30});
+            world.createUnit(enemy, UnitTypes::Terran_Marine, {420 + (i % 15) * 40, 780 + (i / 15) * 20});
         std::vector<int> hidden;
         for (int i = 0; i < 50; ++i)
             hidden.push_back(world.createUnit(enemy, UnitTypes::Terran_Siege_Tank_Tank_Mode,
-                                              {420 + (i % 10) * 60, 1300 + (i / 10) * 40}));
+                                              {440 + (i % 10) * 60, 790 + (i / 10) * 6}));
         world.updateVision();
         InformationManager::instance().update();
         // Seen once, then gone out of sight.
@@ -55,7 +55,9 @@ struct MidGame
 
 void InformationManagerUpdate400Units(benchmark::State& state)
 {
-    MidGame game;
+    // Built once: the manager keeps records of this world's units across the benchmark's runs.
+    static MidGame game;
+    BroodwarPtr = game.view.get();
     InformationManager& information = InformationManager::instance();
     information.update();
     for (auto _ : state)

@@ -102,7 +102,11 @@ void PlayerView::rebuildSets() const
     minerals_.clear();
     geysers_.clear();
     neutralUnits_.clear();
-    unitsByPlayer_.assign(world_.players().size(), BWAPI::Unitset());
+    // Cleared in place, so that a reference the bot keeps to a player's units stays good.
+    if (unitsByPlayer_.size() != world_.players().size())
+        unitsByPlayer_.resize(world_.players().size());
+    for (BWAPI::Unitset& units : unitsByPlayer_)
+        units.clear();
     for (const auto& handle : units_) {
         if (!handle->accessible())
             continue;

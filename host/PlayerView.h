@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,7 +146,7 @@ private:
     mutable BWAPI::Unitset allUnits_, minerals_, geysers_, neutralUnits_;
     mutable BWAPI::Unitset staticMinerals_, staticGeysers_, staticNeutralUnits_;
     mutable BWAPI::Bulletset bulletSet_;
-    mutable std::vector<BWAPI::Unitset> unitsByPlayer_;
+    mutable std::deque<BWAPI::Unitset> unitsByPlayer_; // a deque: growing keeps references good
 
     std::vector<Seen> seen_;
     std::size_t unitsAtLastDispatch_ = 0; // ids from here on were created since: ids count up

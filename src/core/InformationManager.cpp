@@ -36,16 +36,103 @@ int BunkerSamples::largest() const
     return *std::max_element(samples, samples + kCount);
 }
 
-void InformationManager::update()
+struct InformationManager::Frame
 {
-    updateRecords();
-    eraseStaleRecords();
-    updatePositionExpiry();
-    forgetPositionsSeenEmpty();
-    rebuildLists();
+    int now = 0;
+    Player self = nullptr;
+    std::vector<Player> enemies;
+    int mapWidth = 0;   // pixels
+    int mapHeight = 0;
+    std::vector<const UnitInfo*> detectors;  // own detector records, refreshed this frame
+
+    Frame()
+        : now(Broodwar->getFrameCount()),
+          self(Broodwar->self()),
+          mapWidth(Broodwar->mapWidth() * 32),
+          mapHeight(Broodwar->mapHeight() * 32)
+    {
+        for (Player player : Broodwar->getPlayers())
+            if (isEnemyOfSelf(player))
+                enemies.push_back(player);
+    }
+
+    bool isEnemy(Player player) const { return std::find(enemies.begin(), enemies.end(), player) != enemies.end(); }
+    bool isInsideMap(Position p) const { return p.x >= 0 && p.y >= 0 && p.x < mapWidth && p.y < mapHeight; }
+};
+
+// A building found gone from its visible footprint, or a Scanner Sweep that has run out.
+bool InformationManager::isStale(const UnitInfo& info, const Frame& frame)
+{
+    if (info.type == UnitTypes::Spell_Scanner_Sweep)
+        return frame.now >= info.firstSeenFrame + kScannerSweepFrames;
+    return info.type.isBuilding() && !info.unit->exists() && isAnyTileVisible(info.type, info.tilePosition());
 }
 
-void InformationManager::updateRecords()
+bool InformationManager::isCoveredByDetector(const UnitInfo& info, const Frame& frame)
+{
+    return std::any_of(frame.detectors.begin(), frame.detectors.end(), [&info](const UnitInfo* detector) {
+        const int range = detector->detectionRange();
+        // Long-sighted detectors measure from the centre, the others box to box.
+        const int distance = range >= 352
+                                 ? detector->position.getApproxDistance(info.position)
+                                 : edgeDistance(detector->type, detector->position, info.type, info.position);
+        return distance <= range;
+    });
+}
+
+// Only a burrowed enemy can hide on a visible spot; it counts as gone once a detector has
+// watched the spot for a while without seeing it.
+void InformationManager::updatePositionExpiry(UnitInfo& info, const Frame& frame)
+{
+    if (!frame.isInsideMap(info.position) || !frame.isEnemy(info.player) || !info.burrowed)
+    {
+        info.positionExpiryFrame = -1;
+        return;
+    }
+    if (!isCoveredByDetector(info, frame))
+        info.positionExpiryFrame = INT_MAX;
+    else if (info.positionExpiryFrame == -1 || info.positionExpiryFrame == INT_MAX)
+        info.positionExpiryFrame = frame.now + kDetectedExpiryFrames;
+}
+
+void InformationManager::forgetPositionIfSeenEmpty(UnitInfo& info, const Frame& frame)
+{
+    if (info.type.isBuilding() || info.lastSeenFrame == frame.now || !frame.isInsideMap(info.position))
+        return;
+    if (info.positionExpiryFrame > frame.now || !Broodwar->isVisible(info.position.x / 32, info.position.y / 32))
+        return;
+    info.position = Positions::Unknown;
+    info.area = nullptr;
+    info.borderDistance = INT_MAX;
+}
+
+void InformationManager::update()
+{
+    Frame frame;
+    updateRecords(frame);
+
+    myUnits.clear();
+    neutralUnits.clear();
+    enemyUnits.clear();
+    // Every record in id order: erase what is gone, age remembered positions, then list it.
+    for (auto it = allUnits.begin(); it != allUnits.end();)
+    {
+        UnitInfo& info = it->second;
+        if (isStale(info, frame))
+        {
+            if (info.player != nullptr && info.player->isNeutral())
+                updateMapForDestroyedUnit(info.unit);
+            it = allUnits.erase(it);
+            continue;
+        }
+        updatePositionExpiry(info, frame);
+        forgetPositionIfSeenEmpty(info, frame);
+        addToLists(info, frame);
+        ++it;
+    }
+}
+
+void InformationManager::updateRecords(Frame& frame)
 {
     // The host lists units in id order, as the records are kept: walk both together.
     auto hint = allUnits.begin();
@@ -54,105 +141,36 @@ void InformationManager::updateRecords()
         if (!unit->exists())
             continue;
         const UnitType type = unit->getType();
-        if (isEnemyOfSelf(unit->getPlayer()) && enemyUnitsSeen.emplace(type, unit).second)
+        const Player owner = unit->getPlayer();
+        if (frame.isEnemy(owner) && !enemyUnitsSeen.contains({type, unit}))
+        {
+            enemyUnitsSeen.emplace(type, unit);
             ++enemySeenCounts[type];
+        }
 
         const int id = unit->getID();
         while (hint != allUnits.end() && hint->first->getID() < id)
             ++hint;
         if (hint == allUnits.end() || hint->first != unit)
             hint = allUnits.emplace_hint(hint, unit, UnitInfo{});
-        hint->second.update(unit);
+        UnitInfo& info = hint->second;
+        info.update(unit);
+        if (owner == frame.self && type.isDetector())
+            frame.detectors.push_back(&info);
         ++hint;
     }
 }
 
-void InformationManager::eraseStaleRecords()
+void InformationManager::addToLists(UnitInfo& info, const Frame& frame)
 {
-    const int now = Broodwar->getFrameCount();
-    for (auto it = allUnits.begin(); it != allUnits.end();)
-    {
-        const UnitInfo& info = it->second;
-        bool gone = false;
-        if (info.type == UnitTypes::Spell_Scanner_Sweep)
-            gone = now >= info.firstSeenFrame + kScannerSweepFrames;
-        else if (info.type.isBuilding() && !info.unit->exists())
-            gone = isAnyTileVisible(info.type, info.tilePosition());
-
-        if (!gone)
-        {
-            ++it;
-            continue;
-        }
-        if (info.player != nullptr && info.player->isNeutral())
-            updateMapForDestroyedUnit(info.unit);
-        it = allUnits.erase(it);
-    }
-}
-
-void InformationManager::updatePositionExpiry()
-{
-    const Player self = Broodwar->self();
-    std::vector<const UnitInfo*> detectors;
-    for (const auto& [unit, info] : allUnits)
-        if (info.player == self && info.type.isDetector())
-            detectors.push_back(&info);
-
-    const int now = Broodwar->getFrameCount();
-    for (auto& [unit, info] : allUnits)
-    {
-        if (!info.position.isValid() || !isEnemyOfSelf(info.player) || !info.burrowed)
-        {
-            info.positionExpiryFrame = -1;
-            continue;
-        }
-        const bool covered = std::any_of(detectors.begin(), detectors.end(), [&info](const UnitInfo* detector) {
-            const int range = detector->detectionRange();
-            // Long-sighted detectors measure from the centre, the others box to box.
-            const int distance = range >= 352
-                                     ? detector->position.getApproxDistance(info.position)
-                                     : edgeDistance(detector->type, detector->position, info.type, info.position);
-            return distance <= range;
-        });
-        if (!covered)
-            info.positionExpiryFrame = INT_MAX;
-        else if (info.positionExpiryFrame == -1 || info.positionExpiryFrame == INT_MAX)
-            info.positionExpiryFrame = now + kDetectedExpiryFrames;
-    }
-}
-
-void InformationManager::forgetPositionsSeenEmpty()
-{
-    const int now = Broodwar->getFrameCount();
-    for (auto& [unit, info] : allUnits)
-    {
-        if (info.type.isBuilding() || info.lastSeenFrame == now || !info.position.isValid())
-            continue;
-        if (info.positionExpiryFrame > now || !Broodwar->isVisible(info.position.x / 32, info.position.y / 32))
-            continue;
-        info.position = Positions::Unknown;
-        info.area = nullptr;
-        info.borderDistance = INT_MAX;
-    }
-}
-
-void InformationManager::rebuildLists()
-{
-    myUnits.clear();
-    neutralUnits.clear();
-    enemyUnits.clear();
-    const Player self = Broodwar->self();
-    for (auto& [unit, info] : allUnits)
-    {
-        if (info.player == nullptr)
-            continue;
-        if (info.player == self)
-            myUnits.push_back(&info);
-        else if (info.player->isNeutral())
-            neutralUnits.push_back(&info);
-        else if (isEnemyOfSelf(info.player))
-            enemyUnits.push_back(&info);
-    }
+    if (info.player == nullptr)
+        return;
+    if (info.player == frame.self)
+        myUnits.push_back(&info);
+    else if (info.player->isNeutral())
+        neutralUnits.push_back(&info);
+    else if (frame.isEnemy(info.player))
+        enemyUnits.push_back(&info);
 }
 
 void InformationManager::recountEnemies()

@@ -69,9 +69,13 @@ private:
     friend class Singleton<InformationManager>;
     InformationManager() = default;
 
-    void updateRecords();
-    void eraseStaleRecords();
-    void updatePositionExpiry();
-    void forgetPositionsSeenEmpty();
-    void rebuildLists();
+    // What one update reads of the game once rather than per record.
+    struct Frame;
+
+    void updateRecords(Frame& frame);
+    static bool isStale(const UnitInfo& info, const Frame& frame);
+    static bool isCoveredByDetector(const UnitInfo& info, const Frame& frame);
+    static void updatePositionExpiry(UnitInfo& info, const Frame& frame);
+    static void forgetPositionIfSeenEmpty(UnitInfo& info, const Frame& frame);
+    void addToLists(UnitInfo& info, const Frame& frame);
 };
