@@ -95,7 +95,9 @@ class Map:
 
     def walk_cells(self):
         """Walkability per walk cell: the tile's own, except that an unwalkable tile keeps a
-        one-cell walkable fringe on each side facing walkable ground, as cliff edges do."""
+        one-cell walkable fringe on each side facing open walkable ground, as cliff edges do.
+        Sides facing a ramp or gap get none: a fringe there would run along the gap's edge and
+        slip past whatever closes it (a mineral wall, a neutral building)."""
         n = self.size * 4
         cells = [[self.walk[y // 4][x // 4] for x in range(n)] for y in range(n)]
         for ty in range(self.size):
@@ -105,6 +107,8 @@ class Map:
                 for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1)):
                     nx, ny = tx + dx, ty + dy
                     if not (0 <= nx < self.size and 0 <= ny < self.size) or not self.walk[ny][nx]:
+                        continue
+                    if not self.build[ny][nx]:
                         continue
                     for k in range(4):
                         if dx:

@@ -168,3 +168,39 @@ TEST(World, CommandsAreRecordedAtOnceAndReleasedAfterLatency)
 }
 
 }
+
+namespace {
+
+TEST(World, AlliesShareSightAndAreNotEnemies)
+{
+    host::MapData map = support::MapBuilder(96, 64)
+                            .base({8, 10}, support::Side::Left, true)
+                            .base({80, 10}, support::Side::Right, true)
+                            .base({8, 50}, support::Side::Left, true)
+                            .build();
+    host::World world(std::move(map));
+    int self = world.addPlayer({"Quorvex", Races::Protoss});
+    int friendly = world.addPlayer({"Friend", Races::Terran});
+    int enemy = world.addPlayer({"Foe", Races::Zerg, PlayerTypes::Computer});
+    world.makeAllies(self, friendly);
+    world.startGame();
+    host::PlayerView view(world, self);
+
+    EXPECT_EQ(view.allies().size(), 1u);
+    EXPECT_EQ((*view.allies().begin())->getName(), "Friend");
+    EXPECT_EQ(view.enemies().size(), 1u);
+    EXPECT_EQ(view.enemy()->getName(), "Foe");
+    EXPECT_TRUE(view.self()->isAlly(view.getPlayer(friendly)));
+    EXPECT_TRUE(view.self()->isEnemy(view.getPlayer(enemy)));
+    EXPECT_FALSE(view.self()->isEnemy(view.neutral()));
+    EXPECT_TRUE(view.neutral()->isNeutral());
+    EXPECT_EQ(view.getPlayers().size(), 4u) << "three players and the neutral one";
+    EXPECT_EQ(view.getPlayer(friendly)->getUnits().size(), 5u) << "an ally's units are in sight";
+    EXPECT_TRUE(view.isVisible(81, 11)) << "through the ally's eyes";
+    EXPECT_EQ(view.getPlayer(friendly)->minerals(), 50);
+    EXPECT_EQ(view.getPlayer(enemy)->getUnits().size(), 0u);
+    EXPECT_EQ(view.getPlayer(enemy)->getRace(), Races::Zerg);
+    EXPECT_EQ(view.getPlayer(enemy)->getType(), PlayerTypes::Computer);
+}
+
+}

@@ -69,6 +69,21 @@ TEST_F(MineralWall, MineralInThePassageSplitsTheGroundGroups)
     const Terrain::ChokePoint* pseudo = map.GetArea(BWAPI::TilePosition(10, 15))->ChokePoints().front();
     EXPECT_TRUE(pseudo->IsPseudo());
     EXPECT_TRUE(pseudo->Blocked());
+    // Door areas (A, B) make one chokepoint from B to A.
+    const std::vector<const Terrain::Area*> doorAreas = map.Minerals().front()->DoorAreas();
+    ASSERT_EQ(doorAreas.size(), 2u);
+    EXPECT_EQ(pseudo->GetAreas().first, doorAreas[1]);
+    EXPECT_EQ(pseudo->GetAreas().second, doorAreas[0]);
+}
+
+TEST_F(MineralWall, PositionsInOneAreaAreAsFarAsTheirStraightDistance)
+{
+    game.neutral(Resource_Mineral_Field, {30, 15}, 8);
+    analyse();
+    int length = 0;
+    const Position a(64, 64), b(800, 960);
+    EXPECT_TRUE(map.GetPath(a, b, &length).empty());
+    EXPECT_EQ(length, a.getApproxDistance(b));
 }
 
 TEST_F(MineralWall, DestroyingTheMineralReopensThePassage)
