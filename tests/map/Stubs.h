@@ -1,6 +1,7 @@
 #pragma once
 
-// Every game operation answering nothing; tests override what they read.
+// Every game operation answering nothing; tests override what they read. A pure virtual operation
+// added to the host interface needs its line here.
 #include <BWAPI.h>
 
 namespace testing_stubs

@@ -122,9 +122,9 @@ std::vector<int> Area::TileDistances(BWAPI::TilePosition start, const std::vecto
         const Entry current = queue.top();
         queue.pop();
         Tile& tile = map.TileRef(current.tile);
-        if (tile.Mark() == mark || (current.tile != start && tile.Scratch() != current.cost)) continue;
-        tile.SetMark(mark);
-        tile.SetScratch(0);
+        if (tile.mark_ == mark || (current.tile != start && tile.scratch_ != current.cost)) continue;
+        tile.mark_ = mark;
+        tile.scratch_ = 0;
 
         for (std::size_t i = 0; i < targets.size(); ++i)
             if (!found[i] && targets[i] == current.tile)
@@ -140,19 +140,19 @@ std::vector<int> Area::TileDistances(BWAPI::TilePosition start, const std::vecto
             const BWAPI::TilePosition next = current.tile + delta;
             if (!map.Valid(next)) continue;
             Tile& nextTile = map.TileRef(next);
-            if (nextTile.Mark() == mark) continue;
+            if (nextTile.mark_ == mark) continue;
             const int cost = current.cost + (delta.x != 0 && delta.y != 0 ? kDiagonalStep : kStraightStep);
-            if (nextTile.Scratch() != 0)
+            if (nextTile.scratch_ != 0)
             {
-                if (cost < nextTile.Scratch())
+                if (cost < nextTile.scratch_)
                 {
-                    nextTile.SetScratch(cost);
+                    nextTile.scratch_ = cost;
                     queue.push({cost, order++, next});
                 }
             }
             else if (nextTile.AreaId() == id_ || nextTile.AreaId() == -1)
             {
-                nextTile.SetScratch(cost);
+                nextTile.scratch_ = cost;
                 queue.push({cost, order++, next});
             }
         }
@@ -162,7 +162,7 @@ std::vector<int> Area::TileDistances(BWAPI::TilePosition start, const std::vecto
     while (!queue.empty())
     {
         Tile& tile = map.TileRef(queue.top().tile);
-        if (tile.Mark() != mark) tile.SetScratch(0);
+        if (tile.mark_ != mark) tile.scratch_ = 0;
         queue.pop();
     }
     return distances;

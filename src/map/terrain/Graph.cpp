@@ -28,9 +28,9 @@ BWAPI::Position pixelCentreOf(BWAPI::WalkPosition w)
 {
     return BWAPI::Position(w.x * 8 + 4, w.y * 8 + 4);
 }
+}
 
-// Frontier cells of one pair of areas, split into clusters of nearby cells.
-std::vector<std::deque<BWAPI::WalkPosition>> clusterFrontier(const std::vector<BWAPI::WalkPosition>& cells)
+std::vector<std::deque<BWAPI::WalkPosition>> Graph::ClusterFrontier(const std::vector<BWAPI::WalkPosition>& cells)
 {
     std::vector<std::deque<BWAPI::WalkPosition>> clusters;
     for (const BWAPI::WalkPosition& w : cells)
@@ -51,6 +51,8 @@ std::vector<std::deque<BWAPI::WalkPosition>> clusterFrontier(const std::vector<B
     return clusters;
 }
 
+namespace
+{
 // Do the segments a-b and c-d cross (touching ends included)?
 bool segmentsCross(BWAPI::Position a, BWAPI::Position b, BWAPI::Position c, BWAPI::Position d)
 {
@@ -144,7 +146,7 @@ void Graph::CreateChokePoints()
     };
     std::vector<Pending> pending;
     for (const auto& [pair, cells] : frontierByPair)
-        for (auto& cluster : clusterFrontier(cells)) pending.push_back({pair.first, pair.second, std::move(cluster), nullptr});
+        for (auto& cluster : ClusterFrontier(cells)) pending.push_back({pair.first, pair.second, std::move(cluster), nullptr});
 
     for (Neutral* neutral : blockingNeutrals)
     {

@@ -18,11 +18,14 @@ public:
     const Map& GetMap() const;
     detail::MapImpl& Impl() const { return *map_; }
     const std::vector<Area>& Areas() const { return areas_; }
+    std::vector<Area>& Areas() { return areas_; }
     int AreaCount() const { return static_cast<int>(areas_.size()); }
     const Area* GetArea(areaId_t id) const;
     Area* GetArea(areaId_t id);
     // Every chokepoint: pairs of areas by (larger id, smaller id), frontier ones before pseudo ones.
     const std::vector<const ChokePoint*>& ChokePoints() const { return chokePoints_; }
+    // The graph's own writable record of one of its chokepoints.
+    ChokePoint& Writable(const ChokePoint* cp) { return chokePointStorage_.at(cp->Index()); }
     // Ground distance in pixels between two chokepoints; -1 when none is known.
     int Distance(const ChokePoint* a, const ChokePoint* b) const;
     // The chokepoints from a to b, both included.
@@ -40,6 +43,10 @@ public:
     void ComputeChokePointDistances();
     void CollectAreaContents();
     void Clear();
+
+    // Frontier cells of one pair of areas split into chokepoints: a cell joins the first cluster
+    // whose nearer end is at most 17 walk cells away (Chebyshev), at the end it is nearer to.
+    static std::vector<std::deque<BWAPI::WalkPosition>> ClusterFrontier(const std::vector<BWAPI::WalkPosition>& cells);
 
     // Distances over the chokepoint graph from start to each target; 0 for a target never reached.
     std::vector<int> ChokePointDistances(const ChokePoint* start, const std::vector<const ChokePoint*>& targets);

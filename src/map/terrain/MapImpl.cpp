@@ -622,7 +622,7 @@ void MapImpl::OnMineralDestroyed(BWAPI::Unit unit)
 
 void MapImpl::DestroyMineral(Mineral* mineral)
 {
-    for (Area& area : const_cast<std::vector<Area>&>(graph_.Areas()))
+    for (Area& area : graph_.Areas())
     {
         area.RemoveMineral(mineral);
         for (Base& base : area.Bases()) base.RemoveMineral(mineral);
@@ -667,7 +667,7 @@ void MapImpl::OnBlockingNeutralDestroyed(Neutral& neutral)
         for (const ChokePoint* cp : area->ChokePoints())
         {
             if (cp->BlockingNeutral() != &neutral) continue;
-            ChokePoint& chokePoint = const_cast<ChokePoint&>(*cp);
+            ChokePoint& chokePoint = graph_.Writable(cp);
             chokePoint.blockingNeutral_ = stillThere;
             if (!stillThere && automaticPathUpdate_) chokePoint.blocked_ = false;
         }
@@ -699,7 +699,7 @@ void MapImpl::OnBlockingNeutralDestroyed(Neutral& neutral)
 void MapImpl::BlockChokePoints(const std::vector<const ChokePoint*>& chokePoints)
 {
     if (!automaticPathUpdate_) return;
-    for (const ChokePoint* cp : chokePoints) const_cast<ChokePoint*>(cp)->blocked_ = true;
+    for (const ChokePoint* cp : chokePoints) graph_.Writable(cp).blocked_ = true;
     graph_.ComputeChokePointDistances();
 }
 
@@ -710,7 +710,7 @@ void MapImpl::CreateBases()
     // One base at most per candidate: room for all of them, so no base ever moves.
     baseStorage_.reserve(baseLocationFinder_.baseCandidates().size());
     baseCount_ = 0;
-    for (Area& area : const_cast<std::vector<Area>&>(graph_.Areas()))
+    for (Area& area : graph_.Areas())
     {
         area.CreateBases(*this, baseStorage_);
         baseCount_ += static_cast<int>(area.Bases().size());
@@ -723,7 +723,7 @@ bool MapImpl::SnapBasesToStartLocations()
     for (const TilePosition& start : startingLocations_)
     {
         Base* found = nullptr;
-        for (Area& area : const_cast<std::vector<Area>&>(graph_.Areas()))
+        for (Area& area : graph_.Areas())
         {
             for (Base& base : area.Bases())
                 if (std::max(std::abs(base.Location().x - start.x), std::abs(base.Location().y - start.y)) <= 3)

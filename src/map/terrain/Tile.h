@@ -39,21 +39,17 @@ public:
     // The game's ground height is odd: the tile holds a doodad.
     bool Doodad() const { return doodad_; }
 
-    // Working storage of the distance searches: a visit mark compared with the map's counter and
-    // the tentative cost of a queued tile (0 when not queued).
-    int Mark() const { return mark_; }
-    void SetMark(int mark) { mark_ = mark; }
-    int Scratch() const { return scratch_; }
-    void SetScratch(int value) { scratch_ = value; }
-
 private:
     friend class detail::MapImpl;
     friend class Neutral;
+    friend class Area;
 
+    // Working storage of the distance searches: a visit mark compared with the map's counter.
     int mark_ = 0;
     Neutral* neutral_ = nullptr;
     altitude_t minAltitude_ = 0;
     areaId_t areaId_ = 0;
+    // The tentative cost of a tile queued by a distance search; 0 when not queued.
     int scratch_ = 0;
     bool buildable_ = false;
     std::uint8_t groundHeight_ = 0;
