@@ -6,6 +6,7 @@
 #include "host/World.h"
 #include "host/rules/HostRules.h"
 #include "host/script/ScriptedOpponent.h"
+#include "host/snapshot/Snapshot.h"
 
 #include <fstream>
 #include <iostream>
@@ -65,9 +66,24 @@ int play(const host::Options& options)
     if (opponentIsScript)
         host::ScriptedOpponent::install(world, enemy);
 
+    std::vector<host::Options::Snapshot> snapshots = options.snapshots;
+    for (auto& snapshot : snapshots)
+        snapshot.file = std::filesystem::absolute(snapshot.file);
+    auto takeSnapshots = [&] {
+        std::vector<const host::PlayerView*> views;
+        for (const auto& seat : match.seats())
+            views.push_back(seat->view.get());
+        for (const auto& snapshot : snapshots)
+            if (snapshot.frame == world.frame() && !host::writeSnapshot(world, views, snapshot.file))
+                std::cerr << "cannot write " << snapshot.file.string() << "\n";
+    };
+
     match.start();
-    for (int frame = 1; frame < options.frames && !match.over(); ++frame)
+    takeSnapshots();
+    for (int frame = 1; frame < options.frames && !match.over(); ++frame) {
         match.playFrame();
+        takeSnapshots();
+    }
     match.finish();
 
     host::GameSummary summary = host::GameSummary::of(world, match);
