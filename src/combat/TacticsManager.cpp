@@ -41,3 +41,8 @@ std::vector<const Terrain::Base*> TacticsManager::getPossibleEnemyStartBases() c
     }
     return bases;
 }
+
+BWAPI::Position TacticsManager::getEnemyStartPosition() const
+{
+    return BWAPI::Positions::None;
+}

@@ -50,6 +50,8 @@ public:
 
     UnitCluster* getCluster(BWAPI::Unit unit) const;
     std::vector<const Terrain::Base*> getPossibleEnemyStartBases() const;
+    // Where the enemy started, as far as it is known or predicted; Positions::None otherwise.
+    BWAPI::Position getEnemyStartPosition() const;
 
 private:
     TacticsManager() = default;

@@ -1,6 +1,10 @@
 #include "strategy/ResultStore.h"
 
+#include "combat/TacticsManager.h"
 #include "core/AtomicFile.h"
+#include "core/Util.h"
+#include "map/BaseState.h"
+#include "map/terrain/Base.h"
 #include "strategy/OpponentModel.h"
 
 #include <algorithm>
@@ -90,10 +94,50 @@ std::string utcNow()
     return text;
 }
 
-BWAPI::Position depotCentre(BWAPI::TilePosition tile)
+int enemyClock()
 {
-    // Every town hall is 4 x 3 tiles; its centre is 2 tiles right of and 1.5 tiles below its top-left tile.
-    return BWAPI::Position(tile) + BWAPI::Position(64, 48);
+    const auto& tactics = TacticsManager::instance();
+    if (tactics.enemyMainBase)
+        return clockPosition(tactics.enemyMainBase->Center());
+    const auto start = tactics.getEnemyStartPosition();
+    return start.isValid() ? clockPosition(start) : -1;
+}
+
+// The frame a unit first seen at a place after that many frames probably left the enemy start,
+// by the nearest possible start base at the given speed (pixels per frame).
+template <class Distance>
+int estimateDepartureFrame(int seenFrame, BWAPI::Position seenAt, double speed, Distance distance)
+{
+    if (seenFrame < 0)
+        return -1;
+    int nearest = -1;
+    for (const auto base : TacticsManager::instance().getPossibleEnemyStartBases())
+    {
+        const int d = distance(seenAt, base->Center());
+        if (d >= 0 && (nearest < 0 || d < nearest))
+            nearest = d;
+    }
+    if (nearest < 0)
+        return -1;
+    return seenFrame - static_cast<int>(nearest / speed + 0.5);
+}
+
+int enemyDarkTemplarFrame()
+{
+    const auto& model = OpponentModel::instance();
+    // Dark Templar walk; a position with no ground path (0 or unknown) says nothing.
+    return estimateDepartureFrame(model.firstDarkTemplarFrame, model.firstDarkTemplarPosition, 4.92,
+                                  [](BWAPI::Position from, BWAPI::Position to) {
+                                      const int d = groundDistance(from, to);
+                                      return d > 0 ? d : -1;
+                                  });
+}
+
+int enemyMutaliskFrame()
+{
+    const auto& model = OpponentModel::instance();
+    return estimateDepartureFrame(model.firstMutaliskFrame, model.firstMutaliskPosition, 6.67,
+                                  [](BWAPI::Position from, BWAPI::Position to) { return from.getApproxDistance(to); });
 }
 } // namespace
 
@@ -185,19 +229,20 @@ void ResultStore::addResult(const std::string& opening, const std::string& lateG
                             const std::string& enemyOpening, bool win)
 {
     const auto& game = *BWAPI::BroodwarPtr;
+    const auto& baseState = BaseState::instance();
     const auto& opponentModel = OpponentModel::instance();
     Result r;
     r.time = utcNow();
-    r.startLocationCount = static_cast<int>(game.getStartLocations().size());
-    r.selfClock = game.self() ? clockPosition(depotCentre(game.self()->getStartLocation())) : -1;
-    r.enemyClock = -1;
+    r.startLocationCount = static_cast<int>(baseState.naturals.size());
+    r.selfClock = baseState.mainBase ? clockPosition(baseState.mainBase->Center()) : -1;
+    r.enemyClock = enemyClock();
     r.map = game.mapFileName();
     r.opening = opening;
     r.lateGame = lateGame;
     r.enemyOpening = enemyOpening;
     r.frames = game.getFrameCount();
-    r.enemyDtFrame = -1;
-    r.enemyMutaFrame = -1;
+    r.enemyDtFrame = enemyDarkTemplarFrame();
+    r.enemyMutaFrame = enemyMutaliskFrame();
     r.enemyLurkerFrame = opponentModel.lurkerFrame < 0 ? -1 : opponentModel.lurkerFrame;
     r.win = win;
     results.push_back(std::move(r));

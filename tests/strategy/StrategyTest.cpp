@@ -1,5 +1,9 @@
 #include "core/GameFixture.h"
 
+#include "combat/TacticsManager.h"
+#include "map/BaseState.h"
+#include "map/terrain/Base.h"
+
 #include "strategy/OpponentModel.h"
 #include "strategy/ProtossStrategy.h"
 #include "strategy/ResultStore.h"
@@ -108,5 +112,76 @@ TEST_F(ClockPositions, FollowTheClockFace)
     };
     for (const auto& [position, hour] : cases)
         EXPECT_EQ(clockPosition(position), hour) << position.x << "," << position.y;
+}
+} // namespace
+
+namespace
+{
+class ThisGameResult : public GameFixture
+{
+protected:
+    Terrain::Base ownBase{nullptr, TilePosition(4, 4), {}, {}};
+    Terrain::Base enemyBase{nullptr, TilePosition(56, 56), {}, {}};
+
+    ThisGameResult()
+    {
+        game.fileName = "duel.qmap";
+        game.frame = 9000;
+        auto& bases = BaseState::instance();
+        bases.mainBase = &ownBase;
+        bases.naturals = {{&ownBase, nullptr}, {&enemyBase, nullptr}};
+        TacticsManager::instance().enemyMainBase = &enemyBase;
+        ResultStore::instance().results.clear();
+    }
+
+    ~ThisGameResult() override
+    {
+        BaseState::instance().mainBase = nullptr;
+        BaseState::instance().naturals.clear();
+        TacticsManager::instance().enemyMainBase = nullptr;
+    }
+
+    const Result& addResult()
+    {
+        ResultStore::instance().addResult("PvZ_sairdt", "none", "Z_9pool", true);
+        return ResultStore::instance().results.back();
+    }
+};
+
+TEST_F(ThisGameResult, RecordsTheGameAndBothStartClocks)
+{
+    const auto& result = addResult();
+    EXPECT_EQ(result.startLocationCount, 2);
+    EXPECT_EQ(result.selfClock, 11);
+    EXPECT_EQ(result.enemyClock, 4);
+    EXPECT_EQ(result.map, "duel.qmap");
+    EXPECT_EQ(result.opening, "PvZ_sairdt");
+    EXPECT_EQ(result.lateGame, "none");
+    EXPECT_EQ(result.enemyOpening, "Z_9pool");
+    EXPECT_EQ(result.frames, 9000);
+    EXPECT_TRUE(result.win);
+    EXPECT_EQ(result.time.size(), 19u);
+}
+
+TEST_F(ThisGameResult, MutaliskDepartureIsEstimatedFromItsFlightTime)
+{
+    auto& model = OpponentModel::instance();
+    model.firstMutaliskFrame = 5000;
+    model.firstMutaliskPosition = enemyBase.Center() - Position(667, 0);
+    EXPECT_EQ(addResult().enemyMutaFrame, 4900);
+    TacticsManager::instance().enemyMainBase = nullptr;
+    EXPECT_EQ(addResult().enemyMutaFrame, -1); // no possible start base to have come from
+}
+
+TEST_F(ThisGameResult, UnseenEnemyUnitsGiveNoEstimate)
+{
+    auto& model = OpponentModel::instance();
+    model.firstMutaliskFrame = -1;
+    model.firstDarkTemplarFrame = -1;
+    model.lurkerFrame = -1;
+    const auto& result = addResult();
+    EXPECT_EQ(result.enemyMutaFrame, -1);
+    EXPECT_EQ(result.enemyDtFrame, -1);
+    EXPECT_EQ(result.enemyLurkerFrame, -1);
 }
 } // namespace
