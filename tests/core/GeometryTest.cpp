@@ -1,3 +1,4 @@
+#include "core/UnitInfo.h"
 #include "core/Util.h"
 #include "core/HelperWorld.h"
 #include "map/terrain/Map.h"
@@ -210,5 +211,34 @@ TEST_F(TerrainGeometryTest, DestroyedMineralLeavesTheMap)
     updateMapForDestroyedUnit(mineral);
     EXPECT_EQ(map.GetMineral(mineral), nullptr);
     updateMapForDestroyedUnit(mineral);  // a second report finds no record and changes nothing
+}
+}
+
+namespace
+{
+// A record whose spot was seen empty keeps Positions::Unknown; every helper must take it.
+TEST_F(TerrainGeometryTest, ForgottenPositionsAreSafeEverywhere)
+{
+    const Position unknown = Positions::Unknown;
+    EXPECT_EQ(areaAt(unknown), nullptr);
+    EXPECT_EQ(altitudeAt(unknown), 0);
+    EXPECT_EQ(groundDistance(unknown, {300, 300}), -1);
+    EXPECT_EQ(groundDistanceFromRing(32, {300, 300}, unknown), INT_MAX);
+    EXPECT_EQ(edgeDistance(UnitTypes::Zerg_Lurker, unknown, UnitTypes::Protoss_Zealot, {300, 300}), INT_MAX);
+    EXPECT_EQ(distanceToBox(UnitTypes::Zerg_Lurker, unknown, {300, 300}), INT_MAX);
+    EXPECT_FALSE(isWalkableBox(UnitTypes::Zerg_Lurker, unknown));
+    EXPECT_FALSE(isAnyTileVisible(UnitTypes::Zerg_Lurker, TilePosition(unknown)));
+    EXPECT_FALSE(isAnyTileExplored(UnitTypes::Zerg_Lurker, TilePosition(unknown)));
+    EXPECT_EQ(stepOutward(WalkPosition(unknown), {0, 0}), WalkPosition(unknown));
+    EXPECT_EQ(distanceToSegment({0, 0}, {100, 0}, unknown), static_cast<int>(unknown.getDistance({100, 0}) + 0.5));
+
+    UnitInfo record;
+    record.type = UnitTypes::Zerg_Lurker;
+    record.position = unknown;
+    EXPECT_EQ(record.computeBorderDistance(), INT_MAX);
+    const Unit zealot = world.add(world.self, UnitTypes::Protoss_Zealot, {300, 300});
+    EXPECT_TRUE(isClearOf(zealot, &record, {300, 300}));
+    EXPECT_TRUE(overlappingUnits(zealot, unknown).empty());
+    EXPECT_FALSE(canStandAt(zealot, 0, unknown));
 }
 }

@@ -64,7 +64,7 @@ TEST_F(InformationManagerTest, SortsRecordsIntoOwnNeutralAndEnemyLists)
     EXPECT_EQ(information.enemyCount(UnitTypes::Terran_Firebat), 0);
 }
 
-TEST_F(InformationManagerTest, ForgetsAnOrdinaryUnitOnceItsSpotIsSeenEmpty)
+TEST_F(InformationManagerTest, ForgetsACloakedUnitOnceItsSpotIsSeenEmpty)
 {
     world.add(world.self, UnitTypes::Protoss_Zealot, {1000, 1000});
     const Unit marine = world.add(world.enemy, UnitTypes::Terran_Marine, {1060, 1000});
@@ -279,5 +279,38 @@ TEST(InformationManagerAllies, AlliedUnitsStayOutOfTheLists)
         for (const UnitInfo* info : *list)
             EXPECT_NE(info->unit, handle);
     BroodwarPtr = nullptr;
+}
+}
+
+namespace
+{
+TEST_F(InformationManagerTest, DrawsWhatIsRememberedButNotSeen)
+{
+    const Unit zealot = world.add(world.self, UnitTypes::Protoss_Zealot, {1000, 1000});
+    const Unit depot = world.add(world.enemy, UnitTypes::Terran_Supply_Depot, {1100, 1000});
+    world.add(world.enemy, UnitTypes::Terran_Marine, {1000, 1100});
+    frame();
+    // The Zealot walks off: both enemies are remembered where they were last seen.
+    world.world.setPosition(world.view->unitIdOf(zealot), {300, 1500});
+    world.view->beginFrame();
+    frame();
+    information.draw();
+
+    const auto& drawings = world.view->drawings();
+    auto boxOf = [&drawings](int colour) {
+        return std::find_if(drawings.begin(), drawings.end(), [colour](const host::Drawing& d) {
+            return d.kind == host::Drawing::Kind::Box && d.color == Color(colour);
+        });
+    };
+    const TilePosition depotTile = information.allUnits.at(depot).tilePosition();
+    const auto depotBox = boxOf(156);
+    ASSERT_NE(depotBox, drawings.end());
+    EXPECT_EQ(depotBox->x1, depotTile.x * 32);
+    EXPECT_EQ(depotBox->y2, (depotTile.y + 2) * 32);
+    const auto marineBox = boxOf(111);
+    ASSERT_NE(marineBox, drawings.end());
+    EXPECT_EQ(marineBox->x1, 1000 - UnitTypes::Terran_Marine.dimensionLeft());
+    EXPECT_TRUE(std::any_of(drawings.begin(), drawings.end(),
+                            [](const host::Drawing& d) { return d.text == "Terran_Supply_Depot"; }));
 }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -36,7 +37,9 @@ HostRun runHost(const std::string& arguments)
 
 std::filesystem::path freshFolder(const std::string& name)
 {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "quorvex-e2e" / name;
+    // One folder per process: other checkouts may run these tests at the same time.
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("quorvex-e2e-" + std::to_string(getpid())) / name;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;

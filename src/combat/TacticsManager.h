@@ -1,0 +1,58 @@
+#pragma once
+
+#include "combat/UnitCluster.h"
+#include "core/Singleton.h"
+#include "core/UnitInfo.h"
+
+#include <BWAPI.h>
+
+#include <map>
+#include <set>
+#include <vector>
+
+namespace Terrain
+{
+class Base;
+}
+
+// Sums up both armies for everybody else, groups the enemy into clusters and remembers where
+// the enemy starts. All supplies are half units.
+class TacticsManager : public Singleton<TacticsManager>
+{
+    friend class Singleton<TacticsManager>;
+
+public:
+    bool perPlayerTallies = false; // count the enemy per player and take the largest
+    int ownWorkerSupply = 0;
+    int ownArmySupply = 0;
+    int ownArmyAndDefence = 0;
+    int ownAntiAirSupply = 0;
+    int enemyWorkerSupply = 0;
+    int enemyArmySupply = 0;
+    int maxEnemyArmySupply = 0;
+    int enemyArmyAndDefence = 0;
+    int enemyAirSupply = 0;
+    int enemyNearOffence = 0;
+    int enemyNearAirSupply = 0;
+    std::vector<UnitCluster> clusters;
+    std::map<BWAPI::Unit, UnitCluster*, UnitIdLess> clusterOfUnit;
+    std::set<BWAPI::Unit, UnitIdLess> activeDefences; // own armed buildings in contact with the enemy
+    const Terrain::Base* enemyMainBase = nullptr;
+    int enemyMainFrame = -1;
+    const Terrain::Base* enemyNaturalBase = nullptr;
+
+    // Update stage, in frame order.
+    void updateOwnSupply();
+    void updateEnemySupply();
+    void updateActiveDefences();
+    void updateClusters();
+    void drawClusters() const;
+
+    UnitCluster* getCluster(BWAPI::Unit unit) const;
+    std::vector<const Terrain::Base*> getPossibleEnemyStartBases() const;
+    // Where the enemy started, as far as it is known or predicted; Positions::None otherwise.
+    BWAPI::Position getEnemyStartPosition() const;
+
+private:
+    TacticsManager() = default;
+};

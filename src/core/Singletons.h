@@ -1,0 +1,10 @@
+#pragma once
+
+// Builds the map-analysis object and every manager and grid in one fixed order, so that they
+// exist before the host calls anything and are destroyed in the reverse order at unload.
+// Returns true so that it can initialise a variable.
+bool createSingletons();
+
+// Every source file that binds singleton references at file scope includes this header first:
+// this variable is initialised before those references in each such file.
+inline const bool singletonsCreated = createSingletons();

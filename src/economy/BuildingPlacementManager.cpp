@@ -1,0 +1,9 @@
+#include "economy/BuildingPlacementManager.h"
+
+void BuildingPlacementManager::onStart()
+{
+}
+
+void BuildingPlacementManager::draw() const
+{
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/Singleton.h"
+
+#include <BWAPI.h>
+
+#include <array>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace Terrain
+{
+class Base;
+}
+
+// Where buildings go: spots stored ahead per type and per base, and tiles reserved by openings.
+class BuildingPlacementManager : public Singleton<BuildingPlacementManager>
+{
+    friend class Singleton<BuildingPlacementManager>;
+
+public:
+    // Offsets (building top-left tile minus Pylon top-left tile) at which a Pylon powers a building.
+    std::set<BWAPI::TilePosition> powerOffsets2x2;
+    std::set<BWAPI::TilePosition> powerOffsets3x2;
+    std::set<BWAPI::TilePosition> powerOffsets4x3;
+    std::map<const Terrain::Base*, std::vector<BWAPI::TilePosition>> cannonTiles;
+    std::map<const Terrain::Base*, std::vector<BWAPI::TilePosition>> turretTiles;
+    std::map<const Terrain::Base*, BWAPI::TilePosition> creepColonyTiles;
+    std::map<const Terrain::Base*, BWAPI::TilePosition> pylonTiles; // powers the base's cannon group
+    std::map<BWAPI::UnitType, std::vector<BWAPI::TilePosition>> storedTiles; // offered first, in order
+    BWAPI::TilePosition reservedPylonTile = BWAPI::TilePositions::None;      // proxy-gate opening
+    std::array<BWAPI::TilePosition, 2> reservedBarracksTiles = {BWAPI::TilePositions::None,
+                                                                BWAPI::TilePositions::None};
+    std::vector<BWAPI::TilePosition> pendingCannonTiles;
+    BWAPI::TilePosition pendingPylonTile = BWAPI::TilePositions::None;
+
+    void onStart();
+    void draw() const;
+
+private:
+    BuildingPlacementManager() = default;
+};

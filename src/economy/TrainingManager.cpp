@@ -1,0 +1,13 @@
+#include "economy/TrainingManager.h"
+
+void TrainingManager::countUnits()
+{
+}
+
+void TrainingManager::trainWorkers()
+{
+}
+
+void TrainingManager::trainArmy()
+{
+}

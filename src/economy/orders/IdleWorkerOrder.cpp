@@ -1,0 +1,5 @@
+#include "economy/orders/IdleWorkerOrder.h"
+
+void IdleWorkerOrder::apply()
+{
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "strategy/Strategy.h"
+
+#include <string>
+
+class TerranStrategy : public Strategy
+{
+public:
+    int mode = 0; // the StrategyMode; 0 is "Opening"
+    std::string opening;
+
+    void chooseOpening(bool oneVsOne) override;
+    std::string getModeName() override;
+    std::string getOpeningName() override;
+    std::string getLateGameStrategyName() override;
+    void update() override;
+};

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// One headless game of the loadable bot against an idle opponent, in its own run folder.
+class RunFolder : public testing::Test
+{
+protected:
+    fs::path run = fs::temp_directory_path() / ("quorvex-e2e-" + std::to_string(getpid()));
+
+    RunFolder()
+    {
+        for (const char* folder : {"AI", "read", "write"})
+            fs::create_directories(run / "bwapi-data" / folder);
+    }
+
+    ~RunFolder() override { fs::remove_all(run); }
+
+    int play(const std::string& race, int frames)
+    {
+        const fs::path source = QUORVEX_SOURCE_DIR;
+        const fs::path binary = QUORVEX_BINARY_DIR;
+        std::ostringstream command;
+        command << (binary / "host" / "quorvex-host") << " --map " << (source / "maps" / "duel-ridge.qmap")
+                << " --race " << race << " --enemy-race zerg --opponent idle --frames " << frames << " --run-dir "
+                << run << " --json " << (run / "summary.json") << " --bot " << (binary / "src" / "libQuorvex.so")
+                << " > " << (run / "output.txt") << " 2>&1";
+        return std::system(command.str().c_str());
+    }
+
+    std::string read(const fs::path& path) const
+    {
+        std::ifstream file(path);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+
+    std::string output() const { return read(run / "output.txt"); }
+    // The host's summary, with every player's chat lines.
+    std::string summary() const { return read(run / "summary.json"); }
+
+    std::vector<fs::path> resultFiles() const
+    {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(run / "bwapi-data" / "write"))
+        {
+            if (entry.path().filename().string().rfind("Results_", 0) == 0)
+                files.push_back(entry.path());
+        }
+        return files;
+    }
+};
+
+class WholeGame : public RunFolder, public testing::WithParamInterface<const char*>
+{
+};
+
+// Thirteen fields; the ones that are numbers read as numbers; the last is 0 or 1.
+bool isWellFormedResult(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::istringstream input(line);
+    for (std::string field; std::getline(input, field, ',');)
+        fields.push_back(field);
+    if (fields.size() != 13)
+        return false;
+    for (const int index : {1, 2, 3, 8, 9, 10, 11, 12})
+    {
+        char* end = nullptr;
+        std::strtol(fields[index].c_str(), &end, 10);
+        if (fields[index].empty() || *end != '\0')
+            return false;
+    }
+    for (const int index : {0, 4, 5, 6, 7})
+    {
+        if (fields[index].empty())
+            return false;
+    }
+    return fields[12] == "0" || fields[12] == "1";
+}
+
+TEST_P(WholeGame, RunsEveryFrameAndWritesOneResultLine)
+{
+    ASSERT_EQ(play(GetParam(), 600), 0) << output();
+    const auto files = resultFiles();
+    ASSERT_EQ(files.size(), 1u) << output();
+    std::ifstream file(files[0]);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(isWellFormedResult(lines[0])) << lines[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Races, WholeGame, testing::Values("protoss", "terran", "zerg"));
+
+TEST_F(RunFolder, MarkerFileMakesTheBotGreetAtFrame240)
+{
+    std::ofstream(run / "bwapi-data" / "read" / "schnail.env");
+    ASSERT_EQ(play("protoss", 300), 0) << output();
+    EXPECT_NE(summary().find("\"chat\": [\"glhf\"]"), std::string::npos) << summary();
+}
+
+TEST_F(RunFolder, NoGreetingWithoutTheMarkerFile)
+{
+    ASSERT_EQ(play("protoss", 300), 0) << output();
+    EXPECT_EQ(summary().find("glhf"), std::string::npos) << summary();
+}
+} // namespace
