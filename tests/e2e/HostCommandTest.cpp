@@ -106,6 +106,35 @@ TEST(HostCommand, PlaysTwoCopiesOfTheBotOnRealTerrain)
     EXPECT_TRUE(std::filesystem::is_directory(folder / "run" / "opponent" / "bwapi-data" / "write"));
 }
 
+struct BotGame
+{
+    const char* map;
+    const char* races; // the bot's, then the enemy's
+    const char* opponent;
+};
+
+TEST(HostCommand, PlaysTheRealBotOnEveryKindOfMap)
+{
+#ifndef QUORVEX_BOT
+    GTEST_SKIP() << "the bot library is not part of this build yet";
+#else
+    const BotGame games[] = {
+        {"maps/duel-ridge.qmap", "--race protoss --enemy-race zerg", "idle"},
+        {"maps/quad-crossing.qmap", "--race terran --enemy-race protoss", "bot"},
+        {"maps/fighting-spirit", "--race zerg --enemy-race terran", "idle"},
+    };
+    std::filesystem::path folder = freshFolder("real-bot");
+    for (const BotGame& game : games) {
+        SCOPED_TRACE(game.map);
+        HostRun run = runHost("--map " + (kSource / game.map).string() + " " + game.races + " --opponent " +
+                              game.opponent + " --frames 300 --run-dir " + (folder / "run").string() +
+                              " --bot " QUORVEX_BOT);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find("bot frame ms: mean"), std::string::npos) << run.output;
+    }
+#endif
+}
+
 struct BadCommand
 {
     const char* name;
