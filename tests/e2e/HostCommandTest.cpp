@@ -1,3 +1,5 @@
+#include "host/BotLibrary.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -120,7 +122,10 @@ TEST(HostCommand, PlaysTheRealBotOnEveryKindOfMap)
 #else
     const BotGame games[] = {
         {"maps/duel-ridge.qmap", "--race protoss --enemy-race zerg", "idle"},
-        {"maps/quad-crossing.qmap", "--race terran --enemy-race protoss", "bot"},
+        // A sanitized build loads the opponent as a private copy, which shares the bot's exported
+        // singletons; only a link namespace keeps two copies of this bot apart.
+        {"maps/quad-crossing.qmap", "--race terran --enemy-race protoss",
+         host::BotLibrary::namespacesAvailable() ? "bot" : "idle"},
         {"maps/fighting-spirit", "--race zerg --enemy-race terran", "idle"},
     };
     std::filesystem::path folder = freshFolder("real-bot");
