@@ -1,3 +1,5 @@
+#include "host/BotLibrary.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -35,11 +37,29 @@ HostRun runHost(const std::string& arguments)
     return run;
 }
 
+// The scratch folders of this process, removed when its tests end.
+std::filesystem::path processScratch()
+{
+    return std::filesystem::temp_directory_path() / ("quorvex-e2e-" + std::to_string(getpid()));
+}
+
+class RemoveScratch : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
+        std::filesystem::remove_all(processScratch(), ignored);
+    }
+};
+
+const ::testing::Environment* const removeScratch = ::testing::AddGlobalTestEnvironment(new RemoveScratch);
+
 std::filesystem::path freshFolder(const std::string& name)
 {
     // One folder per process: other checkouts may run these tests at the same time.
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("quorvex-e2e-" + std::to_string(getpid())) / name;
+    std::filesystem::path folder = processScratch() / name;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
@@ -120,7 +140,10 @@ TEST(HostCommand, PlaysTheRealBotOnEveryKindOfMap)
 #else
     const BotGame games[] = {
         {"maps/duel-ridge.qmap", "--race protoss --enemy-race zerg", "idle"},
-        {"maps/quad-crossing.qmap", "--race terran --enemy-race protoss", "bot"},
+        // A sanitized build loads the opponent as a private copy, which shares the bot's exported
+        // singletons; only a link namespace keeps two copies of this bot apart.
+        {"maps/quad-crossing.qmap", "--race terran --enemy-race protoss",
+         host::BotLibrary::namespacesAvailable() ? "bot" : "idle"},
         {"maps/fighting-spirit", "--race zerg --enemy-race terran", "idle"},
     };
     std::filesystem::path folder = freshFolder("real-bot");
