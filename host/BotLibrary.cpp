@@ -1,6 +1,7 @@
 #include "host/BotLibrary.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 #include <link.h>
 #include <malloc.h>
 
@@ -18,7 +19,8 @@ std::filesystem::path makePrivateCopy(const std::filesystem::path& path, const s
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     std::filesystem::path copy =
-        folder / (path.stem().string() + "-copy" + std::to_string(++copies) + path.extension().string());
+        folder / (path.stem().string() + "-copy" + std::to_string(getpid()) + "-" + std::to_string(++copies) +
+                  path.extension().string());
     std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, error);
     if (error)
         throw LoadError(path.string() + ": cannot copy to " + copy.string() + ": " + error.message());

@@ -22,7 +22,9 @@ public:
     // How the library's globals relate to other copies already loaded in the process.
     enum class Isolation {
         Shared,      // the plain library: a second open returns the same copy
-        PrivateCopy, // a copy of the file, opened locally: its own singletons and game pointer
+        PrivateCopy, // a copy of the file, opened locally: its own globals, except those it exports
+                     // as unique symbols (inline and template statics of default visibility),
+                     // which the loader shares across the whole process
         Namespace,   // a link namespace of its own (dlmopen): its own singletons and C++ runtime
     };
 

@@ -27,7 +27,7 @@ const char* Options::usage()
 {
     return "usage: quorvex-host --map FILE [--race protoss|terran|zerg|random] [--enemy-race RACE]\n"
            "                    [--opponent idle|bot|script] [--frames N] [--run-dir DIR] [--seed N]\n"
-           "                    [--json FILE] [--bot PATH]\n";
+           "                    [--json FILE] [--bot PATH] [--snapshot FRAME:FILE.png]...\n";
 }
 
 Options Options::parse(const std::vector<std::string>& arguments)
@@ -65,6 +65,12 @@ Options Options::parse(const std::vector<std::string>& arguments)
             options.jsonFile = value;
         } else if (option == "--bot") {
             options.botLibrary = value;
+        } else if (option == "--snapshot") {
+            const auto colon = value.find(':');
+            if (colon == std::string::npos || colon + 1 == value.size())
+                throw UsageError("--snapshot must be FRAME:FILE.png, not '" + value + "'");
+            options.snapshots.push_back(
+                {static_cast<int>(parseNumber(option, value.substr(0, colon), 0, 10'000'000)), value.substr(colon + 1)});
         } else {
             throw UsageError("unknown option '" + option + "'");
         }

@@ -27,6 +27,12 @@ struct Options
     unsigned seed = 0;
     std::optional<std::filesystem::path> jsonFile;
     std::optional<std::filesystem::path> botLibrary; // default: next to the executable
+    struct Snapshot
+    {
+        int frame = 0;
+        std::filesystem::path file;
+    };
+    std::vector<Snapshot> snapshots; // --snapshot FRAME:FILE.png, as often as wanted
 
     // Throws UsageError with the reason for anything it does not accept.
     static Options parse(const std::vector<std::string>& arguments);

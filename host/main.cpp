@@ -5,6 +5,8 @@
 #include "host/Options.h"
 #include "host/World.h"
 #include "host/rules/HostRules.h"
+#include "host/script/ScriptedOpponent.h"
+#include "host/snapshot/Snapshot.h"
 
 #include <fstream>
 #include <iostream>
@@ -47,7 +49,9 @@ int play(const host::Options& options)
     std::mt19937 random(options.seed);
     int bot = world.addPlayer({"Quorvex", raceNamed(options.race, random), BWAPI::PlayerTypes::Player});
     bool opponentIsBot = options.opponent == host::Opponent::Bot;
-    int enemy = world.addPlayer({opponentIsBot ? "QuorvexCopy" : "Idle", raceNamed(options.enemyRace, random),
+    bool opponentIsScript = options.opponent == host::Opponent::Script;
+    int enemy = world.addPlayer({opponentIsBot ? "QuorvexCopy" : opponentIsScript ? "Script" : "Idle",
+                                 raceNamed(options.enemyRace, random),
                                  opponentIsBot ? BWAPI::PlayerTypes::Player : BWAPI::PlayerTypes::Computer});
     host::HostRules::install(world);
     world.startGame(options.seed);
@@ -59,12 +63,27 @@ int play(const host::Options& options)
                                                                  : host::BotLibrary::Isolation::PrivateCopy;
         match.seatBot(enemy, botLibrary, isolation, runFolder / "opponent");
     }
-    if (options.opponent == host::Opponent::Script)
-        std::cout << "note: the scripted opponent is not available yet; the opponent stays idle\n";
+    if (opponentIsScript)
+        host::ScriptedOpponent::install(world, enemy);
+
+    std::vector<host::Options::Snapshot> snapshots = options.snapshots;
+    for (auto& snapshot : snapshots)
+        snapshot.file = std::filesystem::absolute(snapshot.file);
+    auto takeSnapshots = [&] {
+        std::vector<const host::PlayerView*> views;
+        for (const auto& seat : match.seats())
+            views.push_back(seat->view.get());
+        for (const auto& snapshot : snapshots)
+            if (snapshot.frame == world.frame() && !host::writeSnapshot(world, views, snapshot.file))
+                std::cerr << "cannot write " << snapshot.file.string() << "\n";
+    };
 
     match.start();
-    for (int frame = 1; frame < options.frames && !match.over(); ++frame)
+    takeSnapshots();
+    for (int frame = 1; frame < options.frames && !match.over(); ++frame) {
         match.playFrame();
+        takeSnapshots();
+    }
     match.finish();
 
     host::GameSummary summary = host::GameSummary::of(world, match);

@@ -112,6 +112,11 @@ void Production::startNext(World& world, int producer)
         return;
     }
     const auto type = unit.trainingQueue.front();
+    // A queued unit starts only when its supply is free; until then the building waits.
+    if (!isCarried(type) && type.supplyRequired() > supplyLeft(world, unit.player, type.getRace())) {
+        unit.remainingTrainTime = 0;
+        return;
+    }
     unit.remainingTrainTime = type.buildTime();
     if (unit.type != UnitTypes::Protoss_Carrier && unit.type != UnitTypes::Protoss_Reaver)
         unit.order = Orders::Train;
@@ -132,6 +137,10 @@ void Production::startNext(World& world, int producer)
 void Production::stepQueue(World& world, int producer)
 {
     auto& unit = world.unit(producer);
+    if (unit.remainingTrainTime <= 0 && unit.buildUnit == kNoUnit && !isCarried(unit.trainingQueue.front())) {
+        startNext(world, producer);
+        return;
+    }
     if (unit.remainingTrainTime > 0)
         --unit.remainingTrainTime;
     if (world.validUnit(unit.buildUnit) && !world.unit(unit.buildUnit).completed)
@@ -178,7 +187,10 @@ bool Production::cancelTrain(World& world, int producer, int slot)
         if (world.validUnit(unit.buildUnit) && !isCarried(type)) {
             const int trainee = unit.buildUnit;
             world.killUnit(trainee);
-            world.player(world.unit(trainee).player).unitsLost -= 1;
+            // A cancelled trainee was never in the game: not a loss.
+            auto& owner = world.player(world.unit(trainee).player);
+            owner.unitsLost -= 1;
+            owner.workersLost -= type.isWorker() ? 1 : 0;
         }
         unit.buildUnit = kNoUnit;
         startNext(world, producer);

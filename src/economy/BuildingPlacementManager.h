@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/Singleton.h"
+#include "economy/FfeWallSolution.h"
 
 #include <BWAPI.h>
 
 #include <array>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -34,6 +36,7 @@ public:
                                                                 BWAPI::TilePositions::None};
     std::vector<BWAPI::TilePosition> pendingCannonTiles;
     BWAPI::TilePosition pendingPylonTile = BWAPI::TilePositions::None;
+    std::optional<FfeWallSolution> ffeWall; // the stored forge fast-expand wall
 
     void onStart();
     void draw() const;

@@ -66,6 +66,10 @@ public:
 
 private:
     BaseState() = default;
+
+    void reset();
+    void updateOpponentBases();
+    void updateStartBaseSightings();
 };
 
 // Area searches over accessible neighbours, shared with building placement and the wall search.

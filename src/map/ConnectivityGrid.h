@@ -6,6 +6,7 @@
 
 #include "core/Singleton.h"
 #include "map/Grid.h"
+#include "map/RegionLabeller.h"
 
 // Ground components of the tiles walkable this frame: two tiles share an id when a ground unit
 // can walk between them. Recomputed only after a building appeared or disappeared.
@@ -39,5 +40,5 @@ public:
 private:
     ConnectivityGrid() = default;
 
-    void fillComponent(int x, int y, int id);
+    RegionLabeller labeller;
 };

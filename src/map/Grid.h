@@ -26,12 +26,40 @@ public:
             cells[index(x, y)] = value;
     }
 
+    // The same by flat index (y * Width + x), for scans that walk the array in order.
+    static bool containsIndex(int i) { return static_cast<unsigned>(i) < static_cast<unsigned>(cellCount); }
+    T at(int i) const { return containsIndex(i) ? cells[i] : T{}; }
+    void set(int i, T value)
+    {
+        if (containsIndex(i))
+            cells[i] = value;
+    }
+
+    // Sets the cells of row y from column first to column last, the part on the grid only.
+    void fillRow(int y, int first, int last, T value)
+    {
+        if (y < 0 || y >= Height)
+            return;
+        first = std::max(first, 0);
+        last = std::min(last, Width - 1);
+        if (first <= last)
+            std::fill(cells.begin() + index(first, y), cells.begin() + index(last, y) + 1, value);
+    }
+
+    // Sets the cells of the top-left width x height corner, where a map smaller than the grid lies.
+    void fillArea(int areaWidth, int areaHeight, T value)
+    {
+        for (int y = 0; y < std::min(areaHeight, Height); ++y)
+            fillRow(y, 0, areaWidth - 1, value);
+    }
+
     void fill(T value) { std::fill(cells.begin(), cells.end(), value); }
 
     void copyFrom(const FlatGrid& other) { std::copy(other.cells.begin(), other.cells.end(), cells.begin()); }
 
-private:
     static int index(int x, int y) { return y * Width + x; }
+
+private:
 
     std::vector<T> cells;
 };

@@ -1,5 +1,67 @@
 #include "map/ThreatGrid.h"
 
+#include <algorithm>
+
+#include "core/InformationManager.h"
+#include "core/Util.h"
+#include "map/WalkabilityGrid.h"
+
+namespace
+{
+InformationManager& informationManager = InformationManager::instance();
+WalkabilityGrid& walkabilityGrid = WalkabilityGrid::instance();
+
+// Mobile units get a wider margin: they close in between two updates.
+int reachMargin(BWAPI::UnitType type) { return type.canMove() ? 25 : 9; }
+
+// A unit's box, with the distance to a point measured as the game measures weapon reach: to the
+// box's left and top edges, and to one pixel beyond its right and bottom edges.
+struct Box
+{
+    int left;
+    int top;
+    int right;
+    int bottom;
+
+    Box(BWAPI::UnitType type, BWAPI::Position p)
+        : left(p.x - type.dimensionLeft()), top(p.y - type.dimensionUp()), right(p.x + type.dimensionRight()),
+          bottom(p.y + type.dimensionDown())
+    {
+    }
+
+    int distanceTo(int x, int y) const
+    {
+        int dx = left - x;
+        if (dx < 0)
+            dx = std::max(0, x - right - 1);
+        int dy = top - y;
+        if (dy < 0)
+            dy = std::max(0, y - bottom - 1);
+        return BWAPI::Position::approxDistance(dx, dy);
+    }
+};
+
+// Visits the rows of the tile box around a unit's box grown by reach, clamped into the map, with
+// the row's first and last tile and a function giving the distance from the unit's box to the
+// point of a column's tile nearest the unit.
+template <class Visit>
+void visitRowsInReach(const UnitInfo& info, int reach, Visit visit)
+{
+    const Box box(info.type, info.position);
+    const BWAPI::Position p = info.position;
+    BWAPI::TilePosition topLeft((box.left - reach) / 32, (box.top - reach) / 32);
+    BWAPI::TilePosition bottomRight((box.right + reach) / 32, (box.bottom + reach) / 32);
+    topLeft.makeValid();
+    bottomRight.makeValid();
+    for (int y = topLeft.y; y <= bottomRight.y; ++y)
+    {
+        const int nearestY = std::clamp(p.y, 32 * y, 32 * y + 31);
+        visit(y, topLeft.x, bottomRight.x,
+              [&](int x) { return box.distanceTo(std::clamp(p.x, 32 * x, 32 * x + 31), nearestY); });
+    }
+}
+} // namespace
+
 int ThreatGrid::ThreatComponentGrid::regularComponentAt(int cx, int cy) const
 {
     if (cx < 0 || cy < 0 || cx >= BWAPI::Broodwar->mapWidth() || cy >= BWAPI::Broodwar->mapHeight())
@@ -39,22 +101,159 @@ BWAPI::Position ThreatGrid::CrossThreatComponentGrid::cellCenter(int cx, int cy)
     return BWAPI::Position(32 * cx, 32 * cy);
 }
 
-void ThreatGrid::update() {}
+void ThreatGrid::update()
+{
+    // Only tiles of the map are ever marked, so clearing the map's corner of each layer clears it all.
+    const int width = BWAPI::Broodwar->mapWidth(), height = BWAPI::Broodwar->mapHeight();
+    groundThreat.fillArea(width, height, 0);
+    airThreat.fillArea(width, height, 0);
+    nonWorkerGroundThreat.fillArea(width, height, 0);
+    splashThreat.fillArea(width, height, 0);
+    detectionLayer.fillArea(width, height, 0);
+    for (const UnitInfo* info : informationManager.enemyUnits)
+        markUnit(*info);
+    fillGroundComponents();
+    fillAirComponents();
+    fillCloakedAirComponents();
+    fillLargeAirComponents();
+}
 
-const ThreatGrid::ThreatComponentGrid& ThreatGrid::componentGridFor(BWAPI::UnitType) const { return groundComponents; }
+void ThreatGrid::markUnit(const UnitInfo& info)
+{
+    // A forgotten position threatens nothing, and positions off the map never index the layers.
+    if (!info.position.isValid())
+        return;
+    const BWAPI::UnitType type = info.type;
+    if (!type.isBuilding() || info.isCompleted())
+    {
+        const int groundRange = unitTypeRange(info.player, type, false);
+        LayerReaches reaches;
+        addRange(reaches, groundThreat, info, groundRange);
+        addRange(reaches, airThreat, info, unitTypeRange(info.player, type, true));
+        if (!type.isWorker())
+            addRange(reaches, nonWorkerGroundThreat, info, groundRange);
+        addRange(reaches, detectionLayer, info, info.detectionRange());
+        markRanges(info, reaches);
+    }
+    const BWAPI::WeaponType weapon =
+        type == BWAPI::UnitTypes::Protoss_Reaver ? BWAPI::WeaponTypes::Scarab : type.groundWeapon();
+    const BWAPI::ExplosionType explosion = weapon.explosionType();
+    if (weapon != BWAPI::WeaponTypes::None &&
+        (explosion == BWAPI::ExplosionTypes::Radial_Splash || explosion == BWAPI::ExplosionTypes::Enemy_Splash))
+        markSplash(info, weapon);
+}
 
-bool ThreatGrid::airThreatAtCorner(int, int) const { return false; }
+void ThreatGrid::addRange(LayerReaches& reaches, TileGrid<unsigned char>& layer, const UnitInfo& info, int range)
+{
+    if (range >= 0)
+        reaches.items[reaches.count++] = {&layer, range + reachMargin(info.type)};
+}
 
-void ThreatGrid::fillGroundComponents() {}
+// One pass over the widest box marks every layer: a tile is threatened when the unit's box is
+// nearer to it than the layer's reach.
+void ThreatGrid::markRanges(const UnitInfo& info, const LayerReaches& reaches)
+{
+    if (reaches.count == 0)
+        return;
+    int widest = 0;
+    for (int i = 0; i < reaches.count; ++i)
+        widest = std::max(widest, reaches.items[i].reach);
+    // Along a row the distance falls towards the unit's column and rises after it, so the tiles
+    // within a reach form one run: find its ends from the outside in, then mark it whole.
+    visitRowsInReach(info, widest, [&](int y, int left, int right, auto distance) {
+        for (int i = 0; i < reaches.count; ++i)
+        {
+            const int reach = reaches.items[i].reach;
+            int first = left, last = right;
+            while (first <= last && distance(first) >= reach)
+                ++first;
+            while (last >= first && distance(last) >= reach)
+                --last;
+            reaches.items[i].layer->fillRow(y, first, last, 1);
+        }
+    });
+}
 
-void ThreatGrid::fillAirComponents() {}
+void ThreatGrid::markSplash(const UnitInfo& info, BWAPI::WeaponType weapon)
+{
+    const BWAPI::UnitType type = info.type;
+    // A Reaver's Scarabs travel beyond its nominal range.
+    int reach = type == BWAPI::UnitTypes::Protoss_Reaver ? 256 : weaponRange(info.player, weapon);
+    if (reach < 0)
+        return;
+    const int minimum = type.groundWeapon() == BWAPI::WeaponTypes::None ? 0 : type.groundWeapon().minRange();
+    const int radius = weapon.outerSplashRadius();
+    reach += reachMargin(type);
+    // Along a row, the tiles within reach form one run and those closer than the minimum range a
+    // run inside it: the band between them is where the splash lands.
+    visitRowsInReach(info, reach, [&](int y, int left, int right, auto distance) {
+        int first = left, last = right;
+        while (first <= last && distance(first) > reach)
+            ++first;
+        while (last >= first && distance(last) > reach)
+            --last;
+        int innerFirst = first, innerLast = last;
+        while (innerFirst <= innerLast && distance(innerFirst) >= minimum)
+            ++innerFirst;
+        while (innerLast >= innerFirst && distance(innerLast) >= minimum)
+            --innerLast;
+        for (int x = first; x <= last; ++x)
+            if (x < innerFirst || x > innerLast)
+                splashThreat.set(x, y, std::max(splashThreat.at(x, y), radius));
+    });
+}
 
-void ThreatGrid::fillCloakedAirComponents() {}
+const ThreatGrid::ThreatComponentGrid& ThreatGrid::componentGridFor(BWAPI::UnitType type) const
+{
+    if (type == BWAPI::UnitTypes::Protoss_Observer)
+        return cloakedAirComponents;
+    if (!type.isFlyer())
+        return groundComponents;
+    const int width = type.dimensionLeft() + type.dimensionRight() + 1;
+    const int height = type.dimensionUp() + type.dimensionDown() + 1;
+    if (width > 32 && height > 32)
+        return largeAirComponents;
+    return airComponents;
+}
 
-void ThreatGrid::fillLargeAirComponents() {}
+bool ThreatGrid::airThreatAtCorner(int x, int y) const
+{
+    const int width = BWAPI::Broodwar->mapWidth(), height = BWAPI::Broodwar->mapHeight();
+    for (int ty = y - 1; ty <= y; ++ty)
+        for (int tx = x - 1; tx <= x; ++tx)
+            if (tx >= 0 && ty >= 0 && tx < width && ty < height && airThreat.at(tx, ty))
+                return true;
+    return false;
+}
 
-void ThreatGrid::markUnit(const UnitInfo&) {}
+void ThreatGrid::fillGroundComponents()
+{
+    const WalkabilityGrid& walkability = walkabilityGrid;
+    fillRegions(groundComponents.cells,
+                [&](int x, int y) { return walkability.frameLayer.at(x, y) && !groundThreat.at(x, y); });
+}
 
-void ThreatGrid::markRange(TileGrid<unsigned char>&, const UnitInfo&, int) {}
+void ThreatGrid::fillAirComponents()
+{
+    fillRegions(airComponents.cells, [this](int x, int y) { return !airThreat.at(x, y); });
+}
 
-void ThreatGrid::markSplash(const UnitInfo&, BWAPI::WeaponType) {}
+void ThreatGrid::fillCloakedAirComponents()
+{
+    fillRegions(cloakedAirComponents.cells,
+                [this](int x, int y) { return !airThreat.at(x, y) || !detectionLayer.at(x, y); });
+}
+
+void ThreatGrid::fillLargeAirComponents()
+{
+    // The layers are empty off the map, so the tiles beyond its edges read as free.
+    fillRegions(largeAirComponents.cells, [this](int x, int y) {
+        return !airThreat.at(x - 1, y - 1) && !airThreat.at(x, y - 1) && !airThreat.at(x - 1, y) && !airThreat.at(x, y);
+    });
+}
+
+template <class IsFree>
+void ThreatGrid::fillRegions(TileGrid<int>& cells, IsFree isFree)
+{
+    labeller.label(cells, BWAPI::Broodwar->mapWidth(), BWAPI::Broodwar->mapHeight(), isFree);
+}

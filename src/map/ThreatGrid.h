@@ -4,8 +4,9 @@
 
 #include "core/Singleton.h"
 #include "map/Grid.h"
+#include "map/RegionLabeller.h"
 
-class UnitInfo;
+struct UnitInfo;
 
 // Where the known enemy can hurt us this frame, per build tile, and the regions free of that
 // threat for ground units, small flyers, cloaked flyers and large flyers.
@@ -77,8 +78,26 @@ private:
     ThreatGrid() = default;
 
     TileGrid<unsigned char> detectionLayer; // only meaningful during update
+    RegionLabeller labeller;
+
+    template <class IsFree>
+    void fillRegions(TileGrid<int>& cells, IsFree isFree);
+
+    // A layer to mark and how far from the unit's box the threat reaches, margin included.
+    struct LayerReach
+    {
+        TileGrid<unsigned char>* layer;
+        int reach;
+    };
+    struct LayerReaches
+    {
+        LayerReach items[4];
+        int count = 0;
+    };
 
     void markUnit(const UnitInfo& info);
-    void markRange(TileGrid<unsigned char>& layer, const UnitInfo& info, int range);
+    static void addRange(LayerReaches& reaches, TileGrid<unsigned char>& layer, const UnitInfo& info,
+                         int range);
+    static void markRanges(const UnitInfo& info, const LayerReaches& reaches);
     void markSplash(const UnitInfo& info, BWAPI::WeaponType weapon);
 };

@@ -1,10 +1,24 @@
 #include "map/UnitGrid.h"
 
+#include <algorithm>
+
+#include "core/InformationManager.h"
+
 namespace
 {
+InformationManager& informationManager = InformationManager::instance();
+
 constexpr int kTilesPerRow = 256;
 constexpr int kReservedUnitsPerTile = 4;
+
+// Units that do not stand on the ground: loaded, flying or lifted, burrowed, or with a forgotten position.
+bool isOnGround(const UnitInfo& info)
+{
+    if (!info.position.isValid() || info.flying || info.burrowed)
+        return false;
+    return !info.unit->exists() || !info.unit->getTransport();
 }
+} // namespace
 
 UnitGrid::UnitGrid() : unitLists(kTilesPerRow * kTilesPerRow)
 {
@@ -12,7 +26,44 @@ UnitGrid::UnitGrid() : unitLists(kTilesPerRow * kTilesPerRow)
         list.reserve(kReservedUnitsPerTile);
 }
 
-void UnitGrid::update() {}
+void UnitGrid::update()
+{
+    clearLists();
+    for (auto& [unit, info] : informationManager.allUnits)
+        if (isOnGround(info))
+            addUnit(info);
+}
+
+void UnitGrid::clearLists()
+{
+    const int width = BWAPI::Broodwar->mapWidth(), height = BWAPI::Broodwar->mapHeight();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            unitLists[y * kTilesPerRow + x].clear();
+    // Occupants are only ever set on the map, so clearing the map's corner clears them all.
+    buildingOccupants.fillArea(width, height, nullptr);
+}
+
+void UnitGrid::addUnit(UnitInfo& info)
+{
+    const int width = BWAPI::Broodwar->mapWidth(), height = BWAPI::Broodwar->mapHeight();
+    const BWAPI::UnitType type = info.type;
+    const BWAPI::Position position = info.position;
+    const int left = std::max((position.x - type.dimensionLeft()) / 32, 0);
+    const int top = std::max((position.y - type.dimensionUp()) / 32, 0);
+    const int right = std::min((position.x + type.dimensionRight()) / 32, width - 1);
+    const int bottom = std::min((position.y + type.dimensionDown()) / 32, height - 1);
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            unitLists[y * kTilesPerRow + x].push_back(&info);
+    if (!type.isBuilding())
+        return;
+    const int footprintLeft = (position.x - type.tileWidth() * 16) / 32;
+    const int footprintTop = (position.y - type.tileHeight() * 16) / 32;
+    for (int y = std::max(footprintTop, 0); y < std::min(footprintTop + type.tileHeight(), height); ++y)
+        for (int x = std::max(footprintLeft, 0); x < std::min(footprintLeft + type.tileWidth(), width); ++x)
+            buildingOccupants.set(x, y, &info);
+}
 
 const std::vector<UnitInfo*>& UnitGrid::unitsAt(int x, int y) const
 {
@@ -24,8 +75,8 @@ const std::vector<UnitInfo*>& UnitGrid::unitsAt(int x, int y) const
 
 UnitInfo* UnitGrid::buildingAt(int x, int y) const { return buildingOccupants.at(x, y); }
 
-bool UnitGrid::hasOwnBuilding(BWAPI::UnitType, BWAPI::TilePosition) const { return false; }
-
-void UnitGrid::clearLists() {}
-
-void UnitGrid::addUnit(UnitInfo&) {}
+bool UnitGrid::hasOwnBuilding(BWAPI::UnitType type, BWAPI::TilePosition tile) const
+{
+    const UnitInfo* occupant = buildingAt(tile.x, tile.y);
+    return occupant && occupant->player == BWAPI::Broodwar->self() && occupant->type == type;
+}

@@ -7,7 +7,7 @@
 #include "core/Singleton.h"
 #include "map/Grid.h"
 
-class UnitInfo;
+struct UnitInfo;
 
 // Per build tile, the known ground units whose box overlaps it and the building standing on it,
 // rebuilt every frame from the unit records (own, enemy and neutral).

@@ -1,17 +1,107 @@
 #include "map/WalkabilityGrid.h"
 
-void WalkabilityGrid::initialize() {}
+#include <algorithm>
 
-void WalkabilityGrid::update() {}
+#include "core/InformationManager.h"
+#include "economy/WorkerManager.h"
 
-bool WalkabilityGrid::isTerrainWalkable(int, int) const { return false; }
+namespace
+{
+InformationManager& informationManager = InformationManager::instance();
+WorkerManager& workerManager = WorkerManager::instance();
 
-bool WalkabilityGrid::isWalkable(int, int) const { return false; }
+bool isOnMap(int x, int y)
+{
+    return x >= 0 && y >= 0 && x < BWAPI::Broodwar->mapWidth() && y < BWAPI::Broodwar->mapHeight();
+}
+} // namespace
 
-BWAPI::Position WalkabilityGrid::nearestWalkable(BWAPI::Position, int) const { return BWAPI::Positions::None; }
+void WalkabilityGrid::initialize()
+{
+    // Start from nothing walkable, so no tile of an earlier, larger map stays walkable.
+    terrainLayer.fill(0);
+    const int width = BWAPI::Broodwar->mapWidth(), height = BWAPI::Broodwar->mapHeight();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            bool walkable = true;
+            for (int j = 0; j < 4 && walkable; ++j)
+                for (int i = 0; i < 4 && walkable; ++i)
+                    walkable = BWAPI::Broodwar->isWalkable(4 * x + i, 4 * y + j);
+            if (walkable)
+                terrainLayer.set(x, y, 1);
+        }
+}
 
-void WalkabilityGrid::clearBuildingFootprints() {}
+void WalkabilityGrid::update()
+{
+    frameLayer.copyFrom(terrainLayer);
+    clearBuildingFootprints();
+    clearPlannedSites();
+}
 
-void WalkabilityGrid::clearPlannedSites() {}
+void WalkabilityGrid::clearBuildingFootprints()
+{
+    for (const auto& [unit, info] : informationManager.allUnits)
+    {
+        // A lifted Terran building no longer blocks the ground under it.
+        if (!info.type.isBuilding() || info.flying)
+            continue;
+        const int left = (info.position.x - info.type.tileWidth() * 16) / 32;
+        const int top = (info.position.y - info.type.tileHeight() * 16) / 32;
+        clearRectangle(left, top, left + info.type.tileWidth() - 1, top + info.type.tileHeight() - 1);
+    }
+}
 
-void WalkabilityGrid::clearRectangle(int, int, int, int) {}
+void WalkabilityGrid::clearPlannedSites()
+{
+    for (const auto& [worker, record] : workerManager.workers)
+    {
+        WorkerOrder& order = *record.order;
+        const BWAPI::UnitType type = order.buildingType();
+        if (type == BWAPI::UnitTypes::None || order.buildingUnit())
+            continue;
+        // Keep a tile free around the site so the builder and the units around can still pass.
+        const BWAPI::TilePosition tile = order.buildingTile();
+        clearRectangle(tile.x - 1, tile.y - 1, tile.x + type.tileWidth(), tile.y + type.tileHeight());
+    }
+}
+
+void WalkabilityGrid::clearRectangle(int left, int top, int right, int bottom)
+{
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, BWAPI::Broodwar->mapWidth() - 1);
+    bottom = std::min(bottom, BWAPI::Broodwar->mapHeight() - 1);
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            frameLayer.set(x, y, 0);
+}
+
+bool WalkabilityGrid::isTerrainWalkable(int x, int y) const { return isOnMap(x, y) && terrainLayer.at(x, y) != 0; }
+
+bool WalkabilityGrid::isWalkable(int x, int y) const { return isOnMap(x, y) && frameLayer.at(x, y) != 0; }
+
+BWAPI::Position WalkabilityGrid::nearestWalkable(BWAPI::Position position, int radius) const
+{
+    const BWAPI::TilePosition tile(position.x / 32, position.y / 32);
+    if (isWalkable(tile.x, tile.y))
+        return position;
+    BWAPI::Position best = BWAPI::Positions::None;
+    int bestDistance = radius + 1;
+    const int extent = (radius + 31) / 32;
+    for (int y = tile.y - extent; y <= tile.y + extent; ++y)
+        for (int x = tile.x - extent; x <= tile.x + extent; ++x)
+        {
+            if (!isWalkable(x, y))
+                continue;
+            const BWAPI::Position center(x * 32 + 16, y * 32 + 16);
+            const int distance = center.getApproxDistance(position);
+            if (distance < bestDistance)
+            {
+                best = center;
+                bestDistance = distance;
+            }
+        }
+    return best;
+}

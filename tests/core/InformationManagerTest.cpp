@@ -64,7 +64,7 @@ TEST_F(InformationManagerTest, SortsRecordsIntoOwnNeutralAndEnemyLists)
     EXPECT_EQ(information.enemyCount(UnitTypes::Terran_Firebat), 0);
 }
 
-TEST_F(InformationManagerTest, ForgetsAnOrdinaryUnitOnceItsSpotIsSeenEmpty)
+TEST_F(InformationManagerTest, ForgetsACloakedUnitOnceItsSpotIsSeenEmpty)
 {
     world.add(world.self, UnitTypes::Protoss_Zealot, {1000, 1000});
     const Unit marine = world.add(world.enemy, UnitTypes::Terran_Marine, {1060, 1000});

@@ -1,6 +1,9 @@
+#include "host/BotLibrary.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -36,7 +39,9 @@ HostRun runHost(const std::string& arguments)
 
 std::filesystem::path freshFolder(const std::string& name)
 {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "quorvex-e2e" / name;
+    // One folder per process: other checkouts may run these tests at the same time.
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("quorvex-e2e-" + std::to_string(getpid())) / name;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
@@ -101,6 +106,38 @@ TEST(HostCommand, PlaysTwoCopiesOfTheBotOnRealTerrain)
     EXPECT_NE(json.find("\"map\": \"(4)Fighting Spirit.scx\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"chat\": [\"glhf from QuorvexCopy\"]"), std::string::npos) << json;
     EXPECT_TRUE(std::filesystem::is_directory(folder / "run" / "opponent" / "bwapi-data" / "write"));
+}
+
+struct BotGame
+{
+    const char* map;
+    const char* races; // the bot's, then the enemy's
+    const char* opponent;
+};
+
+TEST(HostCommand, PlaysTheRealBotOnEveryKindOfMap)
+{
+#ifndef QUORVEX_BOT
+    GTEST_SKIP() << "the bot library is not part of this build yet";
+#else
+    const BotGame games[] = {
+        {"maps/duel-ridge.qmap", "--race protoss --enemy-race zerg", "idle"},
+        // A sanitized build loads the opponent as a private copy, which shares the bot's exported
+        // singletons; only a link namespace keeps two copies of this bot apart.
+        {"maps/quad-crossing.qmap", "--race terran --enemy-race protoss",
+         host::BotLibrary::namespacesAvailable() ? "bot" : "idle"},
+        {"maps/fighting-spirit", "--race zerg --enemy-race terran", "idle"},
+    };
+    std::filesystem::path folder = freshFolder("real-bot");
+    for (const BotGame& game : games) {
+        SCOPED_TRACE(game.map);
+        HostRun run = runHost("--map " + (kSource / game.map).string() + " " + game.races + " --opponent " +
+                              game.opponent + " --frames 300 --run-dir " + (folder / "run").string() +
+                              " --bot " QUORVEX_BOT);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find("bot frame ms: mean"), std::string::npos) << run.output;
+    }
+#endif
 }
 
 struct BadCommand

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -15,7 +17,9 @@ using GameFunction = BWAPI::Game* (*)();
 
 std::filesystem::path scratchFolder(const char* name)
 {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "quorvex-host-tests" / name;
+    // One folder per process: other checkouts may run these tests at the same time.
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("quorvex-host-tests-" + std::to_string(getpid())) / name;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;

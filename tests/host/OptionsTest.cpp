@@ -9,7 +9,8 @@ TEST(Options, ReadsEveryOption)
     host::Options options = host::Options::parse({"--map", "maps/duel-ridge.qmap", "--race", "zerg", "--enemy-race",
                                                   "random", "--opponent", "bot", "--frames", "500", "--run-dir",
                                                   "out/run", "--seed", "7", "--json", "out/game.json", "--bot",
-                                                  "lib/libQuorvex.so"});
+                                                  "lib/libQuorvex.so", "--snapshot", "600:out/a.png", "--snapshot",
+                                                  "1200:b.png"});
     EXPECT_EQ(options.map, "maps/duel-ridge.qmap");
     EXPECT_EQ(options.race, "zerg");
     EXPECT_EQ(options.enemyRace, "random");
@@ -19,6 +20,10 @@ TEST(Options, ReadsEveryOption)
     EXPECT_EQ(options.seed, 7u);
     EXPECT_EQ(options.jsonFile, std::filesystem::path("out/game.json"));
     EXPECT_EQ(options.botLibrary, std::filesystem::path("lib/libQuorvex.so"));
+    ASSERT_EQ(options.snapshots.size(), 2u);
+    EXPECT_EQ(options.snapshots[0].frame, 600);
+    EXPECT_EQ(options.snapshots[0].file, "out/a.png");
+    EXPECT_EQ(options.snapshots[1].frame, 1200);
 }
 
 struct BadArguments
@@ -38,6 +43,8 @@ TEST(Options, RejectsBadArgumentsWithTheReason)
         {"zero frames", {"--map", "m", "--frames", "0"}, "--frames needs a number"},
         {"negative seed", {"--map", "m", "--seed", "-1"}, "--seed needs a number"},
         {"missing value", {"--map"}, "--map needs a value"},
+        {"snapshot without a file", {"--map", "m", "--snapshot", "600"}, "--snapshot must be FRAME:FILE.png"},
+        {"snapshot frame not a number", {"--map", "m", "--snapshot", "x:a.png"}, "--snapshot needs a number"},
         {"unknown option", {"--map", "m", "--speed", "fast"}, "unknown option '--speed'"},
         {"stray word", {"--map", "m", "extra"}, "unexpected 'extra'"},
     };

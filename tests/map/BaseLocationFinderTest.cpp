@@ -83,15 +83,26 @@ TEST(BaseLocationFinder, DistanceWeightsFollowTheInverseDistance)
         for (int x = 0; x < 64; ++x) ASSERT_EQ(finder.score(x, y), 0) << x << "," << y;
 }
 
-TEST(BaseLocationFinder, ScoreAtOrBelowFourHundredMakesNoBase)
+TEST(BaseLocationFinder, ScoreOfExactlyFourHundredMakesNoBase)
 {
-    // Two fields alone reach at most 2 x 100 + a little: no base.
+    // Four fields facing one depot tile, (20, 20), from its four sides, three free tiles away:
+    // 100 from each, and no other tile gets 100 from all four.
     TerrainGame game(64, 64);
-    game.neutral(Resource_Mineral_Field, {15, 20}, 1500);
-    game.neutral(Resource_Mineral_Field, {15, 21}, 1500);
+    for (const TilePosition field : {TilePosition(20, 16), TilePosition(20, 26), TilePosition(15, 21), TilePosition(27, 21)})
+        game.neutral(Resource_Mineral_Field, field, 1500);
     BaseLocationFinder finder;
     finder.findBaseLocations(game);
+
+    EXPECT_EQ(finder.score(20, 20), 400);
+    EXPECT_FALSE(finder.reserved(20, 20));
     EXPECT_TRUE(finder.baseCandidates().empty());
+
+    // A fifth field's weight lifts the same tile over the line, and the depot takes all five.
+    game.neutral(Resource_Mineral_Field, {15, 19}, 1500);
+    finder.findBaseLocations(game);
+    ASSERT_EQ(finder.baseCandidates().size(), 1u);
+    EXPECT_EQ(finder.baseCandidates().front().location, TilePosition(20, 20));
+    EXPECT_EQ(finder.baseCandidates().front().minerals.size(), 5u);
 }
 
 TEST(BaseLocationFinder, FieldsInTheMapCornersScoreOnlyInward)

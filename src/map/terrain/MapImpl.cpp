@@ -1,5 +1,7 @@
 #include "map/terrain/MapImpl.h"
 
+#include "map/terrain/AltitudeSweep.h"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
@@ -204,79 +206,10 @@ void MapImpl::ClassifyUnwalkableRegions()
 
 void MapImpl::ComputeAltitude()
 {
-    const int range = std::max(walkSize_.x, walkSize_.y) / 2 + 3;
-
-    struct Offset
-    {
-        int dx, dy;
-        int altitude;
-    };
-    std::vector<Offset> offsets;
-    for (int dy = 0; dy <= range; ++dy)
-        for (int dx = dy; dx <= range; ++dx)
-            if (dx != 0 || dy != 0)
-                offsets.push_back({dx, dy, static_cast<std::uint16_t>(static_cast<int>(std::sqrt(double(dx * dx + dy * dy)) * 8 + 0.5))});
-    std::stable_sort(offsets.begin(), offsets.end(), [](const Offset& a, const Offset& b) { return a.altitude < b.altitude; });
-
-    // A working copy of the altitudes with a margin wide enough for every offset from every origin,
-    // so the hot loop needs no bounds test: margin cells hold 0 and are never assigned.
-    const int margin = range + 2;
-    const int stride = walkSize_.x + 2 * margin;
-    std::vector<altitude_t> altitude(static_cast<size_t>(stride) * (walkSize_.y + 2 * margin), 0);
-    auto index = [&](int x, int y) { return (y + margin) * stride + (x + margin); };
-    for (int y = 0; y < walkSize_.y; ++y)
-        for (int x = 0; x < walkSize_.x; ++x) altitude[index(x, y)] = GetMiniTile({x, y}).altitude_;
-
-    struct Origin
-    {
-        int cell;
-        int lastAltitude;
-    };
-    auto isSea = [&](WalkPosition w) { return GetMiniTile(w).altitude_ == 0 && GetMiniTile(w).areaId_ == 0; };
-    std::vector<Origin> origins;
-    for (int y = -1; y <= walkSize_.y; ++y)
-        for (int x = -1; x <= walkSize_.x; ++x)
-        {
-            const WalkPosition w(x, y);
-            bool origin = !Valid(w);
-            if (!origin && isSea(w))
-                origin = std::any_of(std::begin(kNeighbours4), std::end(kNeighbours4), [&](const WalkPosition& d) {
-                    return Valid(w + d) && !isSea(w + d);
-                });
-            if (origin) origins.push_back({index(x, y), 0});
-        }
-
-    for (const Offset& offset : offsets)
-    {
-        if (origins.empty()) break;
-        const int a = offset.altitude;
-        const int dx = offset.dx, dy = offset.dy;
-        const int deltas[8] = {dx + dy * stride,  -dx + dy * stride, dx - dy * stride,  -dx - dy * stride,
-                               dy + dx * stride,  -dy + dx * stride, dy - dx * stride,  -dy - dx * stride};
-        for (size_t i = 0; i < origins.size();)
-        {
-            Origin& origin = origins[i];
-            // An origin that has produced nothing for two walk cells never will again.
-            if (a - origin.lastAltitude >= 16)
-            {
-                origin = origins.back();
-                origins.pop_back();
-                continue;
-            }
-            for (const int delta : deltas)
-            {
-                altitude_t& cell = altitude[origin.cell + delta];
-                if (cell != -1) continue;
-                cell = static_cast<altitude_t>(a);
-                origin.lastAltitude = a;
-                maxAltitude_ = static_cast<altitude_t>(a);
-            }
-            ++i;
-        }
-    }
-
-    for (int y = 0; y < walkSize_.y; ++y)
-        for (int x = 0; x < walkSize_.x; ++x) MiniTileRef({x, y}).altitude_ = altitude[index(x, y)];
+    std::vector<altitude_t> altitudes(miniTiles_.size());
+    std::transform(miniTiles_.begin(), miniTiles_.end(), altitudes.begin(), [](const MiniTile& m) { return m.altitude_; });
+    maxAltitude_ = AltitudeSweep(walkSize_.x, walkSize_.y, altitudes).Run();
+    for (size_t i = 0; i < miniTiles_.size(); ++i) miniTiles_[i].altitude_ = altitudes[i];
 }
 
 void MapImpl::ComputeAreas()

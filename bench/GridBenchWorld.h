@@ -1,0 +1,96 @@
+#pragma once
+
+// A game in full swing for the grid and path benchmarks: a 128 x 128 map with the bot's analysis
+// done and 400 known units, 150 of them the enemy's, spread over the walkable ground.
+#include "core/InformationManager.h"
+#include "host/MapReader.h"
+#include "host/PlayerView.h"
+#include "host/World.h"
+#include "map/BaseState.h"
+#include "map/PathFinder.h"
+#include "map/WalkabilityGrid.h"
+#include "map/terrain/Map.h"
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+class GridBenchWorld
+{
+public:
+    static constexpr int kOwnUnits = 250;
+    static constexpr int kEnemyUnits = 150;
+
+    explicit GridBenchWorld(const std::string& mapFile)
+        : world(host::MapReader::readPath(std::filesystem::path(QUORVEX_SOURCE_DIR) / "maps" / mapFile))
+    {
+        world.addPlayer({"Quorvex", BWAPI::Races::Protoss, BWAPI::PlayerTypes::Player});
+        world.addPlayer({"Enemy", BWAPI::Races::Terran, BWAPI::PlayerTypes::Computer});
+        world.startGame();
+        view = std::make_unique<host::PlayerView>(world, 0);
+        BWAPI::BroodwarPtr = view.get();
+        reveal();
+        Terrain::Map::Instance().Initialize(BWAPI::BroodwarPtr);
+        Terrain::Map::Instance().SnapBasesToStartLocations();
+        Terrain::Map::Instance().EnablePathUpdate();
+        WalkabilityGrid::instance().initialize();
+        InformationManager::instance().update();
+        BaseState::instance().initialize();
+        PathFinder::instance().analyseChokepoints();
+        addArmies();
+        reveal();
+        InformationManager::instance().update();
+    }
+
+    // The managers outlive this game: leave them holding none of its units.
+    ~GridBenchWorld()
+    {
+        InformationManager& information = InformationManager::instance();
+        information.allUnits.clear();
+        information.myUnits.clear();
+        information.neutralUnits.clear();
+        information.enemyUnits.clear();
+        BWAPI::BroodwarPtr = nullptr;
+    }
+
+    host::World world;
+    std::unique_ptr<host::PlayerView> view;
+
+private:
+    // Everything in sight, so the bot knows every unit as it would after scouting.
+    void reveal()
+    {
+        world.player(0).visible.fill(1);
+        world.player(0).explored.fill(1);
+        world.touch();
+    }
+
+    void addArmies()
+    {
+        const BWAPI::UnitType own[] = {BWAPI::UnitTypes::Protoss_Probe, BWAPI::UnitTypes::Protoss_Zealot,
+                                       BWAPI::UnitTypes::Protoss_Dragoon, BWAPI::UnitTypes::Protoss_Pylon,
+                                       BWAPI::UnitTypes::Protoss_Gateway};
+        const BWAPI::UnitType enemy[] = {BWAPI::UnitTypes::Terran_Marine, BWAPI::UnitTypes::Terran_SCV,
+                                         BWAPI::UnitTypes::Terran_Siege_Tank_Siege_Mode,
+                                         BWAPI::UnitTypes::Terran_Goliath, BWAPI::UnitTypes::Terran_Wraith,
+                                         BWAPI::UnitTypes::Terran_Missile_Turret, BWAPI::UnitTypes::Terran_Bunker,
+                                         BWAPI::UnitTypes::Terran_Vulture};
+        std::mt19937 random(12345);
+        std::uniform_int_distribution<int> coordinate(2, 125);
+        auto place = [&](int player, BWAPI::UnitType type) {
+            for (;;)
+            {
+                const BWAPI::TilePosition tile(coordinate(random), coordinate(random));
+                if (!WalkabilityGrid::instance().isTerrainWalkable(tile.x, tile.y))
+                    continue;
+                world.createUnit(player, type, BWAPI::Position(32 * tile.x + 16, 32 * tile.y + 16));
+                return;
+            }
+        };
+        for (int i = 0; i < kOwnUnits; ++i)
+            place(0, own[i % std::size(own)]);
+        for (int i = 0; i < kEnemyUnits; ++i)
+            place(1, enemy[i % std::size(enemy)]);
+    }
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "map/ThreatGrid.h"
+
+// The cell tests of the jump point searches. Each reads the map's size once, at construction.
+
+// Walkable terrain, ignoring buildings: the ground route between the starting bases.
+class TerrainCellTest
+{
+public:
+    TerrainCellTest();
+    bool operator()(int x, int y) const;
+
+private:
+    int mapWidth;
+    int mapHeight;
+};
+
+// Cells of one threat-free region of a component grid.
+class ThreatComponentCellTest
+{
+public:
+    ThreatComponentCellTest(const ThreatGrid::ThreatComponentGrid& grid, int component);
+    bool operator()(int x, int y) const { return grid.componentAt(x, y) == component; }
+
+private:
+    const ThreatGrid::ThreatComponentGrid& grid;
+    int component;
+};
+
+// Tiles of one ground component; with component 0 the tiles off the map pass too.
+class ComponentCellTest
+{
+public:
+    explicit ComponentCellTest(int component);
+    bool operator()(int x, int y) const;
+
+private:
+    int component;
+    int mapWidth;
+    int mapHeight;
+};
+
+// Walkable terrain, plus the scout's own tile, which may lie on a building or a cliff edge.
+class WalkableStartCellTest
+{
+public:
+    WalkableStartCellTest(int startX, int startY);
+    bool operator()(int x, int y) const;
+
+private:
+    int startX;
+    int startY;
+    TerrainCellTest terrain;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "map/terrain/Defs.h"
+
+#include <vector>
+
+namespace Terrain::detail
+{
+// Altitude of every walk cell: its distance in pixels to the nearest sea cell or the outside of
+// the map. Origins are the cells just outside the map and the sea cells on a shore; offsets are
+// taken in increasing length, and each cell gets the length of the first offset at which a live
+// origin reaches it. An origin dies once it has reached nothing for 16 altitude units (two walk
+// cells), which is part of the result.
+//
+// The sweep is done cell by cell rather than origin by origin: a cell can only be reached from
+// its nearest origin's distance on, so each offset length is tried only on the cells that have
+// come within reach, and each of those asks which live origins sit at the offset's eight
+// mirror images. The first offset, then the first origin in list order, wins, exactly as when
+// every origin tries every offset.
+class AltitudeSweep
+{
+public:
+    // Cells row by row: 0 for sea, -1 for a cell waiting for its altitude.
+    AltitudeSweep(int width, int height, std::vector<altitude_t>& cells);
+
+    // Fills the waiting cells and returns the highest altitude given.
+    altitude_t Run();
+
+private:
+    struct Offset
+    {
+        int dx, dy;
+        int altitude;
+    };
+    struct Origin
+    {
+        int x, y;
+        int lastAltitude;
+    };
+
+    static std::vector<Offset> SortedOffsets(int range);
+    int OriginCell(int x, int y) const { return (y + 1) * (width_ + 2) + (x + 1); }
+    bool IsSea(int x, int y) const;
+    void FindOrigins();
+    std::vector<long long> SquaredDistanceToOrigins() const;
+    void RemoveSpentOrigins(int altitude);
+    int FirstOriginReaching(int x, int y, const Offset* begin, const Offset* end) const;
+
+    int width_;
+    int height_;
+    std::vector<altitude_t>& cells_;
+    std::vector<Origin> origins_;
+    // The list position of the live origin at each cell of the map grown by one cell, or -1.
+    std::vector<int> originAt_;
+};
+}

@@ -1,0 +1,41 @@
+#include "host/World.h"
+#include "host/rules/HostRules.h"
+#include "host/script/ScriptedOpponent.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace BWAPI;
+
+// A flat 64 x 64 map, starts in opposite corners, eight patches beside each start.
+host::MapData smallMap()
+{
+    auto map = host::MapData::flat(64, 64);
+    map.startLocations = {TilePosition(4, 4), TilePosition(54, 54)};
+    for (int i = 0; i < 8; ++i) {
+        map.neutrals.push_back({UnitTypes::Resource_Mineral_Field, TilePosition(11, 1 + i), 1500});
+        map.neutrals.push_back({UnitTypes::Resource_Mineral_Field, TilePosition(51, 52 + i % 4 + (i / 4) * 5), 1500});
+    }
+    return map;
+}
+
+TEST(ScriptedOpponent, MinesBuildsTrainsAndDestroysAnIdleEnemy)
+{
+    host::World world(smallMap());
+    const int idle = world.addPlayer({"Idle", Races::Terran, PlayerTypes::Player});
+    const int script = world.addPlayer({"Script", Races::Zerg, PlayerTypes::Computer});
+    host::HostRules::install(world);
+    host::ScriptedOpponent::install(world, script);
+    world.startGame();
+    for (int frame = 0; frame < 12000 && !world.player(idle).defeated; ++frame)
+        world.step();
+    const auto& played = world.player(script);
+    EXPECT_GT(played.gatheredMinerals, 1000);
+    EXPECT_GE(played.buildingsMade, 1);
+    EXPECT_GT(played.unitsMade, 10);
+    EXPECT_TRUE(world.player(idle).defeated);
+    EXPECT_FALSE(played.defeated);
+}
+
+}

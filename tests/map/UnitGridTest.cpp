@@ -1,0 +1,84 @@
+#include "map/UnitGrid.h"
+
+#include "map/GridFixture.h"
+
+#include <algorithm>
+
+namespace
+{
+using BWAPI::Position;
+namespace UnitTypes = BWAPI::UnitTypes;
+
+class UnitGridTest : public GridFixture
+{
+protected:
+    UnitGrid& grid = UnitGrid::instance();
+
+    UnitGridTest() { drawTerrain(std::vector<std::string>(20, std::string(20, '.'))); }
+
+    bool listed(int x, int y, BWAPI::Unit unit) const
+    {
+        const auto& list = grid.unitsAt(x, y);
+        return std::any_of(list.begin(), list.end(), [&](const UnitInfo* info) { return info->unit == unit; });
+    }
+};
+
+TEST_F(UnitGridTest, BuildingOccupiesItsFootprintWhileItsBoxSpillsOver)
+{
+    auto& barracks = addBuilding(enemy, UnitTypes::Terran_Barracks, {5, 5});
+    grid.update();
+    int occupied = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            occupied += grid.buildingAt(x, y) != nullptr;
+    EXPECT_EQ(occupied, 12);
+    EXPECT_EQ(grid.buildingAt(5, 5)->unit, &barracks);
+    EXPECT_EQ(grid.buildingAt(8, 7)->unit, &barracks);
+    EXPECT_EQ(grid.buildingAt(9, 7), nullptr);
+    EXPECT_TRUE(listed(5, 5, &barracks));
+    EXPECT_FALSE(grid.hasOwnBuilding(UnitTypes::Terran_Barracks, {5, 5})) << "the enemy's, not ours";
+}
+
+TEST_F(UnitGridTest, OwnBuildingOfExactlyThatType)
+{
+    addBuilding(self, UnitTypes::Protoss_Gateway, {2, 2});
+    grid.update();
+    EXPECT_TRUE(grid.hasOwnBuilding(UnitTypes::Protoss_Gateway, {3, 3}));
+    EXPECT_FALSE(grid.hasOwnBuilding(UnitTypes::Protoss_Pylon, {3, 3}));
+    EXPECT_FALSE(grid.hasOwnBuilding(UnitTypes::Protoss_Gateway, {10, 10}));
+}
+
+TEST_F(UnitGridTest, OnlyGroundUnitsWithAKnownPositionAreListed)
+{
+    auto& marine = addUnit(enemy, UnitTypes::Terran_Marine, Position(100, 100));
+    auto& lurker = addUnit(enemy, UnitTypes::Zerg_Lurker, Position(200, 100));
+    auto& wraith = addUnit(enemy, UnitTypes::Terran_Wraith, Position(300, 100));
+    auto& lifted = addBuilding(enemy, UnitTypes::Terran_Barracks, {10, 10});
+    auto& forgotten = addUnit(enemy, UnitTypes::Zerg_Zergling, Position(400, 100));
+    information.allUnits[&lurker].burrowed = true;
+    information.allUnits[&lifted].flying = true;
+    information.allUnits[&forgotten].position = BWAPI::Positions::Unknown;
+    grid.update();
+    EXPECT_TRUE(listed(3, 3, &marine));
+    EXPECT_FALSE(listed(6, 3, &lurker));
+    EXPECT_FALSE(listed(9, 3, &wraith));
+    EXPECT_EQ(grid.buildingAt(11, 11), nullptr);
+    EXPECT_FALSE(listed(11, 11, &lifted));
+
+    information.allUnits[&lurker].burrowed = false;
+    marine.alive = false; // out of sight, remembered where it was
+    grid.update();
+    EXPECT_TRUE(listed(6, 3, &lurker));
+    EXPECT_TRUE(listed(3, 3, &marine));
+}
+
+TEST_F(UnitGridTest, QueriesOffTheGridAreEmpty)
+{
+    addUnit(enemy, UnitTypes::Terran_Marine, Position(5, 5));
+    grid.update();
+    EXPECT_TRUE(grid.unitsAt(-1, 0).empty());
+    EXPECT_TRUE(grid.unitsAt(256, 3).empty());
+    EXPECT_EQ(grid.buildingAt(1000, 1001), nullptr);
+    EXPECT_TRUE(listed(0, 0, &units.front()));
+}
+} // namespace
