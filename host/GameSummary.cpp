@@ -49,7 +49,7 @@ GameSummary GameSummary::of(const World& world, const Match& match)
             first = player.id;
         summary.players.push_back({player.name, player.race.getName(), player.gatheredMinerals, player.gatheredGas,
                                    player.unitsMade, player.unitsLost, player.buildingsMade, player.buildingsLost,
-                                   player.chat});
+                                   player.chat, player.workersMade, player.workersLost});
     }
     summary.result = outcomeName(match.outcome(first));
     for (const auto& seat : match.seats())
@@ -63,13 +63,14 @@ std::string GameSummary::text() const
     std::string out = "map " + map + ", " + std::to_string(frames) + " frames, result for " +
                       (players.empty() ? std::string("nobody") : players.front().name) + ": " + result + "\n";
     char line[256];
-    std::snprintf(line, sizeof line, "%-16s %-8s %9s %6s %12s %16s\n", "player", "race", "minerals", "gas",
-                  "units m/l", "buildings m/l");
+    std::snprintf(line, sizeof line, "%-16s %-8s %9s %6s %12s %12s %16s\n", "player", "race", "minerals", "gas",
+                  "workers m/l", "army m/l", "buildings m/l");
     out += line;
     for (const PlayerSummary& player : players) {
-        std::snprintf(line, sizeof line, "%-16s %-8s %9d %6d %6d/%-5d %9d/%-6d\n", player.name.c_str(),
-                      player.race.c_str(), player.mineralsGathered, player.gasGathered, player.unitsMade,
-                      player.unitsLost, player.buildingsMade, player.buildingsLost);
+        std::snprintf(line, sizeof line, "%-16s %-8s %9d %6d %6d/%-5d %6d/%-5d %9d/%-6d\n", player.name.c_str(),
+                      player.race.c_str(), player.mineralsGathered, player.gasGathered, player.workersMade,
+                      player.workersLost, player.unitsMade - player.workersMade, player.unitsLost - player.workersLost,
+                      player.buildingsMade, player.buildingsLost);
         out += line;
     }
     const FrameTimes& times = botFrameTimes;
@@ -93,7 +94,11 @@ std::string GameSummary::json() const
                ", \"units_made\": " + std::to_string(player.unitsMade) +
                ", \"units_lost\": " + std::to_string(player.unitsLost) +
                ", \"buildings_made\": " + std::to_string(player.buildingsMade) +
-               ", \"buildings_lost\": " + std::to_string(player.buildingsLost) + ", \"chat\": [";
+               ", \"buildings_lost\": " + std::to_string(player.buildingsLost) +
+               ", \"workers_made\": " + std::to_string(player.workersMade) +
+               ", \"workers_lost\": " + std::to_string(player.workersLost) +
+               ", \"army_made\": " + std::to_string(player.unitsMade - player.workersMade) +
+               ", \"army_lost\": " + std::to_string(player.unitsLost - player.workersLost) + ", \"chat\": [";
         for (std::size_t j = 0; j < player.chat.size(); ++j)
             out += (j ? ", " : "") + jsonString(player.chat[j]);
         out += "]}";

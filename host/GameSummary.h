@@ -20,6 +20,8 @@ struct PlayerSummary
     int buildingsMade = 0;
     int buildingsLost = 0;
     std::vector<std::string> chat;
+    int workersMade = 0; // of the units, the workers; the rest is the army
+    int workersLost = 0;
 };
 
 // What one game came to, for the console and for --json.

@@ -43,6 +43,13 @@ BWAPI::Order initialOrder(BWAPI::UnitType type)
     return BWAPI::Orders::Nothing;
 }
 
+// Larvae, eggs, cocoons and spells are not units a player made or lost.
+bool countsAsUnit(BWAPI::UnitType type)
+{
+    using namespace BWAPI::UnitTypes;
+    return type != Zerg_Larva && type != Zerg_Egg && type != Zerg_Lurker_Egg && type != Zerg_Cocoon && !type.isSpell();
+}
+
 // An egg or cocoon holds the supply of what will hatch from it.
 int suppliedBy(const UnitState& state)
 {
@@ -190,8 +197,10 @@ int World::createUnit(int owner, BWAPI::UnitType type, BWAPI::Position position,
     units_.push_back(std::move(state));
 
     PlayerState& ownerState = player(owner);
-    if (started_ && !ownerState.neutral)
+    if (started_ && !ownerState.neutral && countsAsUnit(type)) {
         (type.isBuilding() ? ownerState.buildingsMade : ownerState.unitsMade) += 1;
+        ownerState.workersMade += type.isWorker() ? 1 : 0;
+    }
     adjustSupply(units_.back(), +1);
     return units_.back().id;
 }
@@ -210,8 +219,10 @@ void World::killUnit(int id)
         loaded.erase(std::remove(loaded.begin(), loaded.end(), id), loaded.end());
     }
     PlayerState& owner = player(state.player);
-    if (!owner.neutral)
+    if (!owner.neutral && countsAsUnit(state.type)) {
         (state.type.isBuilding() ? owner.buildingsLost : owner.unitsLost) += 1;
+        owner.workersLost += state.type.isWorker() ? 1 : 0;
+    }
 }
 
 void World::setPosition(int id, BWAPI::Position position)
@@ -228,6 +239,11 @@ void World::morphUnit(int id, BWAPI::UnitType type)
     PlayerState& owner = player(state.player);
     if (type.isBuilding() && !state.type.isBuilding() && !owner.neutral)
         owner.buildingsMade += 1;
+    // What hatches from an egg or cocoon is a unit made.
+    if (!countsAsUnit(state.type) && countsAsUnit(type) && !type.isBuilding() && !owner.neutral) {
+        owner.unitsMade += 1;
+        owner.workersMade += type.isWorker() ? 1 : 0;
+    }
     state.type = type;
     adjustSupply(state, +1);
 }

@@ -162,6 +162,8 @@ struct PlayerState
 
     int unitsMade = 0;
     int unitsLost = 0;
+    int workersMade = 0; // of unitsMade and unitsLost, the workers
+    int workersLost = 0;
     int buildingsMade = 0;
     int buildingsLost = 0;
     std::vector<std::string> chat; // lines this player sent

@@ -365,7 +365,6 @@ void Abilities::emp(World& world, BWAPI::Position centre)
 int Abilities::spawnTemporary(World& world, int player, BWAPI::UnitType type, BWAPI::Position position, int frames)
 {
     const int id = world.createUnit(player, type, position);
-    world.player(player).unitsMade -= 1; // spells are not units the player made
     temporaries_.push_back(Temporary{id, frames});
     return id;
 }
@@ -465,11 +464,7 @@ void Abilities::stepTemporaries(World& world)
     for (auto& temporary : temporaries_) {
         if (--temporary.framesLeft > 0)
             continue;
-        auto& unit = world.unit(temporary.unit);
-        if (unit.exists) {
-            world.killUnit(temporary.unit);
-            world.player(unit.player).unitsLost -= 1;
-        }
+        world.killUnit(temporary.unit);
     }
     std::erase_if(temporaries_, [](const Temporary& temporary) { return temporary.framesLeft <= 0; });
     // Dark Swarm shelters the ground units beneath it.

@@ -178,6 +178,7 @@ void Construction::place(World& world, UnitState& worker)
         // The Drone goes into the Extractor: a morph, not a loss.
         world.killUnit(workerId);
         world.player(world.unit(workerId).player).unitsLost -= 1;
+        world.player(world.unit(workerId).player).workersLost -= 1;
     }
     auto& state = world.unit(building);
     state.remainingBuildTime = type.buildTime();

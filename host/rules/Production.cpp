@@ -187,7 +187,10 @@ bool Production::cancelTrain(World& world, int producer, int slot)
         if (world.validUnit(unit.buildUnit) && !isCarried(type)) {
             const int trainee = unit.buildUnit;
             world.killUnit(trainee);
-            world.player(world.unit(trainee).player).unitsLost -= 1;
+            // A cancelled trainee was never in the game: not a loss.
+            auto& owner = world.player(world.unit(trainee).player);
+            owner.unitsLost -= 1;
+            owner.workersLost -= type.isWorker() ? 1 : 0;
         }
         unit.buildUnit = kNoUnit;
         startNext(world, producer);
