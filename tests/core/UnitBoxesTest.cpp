@@ -1,6 +1,8 @@
+#include "core/InformationManager.h"
 #include "core/UnitInfo.h"
 #include "core/Util.h"
 #include "core/HelperWorld.h"
+#include "map/UnitGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -167,5 +169,34 @@ TEST(UnitBoxes, ClearOfIgnoresFlyersBurrowedAndItself)
     other.flying = false;
     other.unit = zealot;
     EXPECT_TRUE(isClearOf(zealot, &other, {400, 400}));
+}
+}
+
+namespace
+{
+TEST(UnitBoxes, FreeOfUnitsIgnoresTheUnitItselfAndOwnMiningWorkers)
+{
+    HelperWorld world;
+    const Unit zealot = world.add(world.self, UnitTypes::Protoss_Zealot, {500, 500});
+    const Unit probe = world.add(world.self, UnitTypes::Protoss_Probe, {530, 500});
+    const Unit scv = world.add(world.enemy, UnitTypes::Terran_SCV, {500, 540});
+    world.state(probe).gatheringMinerals = true;
+    world.world.touch();
+    InformationManager::instance().update();
+    UnitGrid::instance().update();
+
+    const UnitType type = UnitTypes::Protoss_Zealot;
+    EXPECT_TRUE(isFreeOfUnits(zealot, 0, type, {500, 500}));
+    EXPECT_TRUE(isFreeOfUnits(zealot, 10, type, {500, 500}));   // reaches the mining Probe only
+    EXPECT_FALSE(isFreeOfUnits(zealot, 16, type, {500, 500}));  // reaches the enemy SCV
+    EXPECT_TRUE(canStandAt(zealot, 10, {500, 500}));
+
+    world.state(probe).gatheringMinerals = false;
+    world.world.touch();
+    EXPECT_FALSE(isFreeOfUnits(zealot, 10, type, {500, 500}));
+
+    const std::vector<UnitInfo*> overlapping = overlappingUnits(zealot, {500, 530});
+    ASSERT_EQ(overlapping.size(), 1u);
+    EXPECT_EQ(overlapping.front()->unit, scv);
 }
 }

@@ -37,11 +37,29 @@ HostRun runHost(const std::string& arguments)
     return run;
 }
 
+// The scratch folders of this process, removed when its tests end.
+std::filesystem::path processScratch()
+{
+    return std::filesystem::temp_directory_path() / ("quorvex-e2e-" + std::to_string(getpid()));
+}
+
+class RemoveScratch : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
+        std::filesystem::remove_all(processScratch(), ignored);
+    }
+};
+
+const ::testing::Environment* const removeScratch = ::testing::AddGlobalTestEnvironment(new RemoveScratch);
+
 std::filesystem::path freshFolder(const std::string& name)
 {
     // One folder per process: other checkouts may run these tests at the same time.
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("quorvex-e2e-" + std::to_string(getpid())) / name;
+    std::filesystem::path folder = processScratch() / name;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;

@@ -12,7 +12,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-// One headless game of the loadable bot against an idle opponent, in its own run folder.
+// One headless game of the loadable bot, in its own run folder.
 class RunFolder : public testing::Test
 {
 protected:
@@ -26,14 +26,14 @@ protected:
 
     ~RunFolder() override { fs::remove_all(run); }
 
-    int play(const std::string& race, int frames)
+    int play(const std::string& race, int frames, const std::string& opponent = "idle")
     {
         const fs::path source = QUORVEX_SOURCE_DIR;
         const fs::path binary = QUORVEX_BINARY_DIR;
         std::ostringstream command;
         command << (binary / "host" / "quorvex-host") << " --map " << (source / "maps" / "duel-ridge.qmap")
-                << " --race " << race << " --enemy-race zerg --opponent idle --frames " << frames << " --run-dir "
-                << run << " --json " << (run / "summary.json") << " --bot " << (binary / "src" / "libQuorvex.so")
+                << " --race " << race << " --enemy-race zerg --opponent " << opponent << " --frames " << frames
+                << " --run-dir " << run << " --json " << (run / "summary.json") << " --bot " << (binary / "src" / "libQuorvex.so")
                 << " > " << (run / "output.txt") << " 2>&1";
         return std::system(command.str().c_str());
     }
@@ -102,6 +102,13 @@ TEST_P(WholeGame, RunsEveryFrameAndWritesOneResultLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Races, WholeGame, testing::Values("protoss", "terran", "zerg"));
+
+// Two copies of the bot in one process keep their own managers and end the process cleanly.
+TEST_F(RunFolder, BotAgainstItsOwnCopyEndsCleanly)
+{
+    ASSERT_EQ(play("terran", 300, "bot"), 0) << output();
+    EXPECT_EQ(resultFiles().size(), 1u) << output();
+}
 
 TEST_F(RunFolder, MarkerFileMakesTheBotGreetAtFrame240)
 {

@@ -15,11 +15,29 @@ using CallsFunction = const char* (*)();
 using CountFunction = int (*)();
 using GameFunction = BWAPI::Game* (*)();
 
+// The scratch folders of this process, removed when its tests end.
+std::filesystem::path processScratch()
+{
+    return std::filesystem::temp_directory_path() / ("quorvex-host-tests-" + std::to_string(getpid()));
+}
+
+class RemoveScratch : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
+        std::filesystem::remove_all(processScratch(), ignored);
+    }
+};
+
+const ::testing::Environment* const removeScratch = ::testing::AddGlobalTestEnvironment(new RemoveScratch);
+
 std::filesystem::path scratchFolder(const char* name)
 {
     // One folder per process: other checkouts may run these tests at the same time.
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("quorvex-host-tests-" + std::to_string(getpid())) / name;
+    std::filesystem::path folder = processScratch() / name;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
