@@ -145,7 +145,7 @@ Vitals Combat::vitals(const World& world, int id)
 void Combat::setEnergy(World& world, int id, int energy)
 {
     Fixed f = fixed(world, id);
-    f.energy = std::max(energy, 0);
+    f.energy = std::max(energy, 0) * kFixedPoint;
     store(world, id, f);
 }
 

@@ -161,7 +161,9 @@ void Movement::advance(World& world, UnitState& unit, Motion& m)
         m.y = unit.position.y;
     }
     const double top = topSpeed(world, unit);
-    const double acceleration = std::max(unit.type.acceleration(), 1) / 256.0;
+    // Walkers whose pace comes from their animation (acceleration 1 in the data) are at full
+    // speed from the first step; the others build up speed by their acceleration.
+    const double acceleration = unit.type.acceleration() <= 1 ? top : unit.type.acceleration() / 256.0;
     unit.accelerating = m.speed < top;
     m.speed = std::min(top, m.speed + acceleration);
 

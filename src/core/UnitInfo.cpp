@@ -5,6 +5,8 @@
 #include "map/BaseState.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 using namespace BWAPI;
 
@@ -18,6 +20,37 @@ int currentFrame()
 bool isVisibleNow(Unit unit)
 {
     return unit != nullptr && unit->exists();
+}
+
+using Segment = std::pair<Position, Position>;
+
+// The border's chokepoints as segments between their ends, each stepped one walk cell outward,
+// in pixels. They depend only on the terrain and the border, so every record of a frame shares one
+// computation.
+const std::vector<Segment>& borderSegments(const std::set<const Terrain::ChokePoint*>& chokepoints)
+{
+    struct Cache
+    {
+        const Game* game = nullptr;
+        int frame = -1;
+        std::vector<const Terrain::ChokePoint*> chokepoints;
+        std::vector<Segment> segments;
+    };
+    static Cache cache;
+    const int frame = currentFrame();
+    if (cache.game == BroodwarPtr && cache.frame == frame && std::ranges::equal(cache.chokepoints, chokepoints))
+        return cache.segments;
+
+    cache.game = BroodwarPtr;
+    cache.frame = frame;
+    cache.chokepoints.assign(chokepoints.begin(), chokepoints.end());
+    cache.segments.clear();
+    for (const Terrain::ChokePoint* chokepoint : chokepoints)
+    {
+        const auto [end1, end2] = chokepointEnds(chokepoint);
+        cache.segments.emplace_back(Position(end1.x * 8 + 4, end1.y * 8 + 4), Position(end2.x * 8 + 4, end2.y * 8 + 4));
+    }
+    return cache.segments;
 }
 
 // Zerg units regenerate 4/256 hit points a frame; eggs and cocoons are left out.
@@ -117,13 +150,8 @@ int UnitInfo::computeBorderDistance() const
         return INT_MAX;
 
     int best = INT_MAX;
-    for (const Terrain::ChokePoint* chokepoint : bases.border.chokePoints)
-    {
-        const auto [end1, end2] = chokepointEnds(chokepoint);
-        const Position a(end1.x * 8 + 4, end1.y * 8 + 4);
-        const Position b(end2.x * 8 + 4, end2.y * 8 + 4);
+    for (const auto& [a, b] : borderSegments(bases.border.chokePoints))
         best = std::min(best, distanceToSegment(a, b, position));
-    }
     return best;
 }
 

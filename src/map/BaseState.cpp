@@ -40,11 +40,6 @@ BWAPI::TilePosition topLeftTile(BWAPI::UnitType type, BWAPI::Position position)
     return BWAPI::TilePosition((position.x - 16 * type.tileWidth()) / 32, (position.y - 16 * type.tileHeight()) / 32);
 }
 
-bool intersects(const BaseState::AreaSet& a, const BaseState::AreaSet& b)
-{
-    return std::any_of(a.begin(), a.end(), [&](const Terrain::Area* area) { return b.contains(area); });
-}
-
 template <class Enter>
 BaseState::AreaSet searchAreas(const Terrain::Area* start, BaseState::AreaSet visited, Enter enter)
 {
@@ -61,6 +56,22 @@ BaseState::AreaSet searchAreas(const Terrain::Area* start, BaseState::AreaSet vi
                 queue.push_back(neighbour);
     }
     return result;
+}
+
+// Every area reached over accessible neighbours from any of the starts without entering avoid.
+BaseState::AreaSet reachableFrom(const BaseState::AreaSet& starts, const BaseState::AreaSet& avoid)
+{
+    BaseState::AreaSet visited = starts;
+    std::deque<const Terrain::Area*> queue(starts.begin(), starts.end());
+    while (!queue.empty())
+    {
+        const Terrain::Area* area = queue.front();
+        queue.pop_front();
+        for (const Terrain::Area* neighbour : area->AccessibleNeighbours())
+            if (!avoid.contains(neighbour) && visited.insert(neighbour).second)
+                queue.push_back(neighbour);
+    }
+    return visited;
 }
 } // namespace
 
@@ -207,11 +218,18 @@ BaseState::AreaSet BaseState::enclosedAreas(const AreaSet& areas) const
         for (const Terrain::Base* base : allBases)
             if (base->Starting() && !areas.contains(base->GetArea()))
                 enemyAreas.insert(base->GetArea());
+    // Ground links run both ways, so two searches answer for every area at once: the areas
+    // connected to ours, and those from which the enemy is reached without passing through ours.
+    const AreaSet connected = reachableFrom(areas, {});
+    AreaSet enemySources;
+    for (const Terrain::Area* area : enemyAreas)
+        if (!areas.contains(area))
+            enemySources.insert(area);
+    const AreaSet reachingEnemy = reachableFrom(enemySources, areas);
     AreaSet result = areas;
-    for (const Terrain::Area& area : Terrain::Map::Instance().Areas())
-        if (intersects(reachableAreasAvoiding(&area, {}), areas) &&
-            !intersects(reachableAreasAvoiding(&area, areas), enemyAreas))
-            result.insert(&area);
+    for (const Terrain::Area* area : connected)
+        if (!reachingEnemy.contains(area))
+            result.insert(area);
     return result;
 }
 

@@ -41,9 +41,44 @@ struct Box
     }
 };
 
+// The tiles of a row where near(distance) holds, as [first, last] (empty when first > last).
+// Along a row the distance falls towards the unit's column and rises after it, so those tiles
+// form one run: its ends are the first tiles met from each end of the row inwards.
+struct Run
+{
+    int first;
+    int last;
+};
+
+template <class Distance, class Near>
+Run nearRun(int left, int right, Distance distance, Near near)
+{
+    int first = left, last = right;
+    while (first <= last && !near(distance(first)))
+        ++first;
+    while (last > first && !near(distance(last)))
+        --last;
+    return {first, last};
+}
+
+// The same run found from the unit's column outwards, for runs much narrower than the row.
+template <class Distance, class Near>
+Run nearRunAround(int left, int right, int center, Distance distance, Near near)
+{
+    if (!near(distance(center)))
+        return {1, 0};
+    int first = center, last = center;
+    while (first > left && near(distance(first - 1)))
+        --first;
+    while (last < right && near(distance(last + 1)))
+        ++last;
+    return {first, last};
+}
+
 // Visits the rows of the tile box around a unit's box grown by reach, clamped into the map, with
-// the row's first and last tile and a function giving the distance from the unit's box to the
-// point of a column's tile nearest the unit.
+// functions giving the run of the row's tiles where near(distance from the unit's box) holds,
+// searched from the row's ends or from the unit's column; the distance to a tile is measured to
+// its point nearest the unit.
 template <class Visit>
 void visitRowsInReach(const UnitInfo& info, int reach, Visit visit)
 {
@@ -53,11 +88,14 @@ void visitRowsInReach(const UnitInfo& info, int reach, Visit visit)
     BWAPI::TilePosition bottomRight((box.right + reach) / 32, (box.bottom + reach) / 32);
     topLeft.makeValid();
     bottomRight.makeValid();
+    const int center = std::clamp(p.x / 32, topLeft.x, bottomRight.x);
     for (int y = topLeft.y; y <= bottomRight.y; ++y)
     {
         const int nearestY = std::clamp(p.y, 32 * y, 32 * y + 31);
-        visit(y, topLeft.x, bottomRight.x,
-              [&](int x) { return box.distanceTo(std::clamp(p.x, 32 * x, 32 * x + 31), nearestY); });
+        auto distance = [&](int x) { return box.distanceTo(std::clamp(p.x, 32 * x, 32 * x + 31), nearestY); };
+        visit(
+            y, [&](auto near) { return nearRun(topLeft.x, bottomRight.x, distance, near); },
+            [&](auto near) { return nearRunAround(topLeft.x, bottomRight.x, center, distance, near); });
     }
 }
 } // namespace
@@ -145,8 +183,18 @@ void ThreatGrid::markUnit(const UnitInfo& info)
 
 void ThreatGrid::addRange(LayerReaches& reaches, TileGrid<unsigned char>& layer, const UnitInfo& info, int range)
 {
-    if (range >= 0)
-        reaches.items[reaches.count++] = {&layer, range + reachMargin(info.type)};
+    if (range < 0)
+        return;
+    const int reach = range + reachMargin(info.type);
+    // Layers with the same reach are marked from one run.
+    for (int i = 0; i < reaches.count; ++i)
+        if (reaches.items[i].reach == reach)
+        {
+            LayerReach& shared = reaches.items[i];
+            shared.layers[shared.layerCount++] = &layer;
+            return;
+        }
+    reaches.items[reaches.count++] = {{&layer}, 1, reach};
 }
 
 // One pass over the widest box marks every layer: a tile is threatened when the unit's box is
@@ -158,18 +206,13 @@ void ThreatGrid::markRanges(const UnitInfo& info, const LayerReaches& reaches)
     int widest = 0;
     for (int i = 0; i < reaches.count; ++i)
         widest = std::max(widest, reaches.items[i].reach);
-    // Along a row the distance falls towards the unit's column and rises after it, so the tiles
-    // within a reach form one run: find its ends from the outside in, then mark it whole.
-    visitRowsInReach(info, widest, [&](int y, int left, int right, auto distance) {
+    visitRowsInReach(info, widest, [&](int y, auto runWhere, auto) {
         for (int i = 0; i < reaches.count; ++i)
         {
             const int reach = reaches.items[i].reach;
-            int first = left, last = right;
-            while (first <= last && distance(first) >= reach)
-                ++first;
-            while (last >= first && distance(last) >= reach)
-                --last;
-            reaches.items[i].layer->fillRow(y, first, last, 1);
+            const Run run = runWhere([reach](int distance) { return distance < reach; });
+            for (int j = 0; j < reaches.items[i].layerCount; ++j)
+                reaches.items[i].layers[j]->fillRow(y, run.first, run.last, 1);
         }
     });
 }
@@ -184,21 +227,13 @@ void ThreatGrid::markSplash(const UnitInfo& info, BWAPI::WeaponType weapon)
     const int minimum = type.groundWeapon() == BWAPI::WeaponTypes::None ? 0 : type.groundWeapon().minRange();
     const int radius = weapon.outerSplashRadius();
     reach += reachMargin(type);
-    // Along a row, the tiles within reach form one run and those closer than the minimum range a
-    // run inside it: the band between them is where the splash lands.
-    visitRowsInReach(info, reach, [&](int y, int left, int right, auto distance) {
-        int first = left, last = right;
-        while (first <= last && distance(first) > reach)
-            ++first;
-        while (last >= first && distance(last) > reach)
-            --last;
-        int innerFirst = first, innerLast = last;
-        while (innerFirst <= innerLast && distance(innerFirst) >= minimum)
-            ++innerFirst;
-        while (innerLast >= innerFirst && distance(innerLast) >= minimum)
-            --innerLast;
-        for (int x = first; x <= last; ++x)
-            if (x < innerFirst || x > innerLast)
+    // The splash lands on the band between the run of tiles within reach and the run of those
+    // closer than the minimum range.
+    visitRowsInReach(info, reach, [&](int y, auto runWhere, auto runAround) {
+        const Run outer = runWhere([reach](int distance) { return distance <= reach; });
+        const Run inner = runAround([minimum](int distance) { return distance < minimum; });
+        for (int x = outer.first; x <= outer.last; ++x)
+            if (x < inner.first || x > inner.last)
                 splashThreat.set(x, y, std::max(splashThreat.at(x, y), radius));
     });
 }

@@ -83,10 +83,11 @@ private:
     template <class IsFree>
     void fillRegions(TileGrid<int>& cells, IsFree isFree);
 
-    // A layer to mark and how far from the unit's box the threat reaches, margin included.
+    // Layers to mark and how far from the unit's box their threat reaches, margin included.
     struct LayerReach
     {
-        TileGrid<unsigned char>* layer;
+        TileGrid<unsigned char>* layers[4];
+        int layerCount;
         int reach;
     };
     struct LayerReaches

@@ -37,9 +37,10 @@ void UnitGrid::update()
 void UnitGrid::clearLists()
 {
     const int width = BWAPI::Broodwar->mapWidth(), height = BWAPI::Broodwar->mapHeight();
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            unitLists[y * kTilesPerRow + x].clear();
+    // Only the lists filled last frame hold anything.
+    for (const int index : filledLists)
+        unitLists[index].clear();
+    filledLists.clear();
     // Occupants are only ever set on the map, so clearing the map's corner clears them all.
     buildingOccupants.fillArea(width, height, nullptr);
 }
@@ -55,7 +56,12 @@ void UnitGrid::addUnit(UnitInfo& info)
     const int bottom = std::min((position.y + type.dimensionDown()) / 32, height - 1);
     for (int y = top; y <= bottom; ++y)
         for (int x = left; x <= right; ++x)
-            unitLists[y * kTilesPerRow + x].push_back(&info);
+        {
+            std::vector<UnitInfo*>& list = unitLists[y * kTilesPerRow + x];
+            if (list.empty())
+                filledLists.push_back(y * kTilesPerRow + x);
+            list.push_back(&info);
+        }
     if (!type.isBuilding())
         return;
     const int footprintLeft = (position.x - type.tileWidth() * 16) / 32;

@@ -28,6 +28,8 @@ public:
 private:
     UnitGrid();
 
+    std::vector<int> filledLists; // tiles whose list is not empty
+
     void clearLists();
     void addUnit(UnitInfo& info);
 };

@@ -1,10 +1,15 @@
+#include "core/UnitInfo.h"
 #include "core/Util.h"
 #include "host/MapReader.h"
+#include "map/AreaBorder.h"
+#include "map/BaseState.h"
 #include "map/terrain/Map.h"
 #include "support/TestGame.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 
 using namespace BWAPI;
@@ -78,5 +83,43 @@ TEST_F(GeometryOnFightingSpirit, GroundDistancesBetweenTheMains)
         EXPECT_LE(ring, ground) << i;
         EXPECT_GE(ring, ground - 96 - 32) << i;
     }
+}
+}
+
+namespace
+{
+TEST_F(GeometryOnFightingSpirit, BorderDistanceMeasuresToTheSteppedChokepointEnds)
+{
+    const TilePosition start = map.StartingLocations().front();
+    const Terrain::Area* main = map.GetArea(TilePosition(start.x + 2, start.y + 1));
+    ASSERT_NE(main, nullptr);
+    BaseState& bases = BaseState::instance();
+    bases.plannedAreas = {main};
+    bases.border = AreaBorder(bases.plannedAreas);
+    ASSERT_FALSE(bases.border.chokePoints.empty());
+
+    UnitInfo inside;
+    inside.type = UnitTypes::Protoss_Zealot;
+    inside.position = buildingCenter(UnitTypes::Protoss_Nexus, start);
+    inside.area = areaAt(inside.position);
+    EXPECT_EQ(inside.computeBorderDistance(), 0);
+
+    UnitInfo outside;
+    outside.type = UnitTypes::Protoss_Zealot;
+    outside.position = Position(64 * 32, 64 * 32);
+    outside.area = areaAt(outside.position);
+    int expected = INT_MAX;
+    for (const Terrain::ChokePoint* chokepoint : bases.border.chokePoints)
+    {
+        const auto [end1, end2] = chokepointEnds(chokepoint);
+        expected = std::min(expected, distanceToSegment(Position(end1.x * 8 + 4, end1.y * 8 + 4),
+                                                        Position(end2.x * 8 + 4, end2.y * 8 + 4), outside.position));
+    }
+    EXPECT_EQ(outside.computeBorderDistance(), expected);
+    EXPECT_GT(expected, 0);
+
+    // A border changed within the frame is measured afresh.
+    bases.border = AreaBorder();
+    EXPECT_EQ(outside.computeBorderDistance(), INT_MAX);
 }
 }

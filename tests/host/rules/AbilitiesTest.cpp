@@ -1,0 +1,112 @@
+#include "RulesWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace BWAPI;
+using rulestest::RulesWorld;
+
+struct SpellCase
+{
+    const char* name;
+    Race race;
+    UnitType caster;
+    TechType tech;
+    bool onUnit; // aimed at the enemy Marine, else at its position
+};
+
+// Every spell the bot casts is accepted and costs its energy.
+const SpellCase kSpells[] = {
+    {"Psionic Storm", Races::Protoss, UnitTypes::Protoss_High_Templar, TechTypes::Psionic_Storm, false},
+    {"EMP Shockwave", Races::Terran, UnitTypes::Terran_Science_Vessel, TechTypes::EMP_Shockwave, false},
+    {"Irradiate", Races::Terran, UnitTypes::Terran_Science_Vessel, TechTypes::Irradiate, true},
+    {"Defensive Matrix", Races::Terran, UnitTypes::Terran_Science_Vessel, TechTypes::Defensive_Matrix, true},
+    {"Lockdown", Races::Terran, UnitTypes::Terran_Ghost, TechTypes::Lockdown, true},
+    {"Scanner Sweep", Races::Terran, UnitTypes::Terran_Comsat_Station, TechTypes::Scanner_Sweep, false},
+    {"Dark Swarm", Races::Zerg, UnitTypes::Zerg_Defiler, TechTypes::Dark_Swarm, false},
+    {"Plague", Races::Zerg, UnitTypes::Zerg_Defiler, TechTypes::Plague, false},
+    {"Stasis Field", Races::Protoss, UnitTypes::Protoss_Arbiter, TechTypes::Stasis_Field, false},
+    {"Maelstrom", Races::Protoss, UnitTypes::Protoss_Dark_Archon, TechTypes::Maelstrom, false},
+    {"Feedback", Races::Protoss, UnitTypes::Protoss_Dark_Archon, TechTypes::Feedback, true},
+};
+
+class Spells : public testing::TestWithParam<SpellCase> {};
+
+TEST_P(Spells, SpellIsCastAndItsEnergySpent)
+{
+    const auto& c = GetParam();
+    RulesWorld game(c.race, Races::Terran);
+    game.world.startGame();
+    auto& me = game.world.player(game.first);
+    me.researched[c.tech.getID()] = true;
+    const int caster = game.world.createUnit(game.first, c.caster, Position(1000, 1000));
+    game.world.unit(caster).energy = 200;
+    const int marine = game.world.createUnit(game.second, UnitTypes::Terran_Marine, Position(1100, 1000));
+    game.world.unit(marine).order = Orders::HoldPosition;
+    game.world.updateVision();
+    if (c.onUnit)
+        game.command(caster, UnitCommandTypes::Use_Tech_Unit, marine, Positions::None, c.tech);
+    else
+        game.command(caster, UnitCommandTypes::Use_Tech_Position, host::kNoUnit, Position(1100, 1000), c.tech);
+    game.steps(3);
+    EXPECT_EQ(game.world.unit(caster).energy, 200 - c.tech.energyCost()) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Abilities, Spells, testing::ValuesIn(kSpells),
+                         [](const auto& info) { return rulestest::caseName(info.param.name); });
+
+TEST(Abilities, PsionicStormLeavesABulletAndHurtsWhatStandsInIt)
+{
+    RulesWorld game(Races::Protoss, Races::Terran);
+    game.world.startGame();
+    game.world.player(game.first).researched[TechTypes::Psionic_Storm.getID()] = true;
+    const int templar = game.world.createUnit(game.first, UnitTypes::Protoss_High_Templar, Position(1000, 1000));
+    game.world.unit(templar).energy = 100;
+    const int marine = game.world.createUnit(game.second, UnitTypes::Terran_Marine, Position(1150, 1000));
+    game.world.unit(marine).order = Orders::HoldPosition;
+    game.command(templar, UnitCommandTypes::Use_Tech_Position, host::kNoUnit, Position(1150, 1000),
+                 TechTypes::Psionic_Storm);
+    game.steps(3);
+    ASSERT_EQ(game.world.bullets().size(), 1u);
+    EXPECT_EQ(game.world.bullets()[0].type, BulletTypes::Psionic_Storm);
+    EXPECT_TRUE(game.world.bullets()[0].exists);
+    game.steps(host::Abilities::kStormFrames);
+    EXPECT_FALSE(game.world.bullets()[0].exists);
+    EXPECT_FALSE(game.world.unit(marine).exists) << "112 damage kills a Marine";
+}
+
+TEST(Abilities, SpellWithoutResearchOrEnergyIsRefused)
+{
+    RulesWorld game(Races::Protoss, Races::Terran);
+    game.world.startGame();
+    const int templar = game.world.createUnit(game.first, UnitTypes::Protoss_High_Templar, Position(1000, 1000));
+    game.world.unit(templar).energy = 100;
+    game.command(templar, UnitCommandTypes::Use_Tech_Position, host::kNoUnit, Position(1100, 1000),
+                 TechTypes::Psionic_Storm);
+    game.steps(3);
+    EXPECT_EQ(game.world.unit(templar).energy, 100);
+    EXPECT_TRUE(game.world.bullets().empty());
+}
+
+TEST(Abilities, TankSiegesAndMarinesEnterABunker)
+{
+    RulesWorld game(Races::Terran, Races::Zerg);
+    game.world.startGame();
+    game.world.player(game.first).researched[TechTypes::Tank_Siege_Mode.getID()] = true;
+    const int tank = game.world.createUnit(game.first, UnitTypes::Terran_Siege_Tank_Tank_Mode, Position(1000, 1000));
+    const int bunker = game.world.createUnit(game.first, UnitTypes::Terran_Bunker, Position(1200, 1000));
+    const int marine = game.world.createUnit(game.first, UnitTypes::Terran_Marine, Position(1200, 1100));
+    game.command(tank, UnitCommandTypes::Siege);
+    game.command(marine, UnitCommandTypes::Right_Click_Unit, bunker);
+    game.steps(60);
+    EXPECT_EQ(game.world.unit(tank).type, UnitTypes::Terran_Siege_Tank_Siege_Mode);
+    EXPECT_EQ(game.world.unit(marine).transport, bunker);
+    EXPECT_EQ(game.world.unit(bunker).loadedUnits, std::vector<int>{marine});
+    game.command(bunker, UnitCommandTypes::Unload_All);
+    game.steps(3);
+    EXPECT_EQ(game.world.unit(marine).transport, host::kNoUnit);
+    EXPECT_TRUE(game.world.unit(bunker).loadedUnits.empty());
+}
+
+}
