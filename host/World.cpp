@@ -108,8 +108,8 @@ void World::startGame(unsigned seed, bool withStartingUnits)
 {
     std::vector<BWAPI::TilePosition> starts = map_.startLocations;
     if (starts.size() < players_.size())
-        throw std::runtime_error("the map has " + std::to_string(starts.size()) + " start locations for " +
-                                 std::to_string(players_.size()) + " players");
+        throw std::runtime_error("not enough start locations on the map: " + std::to_string(starts.size()) +
+                                 " for " + std::to_string(players_.size()) + " players");
     if (seed != 0)
         std::shuffle(starts.begin(), starts.end(), std::mt19937(seed));
 

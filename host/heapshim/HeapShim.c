@@ -5,6 +5,7 @@
  * freed on the other; two heaps would corrupt each other. Loaded first into the new namespace,
  * this library becomes that namespace's allocator and forwards every call to the host's. */
 #include <stddef.h>
+#include <unistd.h>
 
 typedef void* (*MallocFunction)(size_t);
 typedef void (*FreeFunction)(void*);
@@ -95,6 +96,17 @@ __attribute__((visibility("default"))) void* memalign(size_t alignment, size_t s
 __attribute__((visibility("default"))) void* aligned_alloc(size_t alignment, size_t size)
 {
     return memalign(alignment, size);
+}
+
+__attribute__((visibility("default"))) void* valloc(size_t size)
+{
+    return memalign((size_t)sysconf(_SC_PAGESIZE), size);
+}
+
+__attribute__((visibility("default"))) void* pvalloc(size_t size)
+{
+    size_t page = (size_t)sysconf(_SC_PAGESIZE);
+    return memalign(page, (size + page - 1) / page * page);
 }
 
 __attribute__((visibility("default"))) int posix_memalign(void** pointer, size_t alignment, size_t size)

@@ -17,18 +17,12 @@ struct DistanceWeights
     int rows[8][8];
 };
 
-// weights[g][o]: attraction of a depot with g free tiles between it and a resource, shifted o
-// tiles along the resource's side beyond the band facing it.
-constexpr DistanceWeights makeWeights()
-{
-    DistanceWeights w{};
-    return w;
-}
-
+// rows[g][o]: attraction of a depot with g free tiles between it and a resource, shifted o tiles
+// along the resource's side beyond the band facing it: 300 over the distance.
 const DistanceWeights& distanceWeights()
 {
     static const DistanceWeights weights = [] {
-        DistanceWeights w = makeWeights();
+        DistanceWeights w{};
         for (int g = 0; g < 8; ++g)
             for (int o = 0; o < 8; ++o)
                 w.rows[g][o] = (g == 0 && o == 0) ? 0 : static_cast<int>(std::floor(300.0 / std::sqrt(double(g * g + o * o))));

@@ -71,6 +71,8 @@ bool readComma(std::string_view& line)
 // A text field that reads back as itself: no separators or line breaks, not empty, not too long.
 std::string safeText(std::string_view text)
 {
+    if (text.empty())
+        return std::string(1, '-');
     std::string safe(text.substr(0, kMaxTextField));
     for (auto& c : safe)
     {
@@ -79,8 +81,6 @@ std::string safeText(std::string_view text)
         else if (c == '\n' || c == '\r' || c == '\0')
             c = ' ';
     }
-    if (safe.empty())
-        safe = "-";
     return safe;
 }
 

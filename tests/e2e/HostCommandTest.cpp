@@ -170,6 +170,10 @@ TEST(HostCommand, RefusesBadInputWithAReason)
 {
     std::filesystem::path folder = freshFolder("bad");
     std::ofstream(folder / "ragged.qmap") << "qmap 1\nsize 4 3\nheight\n0000\n000\n";
+    std::string oneStart = "qmap 1\nsize 4 3\nstart 0 0\nheight\n0000\n0000\n0000\nbuildable\n1111\n1111\n1111\nwalkable\n";
+    for (int row = 0; row < 12; ++row)
+        oneStart += "1111111111111111\n";
+    std::ofstream(folder / "lonely.qmap") << oneStart;
     const std::string run = " --run-dir " + (folder / "run").string();
     const BadCommand cases[] = {
         {"no arguments", "", 2, "usage: quorvex-host"},
@@ -177,6 +181,8 @@ TEST(HostCommand, RefusesBadInputWithAReason)
         {"frames not a number", "--map x --frames many", 2, "--frames needs a number"},
         {"missing map file", "--map " + (folder / "none.qmap").string() + run, 1, "cannot open the file"},
         {"malformed map", "--map " + (folder / "ragged.qmap").string() + run, 1, "ragged.qmap:5: height: ragged row"},
+        {"too few start locations", "--map " + (folder / "lonely.qmap").string() + run, 1,
+         "not enough start locations on the map: 1 for 2 players"},
         {"missing bot", "--map " + (kSource / "maps/duel-ridge.qmap").string() + run + " --bot /no/libBot.so", 1,
          "/no/libBot.so: no such bot library"},
     };

@@ -27,12 +27,7 @@ protected:
     void start(host::MapData map, support::TestGameSetup setup = {})
     {
         game = std::make_unique<support::TestGame>(std::move(map), setup);
-        // The analysis reads the static neutrals through the view, which shows only units in
-        // sight: reveal the map while it runs, then go back to the players' real sight.
-        game->world().player(game->self()).visible.fill(1);
-        game->world().touch();
         Terrain::Map::Instance().Initialize(BWAPI::BroodwarPtr);
-        game->world().updateVision();
         Terrain::Map::Instance().SnapBasesToStartLocations();
         Terrain::Map::Instance().EnablePathUpdate();
         InformationManager::instance().update();
