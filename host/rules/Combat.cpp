@@ -273,6 +273,9 @@ void Combat::act(World& world, UnitState& unit)
                        unit.type == UnitTypes::Protoss_Reaver || unit.type == UnitTypes::Terran_Bunker;
     if (!armed || (unit.type.isWorker() && unit.order != Orders::AttackUnit))
         return;
+    // A Lurker strikes only from under the ground.
+    if (unit.type == UnitTypes::Zerg_Lurker && !unit.burrowed)
+        return;
     if (unit.order == Orders::AttackUnit) {
         if (!world.validUnit(unit.orderTarget) || !canTarget(world, unit, world.unit(unit.orderTarget))) {
             becomeIdle(world, unit);

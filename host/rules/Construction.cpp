@@ -128,10 +128,15 @@ void Construction::approachSite(World& world, UnitState& worker)
     const auto type = worker.buildType;
     const Box site = boxOf(type, worker.orderTargetPosition);
     if (boxDistance(boxOf(worker), site) > kSiteReach) {
-        if (!movement_.isMoving(worker.id))
+        if (worker.stuck) {
+            // No way to the site: the order lapses and the worker stands idle.
+            worker.order = Orders::PlayerGuard;
+            worker.buildType = UnitTypes::None;
+            worker.orderTargetPosition = BWAPI::Positions::None;
+        } else if (!movement_.isMoving(worker.id)) {
             movement_.approach(world, worker.id, worker.orderTargetPosition);
-        if (!worker.stuck)
-            return;
+        }
+        return;
     }
     movement_.halt(world, worker.id);
     place(world, worker);

@@ -71,6 +71,11 @@ bool GroundPaths::isOpen(int tileX, int tileY) const
     return inside(tileX, tileY) && terrainOpen_[index(tileX, tileY)] != 0 && blockers_[index(tileX, tileY)] == 0;
 }
 
+bool GroundPaths::isTerrainOpen(int tileX, int tileY) const
+{
+    return inside(tileX, tileY) && terrainOpen_[index(tileX, tileY)] != 0;
+}
+
 int GroundPaths::nearestOpenTile(int tileX, int tileY, Point toward) const
 {
     // A unit standing beside a building may have its centre on the building's edge tile, and a

@@ -32,6 +32,8 @@ public:
     void unblock(int tileLeft, int tileTop, int tilesWide, int tilesHigh);
 
     bool isOpen(int tileX, int tileY) const;
+    // Walkable ground, whether or not a building stands on it.
+    bool isTerrainOpen(int tileX, int tileY) const;
 
     // Waypoints in pixels from `from` to `to`, `to` last. When `to` cannot be reached the path ends
     // at the reachable tile closest to it; when `from` stands nowhere open, the path is empty.

@@ -91,9 +91,11 @@ void Movement::approach(World& world, int id, BWAPI::Position goal)
     const auto& unit = world.unit(id);
     if (m.active && m.waypoints.back().x == goal.x && m.waypoints.back().y == goal.y)
         return;
-    // The path ends short of the goal: once at its end, go straight.
+    // The path ends short of the goal: once at its end, go straight, if the goal is near.
+    constexpr int kStraightReach = 96;
     const auto end = m.active ? m.waypoints.back() : GroundPaths::Point{unit.position.x, unit.position.y};
-    if (std::abs(end.x - unit.position.x) + std::abs(end.y - unit.position.y) <= 16) {
+    if (std::abs(end.x - unit.position.x) + std::abs(end.y - unit.position.y) <= 16 &&
+        unit.position.getApproxDistance(goal) <= kStraightReach) {
         m.waypoints = {GroundPaths::Point{goal.x, goal.y}};
         m.active = true;
         world.unit(id).stuck = false;
@@ -190,6 +192,13 @@ void Movement::advance(World& world, UnitState& unit, Motion& m)
         m.y += dirY * budget;
         moved += budget;
         budget = 0;
+    }
+    // The straight last stretch may lead at a cliff: ground units never step off walkable ground.
+    if (!isFlying(unit) && !paths_.isTerrainOpen(static_cast<int>(m.x) / 32, static_cast<int>(m.y) / 32) &&
+        paths_.isTerrainOpen(unit.position.x / 32, unit.position.y / 32)) {
+        halt(world, unit.id);
+        unit.stuck = true;
+        return;
     }
     unit.velocityX = dirX * moved;
     unit.velocityY = dirY * moved;

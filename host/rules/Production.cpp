@@ -416,6 +416,12 @@ void Production::step(World& world)
     }
     for (auto it = studies_.begin(); it != studies_.end();) {
         if (!world.unit(it->first).exists) {
+            // Research dies with its building; the player may start it again elsewhere.
+            auto& owner = world.player(world.unit(it->first).player);
+            if (it->second.tech != BWAPI::TechTypes::None)
+                owner.researching[static_cast<std::size_t>(it->second.tech.getID())] = false;
+            else
+                owner.upgrading[static_cast<std::size_t>(it->second.upgrade.getID())] = false;
             it = studies_.erase(it);
             continue;
         }

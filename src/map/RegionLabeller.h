@@ -23,6 +23,7 @@ public:
         for (int y = 0; y < height; ++y)
         {
             const std::size_t rowStart = runs.size();
+            std::size_t above = previousRow; // first run of the row above that may still touch
             for (int x = 0; x < width; ++x)
             {
                 if (!isFree(x, y))
@@ -30,7 +31,9 @@ public:
                 const int first = x;
                 while (x + 1 < width && isFree(x + 1, y))
                     ++x;
-                addRun(y, first, x, previousRow, rowStart);
+                while (above < rowStart && runs[above].last < first)
+                    ++above;
+                addRun(y, first, x, above, rowStart);
             }
             previousRow = rowStart;
         }
@@ -46,13 +49,14 @@ private:
         int label;
     };
 
-    void addRun(int y, int first, int last, std::size_t previousRow, std::size_t rowStart)
+    // Runs of the row above from `above` on are sorted and end at or after `first`: those that
+    // start by `last` touch the new run.
+    void addRun(int y, int first, int last, std::size_t above, std::size_t rowStart)
     {
         const int label = static_cast<int>(parents.size());
         parents.push_back(label);
-        for (std::size_t i = previousRow; i < rowStart; ++i)
-            if (runs[i].y == y - 1 && runs[i].first <= last && runs[i].last >= first)
-                join(label, runs[i].label);
+        for (std::size_t i = above; i < rowStart && runs[i].first <= last; ++i)
+            join(label, runs[i].label);
         runs.push_back({y, first, last, label});
     }
 

@@ -106,3 +106,24 @@ TEST(Combat, SiegedTankSplashesAroundItsTarget)
 }
 
 }
+
+namespace {
+
+TEST(Combat, LurkerAttacksOnlyWhenBurrowed)
+{
+    RulesWorld game(Races::Zerg, Races::Terran);
+    game.world.startGame();
+    const int lurker = game.world.createUnit(game.first, UnitTypes::Zerg_Lurker, Position(1000, 1000));
+    const int marine = game.world.createUnit(game.second, UnitTypes::Terran_Marine, Position(1100, 1000));
+    game.world.unit(marine).order = Orders::HoldPosition;
+    game.world.updateVision();
+    game.steps(40);
+    EXPECT_FALSE(game.world.unit(lurker).attacking);
+    EXPECT_EQ(game.world.unit(marine).hitPoints, UnitTypes::Terran_Marine.maxHitPoints());
+    game.command(lurker, UnitCommandTypes::Burrow);
+    game.steps(40);
+    EXPECT_TRUE(game.world.unit(lurker).burrowed);
+    EXPECT_LT(game.world.unit(marine).hitPoints, UnitTypes::Terran_Marine.maxHitPoints());
+}
+
+}

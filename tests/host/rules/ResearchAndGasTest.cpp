@@ -29,6 +29,24 @@ TEST(Research, UpgradeTakesItsTimeAndRaisesTheLevel)
     EXPECT_FALSE(game.world.player(game.first).upgrading[upgrade.getID()]);
 }
 
+TEST(Research, ResearchDiesWithItsBuilding)
+{
+    RulesWorld game(Races::Protoss, Races::Zerg);
+    game.world.startGame();
+    game.world.player(game.first).minerals = 500;
+    game.world.player(game.first).gas = 500;
+    const int forge = game.world.createUnit(game.first, UnitTypes::Protoss_Forge,
+                                            host::centreOnTiles(UnitTypes::Protoss_Forge, {14, 14}));
+    const auto upgrade = UpgradeTypes::Protoss_Ground_Weapons;
+    game.command(forge, UnitCommandTypes::Upgrade, host::kNoUnit, Positions::None, upgrade);
+    game.steps(5);
+    ASSERT_TRUE(game.world.player(game.first).upgrading[upgrade.getID()]);
+    game.world.killUnit(forge);
+    game.steps(1);
+    EXPECT_FALSE(game.world.player(game.first).upgrading[upgrade.getID()]);
+    EXPECT_EQ(game.world.player(game.first).upgradeLevels[upgrade.getID()], 0);
+}
+
 TEST(Gas, WorkersTakeTurnsInsideTheRefineryAndBringEightATrip)
 {
     RulesWorld game(Races::Terran, Races::Zerg, {{UnitTypes::Resource_Vespene_Geyser, TilePosition(12, 4), 5000}});
