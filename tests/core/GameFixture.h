@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FakeGame.h"
+#include "support/FakeGame.h"
 
 #include <gtest/gtest.h>
 

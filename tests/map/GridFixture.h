@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FakeGame.h"
+#include "support/FakeGame.h"
 #include "core/InformationManager.h"
 #include "economy/WorkerManager.h"
 
@@ -13,7 +13,7 @@
 
 // A fake game whose terrain is drawn in build tiles: '.' walkable, '#' not, 'x' walkable but for one
 // walk cell in its top-left corner.
-class TerrainGame : public fake::FakeGame
+class DrawnTerrainGame : public fake::FakeGame
 {
 public:
     std::vector<std::string> rows;
@@ -61,7 +61,7 @@ private:
 class GridFixture : public testing::Test
 {
 protected:
-    TerrainGame game;
+    DrawnTerrainGame game;
     fake::FakePlayer self;
     fake::FakePlayer enemy;
     std::deque<fake::FakeUnit> units;

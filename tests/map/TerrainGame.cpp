@@ -3,12 +3,12 @@
 namespace maptest
 {
 NeutralUnit::NeutralUnit(int id, BWAPI::UnitType type, BWAPI::TilePosition tile, int resources)
-    : id_(id),
-      type_(type),
-      tile_(tile),
-      position_(tile.x * 32 + type.tileWidth() * 16, tile.y * 32 + type.tileHeight() * 16),
-      resources_(resources)
 {
+    this->id = id;
+    this->type = type;
+    this->resources = resources;
+    initialTile = tile;
+    position = BWAPI::Position(tile.x * 32 + type.tileWidth() * 16, tile.y * 32 + type.tileHeight() * 16);
 }
 
 TerrainGame::TerrainGame(int width, int height)
@@ -58,26 +58,26 @@ TerrainGame& TerrainGame::height(int x0, int y0, int x1, int y1, int groundHeigh
 
 TerrainGame& TerrainGame::start(BWAPI::TilePosition tile)
 {
-    starts_.push_back(tile);
+    startLocations.push_back(tile);
     return *this;
 }
 
 NeutralUnit* TerrainGame::neutral(BWAPI::UnitType type, BWAPI::TilePosition tile, int resources)
 {
     NeutralUnit* unit = &units_.emplace_back(static_cast<int>(units_.size()) + 1, type, tile, resources);
-    neutrals_.insert(unit);
+    staticNeutralUnits.insert(unit);
     if (type == BWAPI::UnitTypes::Resource_Mineral_Field || type == BWAPI::UnitTypes::Resource_Mineral_Field_Type_2 ||
         type == BWAPI::UnitTypes::Resource_Mineral_Field_Type_3)
-        minerals_.insert(unit);
-    if (type == BWAPI::UnitTypes::Resource_Vespene_Geyser) geysers_.insert(unit);
+        staticMinerals.insert(unit);
+    if (type == BWAPI::UnitTypes::Resource_Vespene_Geyser) staticGeysers.insert(unit);
     return unit;
 }
 
 void TerrainGame::remove(NeutralUnit* unit)
 {
-    neutrals_.erase(unit);
-    minerals_.erase(unit);
-    geysers_.erase(unit);
+    staticNeutralUnits.erase(unit);
+    staticMinerals.erase(unit);
+    staticGeysers.erase(unit);
 }
 
 bool TerrainGame::isWalkable(int x, int y) const

@@ -1,41 +1,23 @@
 #pragma once
 
-#include "Stubs.h"
+#include "support/FakeGame.h"
 
 #include <deque>
-#include <string>
 #include <vector>
 
 namespace maptest
 {
 // A static neutral unit: a mineral field, a geyser, a neutral building or a critter.
-class NeutralUnit : public testing_stubs::StubUnit
+class NeutralUnit : public fake::FakeUnit
 {
 public:
     NeutralUnit(int id, BWAPI::UnitType type, BWAPI::TilePosition tile, int resources);
-
-    int getID() const override { return id_; }
-    bool exists() const override { return true; }
-    BWAPI::UnitType getType() const override { return type_; }
-    BWAPI::UnitType getInitialType() const override { return type_; }
-    BWAPI::Position getPosition() const override { return position_; }
-    BWAPI::Position getInitialPosition() const override { return position_; }
-    BWAPI::TilePosition getInitialTilePosition() const override { return tile_; }
-    int getResources() const override { return resources_; }
-    int getInitialResources() const override { return resources_; }
-
-private:
-    int id_;
-    BWAPI::UnitType type_;
-    BWAPI::TilePosition tile_;
-    BWAPI::Position position_;
-    int resources_;
 };
 
 // The static terrain of a map as the game reports it, built in a few lines for tests:
 // walkability per walk cell, buildability and ground height per tile, start locations and the
 // static neutral units.
-class TerrainGame : public testing_stubs::StubGame
+class TerrainGame : public fake::FakeGame
 {
 public:
     // Flat, walkable, buildable low ground.
@@ -57,10 +39,6 @@ public:
     bool isWalkable(int x, int y) const override;
     bool isBuildable(int x, int y, bool includeBuildings) const override;
     int getGroundHeight(int x, int y) const override;
-    const std::vector<BWAPI::TilePosition>& getStartLocations() const override { return starts_; }
-    const BWAPI::Unitset& getStaticNeutralUnits() const override { return neutrals_; }
-    const BWAPI::Unitset& getStaticMinerals() const override { return minerals_; }
-    const BWAPI::Unitset& getStaticGeysers() const override { return geysers_; }
 
 private:
     int width_;
@@ -68,10 +46,6 @@ private:
     std::vector<char> walkable_;
     std::vector<char> buildable_;
     std::vector<int> groundHeight_;
-    std::vector<BWAPI::TilePosition> starts_;
     std::deque<NeutralUnit> units_;
-    BWAPI::Unitset neutrals_;
-    BWAPI::Unitset minerals_;
-    BWAPI::Unitset geysers_;
 };
 }

@@ -1,84 +1,50 @@
 #pragma once
 
-// Every game operation answering nothing; tests override what they read. A pure virtual operation
-// added to the host interface needs its line here.
+// A unit held in plain fields, answering every operation of the host interface; tests set the
+// fields they read. An operation added to the interface needs its line here and nowhere else.
 #include <BWAPI.h>
 
-namespace testing_stubs
+#include <vector>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+
+namespace fake
 {
 using namespace BWAPI;
 
-class StubGame : public BWAPI::Game
+class FakeUnit : public BWAPI::UnitInterface
 {
 public:
-    const Playerset& getPlayers() const override { static Playerset value; return value; }
-    Player self() const override { return {}; }
-    Player enemy() const override { return {}; }
-    Player neutral() const override { return {}; }
-    const Playerset& allies() const override { static Playerset value; return value; }
-    const Playerset& enemies() const override { static Playerset value; return value; }
-    Player getPlayer(int) const override { return {}; }
-    const Unitset& getAllUnits() const override { static Unitset value; return value; }
-    const Unitset& getMinerals() const override { static Unitset value; return value; }
-    const Unitset& getGeysers() const override { static Unitset value; return value; }
-    const Unitset& getNeutralUnits() const override { static Unitset value; return value; }
-    const Unitset& getStaticMinerals() const override { static Unitset value; return value; }
-    const Unitset& getStaticGeysers() const override { static Unitset value; return value; }
-    const Unitset& getStaticNeutralUnits() const override { static Unitset value; return value; }
-    const Bulletset& getBullets() const override { static Bulletset value; return value; }
-    Unit getUnit(int) const override { return {}; }
-    GameType getGameType() const override { return {}; }
-    int getFrameCount() const override { return {}; }
-    int getLatencyFrames() const override { return {}; }
-    int getRemainingLatencyFrames() const override { return {}; }
-    bool isPaused() const override { return {}; }
-    bool isReplay() const override { return {}; }
-    void leaveGame() override {}
-    int mapWidth() const override { return {}; }
-    int mapHeight() const override { return {}; }
-    std::string mapFileName() const override { return {}; }
-    std::string mapPathName() const override { return {}; }
-    std::string mapName() const override { return {}; }
-    std::string mapHash() const override { return {}; }
-    bool isWalkable(int, int) const override { return {}; }
-    int getGroundHeight(int, int) const override { return {}; }
-    bool isBuildable(int, int, bool) const override { return {}; }
-    bool isVisible(int, int) const override { return {}; }
-    bool isExplored(int, int) const override { return {}; }
-    bool hasCreep(int, int) const override { return {}; }
-    bool hasPower(int, int, UnitType) const override { return {}; }
-    const std::vector<TilePosition>& getStartLocations() const override { static std::vector<TilePosition> value; return value; }
-    bool canBuildHere(TilePosition, UnitType, Unit, bool) override { return {}; }
-    void vPrintf(const char*, va_list) override {}
-    void vSendTextEx(bool, const char*, va_list) override {}
-    void drawText(CoordinateType::Enum, int, int, const char*) override {}
-    void drawBox(CoordinateType::Enum, int, int, int, int, Color, bool) override {}
-    void drawTriangle(CoordinateType::Enum, int, int, int, int, int, int, Color, bool) override {}
-    void drawCircle(CoordinateType::Enum, int, int, int, Color, bool) override {}
-    void drawEllipse(CoordinateType::Enum, int, int, int, int, Color, bool) override {}
-    void drawDot(CoordinateType::Enum, int, int, Color) override {}
-    void drawLine(CoordinateType::Enum, int, int, int, int, Color) override {}
-};
+    int id = 0;
+    bool alive = true;
+    BWAPI::Player player = nullptr;
+    BWAPI::UnitType type = BWAPI::UnitTypes::None;
+    BWAPI::Position position{0, 0};
+    int hitPoints = 0;
+    int resources = 0;
+    BWAPI::TilePosition initialTile{0, 0};
+    bool completed = true;
+    bool underAttack = false;
+    std::vector<BWAPI::UnitType> trainingQueue;
+    std::vector<BWAPI::UnitCommand> commands;
 
-class StubUnit : public BWAPI::UnitInterface
-{
-public:
-    int getID() const override { return {}; }
-    bool exists() const override { return {}; }
-    Player getPlayer() const override { return {}; }
-    UnitType getType() const override { return {}; }
-    UnitType getInitialType() const override { return {}; }
-    Position getPosition() const override { return {}; }
-    Position getInitialPosition() const override { return {}; }
-    TilePosition getInitialTilePosition() const override { return {}; }
+    int getID() const override { return id; }
+    bool exists() const override { return alive; }
+    Player getPlayer() const override { return player; }
+    UnitType getType() const override { return type; }
+    UnitType getInitialType() const override { return type; }
+    Position getPosition() const override { return position; }
+    Position getInitialPosition() const override { return position; }
+    TilePosition getInitialTilePosition() const override { return initialTile; }
     double getAngle() const override { return {}; }
     double getVelocityX() const override { return {}; }
     double getVelocityY() const override { return {}; }
-    int getHitPoints() const override { return {}; }
+    int getHitPoints() const override { return hitPoints; }
     int getShields() const override { return {}; }
     int getEnergy() const override { return {}; }
-    int getResources() const override { return {}; }
-    int getInitialResources() const override { return {}; }
+    int getResources() const override { return resources; }
+    int getInitialResources() const override { return resources; }
     int getInitialHitPoints() const override { return {}; }
     int getKillCount() const override { return {}; }
     int getGroundWeaponCooldown() const override { return {}; }
@@ -98,7 +64,7 @@ public:
     int getInterceptorCount() const override { return {}; }
     int getScarabCount() const override { return {}; }
     int getSpiderMineCount() const override { return {}; }
-    std::vector<UnitType> getTrainingQueue() const override { return {}; }
+    std::vector<UnitType> getTrainingQueue() const override { return trainingQueue; }
     TechType getTech() const override { return {}; }
     UpgradeType getUpgrade() const override { return {}; }
     int getRemainingBuildTime() const override { return {}; }
@@ -117,10 +83,10 @@ public:
     Unitset getLarva() const override { return {}; }
     Position getRallyPosition() const override { return {}; }
     UnitInterface* getRallyUnit() const override { return {}; }
-    Order getOrder() const override { return {}; }
+    Order getOrder() const override { return BWAPI::Orders::None; }
     UnitInterface* getOrderTarget() const override { return {}; }
     Position getOrderTargetPosition() const override { return {}; }
-    Order getSecondaryOrder() const override { return {}; }
+    Order getSecondaryOrder() const override { return BWAPI::Orders::None; }
     UnitInterface* getTarget() const override { return {}; }
     Position getTargetPosition() const override { return {}; }
     UnitCommand getLastCommand() const override { return {}; }
@@ -138,7 +104,7 @@ public:
     bool isCarryingGas() const override { return {}; }
     bool isCarryingMinerals() const override { return {}; }
     bool isCloaked() const override { return {}; }
-    bool isCompleted() const override { return {}; }
+    bool isCompleted() const override { return completed; }
     bool isConstructing() const override { return {}; }
     bool isDetected() const override { return {}; }
     bool isGatheringGas() const override { return {}; }
@@ -152,19 +118,21 @@ public:
     bool isMorphing() const override { return {}; }
     bool isMoving() const override { return {}; }
     bool isParasited() const override { return {}; }
-    bool isPowered() const override { return {}; }
+    bool isPowered() const override { return true; }
     bool isResearching() const override { return {}; }
     bool isSelected() const override { return {}; }
     bool isStartingAttack() const override { return {}; }
     bool isStuck() const override { return {}; }
     bool isTraining() const override { return {}; }
-    bool isUnderAttack() const override { return {}; }
+    bool isUnderAttack() const override { return underAttack; }
     bool isUnderDarkSwarm() const override { return {}; }
     bool isUnderDisruptionWeb() const override { return {}; }
     bool isUnderStorm() const override { return {}; }
     bool isUpgrading() const override { return {}; }
-    bool isVisible(Player) const override { return {}; }
-    bool issueCommand(UnitCommand) override { return {}; }
+    bool isVisible(Player player) const override { return true; }
+    bool issueCommand(BWAPI::UnitCommand command) override { commands.push_back(command); return true; }
 };
 
-}
+} // namespace fake
+
+#pragma GCC diagnostic pop
