@@ -56,6 +56,7 @@ void BaseLocationFinder::findBaseLocations(BWAPI::Game& game)
     {
         if (mineral->getInitialResources() < kMinimumMineralAmount) continue;
         const BWAPI::TilePosition t = mineral->getInitialTilePosition();
+        if (!footprintOnMap(2, 1, t)) continue;
         markReservedArea(2, 1, t.x, t.y);
         addResourceScore(2, 1, 1, t.x, t.y);
         resources.push_back(mineral);
@@ -64,6 +65,7 @@ void BaseLocationFinder::findBaseLocations(BWAPI::Game& game)
     {
         if (geyser->getInitialResources() == 0) continue;
         const BWAPI::TilePosition t = geyser->getInitialTilePosition();
+        if (!footprintOnMap(4, 2, t)) continue;
         markReservedArea(4, 2, t.x, t.y);
         addResourceScore(4, 2, 3, t.x, t.y);
         resources.push_back(geyser);
@@ -132,6 +134,12 @@ void BaseLocationFinder::takeResources(BaseCandidate& candidate, std::vector<BWA
         resources[i] = resources.back();
         resources.pop_back();
     }
+}
+
+bool BaseLocationFinder::footprintOnMap(int w, int h, BWAPI::TilePosition t) const
+{
+    // The walks from a resource start next to it; one lying off the map would start outside the grids.
+    return t.x >= 0 && t.y >= 0 && t.x + w <= gridWidth_ && t.y + h <= gridHeight_;
 }
 
 void BaseLocationFinder::markReservedArea(int w, int h, int x, int y)

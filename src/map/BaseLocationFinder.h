@@ -38,6 +38,7 @@ public:
 
     // Grid access for tests: the cell of tile (x, y).
     int cellOf(int x, int y) const { return (y + 1) * gridStride_ + (x + 1); }
+    bool footprintOnMap(int w, int h, BWAPI::TilePosition t) const;
     std::int16_t score(int x, int y) const { return depotScores_.at(cellOf(x, y)); }
     bool reserved(int x, int y) const { return reservedTiles_.at(cellOf(x, y)); }
 

@@ -131,3 +131,24 @@ TEST(BaseLocationFinder, ReservedCellsSurroundTheResource)
     EXPECT_FALSE(finder.reserved(10, 14));
 }
 }
+
+namespace
+{
+// A resource whose footprint leaves the map cannot belong to a base, and its scoring walks
+// would start outside the grids.
+TEST(BaseLocationFinder, ResourcesOffTheMapAreIgnored)
+{
+    TerrainGame game(64, 64);
+    addMineralLine(game, 1500);
+    game.neutral(Resource_Vespene_Geyser, {7, -1}, 5000);
+    game.neutral(Resource_Vespene_Geyser, {62, 30}, 5000);
+    game.neutral(Resource_Mineral_Field, {63, 40}, 1500);
+
+    BaseLocationFinder finder;
+    finder.findBaseLocations(game);
+
+    ASSERT_EQ(finder.baseCandidates().size(), 1u);
+    EXPECT_EQ(finder.baseCandidates().front().minerals.size(), 7u);
+    EXPECT_TRUE(finder.baseCandidates().front().geysers.empty());
+}
+}
