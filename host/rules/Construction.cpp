@@ -324,8 +324,21 @@ void Construction::release(World& world, int worker)
     unit.buildType = UnitTypes::None;
 }
 
+void Construction::updatePower(World& world)
+{
+    for (std::size_t id = 0; id < world.units().size(); ++id) {
+        auto& unit = world.unit(static_cast<int>(id));
+        if (unit.exists && unit.type.requiresPsi())
+            unit.powered = isPowered(world, unit.player, unit.type, tileOf(unit));
+    }
+}
+
 void Construction::step(World& world)
 {
+    // Power changes only when Pylons rise or fall; a few frames' delay is harmless.
+    constexpr int kPowerPeriod = 8;
+    if (world.frame() % kPowerPeriod == 0)
+        updatePower(world);
     for (std::size_t id = 0; id < world.units().size(); ++id) {
         auto& unit = world.unit(static_cast<int>(id));
         if (!unit.exists)

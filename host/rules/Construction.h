@@ -43,6 +43,8 @@ private:
     void stepRepair(World& world, UnitState& worker);
     void finish(World& world, UnitState& building);
     void spreadCreep(World& world, const UnitState& building);
+    // Protoss buildings work only inside a Pylon's field.
+    void updatePower(World& world);
     static int geyserAt(const World& world, BWAPI::TilePosition tile);
 
     Movement& movement_;

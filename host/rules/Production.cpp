@@ -407,7 +407,7 @@ void Production::step(World& world)
         auto& unit = world.unit(id);
         if (!unit.exists)
             continue;
-        if (!unit.trainingQueue.empty())
+        if (!unit.trainingQueue.empty() && unit.powered)
             stepQueue(world, id);
         else if (!unit.type.isBuilding() && unit.buildType != UnitTypes::None && unit.remainingBuildTime > 0)
             stepMorph(world, unit);

@@ -20,6 +20,8 @@
 #include "strategy/OpponentModel.h"
 #include "strategy/ResultStore.h"
 
+#include <memory>
+
 bool createSingletons()
 {
     Terrain::Map::Instance();
@@ -41,5 +43,7 @@ bool createSingletons()
     SpendingManager::instance();
     TrainingManager::instance();
     ResultStore::instance();
+    // Built last, so destroyed first at unload: the map analysis goes before the managers.
+    static const std::unique_ptr<Terrain::Map> mapOwner(&Terrain::Map::Instance());
     return true;
 }

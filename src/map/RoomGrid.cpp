@@ -2,26 +2,40 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "map/terrain/Map.h"
 
 namespace
 {
-// Altitude of a walk cell for the scan: 0 where a ground unit cannot stand.
-int altitude(int x, int y)
+// The walk cells of the map read once: walkability and the altitude of each walkable cell.
+struct WalkCells
 {
-    if (!BWAPI::Broodwar->isWalkable(x, y))
-        return 0;
-    return Terrain::Map::Instance().GetMiniTile(BWAPI::WalkPosition(x, y)).Altitude();
-}
+    int width = 0;
+    std::vector<char> walkable;
+    std::vector<int> altitude;
+
+    WalkCells(int w, int h) : width(w), walkable(static_cast<size_t>(w) * h), altitude(static_cast<size_t>(w) * h)
+    {
+        const Terrain::Map& map = Terrain::Map::Instance();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const size_t i = static_cast<size_t>(y) * w + x;
+                walkable[i] = BWAPI::Broodwar->isWalkable(x, y);
+                altitude[i] = walkable[i] ? map.GetMiniTile(BWAPI::WalkPosition(x, y)).Altitude() : 0;
+            }
+    }
+};
 
 // Splits a line of walk cells into stretches from one local minimum of altitude to the next and
 // hands each stretch with twice its peak altitude, the width of the open space it crosses.
+// `cell(i)` is the index in WalkCells of the line's i-th cell.
 template <class Cell, class Write>
-void scanLine(int length, Cell cell, Write write)
+void scanLine(const WalkCells& cells, int length, Cell cell, Write write)
 {
-    auto walkable = [&](int i) { return BWAPI::Broodwar->isWalkable(cell(i).x, cell(i).y); };
-    auto heightAt = [&](int i) { return altitude(cell(i).x, cell(i).y); };
+    auto walkable = [&](int i) { return cells.walkable[cell(i)] != 0; };
+    auto heightAt = [&](int i) { return cells.altitude[cell(i)]; };
     int i = 0;
     while (i < length && !walkable(i))
         ++i;
@@ -45,14 +59,16 @@ void scanLine(int length, Cell cell, Write write)
 void RoomGrid::initialize()
 {
     const int width = BWAPI::Broodwar->mapWidth() * 4, height = BWAPI::Broodwar->mapHeight() * 4;
+    const WalkCells cells(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             rooms.set(x, y, INT_MAX);
     for (int x = 0; x < width; ++x)
         scanLine(
-            height, [x](int i) { return BWAPI::WalkPosition(x, i); }, [&](int i, int value) { rooms.set(x, i, value); });
+            cells, height, [&](int i) { return static_cast<size_t>(i) * width + x; },
+            [&](int i, int value) { rooms.set(x, i, value); });
     for (int y = 0; y < height; ++y)
         scanLine(
-            width, [y](int i) { return BWAPI::WalkPosition(i, y); },
+            cells, width, [&](int i) { return static_cast<size_t>(y) * width + i; },
             [&](int i, int value) { rooms.set(i, y, std::min(rooms.at(i, y), value)); });
 }

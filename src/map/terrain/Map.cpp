@@ -6,7 +6,9 @@ namespace Terrain
 {
 Map& Map::Instance()
 {
-    static detail::MapImpl map;
-    return map;
+    // Created on first use; the manager singletons' creator takes ownership once every manager
+    // exists, so that at unload the analysis goes first.
+    static Map* map = new detail::MapImpl;
+    return *map;
 }
 }

@@ -102,6 +102,24 @@ TEST(Construction, CancelledBuildingGivesBackThreeQuartersOfItsPrice)
     EXPECT_EQ(game.world.player(game.first).minerals, 75);
 }
 
+TEST(Construction, GatewayWithoutPowerStopsTraining)
+{
+    RulesWorld game(Races::Protoss, Races::Zerg);
+    game.world.startGame();
+    game.world.player(game.first).minerals = 500;
+    const int pylon = game.world.createUnit(game.first, UnitTypes::Protoss_Pylon,
+                                            host::centreOnTiles(UnitTypes::Protoss_Pylon, {14, 8}));
+    const int gateway = game.world.createUnit(game.first, UnitTypes::Protoss_Gateway, host::centreOnTiles(UnitTypes::Protoss_Gateway, kSite));
+    game.command(gateway, UnitCommandTypes::Train, host::kNoUnit, Positions::None, UnitTypes::Protoss_Zealot);
+    game.steps(20);
+    EXPECT_TRUE(game.world.unit(gateway).powered);
+    const int left = game.world.unit(gateway).remainingTrainTime;
+    game.world.killUnit(pylon);
+    game.steps(20);
+    EXPECT_FALSE(game.world.unit(gateway).powered);
+    EXPECT_GE(game.world.unit(gateway).remainingTrainTime, left - 8) << "training stopped with the power";
+}
+
 TEST(Construction, ProtossBuildingNeedsPylonPower)
 {
     RulesWorld game(Races::Protoss, Races::Zerg);
