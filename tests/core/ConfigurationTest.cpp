@@ -1,5 +1,7 @@
 #include "core/Configuration.h"
 
+#include "support/CaseName.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -85,12 +87,7 @@ TEST_P(ConfigurationLines, ReadsTheSettingsOfTheLines)
     EXPECT_EQ(s.ZvU_opening, c.expected.ZvU_opening);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, ConfigurationLines, testing::ValuesIn(cases), [](const auto& info) {
-    std::string name = info.param.name;
-    for (auto& c : name)
-        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Lines, ConfigurationLines, testing::ValuesIn(cases), support::CaseName());
 
 TEST(Configuration, EveryOpeningKeySetsItsOwnField)
 {

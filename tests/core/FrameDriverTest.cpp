@@ -8,6 +8,7 @@
 #include "economy/TrainingManager.h"
 #include "economy/WorkerManager.h"
 #include "map/BaseState.h"
+#include "support/CaseName.h"
 
 namespace
 {
@@ -193,12 +194,7 @@ TEST_P(Surrender, LeavesOnlyWhenNothingCanProduceOrFight)
     EXPECT_EQ(game.sent == std::vector<std::string>{"gg"}, c.saysGg);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Surrender, testing::ValuesIn(surrenderCases), [](const auto& info) {
-    std::string name = info.param.name;
-    for (auto& c : name)
-        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, Surrender, testing::ValuesIn(surrenderCases), support::CaseName());
 
 TEST_F(FrameDriver, ResourceDepotStaysOnlyWhileAWorkerIsAffordable)
 {
@@ -250,36 +246,39 @@ protected:
     }
 };
 
-TEST_F(OverlordPlanning, OneInProductionIsShortOfSeventeenHalfUnits)
+struct OverlordCase
 {
-    self.supplyUsedCount = 35;
-    self.supplyTotalCount = 18;
-    setCount(UnitTypes::Zerg_Overlord, 1, 2);
-    EXPECT_TRUE(larvaeMakeOverlordsOnly());
+    const char* name;
+    int supplyUsed;
+    int supplyTotal;
+    int overlordsCompleted;
+    int overlordsAll;
+    bool autoOverlords;
+    bool overlords;
+};
+
+const OverlordCase overlordCases[] = {
+    {"one in production is short of seventeen half units", 35, 18, 1, 2, true, true},
+    {"two in production cover seventeen half units", 35, 18, 1, 3, true, false},
+    {"none at full supply", 400, 400, 0, 0, true, false},
+    {"none when the strategy turned them off", 35, 18, 0, 0, false, false},
+};
+
+class OverlordSupply : public OverlordPlanning, public testing::WithParamInterface<OverlordCase>
+{
+};
+
+TEST_P(OverlordSupply, CoversTheSupplyStillToCome)
+{
+    const auto& c = GetParam();
+    self.supplyUsedCount = c.supplyUsed;
+    self.supplyTotalCount = c.supplyTotal;
+    setCount(UnitTypes::Zerg_Overlord, c.overlordsCompleted, c.overlordsAll);
+    TrainingManager::instance().autoOverlords = c.autoOverlords;
+    EXPECT_EQ(larvaeMakeOverlordsOnly(), c.overlords);
 }
 
-TEST_F(OverlordPlanning, TwoInProductionCoverSeventeenHalfUnits)
-{
-    self.supplyUsedCount = 35;
-    self.supplyTotalCount = 18;
-    setCount(UnitTypes::Zerg_Overlord, 1, 3);
-    EXPECT_FALSE(larvaeMakeOverlordsOnly());
-}
-
-TEST_F(OverlordPlanning, NoneAtFullSupply)
-{
-    self.supplyUsedCount = 400;
-    self.supplyTotalCount = 400;
-    EXPECT_FALSE(larvaeMakeOverlordsOnly());
-}
-
-TEST_F(OverlordPlanning, NoneWhenTheStrategyTurnedThemOff)
-{
-    self.supplyUsedCount = 35;
-    self.supplyTotalCount = 18;
-    TrainingManager::instance().autoOverlords = false;
-    EXPECT_FALSE(larvaeMakeOverlordsOnly());
-}
+INSTANTIATE_TEST_SUITE_P(Table, OverlordSupply, testing::ValuesIn(overlordCases), support::CaseName());
 
 struct LurkerCase
 {
@@ -311,35 +310,37 @@ TEST_P(LurkerSupply, CountsTheHydralisksStillToMorph)
     EXPECT_EQ(larvaeMakeOverlordsOnly(), c.overlords);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LurkerSupply, testing::ValuesIn(lurkerCases), [](const auto& info) {
-    std::string name = info.param.name;
-    for (auto& c : name)
-        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, LurkerSupply, testing::ValuesIn(lurkerCases), support::CaseName());
 
-TEST(CreepColonies, WantedSunkensNeedCreepColoniesFirst)
+struct CreepCase
+{
+    const char* name;
+    std::map<UnitType, BuildingRequest> requests;
+    int creepWanted;
+    int creepWantedPriority;
+};
+
+const CreepCase creepCases[] = {
+    {"wanted sunkens need creep colonies first",
+     {{UnitTypes::Zerg_Sunken_Colony, {.wanted = 2, .wantedPriority = 1}}, {UnitTypes::Zerg_Creep_Colony, {.pending = 1}}},
+     1, 0},
+    {"priority wishes carry over",
+     {{UnitTypes::Zerg_Spore_Colony, {.wanted = 1, .wantedPriority = 1}}, {UnitTypes::Zerg_Sunken_Colony, {.completed = 1}}},
+     2, 2},
+};
+
+class CreepColonies : public testing::TestWithParam<CreepCase>
+{
+};
+
+TEST_P(CreepColonies, WantedColoniesAskForCreepColonies)
 {
     auto& requests = BuildingManager::instance().buildingRequests;
-    requests.clear();
-    requests[UnitTypes::Zerg_Sunken_Colony].wanted = 2;
-    requests[UnitTypes::Zerg_Sunken_Colony].wantedPriority = 1;
-    requests[UnitTypes::Zerg_Creep_Colony].pending = 1;
+    requests = GetParam().requests;
     requestCreepColonies();
-    EXPECT_EQ(requests[UnitTypes::Zerg_Creep_Colony].wanted, 1);
-    EXPECT_EQ(requests[UnitTypes::Zerg_Creep_Colony].wantedPriority, 0);
+    EXPECT_EQ(requests[UnitTypes::Zerg_Creep_Colony].wanted, GetParam().creepWanted);
+    EXPECT_EQ(requests[UnitTypes::Zerg_Creep_Colony].wantedPriority, GetParam().creepWantedPriority);
 }
 
-TEST(CreepColonies, PriorityWishesCarryOver)
-{
-    auto& requests = BuildingManager::instance().buildingRequests;
-    requests.clear();
-    requests[UnitTypes::Zerg_Spore_Colony].wanted = 1;
-    requests[UnitTypes::Zerg_Spore_Colony].wantedPriority = 1;
-    requests[UnitTypes::Zerg_Sunken_Colony].completed = 1;
-    requests[UnitTypes::Zerg_Creep_Colony].completed = 0;
-    requestCreepColonies();
-    EXPECT_EQ(requests[UnitTypes::Zerg_Creep_Colony].wanted, 2);
-    EXPECT_EQ(requests[UnitTypes::Zerg_Creep_Colony].wantedPriority, 2);
-}
+INSTANTIATE_TEST_SUITE_P(Table, CreepColonies, testing::ValuesIn(creepCases), support::CaseName());
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/GameFixture.h"
 
 #include "core/Quorvex.h"
+#include "support/CaseName.h"
 
 namespace
 {
@@ -51,12 +52,7 @@ TEST_P(GameKinds, AreNotedFromEnemiesAlliesAndGameType)
     EXPECT_EQ(bot.freeForAll, c.freeForAll);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, GameKinds, testing::ValuesIn(gameKinds), [](const auto& info) {
-    std::string name = info.param.name;
-    for (auto& c : name)
-        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, GameKinds, testing::ValuesIn(gameKinds), support::CaseName());
 
 using QuorvexStart = GameFixture;
 

@@ -3,6 +3,7 @@
 #include "core/Util.h"
 #include "core/HelperWorld.h"
 #include "map/UnitGrid.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -49,14 +50,7 @@ TEST_P(EdgeDistanceTest, MeasuresTheGapBetweenBoxes)
     EXPECT_EQ(edgeDistance(c.typeB, c.positionB, c.typeA, c.positionA), c.distance);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, EdgeDistanceTest, testing::ValuesIn(kEdgeCases),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Boxes, EdgeDistanceTest, testing::ValuesIn(kEdgeCases), support::CaseName());
 
 TEST(UnitBoxes, OffMapGapIsTheNoneSentinel)
 {

@@ -1,6 +1,7 @@
 #include "TerrainGame.h"
 
 #include "map/BaseLocationFinder.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -59,12 +60,7 @@ TEST_P(ResourceLimits, OnlyResourcesWithEnoughValueMakeABase)
     EXPECT_EQ(base.location.x, 7);
 }
 
-INSTANTIATE_TEST_SUITE_P(Thresholds, ResourceLimits, testing::ValuesIn(resourceCases), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& ch : name)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Thresholds, ResourceLimits, testing::ValuesIn(resourceCases), support::CaseName());
 
 TEST(BaseLocationFinder, DistanceWeightsFollowTheInverseDistance)
 {

@@ -2,6 +2,7 @@
 #include "support/TestGame.h"
 
 #include "map/terrain/MapImpl.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -116,10 +117,6 @@ TEST_P(EveryMap, ChokePointNodesLieInTheirAreas)
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Maps, EveryMap, testing::ValuesIn(mapNames()), [](const auto& info) {
-    std::string name = info.param;
-    for (char& ch : name)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Maps, EveryMap, testing::ValuesIn(mapNames()),
+                         [](const auto& info) { return support::testName(info.param); });
 }

@@ -1,6 +1,7 @@
 #include "TerrainGame.h"
 
 #include "map/terrain/MapImpl.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -61,13 +62,7 @@ TEST_P(LakeOrSea, ObstacleGroupIsClassifiedBySizeSpanAndEdgeDistance)
     EXPECT_EQ(inside.Sea(), !c.lake);
 }
 
-INSTANTIATE_TEST_SUITE_P(Thresholds, LakeOrSea, testing::ValuesIn(lakeCases),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Thresholds, LakeOrSea, testing::ValuesIn(lakeCases), support::CaseName());
 
 // A walkable window of walk cells in solid rock; the rock's growth erodes one cell all round, so
 // the window keeps (w - 2) x (h - 2) cells. Its edges are placed so that no wholly walkable tile

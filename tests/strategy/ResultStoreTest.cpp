@@ -1,5 +1,7 @@
 #include "strategy/ResultStore.h"
 
+#include "support/CaseName.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -56,12 +58,7 @@ TEST_P(ResultLines, ReadsOnlyWholeRecords)
     EXPECT_EQ(ResultStore::parseLine(GetParam().line).has_value(), GetParam().readable);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, ResultLines, testing::ValuesIn(lineCases), [](const auto& info) {
-    std::string name = info.param.name;
-    for (auto& c : name)
-        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Lines, ResultLines, testing::ValuesIn(lineCases), support::CaseName());
 
 TEST(ResultStoreLines, NonZeroLastFieldIsAWin)
 {
@@ -133,12 +130,7 @@ TEST_P(OpponentFileNames, StayInTheirFolder)
     EXPECT_EQ(store.writePath.parent_path().filename(), "write");
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, OpponentFileNames, testing::ValuesIn(nameCases), [](const auto& info) {
-    std::string name = info.param.name;
-    for (auto& c : name)
-        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Names, OpponentFileNames, testing::ValuesIn(nameCases), support::CaseName());
 
 TEST(ResultStoreWrite, WritesRecordsAfterTheAiRecordsAndReplacesTheOldFile)
 {
