@@ -1,4 +1,5 @@
 #include "host/BotLibrary.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -37,33 +38,6 @@ HostRun runHost(const std::string& arguments)
     return run;
 }
 
-// The scratch folders of this process, removed when its tests end.
-std::filesystem::path processScratch()
-{
-    return std::filesystem::temp_directory_path() / ("quorvex-e2e-" + std::to_string(getpid()));
-}
-
-class RemoveScratch : public ::testing::Environment
-{
-public:
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
-        std::filesystem::remove_all(processScratch(), ignored);
-    }
-};
-
-const ::testing::Environment* const removeScratch = ::testing::AddGlobalTestEnvironment(new RemoveScratch);
-
-std::filesystem::path freshFolder(const std::string& name)
-{
-    // One folder per process: other checkouts may run these tests at the same time.
-    std::filesystem::path folder = processScratch() / name;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
-}
 
 std::string readFile(const std::filesystem::path& path)
 {
@@ -80,7 +54,7 @@ std::string testBot()
 
 TEST(HostCommand, PlaysAGameAndWritesTheSummary)
 {
-    std::filesystem::path folder = freshFolder("summary");
+    std::filesystem::path folder = support::freshScratchFolder("summary");
     HostRun run = runHost("--map " + (kSource / "maps/duel-ridge.qmap").string() + " --frames 50 --race terran" +
                       " --run-dir " + (folder / "run").string() + " --json " + (folder / "game.json").string() +
                       testBot());
@@ -103,7 +77,7 @@ TEST(HostCommand, PlaysAGameAndWritesTheSummary)
 
 TEST(HostCommand, TheBotRunsInItsFolderAndCanLeave)
 {
-    std::filesystem::path folder = freshFolder("leave");
+    std::filesystem::path folder = support::freshScratchFolder("leave");
     std::filesystem::create_directories(folder / "run");
     std::ofstream(folder / "run" / "leave.txt") << "now\n";
     HostRun run = runHost("--map " + (kSource / "maps/quad-crossing.qmap").string() + " --frames 100 --run-dir " +
@@ -115,7 +89,7 @@ TEST(HostCommand, TheBotRunsInItsFolderAndCanLeave)
 
 TEST(HostCommand, PlaysTwoCopiesOfTheBotOnRealTerrain)
 {
-    std::filesystem::path folder = freshFolder("copies");
+    std::filesystem::path folder = support::freshScratchFolder("copies");
     HostRun run = runHost("--map " + (kSource / "maps/fighting-spirit").string() +
                       " --opponent bot --race zerg --enemy-race random --seed 3 --frames 30 --run-dir " +
                       (folder / "run").string() + " --json " + (folder / "game.json").string() + testBot());
@@ -146,7 +120,7 @@ TEST(HostCommand, PlaysTheRealBotOnEveryKindOfMap)
          host::BotLibrary::namespacesAvailable() ? "bot" : "idle"},
         {"maps/fighting-spirit", "--race zerg --enemy-race terran", "idle"},
     };
-    std::filesystem::path folder = freshFolder("real-bot");
+    std::filesystem::path folder = support::freshScratchFolder("real-bot");
     for (const BotGame& game : games) {
         SCOPED_TRACE(game.map);
         HostRun run = runHost("--map " + (kSource / game.map).string() + " " + game.races + " --opponent " +
@@ -168,7 +142,7 @@ struct BadCommand
 
 TEST(HostCommand, RefusesBadInputWithAReason)
 {
-    std::filesystem::path folder = freshFolder("bad");
+    std::filesystem::path folder = support::freshScratchFolder("bad");
     std::ofstream(folder / "ragged.qmap") << "qmap 1\nsize 4 3\nheight\n0000\n000\n";
     std::string oneStart = "qmap 1\nsize 4 3\nstart 0 0\nheight\n0000\n0000\n0000\nbuildable\n1111\n1111\n1111\nwalkable\n";
     for (int row = 0; row < 12; ++row)

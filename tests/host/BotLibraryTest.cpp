@@ -1,10 +1,10 @@
 #include "host/BotLibrary.h"
+#include "support/ScratchFolder.h"
 #include "host/Match.h"
 #include "support/TestGame.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,33 +15,6 @@ using CallsFunction = const char* (*)();
 using CountFunction = int (*)();
 using GameFunction = BWAPI::Game* (*)();
 
-// The scratch folders of this process, removed when its tests end.
-std::filesystem::path processScratch()
-{
-    return std::filesystem::temp_directory_path() / ("quorvex-host-tests-" + std::to_string(getpid()));
-}
-
-class RemoveScratch : public ::testing::Environment
-{
-public:
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
-        std::filesystem::remove_all(processScratch(), ignored);
-    }
-};
-
-const ::testing::Environment* const removeScratch = ::testing::AddGlobalTestEnvironment(new RemoveScratch);
-
-std::filesystem::path scratchFolder(const char* name)
-{
-    // One folder per process: other checkouts may run these tests at the same time.
-    std::filesystem::path folder = processScratch() / name;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
-}
 
 std::string calls(const host::BotLibrary& library)
 {
@@ -81,7 +54,7 @@ TEST(BotLibrary, HandsTheGameOverAndCreatesTheModule)
 
 TEST(BotLibrary, APrivateCopyKeepsItsOwnGlobals)
 {
-    std::filesystem::path folder = scratchFolder("private-copy");
+    std::filesystem::path folder = support::freshScratchFolder("private-copy");
     support::TestGame first(support::TestGame::smallMap());
     support::TestGame second(support::TestGame::smallMap());
     auto shared = host::BotLibrary::open(QUORVEX_TESTBOT);
@@ -149,7 +122,7 @@ protected:
         world.startGame();
     }
 
-    std::filesystem::path folder = scratchFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::path folder = support::freshScratchFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
     host::World world{support::TestGame::smallMap()};
 };
 
