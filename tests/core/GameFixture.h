@@ -6,17 +6,19 @@
 
 #include <deque>
 
-// A game seen by a Protoss bot against one enemy, with units added by hand.
-class GameFixture : public testing::Test
+// A game seen by a Protoss bot against one enemy, with units added by hand. `Game` is the fake game
+// or one with drawn terrain.
+template <class Game>
+class BasicGameFixture : public testing::Test
 {
 protected:
-    fake::FakeGame game;
+    Game game;
     fake::FakePlayer self;
     fake::FakePlayer enemy;
     std::deque<fake::FakeUnit> units;
     std::deque<fake::FakePlayer> extraPlayers;
 
-    GameFixture()
+    BasicGameFixture()
     {
         self.id = 0;
         self.name = "Quorvex";
@@ -29,7 +31,7 @@ protected:
         BWAPI::BroodwarPtr = &game;
     }
 
-    ~GameFixture() override { BWAPI::BroodwarPtr = nullptr; }
+    ~BasicGameFixture() override { BWAPI::BroodwarPtr = nullptr; }
 
     fake::FakeUnit& addUnit(fake::FakePlayer& owner, BWAPI::UnitType type, BWAPI::Position position = {100, 100})
     {
@@ -59,3 +61,5 @@ protected:
         return player;
     }
 };
+
+using GameFixture = BasicGameFixture<fake::FakeGame>;

@@ -29,6 +29,18 @@ protected:
 
     const UnitInfo& record(Unit unit) { return information.allUnits.at(unit); }
 
+    // An enemy Lurker seen burrowing beside a Zealot of ours.
+    Unit seenBurrowingLurker()
+    {
+        world.add(world.self, UnitTypes::Protoss_Zealot, {1000, 1000});
+        const Unit lurker = world.add(world.enemy, UnitTypes::Zerg_Lurker, {1060, 1000});
+        frame();
+        world.state(lurker).burrowed = true;
+        world.world.touch();
+        information.allUnits.at(lurker).burrowed = true;
+        return lurker;
+    }
+
     int hiddenRifleHit(Unit target, Position at)
     {
         host::BulletState bullet;
@@ -81,12 +93,7 @@ TEST_F(InformationManagerTest, ForgetsACloakedUnitOnceItsSpotIsSeenEmpty)
 
 TEST_F(InformationManagerTest, KeepsAnUndetectedBurrowedUnitWhereItWas)
 {
-    world.add(world.self, UnitTypes::Protoss_Zealot, {1000, 1000});
-    const Unit lurker = world.add(world.enemy, UnitTypes::Zerg_Lurker, {1060, 1000});
-    frame();
-    world.state(lurker).burrowed = true;
-    world.world.touch();
-    information.allUnits.at(lurker).burrowed = true;  // it was seen burrowing
+    const Unit lurker = seenBurrowingLurker();
     for (int i = 0; i < 100; ++i)
         frame();
     EXPECT_EQ(record(lurker).position, Position(1060, 1000));
@@ -95,12 +102,7 @@ TEST_F(InformationManagerTest, KeepsAnUndetectedBurrowedUnitWhereItWas)
 
 TEST_F(InformationManagerTest, ForgetsABurrowedUnitSixtyFramesAfterADetectorCoversIt)
 {
-    world.add(world.self, UnitTypes::Protoss_Zealot, {1000, 1000});
-    const Unit lurker = world.add(world.enemy, UnitTypes::Zerg_Lurker, {1060, 1000});
-    frame();
-    world.state(lurker).burrowed = true;
-    world.world.touch();
-    information.allUnits.at(lurker).burrowed = true;
+    const Unit lurker = seenBurrowingLurker();
     frame();
     // It has left unseen; an Observer now watches the spot it was remembered at.
     world.world.setPosition(world.view->unitIdOf(lurker), {1900, 300});

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "support/FakeGame.h"
+#include "core/GameFixture.h"
 #include "core/InformationManager.h"
 #include "economy/WorkerManager.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,25 +57,12 @@ private:
 
 // The bot's view of a small drawn map with unit records placed by hand, as the information
 // manager would keep them.
-class GridFixture : public testing::Test
+class GridFixture : public BasicGameFixture<DrawnTerrainGame>
 {
 protected:
-    DrawnTerrainGame game;
-    fake::FakePlayer self;
-    fake::FakePlayer enemy;
-    std::deque<fake::FakeUnit> units;
     InformationManager& information = InformationManager::instance();
 
-    GridFixture()
-    {
-        self.id = 0;
-        enemy.id = 1;
-        enemy.race = BWAPI::Races::Terran;
-        game.players = {&self, &enemy};
-        game.selfPlayer = &self;
-        game.enemyPlayers = {&enemy};
-        BWAPI::BroodwarPtr = &game;
-    }
+    GridFixture() { enemy.race = BWAPI::Races::Terran; }
 
     // The managers outlive the test: leave them holding none of its units.
     ~GridFixture() override
@@ -84,7 +70,6 @@ protected:
         information.allUnits.clear();
         information.enemyUnits.clear();
         WorkerManager::instance().workers.clear();
-        BWAPI::BroodwarPtr = nullptr;
     }
 
     void drawTerrain(std::vector<std::string> rows)
@@ -96,14 +81,8 @@ protected:
 
     fake::FakeUnit& addUnit(fake::FakePlayer& owner, BWAPI::UnitType type, BWAPI::Position position, bool completed = true)
     {
-        auto& unit = units.emplace_back();
-        unit.id = static_cast<int>(units.size());
-        unit.player = &owner;
-        unit.type = type;
-        unit.position = position;
+        auto& unit = BasicGameFixture::addUnit(owner, type, position);
         unit.completed = completed;
-        owner.units.insert(&unit);
-        game.allUnits.insert(&unit);
         UnitInfo& info = information.allUnits[&unit];
         info.unit = &unit;
         info.player = &owner;
