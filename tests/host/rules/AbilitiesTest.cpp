@@ -54,7 +54,7 @@ TEST_P(Spells, SpellIsCastAndItsEnergySpent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Abilities, Spells, testing::ValuesIn(kSpells),
-                         [](const auto& info) { return rulestest::caseName(info.param.name); });
+                         support::CaseName());
 
 TEST(Abilities, PsionicStormLeavesABulletAndHurtsWhatStandsInIt)
 {

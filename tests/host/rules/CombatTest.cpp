@@ -48,7 +48,7 @@ TEST_P(MarineOnZergling, KillsInTheExpectedNumberOfShots)
 }
 
 INSTANTIATE_TEST_SUITE_P(Combat, MarineOnZergling, testing::ValuesIn(kDuels),
-                         [](const auto& info) { return rulestest::caseName(info.param.name); });
+                         support::CaseName());
 
 TEST(Combat, MarineFiresOncePerCooldown)
 {

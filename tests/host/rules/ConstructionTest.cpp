@@ -60,7 +60,7 @@ TEST_P(BuildTimes, BuildingCompletesAfterItsBuildTimeAndCostsItsPriceOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Construction, BuildTimes, testing::ValuesIn(kBuilds),
-                         [](const auto& info) { return rulestest::caseName(info.param.name); });
+                         support::CaseName());
 
 TEST(Construction, TerranBuildingWaitsForAnotherScvWhenItsBuilderLeaves)
 {

@@ -1,8 +1,8 @@
 #include "host/rules/Damage.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 
 namespace {
@@ -48,13 +48,7 @@ TEST_P(AttacksToKill, MatchesTheGame)
     EXPECT_EQ(attacks, c.attacksToKill) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Damage, AttacksToKill, testing::ValuesIn(kKills), [](const auto& info) {
-    std::string name(info.param.name);
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Damage, AttacksToKill, testing::ValuesIn(kKills), support::CaseName());
 
 TEST(Damage, ShieldArmourReducesOnlyWhatShieldsTake)
 {

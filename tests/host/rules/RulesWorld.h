@@ -1,22 +1,13 @@
 #pragma once
+
+#include "support/CaseName.h"
 #include "host/World.h"
 #include "host/rules/HostRules.h"
 
-#include <cctype>
 #include <memory>
 #include <string>
 
 namespace rulestest {
-
-// A case's name as a test name: letters and digits, the rest underscores.
-inline std::string caseName(const char* name)
-{
-    std::string out(name);
-    for (char& c : out)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return out;
-}
 
 // A flat 64 x 64 map, two players with start locations in opposite corners, the rules installed.
 // Nothing stands on the map until a test starts the game or places units itself.
