@@ -114,10 +114,7 @@ TEST(HostCommand, PlaysTheRealBotOnEveryKindOfMap)
 #else
     const BotGame games[] = {
         {"maps/duel-ridge.qmap", "--race protoss --enemy-race zerg", "idle"},
-        // A sanitized build loads the opponent as a private copy, which shares the bot's exported
-        // singletons; only a link namespace keeps two copies of this bot apart.
-        {"maps/quad-crossing.qmap", "--race terran --enemy-race protoss",
-         host::BotLibrary::namespacesAvailable() ? "bot" : "idle"},
+        {"maps/quad-crossing.qmap", "--race terran --enemy-race protoss", "bot"},
         {"maps/fighting-spirit", "--race zerg --enemy-race terran", "idle"},
     };
     std::filesystem::path folder = support::freshScratchFolder("real-bot");
