@@ -2,8 +2,7 @@
 
 #include "core/Singleton.h"
 #include "economy/FfeWallSolution.h"
-#include "economy/MainWallSolution.h"
-#include "economy/NaturalWallSolution.h"
+#include "economy/TerranWallSolutions.h"
 
 #include <BWAPI.h>
 
