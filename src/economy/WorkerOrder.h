@@ -23,9 +23,10 @@ struct WorkerRecord
     template <class Order, class... Args>
     Order& replaceOrder(Args&&... args)
     {
-        auto next = std::make_unique<Order>(this, worker, std::forward<Args>(args)...);
-        Order& result = *next;
-        std::swap(order, next);
+        auto made = std::make_unique<Order>(this, worker, std::forward<Args>(args)...);
+        Order& result = *made;
+        std::unique_ptr<WorkerOrder> previous = std::move(order);
+        order = std::move(made);
         return result;
     }
 

@@ -14,6 +14,7 @@
 #include "map/terrain/Area.h"
 #include "map/terrain/Base.h"
 #include "map/terrain/ChokePoint.h"
+#include "map/terrain/Map.h"
 #include "strategy/OpponentModel.h"
 
 #include <climits>
