@@ -37,12 +37,6 @@ constexpr int kDroneFleeRadius = 64;
 constexpr double kProxyWalkFactor = 1.15;
 constexpr double kProxyWalkSpeed = 4.92;
 
-// PENDING-WALL: replaced by the placement manager's answer once it lands.
-bool isTerranWallComplete()
-{
-    return false;
-}
-
 bool isRefinery(UnitType type)
 {
     return type == UnitTypes::Terran_Refinery || type == UnitTypes::Zerg_Extractor ||
@@ -306,7 +300,7 @@ WorkerRecord* WorkerManager::chooseWorkerNear(int x, int y)
     const auto& connectivity = ConnectivityGrid::instance();
     const int siteComponent = connectivity.componentAt(point).id;
     // Behind a finished wall only workers on the site's side of it can walk there.
-    const bool checkSide = siteComponent != 0 && isTerranWallComplete();
+    const bool checkSide = siteComponent != 0 && BuildingPlacementManager::instance().isTerranWallComplete(false);
     return nearestRecord(workers, point, [&](WorkerRecord& record) {
         if (!record.order->isAvailable())
             return false;
