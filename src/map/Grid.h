@@ -57,6 +57,8 @@ public:
 
     void copyFrom(const FlatGrid& other) { std::copy(other.cells.begin(), other.cells.end(), cells.begin()); }
 
+    bool sameCells(const FlatGrid& other) const { return cells == other.cells; }
+
     static int index(int x, int y) { return y * Width + x; }
 
 private:

@@ -150,10 +150,37 @@ void ThreatGrid::update()
     detectionLayer.fillArea(width, height, 0);
     for (const UnitInfo* info : informationManager.enemyUnits)
         markUnit(*info);
-    fillGroundComponents();
-    fillAirComponents();
-    fillCloakedAirComponents();
-    fillLargeAirComponents();
+    if (!groundLabelledFrom.matches({&walkabilityGrid.frameLayer, &groundThreat}))
+        fillGroundComponents();
+    if (!airLabelledFrom.matches({&airThreat}))
+        fillAirComponents();
+    if (!cloakedLabelledFrom.matches({&airThreat, &detectionLayer}))
+        fillCloakedAirComponents();
+    if (!largeAirLabelledFrom.matches({&airThreat}))
+        fillLargeAirComponents();
+}
+
+bool ThreatGrid::LabelledFrom::matches(Layers current) const
+{
+    if (width != BWAPI::Broodwar->mapWidth() || height != BWAPI::Broodwar->mapHeight() || layers.size() != current.size())
+        return false;
+    auto remembered = layers.begin();
+    for (const auto* layer : current)
+    {
+        if (!(remembered++)->sameCells(*layer))
+            return false;
+    }
+    return true;
+}
+
+void ThreatGrid::LabelledFrom::remember(Layers current)
+{
+    width = BWAPI::Broodwar->mapWidth();
+    height = BWAPI::Broodwar->mapHeight();
+    layers.resize(current.size());
+    auto remembered = layers.begin();
+    for (const auto* layer : current)
+        (remembered++)->copyFrom(*layer);
 }
 
 void ThreatGrid::markUnit(const UnitInfo& info)
@@ -266,17 +293,20 @@ void ThreatGrid::fillGroundComponents()
     const WalkabilityGrid& walkability = walkabilityGrid;
     fillRegions(groundComponents.cells,
                 [&](int x, int y) { return walkability.frameLayer.at(x, y) && !groundThreat.at(x, y); });
+    groundLabelledFrom.remember({&walkability.frameLayer, &groundThreat});
 }
 
 void ThreatGrid::fillAirComponents()
 {
     fillRegions(airComponents.cells, [this](int x, int y) { return !airThreat.at(x, y); });
+    airLabelledFrom.remember({&airThreat});
 }
 
 void ThreatGrid::fillCloakedAirComponents()
 {
     fillRegions(cloakedAirComponents.cells,
                 [this](int x, int y) { return !airThreat.at(x, y) || !detectionLayer.at(x, y); });
+    cloakedLabelledFrom.remember({&airThreat, &detectionLayer});
 }
 
 void ThreatGrid::fillLargeAirComponents()
@@ -285,6 +315,7 @@ void ThreatGrid::fillLargeAirComponents()
     fillRegions(largeAirComponents.cells, [this](int x, int y) {
         return !airThreat.at(x - 1, y - 1) && !airThreat.at(x, y - 1) && !airThreat.at(x - 1, y) && !airThreat.at(x, y);
     });
+    largeAirLabelledFrom.remember({&airThreat});
 }
 
 template <class IsFree>

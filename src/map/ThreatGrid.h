@@ -6,6 +6,9 @@
 #include "map/Grid.h"
 #include "map/RegionLabeller.h"
 
+#include <initializer_list>
+#include <vector>
+
 struct UnitInfo;
 
 // Where the known enemy can hurt us this frame, per build tile, and the regions free of that
@@ -79,6 +82,23 @@ private:
 
     TileGrid<unsigned char> detectionLayer; // only meaningful during update
     RegionLabeller labeller;
+
+    // The layers each component grid was last labelled from: the same layers give the same
+    // regions, so a frame in which no threat changed relabels nothing.
+    struct LabelledFrom
+    {
+        using Layers = std::initializer_list<const TileGrid<unsigned char>*>;
+        int width = -1;
+        int height = -1;
+        std::vector<TileGrid<unsigned char>> layers;
+
+        bool matches(Layers current) const;
+        void remember(Layers current);
+    };
+    LabelledFrom groundLabelledFrom;  // walkable tiles, ground threat
+    LabelledFrom airLabelledFrom;     // air threat
+    LabelledFrom cloakedLabelledFrom; // air threat, detection
+    LabelledFrom largeAirLabelledFrom;
 
     template <class IsFree>
     void fillRegions(TileGrid<int>& cells, IsFree isFree);

@@ -158,3 +158,54 @@ TEST_F(ThreatGridTest, CrossGridReadsTheMapEdgeAsTheLastColumn)
     EXPECT_EQ(large.cellCenter(3, 4), Position(96, 128));
 }
 } // namespace
+
+namespace
+{
+struct ComponentSnapshot
+{
+    TileGrid<int> ground, air, cloakedAir, largeAir;
+
+    explicit ComponentSnapshot(const ThreatGrid& grid)
+    {
+        ground.copyFrom(grid.groundComponents.cells);
+        air.copyFrom(grid.airComponents.cells);
+        cloakedAir.copyFrom(grid.cloakedAirComponents.cells);
+        largeAir.copyFrom(grid.largeAirComponents.cells);
+    }
+
+    bool operator==(const ComponentSnapshot& other) const
+    {
+        return ground.sameCells(other.ground) && air.sameCells(other.air) && cloakedAir.sameCells(other.cloakedAir) &&
+               largeAir.sameCells(other.largeAir);
+    }
+};
+
+// Regions are relabelled only when a threat moved, and then exactly as a full relabelling would.
+TEST_F(ThreatGridTest, RegionsFollowMovedThreatsAndStayWhenNothingChanged)
+{
+    // A wall of threat splits the map: tiles on each side get their own region.
+    drawTerrain(std::vector<std::string>(40, std::string(40, '.')));
+    WalkabilityGrid::instance().initialize();
+    auto& goliath = addUnit(enemy, UnitTypes::Terran_Goliath, Position(640, 640));
+    update();
+    const ComponentSnapshot first(grid);
+    update();
+    EXPECT_TRUE(ComponentSnapshot(grid) == first);
+
+    goliath.position = Position(320, 900);
+    information.allUnits.at(&goliath).position = goliath.position;
+    update();
+    const ComponentSnapshot moved(grid);
+    EXPECT_FALSE(moved == first);
+    grid.fillGroundComponents();
+    grid.fillAirComponents();
+    grid.fillCloakedAirComponents();
+    grid.fillLargeAirComponents();
+    EXPECT_TRUE(ComponentSnapshot(grid) == moved);
+
+    goliath.position = Position(640, 640);
+    information.allUnits.at(&goliath).position = goliath.position;
+    update();
+    EXPECT_TRUE(ComponentSnapshot(grid) == first);
+}
+}
