@@ -15,6 +15,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 class GridBenchWorld
 {
@@ -22,8 +23,12 @@ public:
     static constexpr int kOwnUnits = 250;
     static constexpr int kEnemyUnits = 150;
 
-    explicit GridBenchWorld(const std::string& mapFile)
-        : world(host::MapReader::readPath(std::filesystem::path(QUORVEX_SOURCE_DIR) / "maps" / mapFile))
+    // Armies placed over the map's first 128 x 128 tiles, or over the whole map when it is larger and
+    // `wholeMap` is set; `remembered` more enemy units stand in tiles the bot no longer sees.
+    explicit GridBenchWorld(const std::string& mapFile, int ownUnits = kOwnUnits, int enemyUnits = kEnemyUnits,
+                            int remembered = 0, bool wholeMap = false)
+        : world(host::MapReader::readPath(std::filesystem::path(QUORVEX_SOURCE_DIR) / "maps" / mapFile)),
+          ownUnits(ownUnits), enemyUnits(enemyUnits), remembered(remembered), wholeMap(wholeMap)
     {
         world.addPlayer({"Quorvex", BWAPI::Races::Protoss, BWAPI::PlayerTypes::Player});
         world.addPlayer({"Enemy", BWAPI::Races::Terran, BWAPI::PlayerTypes::Computer});
@@ -41,6 +46,8 @@ public:
         addArmies();
         reveal();
         InformationManager::instance().update();
+        if (remembered > 0)
+            hideRemembered();
     }
 
     // The managers outlive this game: leave them holding none of its units.
@@ -58,6 +65,21 @@ public:
     std::unique_ptr<host::PlayerView> view;
 
 private:
+    int ownUnits;
+    int enemyUnits;
+    int remembered;
+    bool wholeMap;
+    std::vector<BWAPI::TilePosition> rememberedTiles;
+
+    // The last enemy units drop out of sight; the bot keeps their records where it saw them.
+    void hideRemembered()
+    {
+        for (const BWAPI::TilePosition tile : rememberedTiles)
+            world.player(0).visible.set(tile.x, tile.y, 0);
+        world.touch();
+        InformationManager::instance().update();
+    }
+
     // Everything in sight, so the bot knows every unit as it would after scouting.
     void reveal()
     {
@@ -77,7 +99,8 @@ private:
                                          BWAPI::UnitTypes::Terran_Missile_Turret, BWAPI::UnitTypes::Terran_Bunker,
                                          BWAPI::UnitTypes::Terran_Vulture};
         std::mt19937 random(12345);
-        std::uniform_int_distribution<int> coordinate(2, 125);
+        const int extent = wholeMap ? std::min(world.map().width, world.map().height) : 128;
+        std::uniform_int_distribution<int> coordinate(2, extent - 3);
         auto place = [&](int player, BWAPI::UnitType type) {
             for (;;)
             {
@@ -85,12 +108,14 @@ private:
                 if (!WalkabilityGrid::instance().isTerrainWalkable(tile.x, tile.y))
                     continue;
                 world.createUnit(player, type, BWAPI::Position(32 * tile.x + 16, 32 * tile.y + 16));
-                return;
+                return tile;
             }
         };
-        for (int i = 0; i < kOwnUnits; ++i)
+        for (int i = 0; i < ownUnits; ++i)
             place(0, own[i % std::size(own)]);
-        for (int i = 0; i < kEnemyUnits; ++i)
+        for (int i = 0; i < enemyUnits; ++i)
             place(1, enemy[i % std::size(enemy)]);
+        for (int i = 0; i < remembered; ++i)
+            rememberedTiles.push_back(place(1, enemy[i % std::size(enemy)]));
     }
 };

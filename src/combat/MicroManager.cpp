@@ -58,7 +58,7 @@ void pruneToValidRecords(MicroManager::UnitSet& set)
 }
 
 // Pixels between the member's reach and our territory or our buildings outside it.
-int clusterGapToBase(const UnitCluster& cluster, const std::vector<const UnitInfo*>& outlyingBuildings)
+int clusterGapToBase(const UnitCluster& cluster, const std::vector<UnitBox>& outlyingBuildings)
 {
     int gap = INT_MAX;
     for (const UnitInfo* member : cluster.units)
@@ -71,8 +71,9 @@ int clusterGapToBase(const UnitCluster& cluster, const std::vector<const UnitInf
         if (range < 0)
             continue;
         int distance = member->borderDistance;
-        for (const UnitInfo* building : outlyingBuildings)
-            distance = std::min(distance, edgeDistance(member->type, member->position, building->type, building->position));
+        const UnitBox box = unitBox(member->type, member->position);
+        for (const UnitBox& building : outlyingBuildings)
+            distance = std::min(distance, edgeDistance(box, building));
         gap = std::min(gap, std::max(0, distance - range));
     }
     return gap;
@@ -252,11 +253,11 @@ void MicroManager::update()
 // they leave once 320 px away. In between they keep what they had.
 void MicroManager::updateBaseThreats()
 {
-    std::vector<const UnitInfo*> outlyingBuildings;
+    std::vector<UnitBox> outlyingBuildings;
     for (const UnitInfo* info : informationManager.myUnits)
     {
-        if (info->type.isBuilding() && info->borderDistance > 0)
-            outlyingBuildings.push_back(info);
+        if (info->type.isBuilding() && info->borderDistance > 0 && info->position.isValid())
+            outlyingBuildings.push_back(unitBox(info->type, info->position));
     }
     for (const UnitCluster& cluster : tacticsManager.clusters)
     {

@@ -124,7 +124,9 @@ std::vector<OwnCombatant> UnitCluster::gatherOwnUnits()
             continue;
         const Unit transport = unit->getTransport();
         const Unit carrier = transport ? transport : unit;
-        own.push_back({unit, unit->getType(), carrier->getPosition(), isAirUnit(carrier), canAttack(unit)});
+        const Position position = carrier->getPosition();
+        own.push_back({unit, unit->getType(), position, isAirUnit(carrier), canAttack(unit),
+                       unitBox(unit->getType(), position)});
     }
     return own;
 }
@@ -153,13 +155,15 @@ void UnitCluster::computeGaps(const std::vector<OwnCombatant>& own)
         const UnitInfo* member;
         int ground;
         int air;
+        UnitBox box;
     };
     std::vector<Reach> reaches;
     reaches.reserve(units.size());
     for (const UnitInfo* member : units)
     {
         if (isInsideMap(member->position))
-            reaches.push_back({member, memberReach(*member, false), memberReach(*member, true)});
+            reaches.push_back({member, memberReach(*member, false), memberReach(*member, true),
+                               unitBox(member->type, member->position)});
     }
 
     int frontGap = INT_MAX;
@@ -172,14 +176,12 @@ void UnitCluster::computeGaps(const std::vector<OwnCombatant>& own)
             const int range = ownUnit.air ? reach.air : reach.ground;
             if (range < 0)
                 continue;
-            const UnitInfo& member = *reach.member;
-            const int distance = edgeDistance(ownUnit.type, ownUnit.position, member.type, member.position);
-            const int term = std::max(0, distance - range);
+            const int term = std::max(0, edgeDistance(ownUnit.box, reach.box) - range);
             best = std::min(best, term);
-            if (movesFront && !member.flying && term < frontGap)
+            if (movesFront && !reach.member->flying && term < frontGap)
             {
                 frontGap = term;
-                frontPosition = member.position;
+                frontPosition = reach.member->position;
             }
         }
         if (best != INT_MAX)

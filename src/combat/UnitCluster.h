@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/UnitInfo.h"
+#include "core/util/UnitBoxes.h"
 
 #include <BWAPI.h>
 
@@ -17,6 +18,7 @@ struct OwnCombatant
     BWAPI::Position position = BWAPI::Positions::None;  // its transport's while loaded
     bool air = false;                                   // it (or its transport) flies
     bool armed = false;                                 // canAttack
+    UnitBox box;
 };
 
 // One group of known enemy units with the fight arithmetic of both sides around it. Strengths are

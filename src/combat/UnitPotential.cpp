@@ -15,6 +15,10 @@ namespace
 {
 // No weapon reaches farther than a sieged tank's 384 px; the rest is margin and slack.
 constexpr int kLongestWeaponRange = 480;
+// Sixteen steps of the largest step: no candidate of a climb lies farther from its start.
+constexpr int kClimbReach = 16 * 8;
+// No unit or building reaches farther than this from its centre.
+constexpr int kLargestExtent = 128;
 
 bool isAir(Unit unit)
 {
@@ -30,22 +34,6 @@ bool canAct(Unit unit)
 int largestExtent(UnitType type)
 {
     return std::max({type.dimensionLeft(), type.dimensionRight(), type.dimensionUp(), type.dimensionDown()}) + 1;
-}
-
-// True when the other unit, wherever latency lets it move, cannot come within `reach` of the
-// candidate's box: such units need no prediction or box test.
-bool isBeyond(const UnitPotential& potential, Unit other, int reach)
-{
-    const int slack = Broodwar->getRemainingLatencyFrames() * 16 + 1;
-    const int bound = reach + largestExtent(potential.unit->getType()) + largestExtent(other->getType()) + slack;
-    const Position there = other->getPosition();
-    return std::abs(there.x - potential.position.x) > bound || std::abs(there.y - potential.position.y) > bound;
-}
-
-Position gapTo(const UnitPotential& potential, Unit other)
-{
-    const Position predicted = predictPosition(other, Broodwar->getRemainingLatencyFrames());
-    return boxesGap(potential.unit->getType(), potential.position, other->getType(), predicted);
 }
 
 // Map positions of the start and the neighbours must stay inside the map.
@@ -108,42 +96,111 @@ Position pushOutFlyer(Unit unit, Position start, Position end)
 }
 } // namespace
 
-void UnitPotential::repelFrom(double weight, Unit other, int margin)
+bool UnitPotential::isNearStart() const
 {
-    if (isBeyond(*this, other, margin))
+    return std::abs(position.x - startPosition.x) <= kClimbReach && std::abs(position.y - startPosition.y) <= kClimbReach;
+}
+
+UnitPotential::Other UnitPotential::describe(Unit other) const
+{
+    Other described;
+    described.unit = other;
+    described.type = other->getType();
+    const Position predicted = predictPosition(other, Broodwar->getRemainingLatencyFrames());
+    described.onMap = isInsideMap(predicted);
+    described.box = unitBox(described.type, predicted);
+    described.canAct = canAct(other);
+    described.range = unitRange(other, isAir(unit));
+    described.flying = other->isFlying();
+    described.groundMinRange = groundMinRange(other);
+    described.distance = unit->getDistance(other);
+    return described;
+}
+
+const std::vector<UnitPotential::Other>& UnitPotential::unitsWithin(const std::vector<Unit>& units, int reach)
+{
+    const bool nearStart = isNearStart();
+    if (nearStart)
+    {
+        for (const NearbyUnits& cached : nearbyUnits)
+        {
+            if (cached.list == &units && cached.reach == reach && cached.content == units)
+                return cached.nearby;
+        }
+    }
+    // Away from the start (a term scored on its own) the list is filtered around the candidate
+    // into one scratch entry.
+    NearbyUnits* slot = nullptr;
+    for (NearbyUnits& cached : nearbyUnits)
+    {
+        if (!nearStart && !cached.list)
+            slot = &cached;
+    }
+    NearbyUnits& cached = slot ? *slot : nearbyUnits.emplace_back();
+    cached.nearby.clear();
+    cached.list = nearStart ? &units : nullptr;
+    cached.content = units;
+    cached.reach = reach;
+    const Position centre = nearStart ? startPosition : position;
+    const int slack = Broodwar->getRemainingLatencyFrames() * 16 + 1;
+    const int bound = reach + (nearStart ? kClimbReach : 0) + largestExtent(unit->getType()) + kLargestExtent + slack;
+    for (const Unit other : units)
+    {
+        if (!other)
+            continue;
+        const Position there = other->getPosition();
+        if (std::abs(there.x - centre.x) <= bound && std::abs(there.y - centre.y) <= bound)
+            cached.nearby.push_back(describe(other));
+    }
+    return cached.nearby;
+}
+
+void UnitPotential::repelFromBox(double weight, const Other& other, int margin)
+{
+    if (!other.onMap)
         return;
-    const double distance = distanceToOctagon(gapTo(*this, other), margin);
+    const Position gap = gapBetween(unitBox(unit->getType(), position), other.box);
+    // The octagon lies inside the square of half-size margin: beyond it nothing is added.
+    if (gap.x >= margin || gap.y >= margin)
+        return;
+    const double distance = distanceToOctagon(gap, margin);
     if (distance < 0.0)
         value += weight * distance;
 }
 
+void UnitPotential::addDistanceToBox(double weight, const Other& other)
+{
+    const Position gap = other.onMap ? gapBetween(unitBox(unit->getType(), position), other.box) : Positions::None;
+    value += weight * std::sqrt(double(gap.x * gap.x + gap.y * gap.y));
+}
+
+void UnitPotential::repelFrom(double weight, Unit other, int margin)
+{
+    repelFromBox(weight, describe(other), margin);
+}
+
 void UnitPotential::addDistanceTo(double weight, Unit other)
 {
-    const Position gap = gapTo(*this, other);
-    value += weight * std::sqrt(double(gap.x * gap.x + gap.y * gap.y));
+    addDistanceToBox(weight, describe(other));
 }
 
 void UnitPotential::repelFromThreats(double weight, const std::vector<Unit>& units, int extraMargin)
 {
-    const bool air = isAir(unit);
-    for (const Unit threat : units)
+    for (const Other& threat : unitsWithin(units, kLongestWeaponRange + extraMargin))
     {
-        if (isBeyond(*this, threat, kLongestWeaponRange + extraMargin) || !canAct(threat))
+        if (!threat.canAct || threat.range < 0)
             continue;
-        const int range = unitRange(threat, air);
-        if (range < 0)
-            continue;
-        const int margin = range + (threat->getType().canMove() ? 24 : 8) + extraMargin;
-        repelFrom(weight, threat, margin);
+        const int margin = threat.range + (threat.type.canMove() ? 24 : 8) + extraMargin;
+        repelFromBox(weight, threat, margin);
     }
 }
 
 void UnitPotential::repelFromFriends(const std::vector<Unit>& units, Unit except, int margin)
 {
-    for (const Unit other : units)
+    for (const Other& other : unitsWithin(units, margin + 4))
     {
-        if (other != except)
-            repelFrom(1.0, other, margin + 4);
+        if (other.unit != except)
+            repelFromBox(1.0, other, margin + 4);
     }
 }
 
@@ -179,41 +236,53 @@ void UnitPotential::avoidBuildings()
         return;
     const UnitType ownType = unit->getType();
     const int ownExtent = largestExtent(ownType);
-    for (const auto& [other, info] : InformationManager::instance().allUnits)
+    const bool nearStart = isNearStart();
+    if (nearStart && !buildingsCollected)
     {
+        buildingsCollected = true;
+        for (const auto& [other, info] : InformationManager::instance().allUnits)
+        {
+            const int bound = 32 + kClimbReach + ownExtent + kLargestExtent;
+            if (info.type.isBuilding() && !info.flying && std::abs(info.position.x - startPosition.x) <= bound &&
+                std::abs(info.position.y - startPosition.y) <= bound)
+                nearbyBuildings.push_back(&info);
+        }
+    }
+    const auto avoid = [&](const UnitInfo& info) {
         if (!info.type.isBuilding() || info.flying)
-            continue;
+            return;
         const int bound = 32 + ownExtent + largestExtent(info.type);
         if (std::abs(info.position.x - position.x) > bound || std::abs(info.position.y - position.y) > bound)
-            continue;
+            return;
         const double distance = distanceToOctagon(boxesGap(ownType, position, info.type, info.position), 32);
         if (distance < 0.0)
             value += distance;
+    };
+    if (nearStart)
+    {
+        for (const UnitInfo* info : nearbyBuildings)
+            avoid(*info);
+    }
+    else
+    {
+        for (const auto& [other, info] : InformationManager::instance().allUnits)
+            avoid(info);
     }
 }
 
 void UnitPotential::kite(const std::vector<Unit>& enemies)
 {
-    const bool air = isAir(unit);
-    for (const Unit enemy : enemies)
+    for (const Other& enemy : unitsWithin(enemies, kLongestWeaponRange + 24))
     {
-        if (!enemy || !canAct(enemy))
+        if (!enemy.canAct || enemy.range < 0)
             continue;
-        const int range = unitRange(enemy, air);
-        if (range < 0)
-            continue;
-        const int ours = unitRange(unit, enemy->isFlying());
+        const int ours = unitRange(unit, enemy.flying);
         if (ours < 0)
-        {
-            repelFrom(1.0, enemy, range + 24);
-            continue;
-        }
-        const int minimumRange = groundMinRange(enemy);
-        const int distance = unit->getDistance(enemy);
-        if (minimumRange > 0 && distance - minimumRange < range - distance)
-            addDistanceTo(-1.0, enemy);
+            repelFromBox(1.0, enemy, enemy.range + 24);
+        else if (enemy.groundMinRange > 0 && enemy.distance - enemy.groundMinRange < enemy.range - enemy.distance)
+            addDistanceToBox(-1.0, enemy);
         else
-            repelFrom(1.0, enemy, ours - 4);
+            repelFromBox(1.0, enemy, ours - 4);
     }
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "core/util/UnitBoxes.h"
+
 #include <BWAPI.h>
 
 #include <functional>
 #include <vector>
+
+struct UnitInfo;
 
 // One candidate position of one own unit, scored by a potential: the terms below add to `value`
 // (positive attracts, negative repels) and a potential may set it to -infinity to forbid the spot.
@@ -14,6 +18,12 @@ struct UnitPotential
     BWAPI::Position position = BWAPI::Positions::None;       // the candidate
     BWAPI::Position startPosition = BWAPI::Positions::None;  // where the climb started
     double value = 0.0;
+
+    UnitPotential() = default;
+    UnitPotential(BWAPI::Unit unit, BWAPI::Position position, BWAPI::Position startPosition, double value = 0.0)
+        : unit(unit), position(position), startPosition(startPosition), value(value)
+    {
+    }
 
     // Pushes out of an octagon of radius margin around the other unit's box.
     void repelFrom(double weight, BWAPI::Unit other, int margin);
@@ -29,6 +39,40 @@ struct UnitPotential
     void kite(const std::vector<BWAPI::Unit>& enemies);
 
     bool isMoved() const { return position != startPosition; }
+
+private:
+    // What the terms read of another unit, taken once per climb: the game does not change while
+    // a unit's candidates are scored.
+    struct Other
+    {
+        BWAPI::Unit unit = nullptr;
+        BWAPI::UnitType type;
+        bool onMap = false;      // its predicted position lies inside the map
+        UnitBox box;             // at its predicted position
+        bool canAct = false;
+        int range = -1;          // its range against us
+        bool flying = false;
+        int groundMinRange = 0;
+        int distance = 0;        // from our unit now
+    };
+    // A climb stays within 16 steps of its start, so units that cannot reach that square are left
+    // out once per list instead of at every candidate.
+    struct NearbyUnits
+    {
+        const std::vector<BWAPI::Unit>* list = nullptr;
+        std::vector<BWAPI::Unit> content;  // the list as it was filtered
+        int reach = 0;
+        std::vector<Other> nearby;
+    };
+    std::vector<NearbyUnits> nearbyUnits;
+    std::vector<const UnitInfo*> nearbyBuildings;
+    bool buildingsCollected = false;
+
+    const std::vector<Other>& unitsWithin(const std::vector<BWAPI::Unit>& units, int reach);
+    Other describe(BWAPI::Unit other) const;
+    bool isNearStart() const;
+    void repelFromBox(double weight, const Other& other, int margin);
+    void addDistanceToBox(double weight, const Other& other);
 };
 
 using Potential = std::function<void(UnitPotential&)>;

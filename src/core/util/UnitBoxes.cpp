@@ -91,15 +91,7 @@ Position boxesGap(UnitType typeA, Position positionA, UnitType typeB, Position p
 {
     if (!isInsideMap(positionA) || !isInsideMap(positionB))
         return Positions::None;
-    const UnitBox a = unitBox(typeA, positionA);
-    const UnitBox b = unitBox(typeB, positionB);
-    int dx = a.left - b.right - 1;
-    if (dx < 0)
-        dx = std::max(0, b.left - a.right - 1);
-    int dy = a.top - b.bottom - 1;
-    if (dy < 0)
-        dy = std::max(0, b.top - a.bottom - 1);
-    return Position(dx, dy);
+    return gapBetween(unitBox(typeA, positionA), unitBox(typeB, positionB));
 }
 
 int edgeDistance(UnitType typeA, Position positionA, UnitType typeB, Position positionB)

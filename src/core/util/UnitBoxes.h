@@ -18,6 +18,22 @@ struct UnitBox
 };
 
 UnitBox unitBox(BWAPI::UnitType type, BWAPI::Position position);
+// The per-axis gaps and the game's distance between two boxes, for callers that keep boxes.
+inline BWAPI::Position gapBetween(const UnitBox& a, const UnitBox& b)
+{
+    int dx = a.left - b.right - 1;
+    if (dx < 0)
+        dx = b.left - a.right - 1 > 0 ? b.left - a.right - 1 : 0;
+    int dy = a.top - b.bottom - 1;
+    if (dy < 0)
+        dy = b.top - a.bottom - 1 > 0 ? b.top - a.bottom - 1 : 0;
+    return BWAPI::Position(dx, dy);
+}
+inline int edgeDistance(const UnitBox& a, const UnitBox& b)
+{
+    const BWAPI::Position gap = gapBetween(a, b);
+    return BWAPI::Position::approxDistance(gap.x, gap.y);
+}
 
 // Per-axis gaps, (32000, 32032) (Positions::None) when a position is off the map.
 BWAPI::Position boxGap(BWAPI::UnitType type, BWAPI::Position boxPosition, BWAPI::Position point);
