@@ -94,73 +94,78 @@ private:
     int id_;
 };
 
-int larvaeOf(const RulesWorld& game, int hatchery)
+// A Zerg start with a Spawning Pool and money to spare: ready to morph its Hatchery into a Lair.
+struct LairReady
 {
-    int count = 0;
-    for (const auto& unit : game.world.units())
-        if (unit.exists && unit.type == UnitTypes::Zerg_Larva && unit.hatchery == hatchery)
-            ++count;
-    return count;
-}
+    RulesWorld game{Races::Zerg, Races::Terran};
+    int hatchery = host::kNoUnit;
+
+    LairReady()
+    {
+        game.world.startGame();
+        auto& player = game.world.player(game.first);
+        player.minerals = player.gas = 1000;
+        hatchery = game.unitsOf(game.first, UnitTypes::Zerg_Hatchery).front();
+        game.world.createUnit(game.first, UnitTypes::Zerg_Spawning_Pool,
+                              game.world.unit(hatchery).position + Position(200, 0));
+    }
+
+    int supplyTotal() const { return game.world.player(game.first).supplyTotal[Races::Zerg.getID()]; }
+    void morph() { game.command(hatchery, UnitCommandTypes::Morph, host::kNoUnit, Positions::None, UnitTypes::Zerg_Lair); }
+};
 
 TEST(BuildingMorph, LairIsUnfinishedWhileItMorphsAndKeepsItsLarvaeAndSupply)
 {
-    RulesWorld game(Races::Zerg, Races::Terran);
-    game.world.startGame();
-    auto& player = game.world.player(game.first);
-    player.minerals = player.gas = 1000;
-    const int hatchery = game.unitsOf(game.first, UnitTypes::Zerg_Hatchery).front();
-    game.world.createUnit(game.first, UnitTypes::Zerg_Spawning_Pool, game.world.unit(hatchery).position + Position(200, 0));
+    LairReady lair;
+    auto& game = lair.game;
+    const int hatchery = lair.hatchery;
     host::PlayerView view(game.world, game.first);
     UnitEvents events(hatchery);
-    const int supplyTotal = player.supplyTotal[Races::Zerg.getID()];
+    const int supplyTotal = lair.supplyTotal();
     for (int larva : game.unitsOf(game.first, UnitTypes::Zerg_Larva))
         game.world.killUnit(larva);
     view.dispatchEvents(events); // the units as they stand at the start
     events.lines.clear();
 
-    game.command(hatchery, UnitCommandTypes::Morph, host::kNoUnit, Positions::None, UnitTypes::Zerg_Lair);
+    lair.morph();
     game.steps(3);
     view.dispatchEvents(events);
-    BWAPI::Unit lair = view.unitHandle(hatchery);
-    EXPECT_EQ(lair->getType(), UnitTypes::Zerg_Lair);
-    EXPECT_TRUE(lair->isMorphing());
-    EXPECT_FALSE(lair->isCompleted());
-    EXPECT_EQ(lair->getBuildType(), UnitTypes::Zerg_Lair);
-    EXPECT_GT(lair->getRemainingBuildTime(), UnitTypes::Zerg_Lair.buildTime() - 5);
-    EXPECT_EQ(player.supplyTotal[Races::Zerg.getID()], supplyTotal) << "it still gives its supply";
+    BWAPI::Unit morphing = view.unitHandle(hatchery);
+    EXPECT_EQ(morphing->getType(), UnitTypes::Zerg_Lair);
+    EXPECT_TRUE(morphing->isMorphing());
+    EXPECT_FALSE(morphing->isCompleted());
+    EXPECT_EQ(morphing->getBuildType(), UnitTypes::Zerg_Lair);
+    EXPECT_GT(morphing->getRemainingBuildTime(), UnitTypes::Zerg_Lair.buildTime() - 5);
+    EXPECT_EQ(lair.supplyTotal(), supplyTotal) << "it still gives its supply";
     EXPECT_EQ(events.lines, (std::vector<std::string>{"morph Zerg_Lair"}));
 
     game.steps(400);
-    EXPECT_GE(larvaeOf(game, hatchery), 1) << "larvae keep coming while it morphs";
+    EXPECT_GE(game.larvaeOf(hatchery), 1) << "larvae keep coming while it morphs";
     view.dispatchEvents(events);
-    EXPECT_FALSE(lair->isCompleted());
+    EXPECT_FALSE(morphing->isCompleted());
 
     game.steps(UnitTypes::Zerg_Lair.buildTime());
     view.dispatchEvents(events);
-    EXPECT_TRUE(lair->isCompleted());
-    EXPECT_FALSE(lair->isMorphing());
+    EXPECT_TRUE(morphing->isCompleted());
+    EXPECT_FALSE(morphing->isMorphing());
     EXPECT_EQ(events.lines, (std::vector<std::string>{"morph Zerg_Lair", "complete Zerg_Lair"}));
-    EXPECT_EQ(player.supplyTotal[Races::Zerg.getID()], supplyTotal) << "counted once";
+    EXPECT_EQ(lair.supplyTotal(), supplyTotal) << "counted once";
 }
 
 TEST(BuildingMorph, CancelledLairIsAFinishedHatcheryAgain)
 {
-    RulesWorld game(Races::Zerg, Races::Terran);
-    game.world.startGame();
-    auto& player = game.world.player(game.first);
-    player.minerals = player.gas = 1000;
-    const int hatchery = game.unitsOf(game.first, UnitTypes::Zerg_Hatchery).front();
-    game.world.createUnit(game.first, UnitTypes::Zerg_Spawning_Pool, game.world.unit(hatchery).position + Position(200, 0));
-    const int supplyTotal = player.supplyTotal[Races::Zerg.getID()];
-    game.command(hatchery, UnitCommandTypes::Morph, host::kNoUnit, Positions::None, UnitTypes::Zerg_Lair);
+    LairReady lair;
+    auto& game = lair.game;
+    const int hatchery = lair.hatchery;
+    const int supplyTotal = lair.supplyTotal();
+    lair.morph();
     game.steps(10);
     game.command(hatchery, UnitCommandTypes::Cancel_Morph);
     game.steps(3);
     EXPECT_EQ(game.world.unit(hatchery).type, UnitTypes::Zerg_Hatchery);
     EXPECT_TRUE(game.world.unit(hatchery).completed);
     EXPECT_FALSE(game.world.unit(hatchery).morphing);
-    EXPECT_EQ(player.supplyTotal[Races::Zerg.getID()], supplyTotal);
+    EXPECT_EQ(lair.supplyTotal(), supplyTotal);
 }
 
 TEST(BuildingMorph, CancelledExtractorGivesItsDroneBack)
