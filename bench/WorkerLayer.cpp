@@ -252,7 +252,7 @@ OptimalMiningTable hundredThousandPoints()
 {
     OptimalMiningTable table;
     for (int i = 0; i < 100000; ++i)
-        addMiningPoint(table, TilePosition(i % 100, i / 100 % 60),
+        addMiningPoint(table, TilePosition(i % 20 * 6, i / 20 % 15 * 8),
                        {i % 8000, i / 8000, (i * 7) % 600 - 300, (i * 13) % 600 - 300});
     return table;
 }
