@@ -281,3 +281,13 @@ void MiningFileRead(benchmark::State& state)
 }
 BENCHMARK(MiningFileRead)->Unit(benchmark::kMillisecond);
 } // namespace
+namespace
+{
+void MiningFileFormat(benchmark::State& state)
+{
+    const auto table = hundredThousandPoints();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(formatMiningPoints(table));
+}
+BENCHMARK(MiningFileFormat)->Unit(benchmark::kMillisecond);
+} // namespace
