@@ -245,6 +245,9 @@ TEST_F(TrainingTest, CarriersFillUpToTheirCapacity)
 TEST_F(TrainingTest, LurkersMorphFromTheOldestHydralisksOnlyWhenWanted)
 {
     setSupply(Races::Zerg, 10, 100);
+    // The game takes the morph only with the research done and the price in hand.
+    me().researched[static_cast<std::size_t>(TechTypes::Lurker_Aspect.getID())] = true;
+    me().minerals = me().gas = 1000;
     const Unit younger = add(UnitTypes::Zerg_Hydralisk, {300, 300});
     const Unit older = add(UnitTypes::Zerg_Hydralisk, {400, 300});
     recordUnits();
