@@ -171,6 +171,9 @@ TEST_F(TrainingTest, OneLarvaTrainsAMixPerFrameAndTheOthersHoldItsPriceBack)
     std::vector<Unit> larvae;
     for (int i = 0; i < 3; ++i)
         larvae.push_back(add(UnitTypes::Zerg_Larva, {300 + 10 * i, 300}));
+    // Either choice must be one the game takes: Zerglings need a Spawning Pool.
+    add(UnitTypes::Zerg_Spawning_Pool, {700, 700});
+    me().minerals = 1000;
     recordUnits();
     setBudget(1000, 0);
     Cost reserve{0, 0};
