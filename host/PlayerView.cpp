@@ -81,7 +81,60 @@ void PlayerView::refresh() const
     }
     for (const UnitState& unit : world_.units())
         units_[static_cast<std::size_t>(unit.id)]->setAccessible(canSee(unit), world_.frame());
+    learnFromSight();
     rebuildSets();
+}
+
+void PlayerView::learnFromSight() const
+{
+    // For each unit type, the upgrades that show on it.
+    static const std::vector<std::vector<BWAPI::UpgradeType>> upgradesOn = [] {
+        std::vector<std::vector<BWAPI::UpgradeType>> table(BWAPI::UnitTypes::Unknown.getID() + 1);
+        for (BWAPI::UpgradeType upgrade : BWAPI::UpgradeTypes::allUpgradeTypes())
+            for (BWAPI::UnitType user : upgrade.whatUses())
+                if (user.getID() >= 0 && static_cast<std::size_t>(user.getID()) < table.size())
+                    table[static_cast<std::size_t>(user.getID())].push_back(upgrade);
+        return table;
+    }();
+    const std::size_t players = world_.players().size();
+    unitsSeen_.resize(players, false);
+    upgradesSeen_.resize(players);
+    const PlayerState& me = world_.player(self_);
+    for (const UnitState& unit : world_.units()) {
+        if (!units_[static_cast<std::size_t>(unit.id)]->accessible() || me.isAlly(unit.player) ||
+            world_.player(unit.player).neutral)
+            continue;
+        const auto owner = static_cast<std::size_t>(unit.player);
+        unitsSeen_[owner] = true;
+        const PlayerState& state = world_.player(unit.player);
+        auto& known = upgradesSeen_[owner];
+        known.resize(state.upgradeLevels.size(), 0);
+        const auto typeId = static_cast<std::size_t>(unit.type.getID());
+        if (typeId >= upgradesOn.size())
+            continue;
+        for (BWAPI::UpgradeType upgrade : upgradesOn[typeId]) {
+            const auto id = static_cast<std::size_t>(upgrade.getID());
+            if (id < known.size())
+                known[id] = state.upgradeLevels[id];
+        }
+    }
+}
+
+bool PlayerView::hasSeenUnitsOf(int player) const
+{
+    refresh();
+    return player >= 0 && static_cast<std::size_t>(player) < unitsSeen_.size() &&
+           unitsSeen_[static_cast<std::size_t>(player)];
+}
+
+int PlayerView::knownUpgradeLevel(int player, BWAPI::UpgradeType upgrade) const
+{
+    refresh();
+    if (player < 0 || static_cast<std::size_t>(player) >= upgradesSeen_.size())
+        return 0;
+    const auto& known = upgradesSeen_[static_cast<std::size_t>(player)];
+    const int id = upgrade.getID();
+    return id >= 0 && static_cast<std::size_t>(id) < known.size() ? known[static_cast<std::size_t>(id)] : 0;
 }
 
 void PlayerView::rebuildSets() const
@@ -175,6 +228,33 @@ int PlayerView::playerIdOf(const BWAPI::PlayerInterface* player) const
         return kNoPlayer;
     int id = player->getID();
     return playerHandle(id) == player ? id : kNoPlayer;
+}
+
+const LatencyCompensation& PlayerView::compensation() const
+{
+    refresh();
+    const std::size_t pending = world_.pendingCommands().size();
+    if (compensatedRevision_ != world_.revision() || compensatedCommands_ != pending) {
+        compensatedRevision_ = world_.revision();
+        compensatedCommands_ = pending;
+        compensation_.rebuild(world_, self_);
+    }
+    return compensation_;
+}
+
+const UnitState& PlayerView::unitState(int id) const
+{
+    const UnitState* compensated = compensation().unit(id);
+    return compensated ? *compensated : world_.unit(id);
+}
+
+bool PlayerView::issue(const Command& command) const
+{
+    lastError_ = compensation().check(world_, self_, command);
+    if (lastError_ != CommandError::None)
+        return false;
+    world_.queueCommand(command);
+    return true;
 }
 
 void PlayerView::beginFrame()
@@ -273,7 +353,7 @@ BWAPI::Unit PlayerView::getUnit(int unitId) const { return unitHandle(unitId); }
 BWAPI::GameType PlayerView::getGameType() const { return BWAPI::GameTypes::Melee; }
 int PlayerView::getFrameCount() const { return world_.frame(); }
 int PlayerView::getLatencyFrames() const { return world_.latencyFrames(); }
-int PlayerView::getRemainingLatencyFrames() const { return world_.latencyFrames(); }
+int PlayerView::getRemainingLatencyFrames() const { return world_.remainingLatencyFrames(); }
 bool PlayerView::isPaused() const { return false; }
 bool PlayerView::isReplay() const { return false; }
 

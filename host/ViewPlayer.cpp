@@ -30,6 +30,12 @@ const PlayerState& ViewPlayer::state() const
     return view_.world().player(id_);
 }
 
+const LatencyCompensation& ViewPlayer::ownSpending() const
+{
+    static const LatencyCompensation none;
+    return id_ == view_.selfId() ? view_.compensation() : none;
+}
+
 bool ViewPlayer::revealed() const
 {
     return view_.world().player(view_.selfId()).isAlly(id_);
@@ -43,7 +49,12 @@ const BWAPI::Unitset& ViewPlayer::getUnits() const
     return view_.unitsByPlayer_.at(static_cast<std::size_t>(id_));
 }
 
-BWAPI::Race ViewPlayer::getRace() const { return state().race; }
+BWAPI::Race ViewPlayer::getRace() const
+{
+    if (state().randomRace && !revealed() && !view_.hasSeenUnitsOf(id_))
+        return BWAPI::Races::Unknown;
+    return state().race;
+}
 BWAPI::PlayerType ViewPlayer::getType() const { return state().type; }
 
 bool ViewPlayer::isAlly(const BWAPI::PlayerInterface* player) const
@@ -72,8 +83,8 @@ BWAPI::Color ViewPlayer::getColor() const
     return state().neutral ? BWAPI::Colors::Cyan : palette[id_ % 8];
 }
 
-int ViewPlayer::minerals() const { return revealed() ? state().minerals : 0; }
-int ViewPlayer::gas() const { return revealed() ? state().gas : 0; }
+int ViewPlayer::minerals() const { return revealed() ? state().minerals - ownSpending().mineralsSpent() : 0; }
+int ViewPlayer::gas() const { return revealed() ? state().gas - ownSpending().gasSpent() : 0; }
 int ViewPlayer::gatheredMinerals() const { return revealed() ? state().gatheredMinerals : 0; }
 int ViewPlayer::gatheredGas() const { return revealed() ? state().gatheredGas : 0; }
 int ViewPlayer::spentMinerals() const { return revealed() ? state().spentMinerals : 0; }
@@ -94,7 +105,7 @@ int ViewPlayer::supplyUsed(BWAPI::Race race) const
     int slot = (race == BWAPI::Races::None ? state().race : race).getID();
     if (!revealed() || slot < 0 || slot > 2)
         return 0;
-    return state().supplyUsed[slot];
+    return state().supplyUsed[slot] + ownSpending().supplyTaken(slot);
 }
 
 int ViewPlayer::countUnits(BWAPI::UnitType type, bool wantCompleted, bool wantIncomplete) const
@@ -126,9 +137,11 @@ int ViewPlayer::killedUnitCount(BWAPI::UnitType) const { return 0; }
 
 int ViewPlayer::getUpgradeLevel(BWAPI::UpgradeType upgrade) const
 {
+    if (!revealed())
+        return view_.knownUpgradeLevel(id_, upgrade);
     const auto& levels = state().upgradeLevels;
     int id = upgrade.getID();
-    return revealed() && id >= 0 && id < static_cast<int>(levels.size()) ? levels[id] : 0;
+    return id >= 0 && id < static_cast<int>(levels.size()) ? levels[id] : 0;
 }
 
 bool ViewPlayer::hasResearched(BWAPI::TechType tech) const
@@ -142,14 +155,14 @@ bool ViewPlayer::isResearching(BWAPI::TechType tech) const
 {
     const auto& busy = state().researching;
     int id = tech.getID();
-    return revealed() && id >= 0 && id < static_cast<int>(busy.size()) && busy[id];
+    return revealed() && ((id >= 0 && id < static_cast<int>(busy.size()) && busy[id]) || ownSpending().isResearching(tech));
 }
 
 bool ViewPlayer::isUpgrading(BWAPI::UpgradeType upgrade) const
 {
     const auto& busy = state().upgrading;
     int id = upgrade.getID();
-    return revealed() && id >= 0 && id < static_cast<int>(busy.size()) && busy[id];
+    return revealed() && ((id >= 0 && id < static_cast<int>(busy.size()) && busy[id]) || ownSpending().isUpgrading(upgrade));
 }
 
 int ViewPlayer::getMaxUpgradeLevel(BWAPI::UpgradeType upgrade) const { return upgrade.maxRepeats(); }
