@@ -26,12 +26,6 @@ constexpr int kClusterLink = 512;   // records this close (approximate distance)
 constexpr int kNearBorder = 320;
 constexpr int kMinAheadSupply = 20;
 
-bool isInsideMap(Position position)
-{
-    return position.x >= 0 && position.y >= 0 && position.x < Broodwar->mapWidth() * 32 &&
-           position.y < Broodwar->mapHeight() * 32;
-}
-
 int ownDefenceValue(UnitType type)
 {
     if (type == UnitTypes::Terran_Bunker)
@@ -276,7 +270,7 @@ void TacticsManager::updateClusters()
     std::vector<const UnitInfo*> candidates;
     for (const UnitInfo* info : informationManager.enemyUnits)
     {
-        if (isInsideMap(info->position) && !isInStasis(*info))
+        if (isPositionInsideMap(info->position) && !isInStasis(*info))
             candidates.push_back(info);
     }
     if (candidates.empty())
@@ -360,7 +354,7 @@ void TacticsManager::drawClusters() const
             Broodwar->drawCircleMap(cluster.frontPosition, 10, Color(111), true);
     }
     const Position start = getEnemyStartPosition();
-    if (isInsideMap(start))
+    if (isPositionInsideMap(start))
         Broodwar->drawCircleMap(start, 20, Colors::White, true);
     if (enemyNaturalBase)
     {

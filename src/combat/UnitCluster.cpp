@@ -20,15 +20,9 @@ namespace
 constexpr int kNearGap = 256;
 constexpr int kSpellcasterReach = 256;
 
-bool isInsideMap(Position position)
-{
-    return position.x >= 0 && position.y >= 0 && position.x < Broodwar->mapWidth() * 32 &&
-           position.y < Broodwar->mapHeight() * 32;
-}
-
 bool hasArea(Position position)
 {
-    return isInsideMap(position) && hasAreaAtWalk(position.x / 8, position.y / 8);
+    return isPositionInsideMap(position) && hasAreaAtWalk(position.x / 8, position.y / 8);
 }
 
 // A member that cannot hit the layer still matters when it casts spells.
@@ -161,7 +155,7 @@ void UnitCluster::computeGaps(const std::vector<OwnCombatant>& own)
     reaches.reserve(units.size());
     for (const UnitInfo* member : units)
     {
-        if (isInsideMap(member->position))
+        if (isPositionInsideMap(member->position))
             reaches.push_back({member, memberReach(*member, false), memberReach(*member, true),
                                unitBox(member->type, member->position)});
     }
@@ -437,13 +431,13 @@ void UnitCluster::applyTerrainFactor()
         return nearest->getPosition();
     };
     Position centre(sum.x / int(ranged.size()), sum.y / int(ranged.size()));
-    if (isInsideMap(centre) && !hasArea(centre))
+    if (isPositionInsideMap(centre) && !hasArea(centre))
         centre = nearestTo(centre);
     const Position nearest = hasArea(frontPosition) ? nearestTo(frontPosition) : Positions::None;
 
     if (!hasArea(centre) || !hasArea(frontPosition))
     {
-        if (Configuration::instance().draw && isInsideMap(centre) && frontPosition.isValid())
+        if (Configuration::instance().draw && isPositionInsideMap(centre) && frontPosition.isValid())
         {
             const Position middle((centre.x + frontPosition.x) / 2, (centre.y + frontPosition.y) / 2);
             Broodwar->drawLineMap(centre, frontPosition, Color(164));

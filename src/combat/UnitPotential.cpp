@@ -36,13 +36,6 @@ int largestExtent(UnitType type)
     return std::max({type.dimensionLeft(), type.dimensionRight(), type.dimensionUp(), type.dimensionDown()}) + 1;
 }
 
-// Map positions of the start and the neighbours must stay inside the map.
-bool isInsideMap(Position position)
-{
-    return position.x >= 0 && position.y >= 0 && position.x < Broodwar->mapWidth() * 32 &&
-           position.y < Broodwar->mapHeight() * 32;
-}
-
 double evaluate(UnitPotential& potential, const Potential& function, Position position)
 {
     potential.position = position;
@@ -63,7 +56,7 @@ Position climb(UnitPotential& potential, const Potential& function, double bestV
         for (const Position offset : offsets)
         {
             const Position candidate = centre + offset;
-            if (!isInsideMap(candidate) || !canStandAt(potential.unit, 0, candidate))
+            if (!isPositionInsideMap(candidate) || !canStandAt(potential.unit, 0, candidate))
                 continue;
             const double value = evaluate(potential, function, candidate);
             if (value > bestValue)
@@ -92,7 +85,7 @@ Position pushOutFlyer(Unit unit, Position start, Position end)
     const double reach = haltDistance * 1.02 / 256.0;
     const Position pushed(start.x + int((end.x - start.x) * reach / distance + 0.5),
                           start.y + int((end.y - start.y) * reach / distance + 0.5));
-    return isInsideMap(pushed) ? pushed : end;
+    return isPositionInsideMap(pushed) ? pushed : end;
 }
 } // namespace
 
@@ -107,7 +100,7 @@ UnitPotential::Other UnitPotential::describe(Unit other) const
     described.unit = other;
     described.type = other->getType();
     const Position predicted = predictPosition(other, Broodwar->getRemainingLatencyFrames());
-    described.onMap = isInsideMap(predicted);
+    described.onMap = isPositionInsideMap(predicted);
     described.box = unitBox(described.type, predicted);
     described.canAct = canAct(other);
     described.range = unitRange(other, isAir(unit));
@@ -217,10 +210,10 @@ void UnitPotential::avoidEmpTargets()
     double deepest = 0.0;
     for (const Bullet bullet : Broodwar->getBullets())
     {
-        if (bullet->getType() != BulletTypes::EMP_Missile || !isInsideMap(bullet->getTargetPosition()))
+        if (bullet->getType() != BulletTypes::EMP_Missile || !isPositionInsideMap(bullet->getTargetPosition()))
             continue;
         const Position gap = boxGap(unit->getType(), position, bullet->getTargetPosition());
-        if (!isInsideMap(gap))
+        if (!isPositionInsideMap(gap))
             continue;
         const double u = gap.x - 96.0;
         const double v = gap.y - 96.0;

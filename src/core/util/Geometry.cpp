@@ -37,11 +37,6 @@ bool isTileInsideMap(int x, int y)
     return x >= 0 && y >= 0 && x < Broodwar->mapWidth() && y < Broodwar->mapHeight();
 }
 
-bool isPositionInsideMap(Position p)
-{
-    return p.x >= 0 && p.y >= 0 && p.x < Broodwar->mapWidth() * 32 && p.y < Broodwar->mapHeight() * 32;
-}
-
 template <class TileTest>
 bool anyFootprintTile(UnitType type, TilePosition topLeft, TileTest test)
 {
@@ -77,6 +72,11 @@ int miniTileAltitude(int x, int y)
         return 0;
     return map.GetMiniTile(WalkPosition(x, y)).Altitude();
 }
+}
+
+bool isPositionInsideMap(Position p)
+{
+    return p.x >= 0 && p.y >= 0 && p.x < Broodwar->mapWidth() * 32 && p.y < Broodwar->mapHeight() * 32;
 }
 
 void drawCross(Position position, int size, Color colour)

@@ -14,6 +14,9 @@ class ChokePoint;
 // Geometric questions about positions, map cells, areas and chokepoints. Positions off the map
 // are accepted everywhere: they have no area, no walkable cell and no ground distance.
 
+// 0 <= x < map width and 0 <= y < map height, in pixels.
+bool isPositionInsideMap(BWAPI::Position position);
+
 void drawCross(BWAPI::Position position, int size, BWAPI::Color colour);
 
 bool isAnyTileVisible(BWAPI::UnitType type, BWAPI::TilePosition topLeft);
