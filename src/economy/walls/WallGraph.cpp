@@ -1,11 +1,13 @@
 #include "economy/walls/WallGraph.h"
 
 #include <climits>
+#include <algorithm>
 #include <deque>
+#include <stdexcept>
 
 #include "core/UnitInfo.h"
 #include "economy/FfeWallSolution.h"
-#include "economy/TerranWallSolutions.h"
+#include "economy/BuildingPlacementManager.h"
 #include "map/terrain/Base.h"
 
 using namespace BWAPI;
@@ -15,6 +17,43 @@ namespace
 // Gaps that need more units than this to plug are open, not part of a wall.
 constexpr int kMaxBlockersPerGap = 2;
 } // namespace
+
+void WallEdges::set(int node, const WallEdge& edge)
+{
+    if (entries.empty() || entries.back().first < node)
+    {
+        entries.emplace_back(node, edge);
+        return;
+    }
+    const auto at = std::lower_bound(entries.begin(), entries.end(), node,
+                                     [](const Entry& entry, int index) { return entry.first < index; });
+    if (at != entries.end() && at->first == node)
+        at->second = edge;
+    else
+        entries.insert(at, Entry{node, edge});
+}
+
+std::vector<WallEdges::Entry>::const_iterator WallEdges::find(int node) const
+{
+    const auto at = std::lower_bound(entries.begin(), entries.end(), node,
+                                     [](const Entry& entry, int index) { return entry.first < index; });
+    return at != entries.end() && at->first == node ? at : entries.end();
+}
+
+const WallEdge& WallEdges::at(int node) const
+{
+    const auto found = find(node);
+    if (found == entries.end())
+        throw std::out_of_range("no wall edge to that node");
+    return found->second;
+}
+
+void WallEdges::eraseFrom(int node)
+{
+    const auto at = std::lower_bound(entries.begin(), entries.end(), node,
+                                     [](const Entry& entry, int index) { return entry.first < index; });
+    entries.erase(at, entries.end());
+}
 
 Gap SideGapCache::get(UnitType type, TilePosition tile, const WallSide& side)
 {
@@ -45,24 +84,43 @@ TilePosition neutralTile(const UnitInfo& neutral)
 }
 
 WallGraph::WallGraph(const WallProblem& problem, UnitType blockerType, UnitType stoppedType)
-    : blockerType(blockerType), stoppedType(stoppedType), sideGaps(problem.sideGaps)
+    : blockerType(blockerType), stoppedType(stoppedType), cache(problem.cache)
+{
+    if (!cache)
+    {
+        addProblemNodes(problem);
+        return;
+    }
+    const auto key = std::make_pair(blockerType.getID(), stoppedType.getID());
+    auto found = cache->problemGraphs.find(key);
+    if (found == cache->problemGraphs.end())
+    {
+        WallGraph fixed;
+        fixed.blockerType = blockerType;
+        fixed.stoppedType = stoppedType;
+        fixed.cache = cache;
+        fixed.addProblemNodes(problem);
+        fixed.buildEdges();
+        found = cache->problemGraphs.emplace(key, std::move(fixed)).first;
+    }
+    *this = found->second;
+    fixedNodes = static_cast<int>(nodes.size());
+}
+
+void WallGraph::addProblemNodes(const WallProblem& problem)
 {
     // The depot stands in every wall as a Nexus, whatever the race: the three depots share a size.
     const TilePosition depotTile = problem.base ? problem.base->Location() : TilePositions::None;
     if (problem.secondSide)
     {
-        addSide(*problem.firstSide);
-        addSide(*problem.secondSide);
+        sourceNode = addSide(*problem.firstSide);
+        targetNode = addSide(*problem.secondSide);
         addBuilding(UnitTypes::Protoss_Nexus, depotTile);
-        sourceNode = 0;
-        targetNode = 1;
     }
     else
     {
-        addBuilding(UnitTypes::Protoss_Nexus, depotTile);
-        addSide(*problem.firstSide);
-        sourceNode = 0;
-        targetNode = 1;
+        sourceNode = addBuilding(UnitTypes::Protoss_Nexus, depotTile);
+        targetNode = addSide(*problem.firstSide);
     }
     if (problem.neutrals)
         for (const UnitInfo* neutral : *problem.neutrals)
@@ -87,66 +145,92 @@ void WallGraph::addBuildingIfOnMap(UnitType type, TilePosition tile)
         addBuilding(type, tile);
 }
 
-Gap WallGraph::gapBetween(const WallNode& a, const WallNode& b) const
+std::optional<WallEdge> WallGraph::edgeBetween(const WallNode& a, const WallNode& b) const
 {
+    Gap gap;
     if (a.side || b.side)
     {
         const WallNode& unit = a.side ? b : a;
         const WallSide& side = a.side ? *a.side : *b.side;
-        return sideGaps ? sideGaps->get(unit.type, unit.tile, side) : sideGap(unit.type, unit.tile, side);
+        gap = cache ? cache->sideGaps.get(unit.type, unit.tile, side) : sideGap(unit.type, unit.tile, side);
     }
-    return Gap(Gap::footprintBox(a.type, a.tile), Gap::footprintBox(b.type, b.tile));
+    else
+        gap = Gap(Gap::footprintBox(a.type, a.tile), Gap::footprintBox(b.type, b.tile));
+    if (gap.kind == Gap::Overlapping)
+        return std::nullopt;
+    const int blockers = gap.blockerCount(blockerType, stoppedType);
+    if (blockers > kMaxBlockersPerGap)
+        return std::nullopt;
+    return WallEdge{gap, blockers};
+}
+
+const std::vector<std::pair<int, WallEdge>>& WallGraph::edgesToProblemNodes(int node)
+{
+    const WallNode& building = nodes[node];
+    const auto code = [](int value) { return std::uint64_t(value & 0xffff); };
+    const std::uint64_t key = code(building.type.getID()) << 48 | code(building.tile.x) << 32 |
+                              code(building.tile.y) << 16 | code(blockerType.getID()) << 8 |
+                              code(stoppedType.getID());
+    auto found = cache->problemEdges.find(key);
+    if (found == cache->problemEdges.end())
+    {
+        std::vector<std::pair<int, WallEdge>> edges;
+        for (int j = 0; j < fixedNodes; ++j)
+            if (const std::optional<WallEdge> edge = edgeBetween(nodes[j], building))
+                edges.emplace_back(j, *edge);
+        found = cache->problemEdges.emplace(key, std::move(edges)).first;
+    }
+    return found->second;
+}
+
+void WallGraph::addEdge(int i, int j, const WallEdge& edge)
+{
+    nodes[i].edges.set(j, edge);
+    nodes[j].edges.set(i, edge);
 }
 
 void WallGraph::buildEdges()
 {
     const int count = static_cast<int>(nodes.size());
+    for (int j = fixedNodes; j < count; ++j)
+        if (cache && !nodes[j].side)
+            for (const auto& [i, edge] : edgesToProblemNodes(j))
+                addEdge(i, j, edge);
+    const int firstUncached = cache ? fixedNodes : 0;
     for (int i = 0; i < count; ++i)
-        for (int j = i + 1; j < count; ++j)
+        for (int j = std::max(i + 1, firstUncached); j < count; ++j)
         {
-            if (nodes[i].side && nodes[j].side)
+            if ((nodes[i].side && nodes[j].side) || (cache && i < fixedNodes && !nodes[j].side))
                 continue;
-            const Gap gap = gapBetween(nodes[i], nodes[j]);
-            if (gap.kind == Gap::Overlapping)
-                continue;
-            const int blockers = gap.kind == Gap::Touching
-                                     ? 0
-                                     : static_cast<int>(gap.blockingPositions(blockerType, stoppedType).size());
-            if (blockers > kMaxBlockersPerGap)
-                continue;
-            nodes[i].edges[j] = WallEdge{gap, blockers};
-            nodes[j].edges[i] = WallEdge{gap, blockers};
+            if (const std::optional<WallEdge> edge = edgeBetween(nodes[i], nodes[j]))
+                addEdge(i, j, *edge);
         }
 }
 
 bool WallGraph::findPath()
 {
+    // Dijkstra over a graph of a few dozen nodes: a linear scan for the nearest open node, the
+    // lower index first among equals.
     const int count = static_cast<int>(nodes.size());
     std::vector<int> distance(count, INT_MAX);
     std::vector<int> predecessor(count, -1);
-    std::vector<bool> closed(count, false);
-    std::set<std::pair<int, int>> open;
+    std::vector<char> closed(count, 0);
     distance[sourceNode] = 0;
-    for (int i = 0; i < count; ++i)
-        open.emplace(distance[i], i);
-
-    while (!open.empty())
+    for (;;)
     {
-        const auto [nodeDistance, node] = *open.begin();
-        open.erase(open.begin());
-        if (node == targetNode || nodeDistance == INT_MAX)
+        int node = -1;
+        for (int i = 0; i < count; ++i)
+            if (!closed[i] && (node < 0 || distance[i] < distance[node]))
+                node = i;
+        if (node < 0 || node == targetNode || distance[node] == INT_MAX)
             break;
-        closed[node] = true;
+        closed[node] = 1;
         for (const auto& [neighbour, edge] : nodes[node].edges)
         {
-            if (closed[neighbour])
-                continue;
-            const int candidate = nodeDistance + edge.blockers;
-            if (candidate < distance[neighbour])
+            const int candidate = distance[node] + edge.blockers;
+            if (!closed[neighbour] && candidate < distance[neighbour])
             {
-                open.erase({distance[neighbour], neighbour});
                 distance[neighbour] = candidate;
-                open.emplace(candidate, neighbour);
                 predecessor[neighbour] = node;
             }
         }
@@ -184,9 +268,24 @@ bool WallGraph::isOpenForDragoon(std::set<int>& visited, int node) const
     return true;
 }
 
+void WallGraph::reset(const WallProblem& problem, UnitType blocker, UnitType stopped)
+{
+    if (!cache || cache != problem.cache || fixedNodes == 0 || blockerType != blocker || stoppedType != stopped)
+    {
+        *this = WallGraph(problem, blocker, stopped);
+        return;
+    }
+    nodes.resize(fixedNodes);
+    for (WallNode& node : nodes)
+        node.edges.eraseFrom(fixedNodes);
+    path.clear();
+    gapUnits = 0;
+    valid = false;
+}
+
 void WallGraph::evaluateFfe(const WallProblem& problem, const FfeWallSolution& solution)
 {
-    *this = WallGraph(problem, UnitTypes::Protoss_Zealot, UnitTypes::Zerg_Zergling);
+    reset(problem, UnitTypes::Protoss_Zealot, UnitTypes::Zerg_Zergling);
     addBuildingIfOnMap(UnitTypes::Protoss_Gateway, solution.gateway);
     addBuildingIfOnMap(UnitTypes::Protoss_Forge, solution.forge);
     addBuildingIfOnMap(UnitTypes::Protoss_Pylon, solution.pylon);
@@ -199,7 +298,7 @@ void WallGraph::evaluateFfe(const WallProblem& problem, const FfeWallSolution& s
 
 void WallGraph::evaluateMainWall(const WallProblem& problem, const MainWallSolution& solution, UnitType enemyType)
 {
-    *this = WallGraph(problem, UnitTypes::Terran_Marine, enemyType);
+    reset(problem, UnitTypes::Terran_Marine, enemyType);
     addBuildingIfOnMap(UnitTypes::Terran_Barracks, solution.barracks);
     addBuildingIfOnMap(UnitTypes::Terran_Supply_Depot, solution.depot);
     addBuildingIfOnMap(UnitTypes::Terran_Supply_Depot, solution.secondDepot);
@@ -211,7 +310,7 @@ void WallGraph::evaluateMainWall(const WallProblem& problem, const MainWallSolut
 void WallGraph::evaluateNaturalWall(const WallProblem& problem, const NaturalWallSolution& solution,
                                     UnitType enemyType)
 {
-    *this = WallGraph(problem, UnitTypes::Terran_Marine, enemyType);
+    reset(problem, UnitTypes::Terran_Marine, enemyType);
     addBuildingIfOnMap(UnitTypes::Terran_Barracks, solution.barracks);
     addBuildingIfOnMap(UnitTypes::Terran_Supply_Depot, solution.depot);
     addBuildingIfOnMap(UnitTypes::Terran_Supply_Depot, solution.secondDepot);
@@ -223,6 +322,7 @@ void WallGraph::evaluateNaturalWall(const WallProblem& problem, const NaturalWal
 void WallGraph::clear()
 {
     nodes.clear();
+    fixedNodes = 0;
     path.clear();
     gapUnits = 0;
     valid = false;

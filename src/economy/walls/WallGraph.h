@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <optional>
+#include <unordered_map>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -17,6 +20,7 @@ struct UnitInfo;
 struct FfeWallSolution;
 struct MainWallSolution;
 struct NaturalWallSolution;
+struct WallGraphCache;
 
 using WallSide = std::vector<BWAPI::WalkPosition>;
 
@@ -39,7 +43,7 @@ struct WallProblem
     const WallSide* firstSide = nullptr;
     const WallSide* secondSide = nullptr; // none: the wall runs from the depot to the first side
     const std::vector<const UnitInfo*>* neutrals = nullptr;
-    SideGapCache* sideGaps = nullptr; // optional
+    WallGraphCache* cache = nullptr; // optional, one per problem: what stays the same between its candidates
 };
 
 // The narrowest gap between a building at a tile and the cells of a side; the all-zero gap when
@@ -55,12 +59,34 @@ struct WallEdge
     int blockers = 0; // units needed to plug the gap
 };
 
+// A node's edges by the other node's index, in ascending index order. Edges are nearly always
+// added in that order, so a sorted vector serves as the map.
+class WallEdges
+{
+public:
+    using Entry = std::pair<int, WallEdge>;
+
+    void set(int node, const WallEdge& edge);
+    bool contains(int node) const { return find(node) != entries.end(); }
+    const WallEdge& at(int node) const;
+    // Drops the edges to every node from this index on.
+    void eraseFrom(int node);
+    std::vector<Entry>::const_iterator begin() const { return entries.begin(); }
+    std::vector<Entry>::const_iterator end() const { return entries.end(); }
+    size_t size() const { return entries.size(); }
+
+private:
+    std::vector<Entry> entries;
+
+    std::vector<Entry>::const_iterator find(int node) const;
+};
+
 struct WallNode
 {
     const WallSide* side = nullptr; // none for a unit
     BWAPI::UnitType type = BWAPI::UnitTypes::None;
     BWAPI::TilePosition tile = BWAPI::TilePositions::None;
-    std::map<int, WallEdge> edges; // by the other node's index
+    WallEdges edges;
 };
 
 // The obstacles of a wall (terrain sides, the depot, neutrals, buildings) joined by the gaps
@@ -87,7 +113,10 @@ public:
     // True when no chain of gaps that a Dragoon cannot pass joins the node to the target.
     bool isOpenForDragoon(std::set<int>& visited, int node) const;
 
-    // Each evaluator rebuilds the whole graph for one candidate and sets `valid`.
+    // Starts over from the problem's own nodes. A graph evaluated before for the same cached
+    // problem keeps them and their edges and drops only the candidate's buildings.
+    void reset(const WallProblem& problem, BWAPI::UnitType blocker, BWAPI::UnitType stopped);
+    // Each evaluator rebuilds the graph for one candidate and sets `valid`.
     void evaluateFfe(const WallProblem& problem, const FfeWallSolution& solution);
     void evaluateMainWall(const WallProblem& problem, const MainWallSolution& solution, BWAPI::UnitType enemyType);
     void evaluateNaturalWall(const WallProblem& problem, const NaturalWallSolution& solution,
@@ -95,8 +124,30 @@ public:
     void clear();
 
 private:
-    SideGapCache* sideGaps = nullptr;
+    WallGraphCache* cache = nullptr;
+    int fixedNodes = 0; // nodes whose edges among themselves are already built
 
+    void addProblemNodes(const WallProblem& problem);
+    std::optional<WallEdge> edgeBetween(const WallNode& a, const WallNode& b) const;
+    const std::vector<std::pair<int, WallEdge>>& edgesToProblemNodes(int node);
+    void addEdge(int i, int j, const WallEdge& edge);
     void addBuildingIfOnMap(BWAPI::UnitType type, BWAPI::TilePosition tile);
-    Gap gapBetween(const WallNode& a, const WallNode& b) const;
 };
+
+// One search evaluates thousands of candidates over the same terrain, depot and neutrals: their
+// nodes and edges are built once per pair of unit types, and the side gaps once per building.
+struct WallGraphCache
+{
+    SideGapCache sideGaps;
+    // The edges from a building (by type, tile, blocker and stopped type) to the problem's own
+    // nodes: candidates put the same building at the same tile again and again.
+    std::unordered_map<std::uint64_t, std::vector<std::pair<int, WallEdge>>> problemEdges;
+    std::map<std::pair<int, int>, WallGraph> problemGraphs; // by blocker and stopped type
+    WallGraph scratch; // where the candidates are evaluated, one after another
+};
+
+// The graph to evaluate a candidate in: the problem's cached one, else the caller's own.
+inline WallGraph& evaluationGraph(const WallProblem& problem, WallGraph& local)
+{
+    return problem.cache ? problem.cache->scratch : local;
+}

@@ -140,18 +140,12 @@ TileBox chokepointEndsBox(const Terrain::ChokePoint* chokepoint)
             std::max(first.y, second.y) / 4};
 }
 
-std::uint8_t WallPlacementGrid::at(TilePosition tile) const
+WallPlacementGrid::WallPlacementGrid()
+    : width(std::min(Broodwar->mapWidth(), kSize)), height(std::min(Broodwar->mapHeight(), kSize))
 {
-    if (tile.x < 0 || tile.y < 0 || tile.x >= kSize || tile.y >= kSize || !isTileOnMap(tile.x, tile.y))
-        return 0;
-    return cells[tile.y * kSize + tile.x];
-}
-
-void WallPlacementGrid::set(TilePosition tile, std::uint8_t value)
-{
-    if (tile.x < 0 || tile.y < 0 || tile.x >= kSize || tile.y >= kSize || !isTileOnMap(tile.x, tile.y))
-        return;
-    cells[tile.y * kSize + tile.x] = value;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            buildable[y * kSize + x] = Broodwar->isBuildable(x, y, false);
 }
 
 WallPlacementGrid buildChokepointGrid(const Terrain::ChokePoint* chokepoint, const Terrain::Base* base)
@@ -178,7 +172,7 @@ bool canPlaceInGrid(const WallPlacementGrid& grid, UnitType type, TilePosition t
         for (int dx = 0; dx < type.tileWidth(); ++dx)
         {
             const TilePosition t(tile.x + dx, tile.y + dy);
-            if (!isTileOnMap(t.x, t.y) || !Broodwar->isBuildable(t, false) || grid.at(t) != 1)
+            if (!grid.isBuildable(t) || grid.at(t) != 1)
                 return false;
         }
     return true;
@@ -186,7 +180,7 @@ bool canPlaceInGrid(const WallPlacementGrid& grid, UnitType type, TilePosition t
 
 void markInGrid(UnitType type, TilePosition tile, WallPlacementGrid& grid, std::uint8_t value)
 {
-    if (!isTileOnMap(tile.x, tile.y))
+    if (!grid.isOnMap(tile))
         return;
     for (int dy = 0; dy < type.tileHeight(); ++dy)
         for (int dx = 0; dx < type.tileWidth(); ++dx)

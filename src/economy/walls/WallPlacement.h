@@ -39,11 +39,27 @@ class WallPlacementGrid
 public:
     static constexpr int kSize = 256;
 
-    std::uint8_t at(BWAPI::TilePosition tile) const;
-    void set(BWAPI::TilePosition tile, std::uint8_t value);
+    // All zeros, over the current map.
+    WallPlacementGrid();
+
+    bool isOnMap(BWAPI::TilePosition tile) const
+    {
+        return tile.x >= 0 && tile.y >= 0 && tile.x < width && tile.y < height;
+    }
+    std::uint8_t at(BWAPI::TilePosition tile) const { return isOnMap(tile) ? cells[tile.y * kSize + tile.x] : 0; }
+    void set(BWAPI::TilePosition tile, std::uint8_t value)
+    {
+        if (isOnMap(tile))
+            cells[tile.y * kSize + tile.x] = value;
+    }
+    // Buildable terrain, read from the game once.
+    bool isBuildable(BWAPI::TilePosition tile) const { return isOnMap(tile) && buildable[tile.y * kSize + tile.x]; }
 
 private:
+    int width = 0;
+    int height = 0;
     std::array<std::uint8_t, kSize * kSize> cells{};
+    std::array<std::uint8_t, kSize * kSize> buildable{};
 };
 
 WallPlacementGrid buildChokepointGrid(const Terrain::ChokePoint* chokepoint, const Terrain::Base* base);
