@@ -69,23 +69,15 @@ void appendIfValid(std::vector<FfeWallSolution>& candidates, const WallProblem& 
 void addGatewayFirstCandidates(std::vector<FfeWallSolution>& candidates, WallPlacementGrid& grid,
                                const WallProblem& problem, const TileBox& box)
 {
-    for (int y = box.y1; y <= box.y2 - 2; ++y)
-        for (int x = box.x1; x <= box.x2 - 3; ++x)
-        {
-            const TilePosition gateway(x, y);
-            if (!canPlaceInGrid(grid, UnitTypes::Protoss_Gateway, gateway))
-                continue;
-            GridMark gatewayMark(grid, UnitTypes::Protoss_Gateway, gateway);
-            for (const TilePosition forge : forgeCandidates(grid, gateway))
-            {
-                GridMark forgeMark(grid, UnitTypes::Protoss_Forge, forge);
-                FfeWallSolution candidate;
-                candidate.base = problem.base;
-                candidate.gateway = gateway;
-                candidate.forge = forge;
-                appendIfValid(candidates, problem, std::move(candidate));
-            }
-        }
+    const auto forges = [&](TilePosition gateway) { return forgeCandidates(grid, gateway); };
+    forEachBuildingPair(grid, box, UnitTypes::Protoss_Gateway, UnitTypes::Protoss_Forge, forges,
+                        [&](TilePosition gateway, TilePosition forge) {
+                            FfeWallSolution candidate;
+                            candidate.base = problem.base;
+                            candidate.gateway = gateway;
+                            candidate.forge = forge;
+                            appendIfValid(candidates, problem, std::move(candidate));
+                        });
 }
 
 // Only a Gateway directly above a Forge directly above the Pylon is tried here.

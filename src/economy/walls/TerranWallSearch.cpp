@@ -228,29 +228,20 @@ std::vector<MainWallSolution> mainWallCandidates(WallPlacementGrid& grid, const 
                                                  const TileBox& box, int buildings)
 {
     std::vector<MainWallSolution> candidates;
-    for (int y = box.y1; y <= box.y2 - 1; ++y)
-        for (int x = box.x1; x <= box.x2 - 2; ++x)
-        {
-            const TilePosition depot(x, y);
-            if (!canPlaceInGrid(grid, kDepot, depot))
-                continue;
-            GridMark depotMark(grid, kDepot, depot);
-            for (const TilePosition barracks : adjacentPlacements(grid, kDepot, kBarracks, depot))
-            {
-                if (!isControlled(kDepot, depot) && !isControlled(kBarracks, barracks))
-                    continue;
-                GridMark barracksMark(grid, kBarracks, barracks);
-                MainWallSolution candidate;
-                candidate.base = request.problem.base;
-                candidate.barracks = barracks;
-                candidate.depot = depot;
-                candidate.addonFree = true;
-                if (buildings == 2)
-                    appendIfGood(candidates, candidate, request);
-                else
-                    addThirdBuildings(candidates, grid, request, candidate);
-            }
-        }
+    const auto besideDepot = [&](TilePosition depot) { return adjacentPlacements(grid, kDepot, kBarracks, depot); };
+    forEachBuildingPair(grid, box, kDepot, kBarracks, besideDepot, [&](TilePosition depot, TilePosition barracks) {
+        if (!isControlled(kDepot, depot) && !isControlled(kBarracks, barracks))
+            return;
+        MainWallSolution candidate;
+        candidate.base = request.problem.base;
+        candidate.barracks = barracks;
+        candidate.depot = depot;
+        candidate.addonFree = true;
+        if (buildings == 2)
+            appendIfGood(candidates, candidate, request);
+        else
+            addThirdBuildings(candidates, grid, request, candidate);
+    });
     return candidates;
 }
 
@@ -258,26 +249,19 @@ std::vector<MainWallSolution> barracksFactoryCandidates(WallPlacementGrid& grid,
                                                         const TileBox& box)
 {
     std::vector<MainWallSolution> candidates;
-    for (int y = box.y1; y <= box.y2 - 2; ++y)
-        for (int x = box.x1; x <= box.x2 - 3; ++x)
-        {
-            const TilePosition barracks(x, y);
-            if (!canPlaceInGrid(grid, kBarracks, barracks))
-                continue;
-            GridMark barracksMark(grid, kBarracks, barracks);
-            for (const TilePosition factory : adjacentPlacements(grid, kBarracks, kFactory, barracks))
-            {
-                if (!isControlled(kBarracks, barracks) && !isControlled(kFactory, factory))
-                    continue;
-                GridMark factoryMark(grid, kFactory, factory);
-                MainWallSolution candidate;
-                candidate.base = request.problem.base;
-                candidate.barracks = barracks;
-                candidate.factory = factory;
-                candidate.addonFree = isAddonFree(grid, factory);
-                appendIfGood(candidates, candidate, request);
-            }
-        }
+    const auto besideBarracks = [&](TilePosition barracks) {
+        return adjacentPlacements(grid, kBarracks, kFactory, barracks);
+    };
+    forEachBuildingPair(grid, box, kBarracks, kFactory, besideBarracks, [&](TilePosition barracks, TilePosition factory) {
+        if (!isControlled(kBarracks, barracks) && !isControlled(kFactory, factory))
+            return;
+        MainWallSolution candidate;
+        candidate.base = request.problem.base;
+        candidate.barracks = barracks;
+        candidate.factory = factory;
+        candidate.addonFree = isAddonFree(grid, factory);
+        appendIfGood(candidates, candidate, request);
+    });
     return candidates;
 }
 
@@ -328,30 +312,21 @@ std::vector<NaturalWallSolution> naturalWallCandidates(WallPlacementGrid& grid, 
         if (isGoodNaturalWall(candidate, request))
             candidates.push_back(candidate);
     };
-    for (int y = box.y1; y <= box.y2 - 1; ++y)
-        for (int x = box.x1; x <= box.x2 - 2; ++x)
-        {
-            const TilePosition depot(x, y);
-            if (!canPlaceInGrid(grid, kDepot, depot))
-                continue;
-            GridMark depotMark(grid, kDepot, depot);
-            for (const TilePosition barracks : adjacentPlacements(grid, kDepot, kBarracks, depot))
+    const auto besideDepot = [&](TilePosition depot) { return adjacentPlacements(grid, kDepot, kBarracks, depot); };
+    forEachBuildingPair(grid, box, kDepot, kBarracks, besideDepot, [&](TilePosition depot, TilePosition barracks) {
+        NaturalWallSolution candidate;
+        candidate.base = request.problem.base;
+        candidate.barracks = barracks;
+        candidate.depot = depot;
+        testAndKeep(candidate);
+        for (const auto& [from, fromTile] : {std::pair{kBarracks, barracks}, std::pair{kDepot, depot}})
+            for (const TilePosition second : adjacentPlacements(grid, from, kDepot, fromTile))
             {
-                GridMark barracksMark(grid, kBarracks, barracks);
-                NaturalWallSolution candidate;
-                candidate.base = request.problem.base;
-                candidate.barracks = barracks;
-                candidate.depot = depot;
+                GridMark secondMark(grid, kDepot, second);
+                candidate.secondDepot = second;
                 testAndKeep(candidate);
-                for (const auto& [from, fromTile] : {std::pair{kBarracks, barracks}, std::pair{kDepot, depot}})
-                    for (const TilePosition second : adjacentPlacements(grid, from, kDepot, fromTile))
-                    {
-                        GridMark secondMark(grid, kDepot, second);
-                        candidate.secondDepot = second;
-                        testAndKeep(candidate);
-                    }
             }
-        }
+    });
     return candidates;
 }
 

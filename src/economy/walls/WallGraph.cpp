@@ -296,26 +296,29 @@ void WallGraph::evaluateFfe(const WallProblem& problem, const FfeWallSolution& s
     valid = isOpenForDragoon(visited, sourceNode) && findPath();
 }
 
-void WallGraph::evaluateMainWall(const WallProblem& problem, const MainWallSolution& solution, UnitType enemyType)
+void WallGraph::buildTerranWall(const WallProblem& problem, UnitType enemyType, TilePosition barracks,
+                                TilePosition depot, TilePosition secondDepot, UnitType lastType, TilePosition last)
 {
     reset(problem, UnitTypes::Terran_Marine, enemyType);
-    addBuildingIfOnMap(UnitTypes::Terran_Barracks, solution.barracks);
-    addBuildingIfOnMap(UnitTypes::Terran_Supply_Depot, solution.depot);
-    addBuildingIfOnMap(UnitTypes::Terran_Supply_Depot, solution.secondDepot);
-    addBuildingIfOnMap(UnitTypes::Terran_Factory, solution.factory);
+    addBuildingIfOnMap(UnitTypes::Terran_Barracks, barracks);
+    addBuildingIfOnMap(UnitTypes::Terran_Supply_Depot, depot);
+    addBuildingIfOnMap(UnitTypes::Terran_Supply_Depot, secondDepot);
+    addBuildingIfOnMap(lastType, last);
     buildEdges();
+}
+
+void WallGraph::evaluateMainWall(const WallProblem& problem, const MainWallSolution& solution, UnitType enemyType)
+{
+    buildTerranWall(problem, enemyType, solution.barracks, solution.depot, solution.secondDepot,
+                    UnitTypes::Terran_Factory, solution.factory);
     valid = findPath() && gapUnits == 0;
 }
 
 void WallGraph::evaluateNaturalWall(const WallProblem& problem, const NaturalWallSolution& solution,
                                     UnitType enemyType)
 {
-    reset(problem, UnitTypes::Terran_Marine, enemyType);
-    addBuildingIfOnMap(UnitTypes::Terran_Barracks, solution.barracks);
-    addBuildingIfOnMap(UnitTypes::Terran_Supply_Depot, solution.depot);
-    addBuildingIfOnMap(UnitTypes::Terran_Supply_Depot, solution.secondDepot);
-    addBuildingIfOnMap(UnitTypes::Terran_Bunker, solution.bunker);
-    buildEdges();
+    buildTerranWall(problem, enemyType, solution.barracks, solution.depot, solution.secondDepot,
+                    UnitTypes::Terran_Bunker, solution.bunker);
     valid = findPath();
 }
 

@@ -132,6 +132,9 @@ private:
     const std::vector<std::pair<int, WallEdge>>& edgesToProblemNodes(int node);
     void addEdge(int i, int j, const WallEdge& edge);
     void addBuildingIfOnMap(BWAPI::UnitType type, BWAPI::TilePosition tile);
+    void buildTerranWall(const WallProblem& problem, BWAPI::UnitType enemyType, BWAPI::TilePosition barracks,
+                         BWAPI::TilePosition depot, BWAPI::TilePosition secondDepot, BWAPI::UnitType lastType,
+                         BWAPI::TilePosition last);
 };
 
 // One search evaluates thousands of candidates over the same terrain, depot and neutrals: their

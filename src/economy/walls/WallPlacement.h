@@ -83,6 +83,27 @@ private:
     BWAPI::TilePosition tile;
 };
 
+// Each tile of the box where the first type fits, marked, with each tile that `next(first)` offers
+// beside it, marked too, while `visit(first, second)` runs.
+template <class Next, class Visit>
+void forEachBuildingPair(WallPlacementGrid& grid, const TileBox& box, BWAPI::UnitType firstType,
+                         BWAPI::UnitType secondType, Next next, Visit visit)
+{
+    for (int y = box.y1; y <= box.y2 - (firstType.tileHeight() - 1); ++y)
+        for (int x = box.x1; x <= box.x2 - (firstType.tileWidth() - 1); ++x)
+        {
+            const BWAPI::TilePosition first(x, y);
+            if (!canPlaceInGrid(grid, firstType, first))
+                continue;
+            GridMark firstMark(grid, firstType, first);
+            for (const BWAPI::TilePosition second : next(first))
+            {
+                GridMark secondMark(grid, secondType, second);
+                visit(first, second);
+            }
+        }
+}
+
 bool tileInAreas(const Terrain::Area* first, const Terrain::Area* second, BWAPI::TilePosition tile);
 bool isBorderWalkCell(const Terrain::Area* first, const Terrain::Area* second, BWAPI::WalkPosition cell);
 
