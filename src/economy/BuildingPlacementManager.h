@@ -2,9 +2,8 @@
 
 #include "core/Singleton.h"
 #include "economy/FfeWallSolution.h"
-#include "economy/MainWallSolution.h"
-#include "economy/NaturalWallSolution.h"
 #include "economy/PlacementGrid.h"
+#include "economy/TerranWallSolutions.h"
 
 #include <BWAPI.h>
 
