@@ -18,7 +18,13 @@ protected:
 
     void startAs(Race race, const std::string& map = "duel-ridge.qmap")
     {
-        start(mapFile(map), {.race = race, .enemyRace = Races::Zerg});
+        startOn(mapFile(map), race);
+    }
+
+    void startOn(host::MapData map, Race race)
+    {
+        start(std::move(map), {.race = race, .enemyRace = Races::Zerg});
+        placement.initializePowerOffsets();
     }
 
     WallProblem problemFor(const Terrain::ChokePoint* chokepoint, const Terrain::Base* base, int mx, int my)
@@ -113,7 +119,7 @@ host::MapData fightingSpiritWithResources()
 
 TEST_F(WallSearchTest, ForgeWallOnFightingSpiritWithResourcesAdded)
 {
-    start(fightingSpiritWithResources(), {.race = Races::Protoss, .enemyRace = Races::Zerg});
+    startOn(fightingSpiritWithResources(), Races::Protoss);
     ASSERT_EQ(baseState.naturalBase->Location(), TilePosition(12, 39));
     ASSERT_TRUE(findFfePositioning());
     EXPECT_EQ(placement.ffeWall->base, baseState.naturalBase);
@@ -122,7 +128,7 @@ TEST_F(WallSearchTest, ForgeWallOnFightingSpiritWithResourcesAdded)
 
 TEST_F(WallSearchTest, TerranWallsOnFightingSpiritWithResourcesAdded)
 {
-    start(fightingSpiritWithResources(), {.race = Races::Terran, .enemyRace = Races::Zerg});
+    startOn(fightingSpiritWithResources(), Races::Terran);
     // The main's ramp is not tried here: in this copy of the terrain its top opens onto the high
     // ground on three sides, which no Barracks with two depots closes.
     EXPECT_TRUE(findTerranNaturalWall(UnitTypes::Zerg_Zergling, false));
