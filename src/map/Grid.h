@@ -59,6 +59,17 @@ public:
 
     bool sameCells(const FlatGrid& other) const { return cells == other.cells; }
 
+    // The same for rows first to last only (rows off the grid are left out).
+    bool sameRows(const FlatGrid& other, int first, int last) const
+    {
+        first = std::max(first, 0);
+        last = std::min(last, Height - 1);
+        if (first > last)
+            return true;
+        return std::equal(cells.begin() + index(0, first), cells.begin() + index(0, last + 1),
+                          other.cells.begin() + index(0, first));
+    }
+
     static int index(int x, int y) { return y * Width + x; }
 
 private:

@@ -141,36 +141,65 @@ BWAPI::Position ThreatGrid::CrossThreatComponentGrid::cellCenter(int cx, int cy)
 
 void ThreatGrid::update()
 {
-    // Only tiles of the map are ever marked, so clearing the map's corner of each layer clears it all.
-    const int width = BWAPI::Broodwar->mapWidth(), height = BWAPI::Broodwar->mapHeight();
-    groundThreat.fillArea(width, height, 0);
-    airThreat.fillArea(width, height, 0);
-    nonWorkerGroundThreat.fillArea(width, height, 0);
-    splashThreat.fillArea(width, height, 0);
-    detectionLayer.fillArea(width, height, 0);
+    clearMarkedLayers();
     for (const UnitInfo* info : informationManager.enemyUnits)
         markUnit(*info);
-    if (!groundLabelledFrom.matches({&walkabilityGrid.frameLayer, &groundThreat}))
+    // A layer differs from the one last labelled only on rows marked now or last time.
+    const int first = std::min(markedRows.first, previouslyMarkedRows.first);
+    const int last = std::max(markedRows.last, previouslyMarkedRows.last);
+    if (!groundLabelledFrom.matches({&groundThreat}, first, last, &walkabilityGrid.frameLayer))
         fillGroundComponents();
-    if (!airLabelledFrom.matches({&airThreat}))
+    if (!airLabelledFrom.matches({&airThreat}, first, last))
         fillAirComponents();
-    if (!cloakedLabelledFrom.matches({&airThreat, &detectionLayer}))
+    if (!cloakedLabelledFrom.matches({&airThreat, &detectionLayer}, first, last))
         fillCloakedAirComponents();
-    if (!largeAirLabelledFrom.matches({&airThreat}))
+    if (!largeAirLabelledFrom.matches({&airThreat}, first, last))
         fillLargeAirComponents();
 }
 
-bool ThreatGrid::LabelledFrom::matches(Layers current) const
+// Only marking writes the layers, so clearing the rows it touched last time clears them all; a
+// new map size clears the map's whole corner.
+void ThreatGrid::clearMarkedLayers()
 {
-    if (width != BWAPI::Broodwar->mapWidth() || height != BWAPI::Broodwar->mapHeight() || layers.size() != current.size())
+    const int width = BWAPI::Broodwar->mapWidth(), height = BWAPI::Broodwar->mapHeight();
+    Rows rows = markedRows;
+    if (width != markedWidth || height != markedHeight)
+        rows = {0, height - 1};
+    for (int y = rows.first; y <= rows.last; ++y)
+    {
+        groundThreat.fillRow(y, 0, width - 1, 0);
+        airThreat.fillRow(y, 0, width - 1, 0);
+        nonWorkerGroundThreat.fillRow(y, 0, width - 1, 0);
+        splashThreat.fillRow(y, 0, width - 1, 0);
+        detectionLayer.fillRow(y, 0, width - 1, 0);
+    }
+    markedWidth = width;
+    markedHeight = height;
+    previouslyMarkedRows = markedRows;
+    markedRows = {};
+}
+
+void ThreatGrid::noteMarkedRow(int y)
+{
+    if (markedRows.first > markedRows.last)
+        markedRows = {y, y};
+    markedRows.first = std::min(markedRows.first, y);
+    markedRows.last = std::max(markedRows.last, y);
+}
+
+bool ThreatGrid::LabelledFrom::matches(Layers threatLayers, int firstRow, int lastRow,
+                                       const TileGrid<unsigned char>* wholeLayer) const
+{
+    const std::size_t count = threatLayers.size() + (wholeLayer ? 1 : 0);
+    if (width != BWAPI::Broodwar->mapWidth() || height != BWAPI::Broodwar->mapHeight() || layers.size() != count)
         return false;
     auto remembered = layers.begin();
-    for (const auto* layer : current)
+    for (const auto* layer : threatLayers)
     {
-        if (!(remembered++)->sameCells(*layer))
+        if (!(remembered++)->sameRows(*layer, firstRow, lastRow))
             return false;
     }
-    return true;
+    return !wholeLayer || remembered->sameCells(*wholeLayer);
 }
 
 void ThreatGrid::LabelledFrom::remember(Layers current)
@@ -234,6 +263,7 @@ void ThreatGrid::markRanges(const UnitInfo& info, const LayerReaches& reaches)
     for (int i = 0; i < reaches.count; ++i)
         widest = std::max(widest, reaches.items[i].reach);
     visitRowsInReach(info, widest, [&](int y, auto runWhere, auto) {
+        noteMarkedRow(y);
         for (int i = 0; i < reaches.count; ++i)
         {
             const int reach = reaches.items[i].reach;
@@ -257,6 +287,7 @@ void ThreatGrid::markSplash(const UnitInfo& info, BWAPI::WeaponType weapon)
     // The splash lands on the band between the run of tiles within reach and the run of those
     // closer than the minimum range.
     visitRowsInReach(info, reach, [&](int y, auto runWhere, auto runAround) {
+        noteMarkedRow(y);
         const Run outer = runWhere([reach](int distance) { return distance <= reach; });
         const Run inner = runAround([minimum](int distance) { return distance < minimum; });
         for (int x = outer.first; x <= outer.last; ++x)
@@ -293,7 +324,7 @@ void ThreatGrid::fillGroundComponents()
     const WalkabilityGrid& walkability = walkabilityGrid;
     fillRegions(groundComponents.cells,
                 [&](int x, int y) { return walkability.frameLayer.at(x, y) && !groundThreat.at(x, y); });
-    groundLabelledFrom.remember({&walkability.frameLayer, &groundThreat});
+    groundLabelledFrom.remember({&groundThreat, &walkability.frameLayer});
 }
 
 void ThreatGrid::fillAirComponents()

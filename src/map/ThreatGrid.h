@@ -92,9 +92,24 @@ private:
         int height = -1;
         std::vector<TileGrid<unsigned char>> layers;
 
-        bool matches(Layers current) const;
+        // Threat layers are compared on the given rows only: elsewhere both are empty.
+        bool matches(Layers threatLayers, int firstRow, int lastRow,
+                     const TileGrid<unsigned char>* wholeLayer = nullptr) const;
         void remember(Layers current);
     };
+    // Rows the markings of this update and of the last one touched; the layers are empty elsewhere.
+    struct Rows
+    {
+        int first = 0;
+        int last = -1;
+    };
+    Rows markedRows;
+    Rows previouslyMarkedRows;
+    int markedWidth = -1;
+    int markedHeight = -1;
+
+    void noteMarkedRow(int y);
+    void clearMarkedLayers();
     LabelledFrom groundLabelledFrom;  // walkable tiles, ground threat
     LabelledFrom airLabelledFrom;     // air threat
     LabelledFrom cloakedLabelledFrom; // air threat, detection
@@ -119,6 +134,6 @@ private:
     void markUnit(const UnitInfo& info);
     static void addRange(LayerReaches& reaches, TileGrid<unsigned char>& layer, const UnitInfo& info,
                          int range);
-    static void markRanges(const UnitInfo& info, const LayerReaches& reaches);
+    void markRanges(const UnitInfo& info, const LayerReaches& reaches);
     void markSplash(const UnitInfo& info, BWAPI::WeaponType weapon);
 };

@@ -1,0 +1,102 @@
+#include "combat/TacticsManager.h"
+
+#include "combat/StaticDefence.h"
+#include "economy/WorkerManager.h"
+#include "map/MapFixture.h"
+#include "map/terrain/Base.h"
+#include "core/Util.h"
+
+namespace
+{
+using BWAPI::Position;
+namespace UnitTypes = BWAPI::UnitTypes;
+
+// Four start locations: ours, and three the enemy may hold.
+class TacticsOnMapTest : public MapFixture
+{
+protected:
+    TacticsManager& tactics = TacticsManager::instance();
+    InformationManager& information = InformationManager::instance();
+
+    TacticsOnMapTest() { start(mapFile("quad-crossing.qmap")); }
+
+    ~TacticsOnMapTest() override
+    {
+        WorkerManager::instance().lastScoutDeathPosition = BWAPI::Positions::None;
+        tactics.enemyMainBase = nullptr;
+        information.enemyUnits.clear();
+    }
+
+    // An enemy record seen at the position, as the information manager would keep it.
+    void remember(BWAPI::UnitType type, Position position)
+    {
+        const BWAPI::Unit unit = addUnit(game->enemy(), type, position);
+        UnitInfo& info = information.allUnits[unit];
+        info.unit = unit;
+        info.player = unit->getPlayer();
+        info.type = type;
+        info.position = position;
+        information.enemyUnits.push_back(&info);
+    }
+};
+
+TEST_F(TacticsOnMapTest, PredictsTheStartNearestToWhatWasSeen)
+{
+    const auto candidates = tactics.getPossibleEnemyStartBases();
+    ASSERT_EQ(candidates.size(), 3u);
+    EXPECT_EQ(tactics.predictEnemyStartBase(), nullptr);
+    EXPECT_EQ(tactics.getEnemyStartPosition(), BWAPI::Positions::None);
+    EXPECT_EQ(tactics.getAttackPosition(false), BWAPI::Positions::Unknown);
+    EXPECT_EQ(tactics.getAttackPosition(true), candidates.front()->Center());
+
+    const Position nearSecond = candidates[1]->Center() + Position(200, 0);
+    remember(UnitTypes::Zerg_Spawning_Pool, nearSecond);
+    EXPECT_EQ(tactics.predictEnemyStartBase(), candidates[1]);
+    EXPECT_EQ(tactics.getEnemyStartPosition(), candidates[1]->Center());
+    EXPECT_EQ(tactics.getAttackPosition(false), candidates[1]->Center());
+
+    // The last scout died at the third start: its defenders are there.
+    WorkerManager::instance().lastScoutDeathPosition = candidates[2]->Center();
+    EXPECT_EQ(tactics.predictEnemyStartBase(), candidates[2]);
+}
+
+TEST_F(TacticsOnMapTest, KnownMainGivesItsDepotAndMineralLine)
+{
+    const auto candidates = tactics.getPossibleEnemyStartBases();
+    ASSERT_FALSE(candidates.empty());
+    const Terrain::Base* main = candidates.front();
+    tactics.enemyMainBase = main;
+    EXPECT_EQ(tactics.getPossibleEnemyStartBases(), std::vector<const Terrain::Base*>{main});
+    EXPECT_EQ(tactics.getEnemyStartPosition(), BWAPI::Positions::None); // no depot seen there yet
+    remember(UnitTypes::Zerg_Hatchery, main->Center());
+    EXPECT_EQ(tactics.getEnemyStartPosition(), main->Center());
+    EXPECT_EQ(tactics.getAttackPosition(false), main->Center());
+
+    const Position mineralLine = tactics.getEnemyMineralLinePosition();
+    ASSERT_TRUE(mineralLine.isValid());
+    Position mineralsAverage(0, 0);
+    for (const auto mineral : main->Minerals())
+        mineralsAverage += mineral->Pos();
+    mineralsAverage = Position(mineralsAverage.x / int(main->Minerals().size()),
+                               mineralsAverage.y / int(main->Minerals().size()));
+    // Between the depot and the minerals.
+    EXPECT_LT(mineralLine.getApproxDistance(mineralsAverage), main->Center().getApproxDistance(mineralsAverage));
+    EXPECT_GT(mineralLine.getApproxDistance(main->Center()), 0);
+}
+
+TEST_F(TacticsOnMapTest, ChokepointLinesAreWithinFivePixels)
+{
+    const Terrain::ChokePoint* chokepoint = nullptr;
+    for (const auto& area : Terrain::Map::Instance().Areas())
+        for (const auto candidate : area.ChokePoints())
+            if (!chokepoint && !candidate->Blocked() && candidate->GetAreas().first == &area)
+                chokepoint = candidate;
+    ASSERT_NE(chokepoint, nullptr);
+    const auto [first, second] = chokepointEnds(chokepoint);
+    const BWAPI::WalkPosition a = stepOutward(second, first);
+    const BWAPI::WalkPosition b = stepOutward(first, second);
+    const Position middle((a.x + b.x) * 4 + 4, (a.y + b.y) * 4 + 4);
+    EXPECT_TRUE(isOnChokepointLine(middle));
+    EXPECT_FALSE(isOnChokepointLine(Position(16, 16)));
+}
+}
