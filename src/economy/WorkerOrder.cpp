@@ -61,3 +61,17 @@ bool WorkerOrder::goToSafeBase()
         worker->holdPosition();
     return true;
 }
+
+bool WorkerOrder::isStepPoint(Position point) const
+{
+    const Position at = worker->getPosition();
+    return point.isValid() && isWalkableLine(WalkPosition(at.x / 8, at.y / 8), WalkPosition(point.x / 8, point.y / 8));
+}
+
+Position WorkerOrder::positionAwayFrom(Position centre) const
+{
+    Position at = worker->getPosition();
+    if (at == centre)
+        at.y += 10;
+    return at;
+}
