@@ -50,8 +50,10 @@ public:
             hideRemembered();
     }
 
-    // The managers outlive this game: leave them holding none of its units.
-    ~GridBenchWorld()
+    ~GridBenchWorld() { forgetGame(); }
+
+    // The managers outlive a benchmark's game: leave them holding none of its units.
+    static void forgetGame()
     {
         InformationManager& information = InformationManager::instance();
         information.allUnits.clear();
@@ -59,6 +61,14 @@ public:
         information.neutralUnits.clear();
         information.enemyUnits.clear();
         BWAPI::BroodwarPtr = nullptr;
+    }
+
+    // Everything in sight of the bot's player, as after scouting.
+    static void revealAll(host::World& world)
+    {
+        world.player(0).visible.fill(1);
+        world.player(0).explored.fill(1);
+        world.touch();
     }
 
     host::World world;
@@ -81,12 +91,7 @@ private:
     }
 
     // Everything in sight, so the bot knows every unit as it would after scouting.
-    void reveal()
-    {
-        world.player(0).visible.fill(1);
-        world.player(0).explored.fill(1);
-        world.touch();
-    }
+    void reveal() { revealAll(world); }
 
     void addArmies()
     {
