@@ -2,6 +2,7 @@
 
 #include "core/Singleton.h"
 #include "economy/FfeWallSolution.h"
+#include "economy/TerranWallSolutions.h"
 
 #include <BWAPI.h>
 
@@ -37,6 +38,8 @@ public:
     std::vector<BWAPI::TilePosition> pendingCannonTiles;
     BWAPI::TilePosition pendingPylonTile = BWAPI::TilePositions::None;
     std::optional<FfeWallSolution> ffeWall; // the stored forge fast-expand wall
+    std::optional<MainWallSolution> terranMainWall;
+    std::optional<NaturalWallSolution> terranNaturalWall;
 
     void onStart();
     void draw() const;

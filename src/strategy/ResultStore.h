@@ -60,7 +60,8 @@ public:
     static std::optional<Result> parseLine(std::string_view line);
     // The line of one record, line break included; text fields are made safe to read back.
     static std::string formatLine(const Result& result);
-    // The opponent's name as it may stand in a file name without leaving its folder.
+    // The opponent's name as it may stand in a file name without leaving its folder; two names
+    // that differ give two file names.
     static std::string safeFileName(std::string_view opponentName);
 
     // A file is read from its last kMaxReadBytes only, and a line longer than kMaxLineBytes is

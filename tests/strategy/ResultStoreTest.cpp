@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <sstream>
 
@@ -117,17 +118,38 @@ class OpponentFileNames : public testing::TestWithParam<NameCase>
 
 TEST_P(OpponentFileNames, StayInTheirFolder)
 {
-    EXPECT_EQ(ResultStore::safeFileName(GetParam().opponent), GetParam().fileName);
+    // A name that had to change carries a hash of the original: "_" and eight hex digits.
+    const std::string opponent = GetParam().opponent;
+    const std::string expected = GetParam().fileName;
+    const auto name = ResultStore::safeFileName(opponent);
+    if (expected == opponent)
+        EXPECT_EQ(name, expected);
+    else
+    {
+        ASSERT_EQ(name.size(), expected.size() + 9);
+        EXPECT_EQ(name.substr(0, expected.size() + 1), expected + "_");
+        EXPECT_EQ(name.find_first_not_of("0123456789abcdef", expected.size() + 1), std::string::npos);
+    }
     auto& store = ResultStore::instance();
-    store.setPaths(GetParam().opponent);
+    store.setPaths(opponent);
     for (const auto& path : {store.aiPath, store.readPath, store.writePath})
     {
         EXPECT_EQ(path.parent_path().parent_path(), std::filesystem::path("bwapi-data"));
-        EXPECT_EQ(path.filename(), "Results_" + GetParam().fileName + ".txt");
+        EXPECT_EQ(path.filename(), "Results_" + name + ".txt");
     }
     EXPECT_EQ(store.aiPath.parent_path().filename(), "AI");
     EXPECT_EQ(store.readPath.parent_path().filename(), "read");
     EXPECT_EQ(store.writePath.parent_path().filename(), "write");
+}
+
+TEST(OpponentFileNames, NamesThatSanitiseAlikeGetFilesOfTheirOwn)
+{
+    const std::string names[] = {"a/b", "a:b", "a_b", "a?b", std::string(70, 'n'), std::string(71, 'n')};
+    std::set<std::string> fileNames;
+    for (const auto& name : names)
+        fileNames.insert(ResultStore::safeFileName(name));
+    EXPECT_EQ(fileNames.size(), std::size(names));
+    EXPECT_EQ(ResultStore::safeFileName("a/b"), ResultStore::safeFileName("a/b"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, OpponentFileNames, testing::ValuesIn(nameCases), support::CaseName());
