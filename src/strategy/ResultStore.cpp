@@ -172,7 +172,7 @@ void ResultStore::read(std::istream& input)
     std::size_t budget = kMaxReadBytes;
     char buffer[64 * 1024];
     auto endLine = [&] {
-        if (!lineTooLong)
+        if (!lineTooLong && !line.empty())
         {
             if (auto result = parseLine(line))
                 results.push_back(std::move(*result));

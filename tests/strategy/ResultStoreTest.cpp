@@ -1,6 +1,7 @@
 #include "strategy/ResultStore.h"
 
 #include "support/CaseName.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -186,5 +187,76 @@ TEST(ResultStoreWrite, MissingFolderWritesNothing)
     store.aiRecordCount = 0;
     EXPECT_FALSE(store.write());
     EXPECT_FALSE(std::filesystem::exists(store.writePath.parent_path()));
+}
+} // namespace
+
+namespace
+{
+class HostileResultFiles : public testing::Test
+{
+protected:
+    std::filesystem::path folder = support::freshScratchFolder("hostile-results");
+    ResultStore& store = ResultStore::instance();
+
+    HostileResultFiles() { store.reset(); }
+};
+
+TEST_F(HostileResultFiles, OnlyRegularFilesAreRead)
+{
+    std::filesystem::create_directories(folder / "a folder");
+    EXPECT_FALSE(store.read(folder / "a folder"));
+    EXPECT_FALSE(store.read(folder / "missing.txt"));
+    EXPECT_FALSE(store.read("/dev/zero")); // would never end
+    std::filesystem::create_symlink("/dev/zero", folder / "link");
+    EXPECT_FALSE(store.read(folder / "link"));
+    std::ofstream(folder / "empty.txt");
+    EXPECT_TRUE(store.read(folder / "empty.txt")); // an empty file still wins over the next folder
+    EXPECT_TRUE(store.results.empty());
+}
+
+TEST_F(HostileResultFiles, EndlessLineIsSkippedAndTheNextOneRead)
+{
+    {
+        std::ofstream file(folder / "long.txt", std::ios::binary);
+        file << kExampleLine << '\n' << std::string(ResultStore::kMaxLineBytes * 3, 'x') << kExampleLine << '\n'
+             << kExampleLine;
+    }
+    ASSERT_TRUE(store.read(folder / "long.txt"));
+    EXPECT_EQ(store.results.size(), 2u);
+}
+
+TEST_F(HostileResultFiles, HugeFileIsReadFromItsNewestPartOnly)
+{
+    const std::string line = std::string(kExampleLine) + "\n";
+    const std::size_t lines = ResultStore::kMaxReadBytes / line.size() + 1000;
+    {
+        std::ofstream file(folder / "huge.txt", std::ios::binary);
+        auto old = exampleResult();
+        old.opening = "old";
+        file << ResultStore::formatLine(old);
+        for (std::size_t i = 0; i < lines; ++i)
+            file << line;
+    }
+    ASSERT_TRUE(store.read(folder / "huge.txt"));
+    // Every record is whole; the oldest lines beyond the newest 16 MiB are left out.
+    EXPECT_EQ(store.results.size(), ResultStore::kMaxReadBytes / line.size());
+    EXPECT_TRUE(std::all_of(store.results.begin(), store.results.end(),
+                            [](const Result& r) { return r == exampleResult(); }));
+}
+
+TEST_F(HostileResultFiles, StreamIsReadNoFurtherThanTheLimit)
+{
+    std::istringstream input(std::string(ResultStore::kMaxReadBytes, '\n') + kExampleLine + "\n");
+    store.read(input);
+    EXPECT_TRUE(store.results.empty());
+}
+
+TEST_F(HostileResultFiles, ResetForgetsTheEarlierGame)
+{
+    store.results.assign(3, exampleResult());
+    store.aiRecordCount = 2;
+    store.reset();
+    EXPECT_TRUE(store.results.empty());
+    EXPECT_EQ(store.aiRecordCount, 0);
 }
 } // namespace
