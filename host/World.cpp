@@ -73,6 +73,23 @@ bool UnitState::isIdle() const
     return exists && completed && trainingQueue.empty() && !constructing && isIdleOrder(order);
 }
 
+bool UnitState::isProducing() const
+{
+    return !trainingQueue.empty() || tech != BWAPI::TechTypes::None || upgrade != BWAPI::UpgradeTypes::None ||
+           order == BWAPI::Orders::BuildAddon || order == BWAPI::Orders::ResearchTech ||
+           order == BWAPI::Orders::Upgrade;
+}
+
+bool UnitState::isMorphingBuilding() const
+{
+    return morphing && !completed && type.isBuilding() && type.whatBuilds().first.isBuilding();
+}
+
+bool UnitState::worksAsCompleted() const
+{
+    return completed || isMorphingBuilding();
+}
+
 bool PlayerState::isAlly(int other) const
 {
     return other == id || std::find(allies.begin(), allies.end(), other) != allies.end();
@@ -248,6 +265,17 @@ void World::morphUnit(int id, BWAPI::UnitType type)
     adjustSupply(state, +1);
 }
 
+void World::beginBuildingMorph(int id, BWAPI::UnitType type)
+{
+    touch();
+    UnitState& state = unit(id);
+    adjustSupply(state, -1);
+    state.type = type;
+    state.completed = false;
+    state.morphing = true;
+    adjustSupply(state, +1);
+}
+
 void World::completeUnit(int id)
 {
     touch();
@@ -294,14 +322,19 @@ void World::adjustSupply(const UnitState& state, int sign)
         return;
     PlayerState& owner = player(state.player);
     owner.supplyUsed[slot] += sign * suppliedBy(state);
-    if (state.completed)
+    if (state.worksAsCompleted())
         owner.supplyTotal[slot] += sign * state.type.supplyProvided();
+}
+
+int World::remainingLatencyFrames() const
+{
+    return latencyFrames_ - frame_ % latencyFrames_;
 }
 
 void World::queueCommand(Command command)
 {
     command.frameIssued = frame_;
-    command.frameDue = frame_ + latencyFrames_;
+    command.frameDue = frame_ + remainingLatencyFrames();
     if (validUnit(command.unit)) {
         unit(command.unit).lastCommand = command;
         unit(command.unit).lastCommandFrame = frame_;
@@ -331,10 +364,29 @@ bool World::isUnitVisibleTo(const UnitState& state, int viewer) const
     const PlayerState& watcher = player(viewer);
     if (watcher.isAlly(state.player))
         return true;
+    if (state.transport != kNoUnit)
+        return false;
     BWAPI::TilePosition tile(state.position);
-    if ((state.cloaked || state.burrowed) && !state.type.isBuilding())
+    // A burrowed unit leaves no shimmer: only a detector shows it.
+    if (state.burrowed)
         return watcher.detected.at(tile.x, tile.y) != 0;
     return watcher.visible.at(tile.x, tile.y) != 0;
+}
+
+bool World::isUnitDetectedBy(const UnitState& state, int viewer) const
+{
+    if (!state.exists || !validPlayer(viewer))
+        return false;
+    const PlayerState& watcher = player(viewer);
+    if (watcher.isAlly(state.player) || !(state.cloaked || state.burrowed))
+        return true;
+    BWAPI::TilePosition tile(state.position);
+    return watcher.detected.at(tile.x, tile.y) != 0;
+}
+
+bool World::isUnitTargetableBy(const UnitState& state, int viewer) const
+{
+    return isUnitVisibleTo(state, viewer) && isUnitDetectedBy(state, viewer);
 }
 
 void World::markSight(const UnitState& state, PlayerState& watcher) const
