@@ -26,3 +26,13 @@ Position MicroManager::detectionTarget(Unit)
 {
     return Positions::None;
 }
+
+Position blockedBuildSite()
+{
+    return Positions::None;
+}
+
+Position weightedEnemyBasePosition()
+{
+    return Positions::None;
+}

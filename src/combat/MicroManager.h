@@ -232,3 +232,12 @@ int distanceToReservedBuildSpots(const UnitInfo& info);
 
 // Is the point within twice the radius (approximate distance) of some listed position?
 bool isNearAny(const std::vector<BWAPI::Position>& positions, int radius, BWAPI::Position point);
+
+// The footprint centre of the first worker build order blocked by something unseen; None when none.
+BWAPI::Position blockedBuildSite();
+// A known enemy depot or, rarely, a free base, drawn at random; None when there is no candidate.
+BWAPI::Position weightedEnemyBasePosition();
+// Enough Comsat energy to sweep an enemy base while keeping some for hidden units.
+bool hasEnergyForBaseSweep(BWAPI::Unit comsat);
+// The point 128 px from the start along the ground path to the goal; the start when there is no path.
+BWAPI::Position pointAlongGroundPath(BWAPI::Position start, BWAPI::Position goal);
