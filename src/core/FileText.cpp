@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 
 namespace
 {
@@ -25,6 +26,23 @@ std::string safeFileName(std::string_view text)
     if (name == "." || name == "..")
         std::replace(name.begin(), name.end(), '.', '_');
     return name;
+}
+
+std::string distinctFileName(std::string_view text)
+{
+    auto name = safeFileName(text);
+    if (name == text)
+        return name;
+    // FNV-1a: the same name gives the same file on every machine and every run.
+    std::uint32_t hash = 2166136261u;
+    for (const char c : text)
+    {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 16777619u;
+    }
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "_%08x", static_cast<unsigned>(hash));
+    return name + suffix;
 }
 
 bool readInt(std::string_view& line, int& value)

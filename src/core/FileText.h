@@ -14,6 +14,10 @@ constexpr std::size_t kMaxFileNamePart = 64;
 // and '-' are kept, every other character becomes '_'; "." and ".." become "_" and "__".
 std::string safeFileName(std::string_view text);
 
+// safeFileName, followed by a short hash of the whole text whenever sanitising changed it, so
+// that two names that sanitise alike ("a/b", "a:b") still get files of their own.
+std::string distinctFileName(std::string_view text);
+
 // Reads one decimal integer after optional blanks, with an optional sign, and consumes it.
 // Fails, consuming nothing useful, when there is no number or it does not fit a 32-bit int.
 bool readInt(std::string_view& line, int& value);

@@ -123,8 +123,10 @@ void Quorvex::onStart()
         opponentModel.onStart();
         placementManager.onStart();
         seedIncomeHistory();
+        // A second game in the same process must not learn from the first one's records.
+        resultStore.reset();
         if (oneVsOne)
-            loadResults();
+            resultStore.load();
         strategy->chooseOpening(oneVsOne);
         walkabilityGrid.initialize();
         roomGrid.initialize();
@@ -166,15 +168,6 @@ void Quorvex::noteGameKind()
     const auto computers = std::count_if(enemies.begin(), enemies.end(),
                                          [](Player player) { return player->getType() == PlayerTypes::Computer; });
     freeForAll = computers < 2;
-}
-
-void Quorvex::loadResults()
-{
-    resultStore.setPaths();
-    resultStore.read(resultStore.aiPath);
-    resultStore.aiRecordCount = static_cast<int>(resultStore.results.size());
-    if (!resultStore.read(resultStore.readPath))
-        resultStore.read(resultStore.writePath);
 }
 
 void Quorvex::readConfiguration()

@@ -43,7 +43,6 @@ public:
     // Steps of the game start.
     bool createStrategy();
     void noteGameKind();
-    void loadResults();
     void blockKnownFalseChokepoints();
 
 private:

@@ -1,10 +1,35 @@
 #include "strategy/ProtossStrategy.h"
 
+#include "core/Configuration.h"
+#include "strategy/OpeningChoice.h"
+#include "strategy/OpponentModel.h"
+
 void ProtossStrategy::chooseOpening(bool oneVsOne)
 {
     // Outside one-versus-one games the history says little about the players at hand.
     if (!oneVsOne)
+    {
         opening = "PvU_10/12gate";
+        return;
+    }
+    const auto& configuration = Configuration::instance();
+    const MatchupOpenings matchups[] = {
+        {&configuration.PvZ_opening,
+          {"PvZ_sairdt", "PvZ_1basespeedzeal", "PvZ_2basespeedzeal", "PvZ_tarni", "PvZ_neotarni",
+           "PvZ_4gate2archon", "PvZ_5gategoon", "PvZ_sairgoon", "PvZ_sairreaver", "PvZ_4gategoon",
+           "PvZ_9/9gate", "PvZ_9/9proxygate", "PvZ_10/12gate"}},
+        {&configuration.PvT_opening,
+          {"PvT_2gatedt", "PvT_1gatedtexpo", "PvT_2gaterngexpo", "PvT_1gatereaver", "PvT_10/15gate",
+           "PvT_bulldog", "PvT_12nexus", "PvT_28nexus", "PvT_32nexus", "PvT_dtdrop", "PvT_4gategoon",
+           "PvT_9/9gate", "PvT_9/9proxygate", "PvT_10/12gate"}},
+        {&configuration.PvP_opening,
+          {"PvP_nzcore", "PvP_zcore", "PvP_zzcore", "PvP_zcorez", "PvP_10/12gatedt", "PvP_2gatedtexpo",
+           "PvP_2gatereaver", "PvP_3gaterobo", "PvP_3gatespeedzeal", "PvP_12nexus", "PvP_4gategoon",
+           "PvP_9/9gate", "PvP_9/9proxygate", "PvP_10/12gate"}},
+        {&configuration.PvU_opening,
+          {"PvU_ffe", "PvU_4gategoon", "PvU_9/9gate", "PvU_9/9proxygate", "PvU_10/12gate"}},
+    };
+    opening = chooseMatchupOpening(matchups[matchupIndex(OpponentModel::instance().enemyRace)]);
 }
 
 std::string ProtossStrategy::getModeName()

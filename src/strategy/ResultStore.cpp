@@ -2,6 +2,7 @@
 
 #include "combat/TacticsManager.h"
 #include "core/AtomicFile.h"
+#include "core/Configuration.h"
 #include "core/FileText.h"
 #include "core/Util.h"
 #include "map/BaseState.h"
@@ -9,10 +10,13 @@
 #include "strategy/OpponentModel.h"
 
 #include <algorithm>
+#include <climits>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <fstream>
+#include <map>
+#include <random>
 
 namespace
 {
@@ -125,11 +129,38 @@ void ResultStore::setPaths(std::string_view opponentName)
     writePath = data / "write" / fileName;
 }
 
+void ResultStore::reset()
+{
+    results.clear();
+    aiRecordCount = 0;
+}
+
+void ResultStore::load()
+{
+    reset();
+    setPaths();
+    read(aiPath);
+    aiRecordCount = static_cast<int>(results.size());
+    if (!read(readPath))
+        read(writePath);
+}
+
 bool ResultStore::read(const std::filesystem::path& path)
 {
-    std::ifstream file(path);
+    // A folder, a device or a pipe at the path is no results file: reading one could block forever.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
+    std::ifstream file(path, std::ios::binary);
     if (!file)
         return false;
+    const auto size = std::filesystem::file_size(path, error);
+    if (!error && size > kMaxReadBytes)
+    {
+        // Start one byte early so that a line beginning exactly at the cut is kept whole.
+        file.seekg(static_cast<std::streamoff>(size - kMaxReadBytes - 1));
+        file.ignore(static_cast<std::streamsize>(kMaxReadBytes), '\n');
+    }
     read(file);
     return true;
 }
@@ -137,11 +168,37 @@ bool ResultStore::read(const std::filesystem::path& path)
 void ResultStore::read(std::istream& input)
 {
     std::string line;
-    while (std::getline(input, line))
+    bool lineTooLong = false;
+    std::size_t budget = kMaxReadBytes;
+    char buffer[64 * 1024];
+    auto endLine = [&] {
+        if (!lineTooLong && !line.empty())
+        {
+            if (auto result = parseLine(line))
+                results.push_back(std::move(*result));
+        }
+        line.clear();
+        lineTooLong = false;
+    };
+    while (budget > 0 && input)
     {
-        if (auto result = parseLine(line))
-            results.push_back(std::move(*result));
+        input.read(buffer, static_cast<std::streamsize>(std::min(sizeof buffer, budget)));
+        const auto count = static_cast<std::size_t>(input.gcount());
+        if (count == 0)
+            break;
+        budget -= count;
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            if (buffer[i] == '\n')
+                endLine();
+            else if (line.size() < kMaxLineBytes)
+                line.push_back(buffer[i]);
+            else
+                lineTooLong = true;
+        }
     }
+    if (!line.empty())
+        endLine();
 }
 
 std::optional<Result> ResultStore::parseLine(std::string_view line)
@@ -182,7 +239,7 @@ bool ResultStore::write() const
 
 std::string ResultStore::safeFileName(std::string_view opponentName)
 {
-    return ::safeFileName(opponentName);
+    return distinctFileName(opponentName);
 }
 
 void ResultStore::addResult(const std::string& opening, const std::string& lateGame,
@@ -206,6 +263,181 @@ void ResultStore::addResult(const std::string& opening, const std::string& lateG
     r.enemyLurkerFrame = opponentModel.lurkerFrame < 0 ? -1 : opponentModel.lurkerFrame;
     r.win = win;
     results.push_back(std::move(r));
+}
+
+namespace
+{
+struct Tally
+{
+    int wins = 0;
+    int losses = 0;
+    int games() const { return wins + losses; }
+};
+
+std::map<std::string, Tally> tallyByOpening(const std::vector<Result>& results,
+                                            const std::vector<std::string>& candidates)
+{
+    std::map<std::string, Tally> tallies;
+    for (const auto& candidate : candidates)
+        tallies[candidate];
+    for (const auto& result : results)
+    {
+        const auto found = tallies.find(result.opening);
+        if (found == tallies.end())
+            continue;
+        if (result.win)
+            ++found->second.wins;
+        else
+            ++found->second.losses;
+    }
+    return tallies;
+}
+
+std::vector<std::string> neverPlayed(const std::vector<std::string>& candidates,
+                                     const std::map<std::string, Tally>& tallies)
+{
+    std::vector<std::string> untried;
+    for (const auto& candidate : candidates)
+    {
+        if (tallies.at(candidate).games() == 0)
+            untried.push_back(candidate);
+    }
+    return untried;
+}
+
+// The prior of the win rate: a little above four in five, so that a rarely played opening keeps
+// being tried. The constant is one step above 1.2 on purpose.
+constexpr double kPriorWins = 1.2000000000000002;
+constexpr double kPriorGames = 1.5;
+constexpr std::size_t kRecentMatchingRecords = 100;
+
+double weightedWinRate(const std::vector<bool>& newestFirst, double halfLife)
+{
+    double weights = 0.0;
+    double wins = 0.0;
+    for (std::size_t k = 0; k < newestFirst.size(); ++k)
+    {
+        const double weight = 1.0 / ((static_cast<double>(k) + 1.0) / halfLife + 1.0);
+        weights += weight;
+        if (newestFirst[k])
+            wins += weight;
+    }
+    return (wins + kPriorWins) / (weights + kPriorGames);
+}
+
+// Every candidate whose score equals the best exactly, in the given order.
+std::vector<std::string> bestScored(const std::vector<std::pair<std::string, double>>& scores)
+{
+    double best = -1.0;
+    for (const auto& [name, score] : scores)
+        best = std::max(best, score);
+    std::vector<std::string> winners;
+    for (const auto& [name, score] : scores)
+    {
+        if (score == best)
+            winners.push_back(name);
+    }
+    return winners;
+}
+} // namespace
+
+std::string ResultStore::chooseOpening(const std::vector<std::string>& candidates) const
+{
+    if (candidates.empty())
+        return {};
+    const auto& configuration = Configuration::instance();
+    if (configuration.schnail || configuration.ucb1)
+        return chooseByUcb1(candidates);
+    return chooseByWinRate(candidates);
+}
+
+std::string ResultStore::chooseByWinRate(const std::vector<std::string>& candidates) const
+{
+    const auto tallies = tallyByOpening(results, candidates);
+    const auto untried = neverPlayed(candidates, tallies);
+    if (!untried.empty())
+    {
+        std::vector<std::string> undefeated;
+        for (const auto& candidate : candidates)
+        {
+            if (tallies.at(candidate).wins > 0 && tallies.at(candidate).losses == 0)
+                undefeated.push_back(candidate);
+        }
+        return pickRandom(undefeated.empty() ? untried : undefeated);
+    }
+
+    const bool tournament = Configuration::instance().tournament;
+    std::map<std::string, std::vector<bool>> outcomes; // in name order, which breaks ties
+    for (const auto& candidate : candidates)
+        outcomes[candidate];
+    std::size_t matching = 0;
+    for (auto r = results.rbegin(); r != results.rend(); ++r)
+    {
+        if (!tournament && matching >= kRecentMatchingRecords)
+            break;
+        const auto found = outcomes.find(r->opening);
+        if (found == outcomes.end())
+            continue;
+        found->second.push_back(r->win);
+        ++matching;
+    }
+    const double halfLife = tournament ? 3.0 : 40.0;
+    std::vector<std::pair<std::string, double>> scores;
+    for (const auto& [name, newestFirst] : outcomes)
+        scores.emplace_back(name, weightedWinRate(newestFirst, halfLife));
+    return pickRandom(bestScored(scores));
+}
+
+std::string ResultStore::chooseByUcb1(const std::vector<std::string>& candidates) const
+{
+    const auto tallies = tallyByOpening(results, candidates);
+    const auto untried = neverPlayed(candidates, tallies);
+    if (!untried.empty())
+        return pickRandom(untried);
+
+    int total = 0;
+    for (const auto& [name, tally] : tallies)
+        total += tally.games();
+    std::vector<std::pair<std::string, double>> scores;
+    for (const auto& candidate : candidates)
+    {
+        const auto& tally = tallies.at(candidate);
+        const double n = tally.games();
+        scores.emplace_back(candidate, tally.wins / n + std::sqrt(2.0 * std::log(static_cast<double>(total)) / n));
+    }
+    return pickRandom(bestScored(scores));
+}
+
+int ResultStore::minOverRecent(const std::function<int(const Result&)>& selector, int defaultValue, int minCount,
+                               int recentCount) const
+{
+    if (static_cast<long long>(results.size()) < minCount)
+        return defaultValue;
+    int smallest = INT_MAX;
+    int visited = 0;
+    for (auto r = results.rbegin(); r != results.rend() && visited < recentCount; ++r, ++visited)
+        smallest = std::min(smallest, selector(*r));
+    return smallest;
+}
+
+std::string pickRandom(const std::vector<std::string>& list)
+{
+    if (list.empty())
+        return {};
+    if (list.size() == 1)
+        return list.front();
+    std::uniform_int_distribution<std::size_t> index(0, list.size() - 1);
+    return list[index(randomEngine())];
+}
+
+int darkTemplarFrameSelector(const Result& result)
+{
+    return result.enemyDtFrame < 0 ? INT_MAX : result.enemyDtFrame;
+}
+
+int lurkerFrameSelector(const Result& result)
+{
+    return result.enemyLurkerFrame < 0 ? INT_MAX : result.enemyLurkerFrame;
 }
 
 std::string enemyName()

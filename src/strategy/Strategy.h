@@ -51,10 +51,25 @@ public:
     // The race's work of one frame.
     virtual void update() = 0;
 
-    // Chooses the defence position and hands it to the combat units.
+    // Chooses the defence position and hands it to the combat units, in formation at a chokepoint
+    // or a wall when the army holds one.
     void updatePositions();
     // Hands the attack targets to the combat units.
     void updateArmyTargets();
     // Records this game's result; one-versus-one games only.
     void onEnd(bool isWinner);
+
+    // Attacks when our army clearly outweighs the enemy's, stops when it clearly does not.
+    void updateAttack();
+    // An enemy worker was inside our territory within the last 50 frames.
+    bool enemyWorkerInTerritory();
+    // Looks for proxies at the cannon-rush frame when this opponent cannon-rushed us lately.
+    void checkCannonRushHistory();
+
+    void chooseChokepoint();
+    void updateDefencePosition();
+
+private:
+    bool holdWallGaps();
+    void blockChokepoint();
 };

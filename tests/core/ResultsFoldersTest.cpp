@@ -72,7 +72,7 @@ protected:
 
     void playGame()
     {
-        bot.loadResults();
+        ResultStore::instance().load();
         bot.onEnd(true);
     }
 };

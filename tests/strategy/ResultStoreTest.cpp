@@ -1,11 +1,13 @@
 #include "strategy/ResultStore.h"
 
 #include "support/CaseName.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <sstream>
 
@@ -117,17 +119,38 @@ class OpponentFileNames : public testing::TestWithParam<NameCase>
 
 TEST_P(OpponentFileNames, StayInTheirFolder)
 {
-    EXPECT_EQ(ResultStore::safeFileName(GetParam().opponent), GetParam().fileName);
+    // A name that had to change carries a hash of the original: "_" and eight hex digits.
+    const std::string opponent = GetParam().opponent;
+    const std::string expected = GetParam().fileName;
+    const auto name = ResultStore::safeFileName(opponent);
+    if (expected == opponent)
+        EXPECT_EQ(name, expected);
+    else
+    {
+        ASSERT_EQ(name.size(), expected.size() + 9);
+        EXPECT_EQ(name.substr(0, expected.size() + 1), expected + "_");
+        EXPECT_EQ(name.find_first_not_of("0123456789abcdef", expected.size() + 1), std::string::npos);
+    }
     auto& store = ResultStore::instance();
-    store.setPaths(GetParam().opponent);
+    store.setPaths(opponent);
     for (const auto& path : {store.aiPath, store.readPath, store.writePath})
     {
         EXPECT_EQ(path.parent_path().parent_path(), std::filesystem::path("bwapi-data"));
-        EXPECT_EQ(path.filename(), "Results_" + GetParam().fileName + ".txt");
+        EXPECT_EQ(path.filename(), "Results_" + name + ".txt");
     }
     EXPECT_EQ(store.aiPath.parent_path().filename(), "AI");
     EXPECT_EQ(store.readPath.parent_path().filename(), "read");
     EXPECT_EQ(store.writePath.parent_path().filename(), "write");
+}
+
+TEST(OpponentFileNames, NamesThatSanitiseAlikeGetFilesOfTheirOwn)
+{
+    const std::string names[] = {"a/b", "a:b", "a_b", "a?b", std::string(70, 'n'), std::string(71, 'n')};
+    std::set<std::string> fileNames;
+    for (const auto& name : names)
+        fileNames.insert(ResultStore::safeFileName(name));
+    EXPECT_EQ(fileNames.size(), std::size(names));
+    EXPECT_EQ(ResultStore::safeFileName("a/b"), ResultStore::safeFileName("a/b"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, OpponentFileNames, testing::ValuesIn(nameCases), support::CaseName());
@@ -164,5 +187,76 @@ TEST(ResultStoreWrite, MissingFolderWritesNothing)
     store.aiRecordCount = 0;
     EXPECT_FALSE(store.write());
     EXPECT_FALSE(std::filesystem::exists(store.writePath.parent_path()));
+}
+} // namespace
+
+namespace
+{
+class HostileResultFiles : public testing::Test
+{
+protected:
+    std::filesystem::path folder = support::freshScratchFolder("hostile-results");
+    ResultStore& store = ResultStore::instance();
+
+    HostileResultFiles() { store.reset(); }
+};
+
+TEST_F(HostileResultFiles, OnlyRegularFilesAreRead)
+{
+    std::filesystem::create_directories(folder / "a folder");
+    EXPECT_FALSE(store.read(folder / "a folder"));
+    EXPECT_FALSE(store.read(folder / "missing.txt"));
+    EXPECT_FALSE(store.read("/dev/zero")); // would never end
+    std::filesystem::create_symlink("/dev/zero", folder / "link");
+    EXPECT_FALSE(store.read(folder / "link"));
+    std::ofstream(folder / "empty.txt");
+    EXPECT_TRUE(store.read(folder / "empty.txt")); // an empty file still wins over the next folder
+    EXPECT_TRUE(store.results.empty());
+}
+
+TEST_F(HostileResultFiles, EndlessLineIsSkippedAndTheNextOneRead)
+{
+    {
+        std::ofstream file(folder / "long.txt", std::ios::binary);
+        file << kExampleLine << '\n' << std::string(ResultStore::kMaxLineBytes * 3, 'x') << kExampleLine << '\n'
+             << kExampleLine;
+    }
+    ASSERT_TRUE(store.read(folder / "long.txt"));
+    EXPECT_EQ(store.results.size(), 2u);
+}
+
+TEST_F(HostileResultFiles, HugeFileIsReadFromItsNewestPartOnly)
+{
+    const std::string line = std::string(kExampleLine) + "\n";
+    const std::size_t lines = ResultStore::kMaxReadBytes / line.size() + 1000;
+    {
+        std::ofstream file(folder / "huge.txt", std::ios::binary);
+        auto old = exampleResult();
+        old.opening = "old";
+        file << ResultStore::formatLine(old);
+        for (std::size_t i = 0; i < lines; ++i)
+            file << line;
+    }
+    ASSERT_TRUE(store.read(folder / "huge.txt"));
+    // Every record is whole; the oldest lines beyond the newest 16 MiB are left out.
+    EXPECT_EQ(store.results.size(), ResultStore::kMaxReadBytes / line.size());
+    EXPECT_TRUE(std::all_of(store.results.begin(), store.results.end(),
+                            [](const Result& r) { return r == exampleResult(); }));
+}
+
+TEST_F(HostileResultFiles, StreamIsReadNoFurtherThanTheLimit)
+{
+    std::istringstream input(std::string(ResultStore::kMaxReadBytes, '\n') + kExampleLine + "\n");
+    store.read(input);
+    EXPECT_TRUE(store.results.empty());
+}
+
+TEST_F(HostileResultFiles, ResetForgetsTheEarlierGame)
+{
+    store.results.assign(3, exampleResult());
+    store.aiRecordCount = 2;
+    store.reset();
+    EXPECT_TRUE(store.results.empty());
+    EXPECT_EQ(store.aiRecordCount, 0);
 }
 } // namespace

@@ -48,7 +48,7 @@ struct OpeningNameCase
 const OpeningNameCase openingNames[] = {
     {1, 8, "Z_4/5pool"},     {9, 0, "Z_workerrush"}, {10, 1, "T_bbs"},     {19, 1, "T_workerrush"},
     {21, 2, "P_4gategoon"},  {29, 2, "P_workerrush"}, {0, 0, "Z_unknown"}, {0, 1, "T_unknown"},
-    {20, 2, "P_unknown"},    {30, 8, "unknown"},      {-1, 6, "unknown"},
+    {20, 2, "P_1gatecore"},  {30, 8, "unknown"},      {-1, 6, "unknown"},
 };
 
 TEST(OpponentModelNames, NameEveryOpeningOrTheRaceUnknown)
