@@ -259,11 +259,13 @@ bool ViewUnit::isVisible(BWAPI::Player player) const
 bool ViewUnit::issueCommand(BWAPI::UnitCommand command)
 {
     const UnitState* known = state();
-    if (!known || !accessible_ || known->player != view_.selfId())
-        return false;
     Command queued;
     queued.player = view_.selfId();
     queued.unit = id_;
+    if (!known || !accessible_ || known->player != view_.selfId()) {
+        view_.world().refuseCommand(queued, known && accessible_ ? "not own unit" : "unit not accessible");
+        return false;
+    }
     queued.type = command.type;
     queued.target = view_.unitIdOf(command.target);
     queued.position = BWAPI::Position(command.x, command.y);

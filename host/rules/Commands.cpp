@@ -1,6 +1,8 @@
 #include "host/rules/Commands.h"
 #include "host/rules/UnitGeometry.h"
 
+#include <string>
+
 namespace host {
 
 namespace {
@@ -10,6 +12,32 @@ namespace UnitTypes = BWAPI::UnitTypes;
 using Type = BWAPI::UnitCommandTypes::Enum::Enum;
 
 // Commands that give the unit a new job, so that it lets go of the one it had.
+// Why the game would refuse a command, as far as the cost and the unit tell.
+std::string refusalReason(const World& world, const Command& command)
+{
+    if (!world.validUnit(command.unit) || !world.unit(command.unit).exists)
+        return "unit gone";
+    if (world.unit(command.unit).player != command.player)
+        return "not own unit";
+    const bool makes = command.type == BWAPI::UnitCommandTypes::Train ||
+                       command.type == BWAPI::UnitCommandTypes::Morph ||
+                       command.type == BWAPI::UnitCommandTypes::Build ||
+                       command.type == BWAPI::UnitCommandTypes::Build_Addon;
+    const PlayerState& owner = world.player(command.player);
+    if (makes) {
+        const BWAPI::UnitType type(command.extra);
+        if (owner.minerals < type.mineralPrice())
+            return "not enough minerals";
+        if (owner.gas < type.gasPrice())
+            return "not enough gas";
+        const int race = type.getRace().getID();
+        if (type.supplyRequired() > 0 && race >= 0 && race <= 2 &&
+            owner.supplyUsed[race] + type.supplyRequired() > owner.supplyTotal[race])
+            return "not enough supply";
+    }
+    return "cannot " + command.type.getName();
+}
+
 bool replacesJob(BWAPI::UnitCommandType type)
 {
     switch (type) {
@@ -39,7 +67,8 @@ bool replacesJob(BWAPI::UnitCommandType type)
 void Commands::step(World& world)
 {
     for (const Command& command : world.dueCommands())
-        apply(world, command);
+        if (!apply(world, command))
+            world.refuseCommand(command, refusalReason(world, command));
 }
 
 void Commands::leaveJob(World& world, UnitState& unit)

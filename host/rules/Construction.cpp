@@ -182,8 +182,7 @@ void Construction::place(World& world, UnitState& worker)
     if (type.isRefinery() && workerType == UnitTypes::Zerg_Drone) {
         // The Drone goes into the Extractor: a morph, not a loss.
         world.killUnit(workerId);
-        world.player(world.unit(workerId).player).unitsLost -= 1;
-        world.player(world.unit(workerId).player).workersLost -= 1;
+        world.forgetLoss(workerId);
     }
     auto& state = world.unit(building);
     state.remainingBuildTime = type.buildTime();
@@ -305,7 +304,7 @@ bool Construction::cancel(World& world, int building)
         world.completeUnit(building);
     } else {
         world.killUnit(building);
-        world.player(unit.player).buildingsLost -= 1;
+        world.forgetLoss(building);
     }
     return true;
 }

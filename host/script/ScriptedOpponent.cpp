@@ -30,7 +30,12 @@ int raceSlot(BWAPI::Race race)
 
 }
 
-std::shared_ptr<ScriptedOpponent> ScriptedOpponent::install(World& world, int player)
+bool ScriptedOpponent::knowsOpening(BWAPI::Race, const std::string& opening)
+{
+    return opening.empty();
+}
+
+std::shared_ptr<ScriptedOpponent> ScriptedOpponent::install(World& world, int player, const std::string&)
 {
     auto script = std::make_shared<ScriptedOpponent>(player);
     world.addRule([script](World& w) { script->step(w); });

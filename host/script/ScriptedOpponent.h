@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace host {
 
@@ -18,7 +19,9 @@ public:
     ScriptedOpponent(int player) : player_(player) {}
 
     // Adds the script to the world's frame; the world keeps it alive.
-    static std::shared_ptr<ScriptedOpponent> install(World& world, int player);
+    static std::shared_ptr<ScriptedOpponent> install(World& world, int player, const std::string& opening = "");
+    // Whether a player of `race` has an opening of that name; "" is the plain script.
+    static bool knowsOpening(BWAPI::Race race, const std::string& opening);
 
     void step(World& world);
 
