@@ -350,11 +350,23 @@ MapData MapReader::readPath(const std::filesystem::path& path)
 
 MapData MapReader::readFolder(const std::filesystem::path& folder)
 {
+    RawMapFiles files;
+    files.buildable = readWholeFile(folder / "buildable.txt");
+    files.groundHeight = readWholeFile(folder / "ground-height.txt");
+    files.walkability = readWholeFile(folder / "walkability.txt");
+    files.info = readWholeFile(folder / "info.txt");
+    if (std::filesystem::exists(folder / "neutrals.txt"))
+        files.neutrals = readWholeFile(folder / "neutrals.txt");
+    return readRaw(files, folder);
+}
+
+MapData MapReader::readRaw(const RawMapFiles& files, const std::filesystem::path& folder)
+{
     auto filePath = [&](const char* name) { return folder / name; };
-    std::string buildableText = readWholeFile(filePath("buildable.txt"));
-    std::string heightText = readWholeFile(filePath("ground-height.txt"));
-    std::string walkText = readWholeFile(filePath("walkability.txt"));
-    std::string infoText = readWholeFile(filePath("info.txt"));
+    const std::string& buildableText = files.buildable;
+    const std::string& heightText = files.groundHeight;
+    const std::string& walkText = files.walkability;
+    const std::string& infoText = files.info;
 
     std::string buildableFile = filePath("buildable.txt").string();
     std::vector<Line> buildableLines = splitLines(buildableText);
@@ -398,10 +410,9 @@ MapData MapReader::readFolder(const std::filesystem::path& folder)
         map.hash = sha1Hex(walkText + heightText + buildableText + infoText);
 
     std::vector<PendingNeutral> neutrals;
-    if (std::filesystem::exists(filePath("neutrals.txt"))) {
+    if (files.neutrals) {
         std::string neutralFile = filePath("neutrals.txt").string();
-        std::string neutralText = readWholeFile(filePath("neutrals.txt"));
-        for (const Line& line : splitLines(neutralText)) {
+        for (const Line& line : splitLines(*files.neutrals)) {
             auto fields = words(line.text);
             if (fields.empty() || fields[0].front() == '#')
                 continue;

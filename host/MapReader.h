@@ -2,6 +2,7 @@
 #include "host/MapData.h"
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,11 +32,23 @@ public:
 //   buildable                     then H rows of W digits 0/1
 //   walkable                      then 4H rows of 4W digits 0/1 (walk cells)
 // Blank lines and lines starting with '#' are allowed between the keyword lines.
+// The contents of a folder of raw grids.
+struct RawMapFiles
+{
+    std::string buildable;
+    std::string groundHeight;
+    std::string walkability;
+    std::string info;
+    std::optional<std::string> neutrals;
+};
+
 class MapReader
 {
 public:
     static MapData readPath(const std::filesystem::path& path);
     static MapData readText(std::string_view text, const std::string& fileName);
+    // Messages name the files as they would stand in `folder`.
+    static MapData readRaw(const RawMapFiles& files, const std::filesystem::path& folder);
 
 private:
     static MapData readFolder(const std::filesystem::path& folder);
