@@ -46,3 +46,42 @@ BWAPI::Position TacticsManager::getEnemyStartPosition() const
 {
     return BWAPI::Positions::None;
 }
+
+const Terrain::Base* TacticsManager::predictEnemyStartBase() const
+{
+    return nullptr;
+}
+
+BWAPI::Position TacticsManager::getAttackPosition(bool) const
+{
+    return BWAPI::Positions::Unknown;
+}
+
+BWAPI::Position TacticsManager::getEnemyMineralLinePosition() const
+{
+    return BWAPI::Positions::None;
+}
+
+bool TacticsManager::isEnemyArmyAhead(double) const
+{
+    return false;
+}
+
+bool TacticsManager::isEnemyArmyAheadOfProduction() const
+{
+    return false;
+}
+
+void SupplyTally::add(const UnitInfo&, int)
+{
+}
+
+bool hasDetector()
+{
+    return false;
+}
+
+int antiAirScore()
+{
+    return 0;
+}

@@ -15,6 +15,20 @@ namespace Terrain
 class Base;
 }
 
+// Enemy supply summed over records, in half units; "near" is within 320 px of our border.
+struct SupplyTally
+{
+    int workers = 0;
+    int army = 0;
+    int air = 0;
+    int defence = 0;
+    int nearWorkers = 0;
+    int nearArmy = 0;
+    int nearAir = 0;
+
+    void add(const UnitInfo& info, int defenceValue);
+};
+
 // Sums up both armies for everybody else, groups the enemy into clusters and remembers where
 // the enemy starts. All supplies are half units.
 class TacticsManager : public Singleton<TacticsManager>
@@ -49,10 +63,22 @@ public:
     void drawClusters() const;
 
     UnitCluster* getCluster(BWAPI::Unit unit) const;
-    std::vector<const Terrain::Base*> getPossibleEnemyStartBases() const;
     // Where the enemy started, as far as it is known or predicted; Positions::None otherwise.
     BWAPI::Position getEnemyStartPosition() const;
+    // The unseen start base the enemy most likely holds; null when none is left.
+    const Terrain::Base* predictEnemyStartBase() const;
+    std::vector<const Terrain::Base*> getPossibleEnemyStartBases() const;
+    // Positions::Unknown when nothing is known; the unit should then search.
+    BWAPI::Position getAttackPosition(bool allowUnseenStartBase) const;
+    BWAPI::Position getEnemyMineralLinePosition() const;
+    // Would the enemy army reach our border before production (half units per minute) answers it?
+    bool isEnemyArmyAhead(double productionPerMinute) const;
+    bool isEnemyArmyAheadOfProduction() const;
 
 private:
     TacticsManager() = default;
 };
+
+// Counts over our completed units.
+bool hasDetector();
+int antiAirScore();

@@ -4,10 +4,48 @@
 
 #include <BWAPI.h>
 
+#include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
-// One group of enemy units with the strengths of both sides around it.
+// One group of known enemy units with the fight arithmetic of both sides around it. Strengths are
+// supply (half units) weighted by health, plus a value for static defence. Built complete by the
+// constructor once per frame and never changed afterwards.
 struct UnitCluster
 {
-    std::set<BWAPI::Unit, UnitIdLess> engagedUnits; // own units engaged with the cluster this frame
+    std::vector<const UnitInfo*> units;
+    // Own unit -> pixels between it and the nearest reach of a member; units no member reaches have none.
+    std::map<BWAPI::Unit, int, UnitIdLess> gapByUnit;
+    std::vector<std::pair<BWAPI::Unit, int>> sortedGaps;  // by gap, then unit id
+    double enemyArmy = 0.0;            // non-workers
+    double enemyRangedGround = 0.0;    // non-workers on the ground, melee kinds excluded
+    double enemyAntiAir = 0.0;
+    double enemyFlyingAntiAir = 0.0;
+    double enemyFlying = 0.0;
+    std::set<BWAPI::Unit, UnitIdLess> engagedUnits;  // own units counted in the own strengths
+    double ownTotal = 0.0;
+    double ownAirToGround = 0.0;
+    double ownAirToAir = 0.0;          // air units that can only hit air
+    double ownGround = 0.0;
+    double ownRangedGround = 0.0;
+    bool medicsSuffice = false;        // the Medics' energy covers what our bio units miss
+    BWAPI::Position frontPosition = BWAPI::Positions::None;  // member nearest to our armed ground units
+    bool forceEngage = false;          // fight whatever the strengths say
+
+    UnitCluster() = default;
+    explicit UnitCluster(const std::vector<const UnitInfo*>& members);
+
+    bool isWinnableFor(BWAPI::Unit unit) const;
+    bool isNear(BWAPI::Unit unit) const;         // gap below 256
+    bool isInOuterBand(BWAPI::Unit unit) const;  // gap 224 to 255
+
+private:
+    void computeGaps();
+    void sortGaps();
+    void computeOwnStrength();
+    void computeEnemyStrength();
+    void applyCloakRule();
+    void computeForceEngage();
+    void applyTerrainFactor();
 };

@@ -5,6 +5,7 @@
 #include <BWAPI.h>
 
 #include <map>
+#include <vector>
 
 namespace Terrain
 {
@@ -74,6 +75,29 @@ public:
     std::map<BWAPI::UnitType, LocationCacheEntry> locationCache;
     int buildingsLost = 0;
 
+    // Counts: both insert a zero record for a type not yet present.
+    int countWithPlanned(BWAPI::UnitType type); // completed, under construction and ordered
+    int countExisting(BWAPI::UnitType type);    // completed and under construction
+    bool hasPylonAt(const Terrain::Base* base);
+    // A recent general placement found no site.
+    bool isPlacementDelayed() const;
+
+    // Requests, renewed by the strategies every frame.
+    void requestDepotAtBase(const Terrain::Base* base, bool priority);
+    bool requestExpansion(bool priority);
+    bool expandIfFewerBases(int bases);
+    void requestPylonAt(const Terrain::Base* base);
+    void requestCannonsAt(const Terrain::Base* base, int total);
+    void requestTurretsAt(const Terrain::Base* base, int total);
+    void requestSunkenAt(const Terrain::Base* base);
+    void requestUpgrade(BWAPI::UpgradeType upgrade, bool priority);
+    void requestResearch(BWAPI::TechType tech, bool priority);
+
+    // Taking buildings back.
+    void cancelAll(BWAPI::UnitType type);
+    void cancelExcess(BWAPI::UnitType type, int maxBuilt, int maxTotal);
+    void cancelHatcheriesOnBaseLocations();
+
     // Update stage.
     void countBuildings();
     void countDefences();
@@ -84,6 +108,11 @@ public:
     void startResearch(bool priority);
     void repairBuildings();
     void continueUnfinishedBuildings();
+
+    // Travel frames to the next site of the type, recomputed every 120 frames.
+    LocationCacheEntry& cachedBuildingLocation(BWAPI::UnitType type);
+    // Geysers free for a refinery at the controlled bases, nearest to the main first.
+    std::vector<BWAPI::TilePosition> freeGeysers();
 
 private:
     BuildingManager() = default;

@@ -2,6 +2,7 @@
 
 #include "core/Singleton.h"
 #include "economy/FfeWallSolution.h"
+#include "economy/TerranWallSolutions.h"
 
 #include <BWAPI.h>
 
@@ -37,9 +38,24 @@ public:
     std::vector<BWAPI::TilePosition> pendingCannonTiles;
     BWAPI::TilePosition pendingPylonTile = BWAPI::TilePositions::None;
     std::optional<FfeWallSolution> ffeWall; // the stored forge fast-expand wall
+    std::optional<MainWallSolution> terranMainWall;
+    std::optional<NaturalWallSolution> terranNaturalWall;
 
     void onStart();
     void draw() const;
+
+    // Where a new building of the type would go now; TilePositions::None when nowhere.
+    BWAPI::TilePosition getBuildingLocation(BWAPI::UnitType type);
+    // The defence spots of one base, each TilePositions::None when it cannot be used now.
+    BWAPI::TilePosition getCannonPylonLocation(const Terrain::Base* base);
+    BWAPI::TilePosition getCannonLocation(const Terrain::Base* base);
+    BWAPI::TilePosition getTurretLocation(const Terrain::Base* base);
+    BWAPI::TilePosition getCreepColonyLocation(const Terrain::Base* base);
+
+    // The stored Terran wall stands; an open natural wall counts only when accepted.
+    bool isTerranWallComplete(bool acceptOpenNaturalWall) const;
+    // Whether a Pylon at pylonTile would power a building of the type at buildingTile.
+    bool isPoweredBy(BWAPI::UnitType type, BWAPI::TilePosition pylonTile, BWAPI::TilePosition buildingTile) const;
 
 private:
     BuildingPlacementManager() = default;

@@ -2,6 +2,7 @@
 
 #include "core/Singleton.h"
 #include "core/UnitInfo.h"
+#include "economy/SpendingManager.h"
 #include "economy/UnitMix.h"
 
 #include <BWAPI.h>
@@ -43,9 +44,27 @@ public:
     int pendingZerglings = 0;    // second Zerglings of hatching eggs not yet created
     int pendingScourge = 0;
 
+    // Update stage.
     void countUnits();
+    // Act stage.
     void trainWorkers();
     void trainArmy();
+
+    // Units of the type completed since game start; 0 when none.
+    int extraCount(BWAPI::UnitType type) const;
+    // Units of the type completed so far plus those still in production.
+    int countInProduction(BWAPI::UnitType type);
+    // Own workers, complete or not.
+    int ownWorkerCount() const;
+    // Workers stop at three per patch and refinery, and at 70.
+    bool hasEnoughWorkers() const;
+
+    bool isProducerIdle(BWAPI::Unit unit) const;
+    // Charges the type's price; true when it was affordable and the supply is there.
+    bool tryTrain(BWAPI::UnitType type);
+    void morphLurkers();
+    // Gives every idle producer of the mix a unit; adds what busy and refused producers hold back to reserve.
+    void trainFromMix(const UnitMix& mix, Cost& reserve);
 
 private:
     TrainingManager() = default;

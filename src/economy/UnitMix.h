@@ -1,5 +1,7 @@
 #pragma once
 
+#include "economy/ResourceRates.h"
+
 #include <BWAPI.h>
 
 #include <map>
@@ -11,7 +13,19 @@ public:
     explicit UnitMix(BWAPI::UnitType producer) : producer(producer) {}
 
     BWAPI::UnitType producer;                  // a Gateway, a Larva, ...
-    std::map<BWAPI::UnitType, double> weights; // relative; weight 0 is never chosen
+    std::map<BWAPI::UnitType, double> weights; // relative; a weight of 0 or less is never chosen
 
     void setWeight(BWAPI::UnitType type, double weight) { weights[type] = weight; }
+    double getWeight(BWAPI::UnitType type) const;
+    bool hasPositiveWeight() const { return positiveWeightSum() > 0.0; }
+    double positiveWeightSum() const;
+    // A type drawn in proportion to the weights; UnitTypes::None when no weight is positive.
+    BWAPI::UnitType chooseType() const;
+
+    // One producer training the type without pause.
+    static ResourceRates unitRates(BWAPI::UnitType type);
+    // `count` producers each training the weighted average of the mix.
+    ResourceRates resourceRates(int count) const;
+    // More producers the budget can pay for and the remaining income can keep busy.
+    int affordableProducerCount() const;
 };

@@ -40,3 +40,30 @@ void WorkerManager::assignIdleWorkers()
 void WorkerManager::onWorkerLost(BWAPI::Unit)
 {
 }
+
+bool WorkerManager::build(BWAPI::UnitType, int, int)
+{
+    return false;
+}
+
+int WorkerManager::framesToReachSite(BWAPI::UnitType, int, int)
+{
+    return -1;
+}
+
+WorkerRecord* WorkerManager::chooseRepairWorker(BWAPI::UnitType, int, int)
+{
+    return nullptr;
+}
+
+void WorkerManager::cancelBuildAt(int, int)
+{
+}
+
+void WorkerManager::limitBuildOrders(BWAPI::UnitType, int)
+{
+}
+
+void WorkerManager::cancelHatcheryBuildOrders()
+{
+}

@@ -57,6 +57,19 @@ public:
     void updateResourceAssignments();
     void assignIdleWorkers();
 
+    // Construction: the nearest available worker gets a build order; false when there is none.
+    bool build(BWAPI::UnitType type, int tileX, int tileY);
+    // Frames the nearest available worker needs to walk to the site; -1 when none can.
+    int framesToReachSite(BWAPI::UnitType type, int tileX, int tileY);
+    // An available worker that can reach the building to repair or finish it; null when none.
+    WorkerRecord* chooseRepairWorker(BWAPI::UnitType type, int tileX, int tileY);
+    // Every worker about to build at the tile goes idle.
+    void cancelBuildAt(int tileX, int tileY);
+    // Keeps the nearest `count` builders of the type whose building has not started.
+    void limitBuildOrders(BWAPI::UnitType type, int count);
+    // Drops Hatchery build orders on base locations whose building has not started.
+    void cancelHatcheryBuildOrders();
+
     // Unit events: a worker destroyed or taken over.
     void onWorkerLost(BWAPI::Unit unit);
 

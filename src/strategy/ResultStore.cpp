@@ -2,13 +2,13 @@
 
 #include "combat/TacticsManager.h"
 #include "core/AtomicFile.h"
+#include "core/FileText.h"
 #include "core/Util.h"
 #include "map/BaseState.h"
 #include "map/terrain/Base.h"
 #include "strategy/OpponentModel.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -18,8 +18,6 @@ namespace
 {
 // Text fields longer than this do not fit the reader's buffers, so their line is dropped.
 constexpr std::size_t kMaxTextField = 511;
-// Opponent names are capped so the file name stays well within every file system's limit.
-constexpr std::size_t kMaxNameLength = 64;
 
 // Reads one text field up to the next comma: at least one character, at most kMaxTextField.
 bool readText(std::string_view& line, std::string& field)
@@ -29,34 +27,6 @@ bool readText(std::string_view& line, std::string& field)
         return false;
     field.assign(line.substr(0, end));
     line.remove_prefix(end);
-    return true;
-}
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// Reads one decimal integer after optional blanks, with an optional sign; out-of-range fails.
-bool readInt(std::string_view& line, int& value)
-{
-    while (!line.empty() && isBlank(line.front()))
-        line.remove_prefix(1);
-    bool negative = false;
-    if (!line.empty() && (line.front() == '+' || line.front() == '-'))
-    {
-        negative = line.front() == '-';
-        line.remove_prefix(1);
-    }
-    long long magnitude = 0;
-    const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), magnitude);
-    if (error != std::errc() || magnitude < 0)
-        return false;
-    const long long signedValue = negative ? -magnitude : magnitude;
-    if (signedValue < INT32_MIN || signedValue > INT32_MAX)
-        return false;
-    value = static_cast<int>(signedValue);
-    line.remove_prefix(static_cast<std::size_t>(end - line.data()));
     return true;
 }
 
@@ -212,17 +182,7 @@ bool ResultStore::write() const
 
 std::string ResultStore::safeFileName(std::string_view opponentName)
 {
-    std::string name(opponentName.substr(0, kMaxNameLength));
-    for (auto& c : name)
-    {
-        const bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                             c == '_' || c == '.' || c == '-';
-        if (!allowed)
-            c = '_';
-    }
-    if (name == "." || name == "..")
-        std::replace(name.begin(), name.end(), '.', '_');
-    return name;
+    return ::safeFileName(opponentName);
 }
 
 void ResultStore::addResult(const std::string& opening, const std::string& lateGame,

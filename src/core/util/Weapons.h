@@ -17,6 +17,8 @@ int groundMinRange(BWAPI::Unit unit);
 int weaponRange(BWAPI::Player player, BWAPI::WeaponType weapon);
 // -1 when the type has no weapon for the target's layer.
 int unitTypeRange(BWAPI::Player player, BWAPI::UnitType attackerType, bool targetFlies);
+// The layer and the type converted into each other silently would ask another type's range.
+int unitTypeRange(BWAPI::Player player, bool targetFlies, BWAPI::UnitType attackerType) = delete;
 int unitRange(BWAPI::Unit unit, bool targetFlies);
 
 bool isInWeaponRange(BWAPI::Unit attacker, BWAPI::Unit target, int margin);

@@ -1,0 +1,16 @@
+#include "combat/MicroManager.h"
+
+using namespace BWAPI;
+
+void MicroManager::controlLurkers()
+{
+}
+
+void MicroManager::controlSiegeTanks()
+{
+}
+
+TargetDecision MicroManager::chooseLurkerTarget(Unit)
+{
+    return {};
+}

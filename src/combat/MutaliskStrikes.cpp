@@ -1,0 +1,7 @@
+#include "combat/MicroManager.h"
+
+using namespace BWAPI;
+
+void MicroManager::controlMutalisks()
+{
+}

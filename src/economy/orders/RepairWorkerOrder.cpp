@@ -1,0 +1,10 @@
+#include "economy/orders/RepairWorkerOrder.h"
+
+void RepairWorkerOrder::apply()
+{
+}
+
+bool RepairWorkerOrder::isDone()
+{
+    return true;
+}
