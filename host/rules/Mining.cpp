@@ -11,8 +11,25 @@ namespace {
 using BWAPI::Orders::Enum::Enum;
 namespace Orders = BWAPI::Orders;
 
-// A worker this close to a patch, refinery or depot has arrived.
-constexpr int kReach = 8;
+// A worker touching a patch, refinery or depot (box distance 0) has arrived. One that stopped
+// this close, held off by other bodies or buildings, has arrived too.
+constexpr int kStoppedReach = 8;
+// After mining and after handing over minerals a worker stands a while before it sets off: the
+// game turns it round and takes up its next order only when its order timer runs out, which
+// varies. Calibrated so a worker on a close patch brings the game's 8 minerals every ~172 frames;
+// a gas worker comes out of the refinery already on its way (8 gas every ~111 frames).
+constexpr int kTurnRoundFrames = 0;
+constexpr int kOrderTimerSpread = 29;
+
+// The game's order timers differ from unit to unit and trip to trip; this spreads them the same
+// way in every run.
+int turnRoundFrames(int worker, int frame)
+{
+    const auto mixed = static_cast<unsigned>(worker) * 2654435761u ^ static_cast<unsigned>(frame) * 40503u;
+    return kTurnRoundFrames + static_cast<int>((mixed >> 7) % kOrderTimerSpread);
+}
+// A worker that finds its patch being mined tries a free one this close to it, as in the game.
+constexpr int kSwitchPatchRange = 8 * 32;
 // Where a worker looks for another patch when its own ran out.
 constexpr int kNearbyPatchRange = 12 * 32;
 
@@ -68,7 +85,7 @@ bool Mining::gather(World& world, int worker, int resource)
     if ((minerals && unit.carryingMinerals) || (gas && unit.carryingGas))
         return returnCargo(world, worker);
     setOrder(unit, minerals ? Orders::MoveToMinerals : Orders::MoveToGas, resource);
-    movement_.moveTo(world, worker, target.position);
+    headFor(world, unit, target);
     return true;
 }
 
@@ -81,7 +98,7 @@ bool Mining::returnCargo(World& world, int worker)
     if (depot == kNoUnit)
         return false;
     setOrder(unit, unit.carryingGas ? Orders::ReturnGas : Orders::ReturnMinerals, depot);
-    movement_.moveTo(world, worker, world.unit(depot).position);
+    headFor(world, unit, world.unit(depot));
     return true;
 }
 
@@ -92,6 +109,7 @@ void Mining::release(World& world, int worker)
         occupant_[static_cast<std::size_t>(h.resource)] == worker)
         occupant_[static_cast<std::size_t>(h.resource)] = kNoUnit;
     h.timer = 0;
+    h.pause = 0;
     auto& unit = world.unit(worker);
     unit.gatheringMinerals = false;
     unit.gatheringGas = false;
@@ -115,6 +133,10 @@ void Mining::step(World& world)
 
 void Mining::stepWorker(World& world, UnitState& worker, Harvest& h)
 {
+    if (h.pause > 0) {
+        --h.pause;
+        return;
+    }
     switch (worker.order) {
     case Enum::MoveToMinerals:
     case Enum::WaitForMinerals:
@@ -144,14 +166,22 @@ void Mining::approach(World& world, UnitState& worker, Harvest& h)
         return;
     }
     const auto& resource = world.unit(h.resource);
-    if (boxDistance(worker, resource) > kReach) {
+    if (!arrived(worker, resource)) {
         if (!movement_.isMoving(worker.id))
-            movement_.approach(world, worker.id, resource.position);
+            headFor(world, worker, resource);
         return;
     }
     movement_.halt(world, worker.id);
     int& occupant = occupant_[static_cast<std::size_t>(h.resource)];
     if (occupant != kNoUnit && occupant != worker.id) {
+        // The game sends a worker that finds its patch busy on to a free one nearby.
+        const int free = gas || worker.order == Orders::WaitForMinerals ? kNoUnit : freePatchNear(world, resource);
+        if (free != kNoUnit) {
+            h.resource = free;
+            setOrder(worker, Orders::MoveToMinerals, free);
+            headFor(world, worker, world.unit(free));
+            return;
+        }
         setOrder(worker, gas ? Orders::WaitForGas : Orders::WaitForMinerals, h.resource);
         return;
     }
@@ -180,6 +210,8 @@ void Mining::work(World& world, UnitState& worker, Harvest& h)
     }
     if (!returnCargo(world, worker.id))
         setOrder(worker, Orders::PlayerGuard, kNoUnit);
+    else if (!gas)
+        turnRound(world, worker, h);
 }
 
 void Mining::deliver(World& world, UnitState& worker, Harvest& h)
@@ -190,9 +222,9 @@ void Mining::deliver(World& world, UnitState& worker, Harvest& h)
         return;
     }
     const auto& depot = world.unit(worker.orderTarget);
-    if (boxDistance(worker, depot) > kReach) {
+    if (!arrived(worker, depot)) {
         if (!movement_.isMoving(worker.id))
-            movement_.approach(world, worker.id, depot.position);
+            headFor(world, worker, depot);
         return;
     }
     movement_.halt(world, worker.id);
@@ -205,6 +237,7 @@ void Mining::deliver(World& world, UnitState& worker, Harvest& h)
         owner.gatheredMinerals += h.cargo;
     }
     h.cargo = kCargo;
+    const bool minerals = worker.carryingMinerals;
     worker.carryingGas = false;
     worker.carryingMinerals = false;
     int next = h.resource;
@@ -212,6 +245,42 @@ void Mining::deliver(World& world, UnitState& worker, Harvest& h)
         next = nearbyPatch(world, world.validUnit(next) ? world.unit(next).position : worker.position);
     if (next == kNoUnit || !gather(world, worker.id, next))
         setOrder(worker, Orders::PlayerGuard, kNoUnit);
+    else if (minerals)
+        turnRound(world, worker, h);
+}
+
+void Mining::turnRound(World& world, UnitState& worker, Harvest& h)
+{
+    movement_.halt(world, worker.id);
+    h.pause = turnRoundFrames(worker.id, world.frame());
+}
+
+bool Mining::arrived(const UnitState& worker, const UnitState& site) const
+{
+    const int distance = boxDistance(worker, site);
+    return distance == 0 || (distance <= kStoppedReach && !movement_.isMoving(worker.id));
+}
+
+void Mining::headFor(World& world, const UnitState& worker, const UnitState& site)
+{
+    movement_.approach(world, worker.id, contactPoint(worker, site));
+}
+
+int Mining::freePatchNear(const World& world, const UnitState& patch) const
+{
+    int best = kNoUnit;
+    int bestDistance = kSwitchPatchRange + 1;
+    for (const auto& unit : world.units())
+        if (unit.exists && unit.type.isMineralField() && unit.id != patch.id &&
+            (static_cast<std::size_t>(unit.id) >= occupant_.size() ||
+             occupant_[static_cast<std::size_t>(unit.id)] == kNoUnit)) {
+            const int distance = boxDistance(patch, unit);
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = unit.id;
+            }
+        }
+    return best;
 }
 
 int Mining::nearestDepot(const World& world, const UnitState& worker) const

@@ -13,7 +13,7 @@ class Mining
 {
 public:
     // Frames a worker spends at a patch and inside a refinery, as in the game.
-    static constexpr int kMineralFrames = 75;
+    static constexpr int kMineralFrames = 80;
     static constexpr int kGasFrames = 37;
     static constexpr int kCargo = 8;
     static constexpr int kDepletedGasCargo = 2;
@@ -34,6 +34,7 @@ private:
         int resource = kNoUnit; // patch or refinery this trip works
         int timer = 0;          // frames left at the patch or inside the refinery
         int cargo = kCargo;     // what the worker carries: less from a dry geyser or a last patch
+        int pause = 0;          // frames the worker stands before it sets off again
     };
 
     Harvest& harvest(int id);
@@ -41,6 +42,12 @@ private:
     void approach(World& world, UnitState& worker, Harvest& h);
     void work(World& world, UnitState& worker, Harvest& h);
     void deliver(World& world, UnitState& worker, Harvest& h);
+    void turnRound(World& world, UnitState& worker, Harvest& h);
+    // Touching the site, or stopped just short of it.
+    bool arrived(const UnitState& worker, const UnitState& site) const;
+    // Walks to where the worker's box meets the site's, braking into it.
+    void headFor(World& world, const UnitState& worker, const UnitState& site);
+    int freePatchNear(const World& world, const UnitState& patch) const;
     int nearestDepot(const World& world, const UnitState& worker) const;
     int nearbyPatch(const World& world, BWAPI::Position around) const;
     void setOrder(UnitState& worker, BWAPI::Order order, int target);

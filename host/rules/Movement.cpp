@@ -10,6 +10,21 @@ namespace {
 
 // Without progress for this long a unit gives up: the game calls it stuck.
 constexpr int kStuckFrames = 24;
+// Halt distances count in 1/256 pixel.
+constexpr double kFixedPoint = 256;
+// A braking unit still covers at least this much a frame, so it arrives.
+constexpr double kCreepSpeed = 0.25;
+
+double remainingDistance(double x, double y, const std::vector<GroundPaths::Point>& waypoints)
+{
+    double total = 0;
+    for (const auto& point : waypoints) {
+        total += std::hypot(point.x - x, point.y - y);
+        x = point.x;
+        y = point.y;
+    }
+    return total;
+}
 
 bool blocksGround(const UnitState& unit)
 {
@@ -112,6 +127,7 @@ void Movement::halt(World& world, int id)
     auto& unit = world.unit(id);
     unit.moving = false;
     unit.accelerating = false;
+    unit.braking = false;
     unit.velocityX = 0;
     unit.velocityY = 0;
 }
@@ -164,10 +180,19 @@ void Movement::advance(World& world, UnitState& unit, Motion& m)
     }
     const double top = topSpeed(world, unit);
     // Walkers whose pace comes from their animation (acceleration 1 in the data) are at full
-    // speed from the first step; the others build up speed by their acceleration.
-    const double acceleration = unit.type.acceleration() <= 1 ? top : unit.type.acceleration() / 256.0;
+    // speed from the first step and stop dead; the others build up speed by their acceleration
+    // and brake into the end of their move over the type's halt distance.
+    const bool paced = unit.type.acceleration() <= 1;
+    const double acceleration = paced ? top : unit.type.acceleration() / 256.0;
     unit.accelerating = m.speed < top;
     m.speed = std::min(top, m.speed + acceleration);
+    if (!paced && unit.type.haltDistance() > 1) {
+        // Braking that stops from top speed within the halt distance: v^2 = 2 * a * d.
+        const double braking = top * top * kFixedPoint / (2.0 * unit.type.haltDistance());
+        const double brakingSpeed = std::sqrt(2 * braking * remainingDistance(m.x, m.y, m.waypoints));
+        unit.braking = brakingSpeed < m.speed;
+        m.speed = std::min(m.speed, std::max(brakingSpeed, kCreepSpeed));
+    }
 
     double budget = m.speed;
     double moved = 0;

@@ -32,6 +32,14 @@ int boxDistance(const UnitState& a, BWAPI::Position point)
     return boxDistance(boxOf(a), Box{point.x, point.y, point.x, point.y});
 }
 
+BWAPI::Position contactPoint(const UnitState& unit, const UnitState& site)
+{
+    const Box box = boxOf(site);
+    const auto type = unit.type;
+    return {std::clamp(unit.position.x, box.left - 1 - type.dimensionRight(), box.right + 1 + type.dimensionLeft()),
+            std::clamp(unit.position.y, box.top - 1 - type.dimensionDown(), box.bottom + 1 + type.dimensionUp())};
+}
+
 bool isFlying(const UnitState& unit)
 {
     return unit.type.isFlyer() || unit.lifted;

@@ -22,6 +22,9 @@ int boxDistance(const Box& a, const Box& b);
 int boxDistance(const UnitState& a, const UnitState& b);
 int boxDistance(const UnitState& a, BWAPI::Position point);
 
+// The point nearest `unit` where its box would touch `site` (box distance 0).
+BWAPI::Position contactPoint(const UnitState& unit, const UnitState& site);
+
 bool isFlying(const UnitState& unit);
 // Alive, finished or not, and standing on the map (not inside a transport, Bunker or Refinery).
 bool isOnMap(const UnitState& unit);
