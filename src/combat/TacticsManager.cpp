@@ -1,38 +1,93 @@
 #include "combat/TacticsManager.h"
 
+#include "combat/MicroManager.h"
+#include "combat/UnitKinds.h"
+#include "core/InformationManager.h"
+#include "core/Util.h"
+#include "economy/SpendingManager.h"
+#include "economy/TrainingManager.h"
+#include "economy/WorkerManager.h"
 #include "map/BaseState.h"
+#include "map/terrain/Map.h"
+#include "strategy/OpponentModel.h"
 
-void TacticsManager::updateOwnSupply()
+#include <algorithm>
+#include <climits>
+#include <deque>
+
+using namespace BWAPI;
+
+namespace
 {
+auto& informationManager = InformationManager::instance();
+auto& baseState = BaseState::instance();
+
+constexpr int kClusterLink = 512;   // records this close (approximate distance) share a cluster
+constexpr int kNearBorder = 320;
+constexpr int kMinAheadSupply = 20;
+
+bool isInsideMap(Position position)
+{
+    return position.x >= 0 && position.y >= 0 && position.x < Broodwar->mapWidth() * 32 &&
+           position.y < Broodwar->mapHeight() * 32;
 }
 
-void TacticsManager::updateEnemySupply()
+int ownDefenceValue(UnitType type)
 {
+    if (type == UnitTypes::Terran_Bunker)
+        return 12;
+    if (type == UnitTypes::Zerg_Sunken_Colony || type == UnitTypes::Protoss_Photon_Cannon)
+        return 6;
+    return 0;
 }
 
-void TacticsManager::updateActiveDefences()
+int enemyDefenceValue(const UnitInfo& info, bool canBreakDefence)
 {
+    if (info.type == UnitTypes::Terran_Bunker)
+        return 2 * informationManager.bunkerMarineCount(info.unit) + (canBreakDefence ? 0 : 4);
+    if (info.type == UnitTypes::Zerg_Sunken_Colony || info.type == UnitTypes::Protoss_Photon_Cannon)
+        return canBreakDefence ? 2 : 6;
+    return 0;
 }
 
-void TacticsManager::updateClusters()
+bool isInStasis(const UnitInfo& info)
 {
+    if (info.unit && info.unit->isVisible())
+        return info.unit->getStasisTimer() > 0;
+    return Broodwar->getFrameCount() < info.stasisUntilFrame;
 }
 
-void TacticsManager::drawClusters() const
+bool isLandedDepot(const UnitInfo& info)
 {
+    return info.type.isResourceDepot() && !info.flying;
 }
 
-UnitCluster* TacticsManager::getCluster(BWAPI::Unit unit) const
+bool isLandedBuilding(const UnitInfo& info)
 {
-    const auto found = clusterOfUnit.find(unit);
-    return found == clusterOfUnit.end() ? nullptr : found->second;
+    return info.type.isBuilding() && !info.flying;
 }
 
-std::vector<const Terrain::Base*> TacticsManager::getPossibleEnemyStartBases() const
+// The starting base whose centre is nearest to the position; the first on ties.
+const Terrain::Base* nearestStartBase(Position position, int& distance)
 {
-    if (enemyMainBase)
-        return {enemyMainBase};
-    const auto& baseState = BaseState::instance();
+    const Terrain::Base* nearest = nullptr;
+    distance = INT_MAX;
+    for (const auto base : baseState.allBases)
+    {
+        if (!base->Starting())
+            continue;
+        const int d = position.getApproxDistance(base->Center());
+        if (d < distance)
+        {
+            distance = d;
+            nearest = base;
+        }
+    }
+    return nearest;
+}
+
+std::vector<const Terrain::Base*> candidateStartBases()
+{
     std::vector<const Terrain::Base*> bases;
     for (const auto base : baseState.unseenStartBases)
     {
@@ -42,46 +97,432 @@ std::vector<const Terrain::Base*> TacticsManager::getPossibleEnemyStartBases() c
     return bases;
 }
 
-BWAPI::Position TacticsManager::getEnemyStartPosition() const
+// The nearest start base to the enemy records that pass the filter, when it is a candidate.
+template <class Filter>
+const Terrain::Base* nearestCandidateToRecords(const std::vector<const Terrain::Base*>& candidates, Filter filter)
 {
-    return BWAPI::Positions::None;
+    const Terrain::Base* best = nullptr;
+    int bestDistance = INT_MAX;
+    for (const UnitInfo* info : informationManager.enemyUnits)
+    {
+        if (!filter(*info))
+            continue;
+        int distance = INT_MAX;
+        const auto base = nearestStartBase(info->position, distance);
+        if (base && std::find(candidates.begin(), candidates.end(), base) != candidates.end() &&
+            distance < bestDistance)
+        {
+            bestDistance = distance;
+            best = base;
+        }
+    }
+    return best;
+}
+
+Position nearestPointOfBox(const UnitBox& box, Position point)
+{
+    return Position(std::clamp(point.x, box.left, box.right), std::clamp(point.y, box.top, box.bottom));
+}
+
+int completed(UnitType type)
+{
+    const auto& counts = TrainingManager::instance().unitCounts;
+    const auto found = counts.find(type);
+    return found == counts.end() ? 0 : found->second.completed;
+}
+
+struct Arrival
+{
+    double frames;
+    int supply;
+};
+
+bool isAheadOf(std::vector<Arrival>& arrivals, double supplyPerFrame, int ownArmySupply)
+{
+    std::sort(arrivals.begin(), arrivals.end(), [](const Arrival& a, const Arrival& b) {
+        return a.frames < b.frames || (a.frames == b.frames && a.supply < b.supply);
+    });
+    int sum = 0;
+    for (const Arrival& arrival : arrivals)
+    {
+        sum += arrival.supply;
+        if (sum >= kMinAheadSupply && sum > arrival.frames * supplyPerFrame + ownArmySupply)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void SupplyTally::add(const UnitInfo& info, int defenceValue)
+{
+    const int supply = info.type.supplyRequired();
+    const bool near = info.borderDistance <= kNearBorder;
+    if (info.type.isWorker())
+    {
+        workers += supply;
+        if (near)
+            nearWorkers += supply;
+    }
+    else
+    {
+        army += supply;
+        if (near)
+            nearArmy += supply;
+    }
+    if (info.type.isFlyer())
+    {
+        air += supply;
+        if (near)
+            nearAir += supply;
+    }
+    defence += defenceValue;
+}
+
+void TacticsManager::updateOwnSupply()
+{
+    ownWorkerSupply = 0;
+    ownArmySupply = 0;
+    ownAntiAirSupply = 0;
+    int defence = 0;
+    for (const Unit unit : Broodwar->self()->getUnits())
+    {
+        const Unit transport = unit->getTransport();
+        if (!unit->isCompleted() || isDisabledNow(unit) ||
+            (transport && transport->getType() == UnitTypes::Terran_Bunker))
+            continue;
+        const UnitType type = unit->getType();
+        const int supply =
+            type == UnitTypes::Protoss_Carrier ? unit->getInterceptorCount() * 3 / 2 : type.supplyRequired();
+        if (type.isWorker())
+            ownWorkerSupply += supply;
+        else
+            ownArmySupply += supply;
+        const int defenceValue = ownDefenceValue(type);
+        defence += defenceValue;
+        if (canHitAir(unit))
+            ownAntiAirSupply += supply + defenceValue;
+    }
+    ownArmyAndDefence = ownArmySupply + defence;
+}
+
+void TacticsManager::updateEnemySupply()
+{
+    const bool canBreakDefence = MicroManager::instance().canBreakStaticDefence();
+    std::map<Player, SupplyTally> perPlayer;
+    SupplyTally total;
+    for (const UnitInfo* info : informationManager.enemyUnits)
+    {
+        if (!info->isCompleted() || info->isDisabled())
+            continue;
+        SupplyTally& tally = perPlayerTallies ? perPlayer[info->player] : total;
+        tally.add(*info, enemyDefenceValue(*info, canBreakDefence));
+    }
+    if (perPlayerTallies)
+    {
+        for (const auto& [player, tally] : perPlayer)
+        {
+            total.workers = std::max(total.workers, tally.workers);
+            total.army = std::max(total.army, tally.army);
+            total.air = std::max(total.air, tally.air);
+            total.defence = std::max(total.defence, tally.defence);
+            total.nearWorkers = std::max(total.nearWorkers, tally.nearWorkers);
+            total.nearArmy = std::max(total.nearArmy, tally.nearArmy);
+            total.nearAir = std::max(total.nearAir, tally.nearAir);
+        }
+    }
+    enemyWorkerSupply = total.workers;
+    enemyArmySupply = total.army;
+    enemyAirSupply = total.air;
+    enemyArmyAndDefence = total.defence + total.army;
+    enemyNearOffence = std::max(0, total.nearWorkers - 2) + total.nearArmy;
+    enemyNearAirSupply = total.nearAir;
+    maxEnemyArmySupply = std::max(maxEnemyArmySupply, total.army);
+}
+
+// A building joins 32 px inside its range and leaves only once the enemy is beyond it.
+void TacticsManager::updateActiveDefences()
+{
+    const auto previous = std::move(activeDefences);
+    activeDefences.clear();
+    std::vector<Unit> visibleEnemies;
+    for (const UnitInfo* info : informationManager.enemyUnits)
+    {
+        if (info->unit && info->unit->isVisible())
+            visibleEnemies.push_back(info->unit);
+    }
+    for (const UnitInfo* info : informationManager.myUnits)
+    {
+        if (!info->type.isBuilding() || !info->unit || !canAttack(info->unit))
+            continue;
+        const int margin = previous.contains(info->unit) ? 0 : -32;
+        for (const Unit enemy : visibleEnemies)
+        {
+            if (isInWeaponRange(info->unit, enemy, margin))
+            {
+                activeDefences.insert(info->unit);
+                break;
+            }
+        }
+    }
+}
+
+// The clusters are the connected groups of records within 512 px of each other. Records are
+// bucketed in 512-px cells so that only neighbouring cells are compared.
+void TacticsManager::updateClusters()
+{
+    clusters.clear();
+    clusterOfUnit.clear();
+
+    std::vector<const UnitInfo*> candidates;
+    for (const UnitInfo* info : informationManager.enemyUnits)
+    {
+        if (isInsideMap(info->position) && !isInStasis(*info))
+            candidates.push_back(info);
+    }
+    if (candidates.empty())
+        return;
+
+    const int columns = Broodwar->mapWidth() * 32 / kClusterLink + 1;
+    const int rows = Broodwar->mapHeight() * 32 / kClusterLink + 1;
+    std::vector<std::vector<int>> cells(size_t(columns) * rows);
+    for (int index = 0; index < int(candidates.size()); ++index)
+    {
+        const Position position = candidates[index]->position;
+        cells[size_t(position.y / kClusterLink) * columns + position.x / kClusterLink].push_back(index);
+    }
+
+    const auto own = UnitCluster::gatherOwnUnits();
+    std::vector<bool> taken(candidates.size(), false);
+    std::vector<int> found;
+    for (int seed = 0; seed < int(candidates.size()); ++seed)
+    {
+        if (taken[seed])
+            continue;
+        taken[seed] = true;
+        std::vector<const UnitInfo*> members{candidates[seed]};
+        std::deque<int> frontier{seed};
+        while (!frontier.empty())
+        {
+            const Position here = candidates[frontier.front()]->position;
+            frontier.pop_front();
+            found.clear();
+            const int cx = here.x / kClusterLink;
+            const int cy = here.y / kClusterLink;
+            for (int y = std::max(0, cy - 1); y <= std::min(rows - 1, cy + 1); ++y)
+            {
+                for (int x = std::max(0, cx - 1); x <= std::min(columns - 1, cx + 1); ++x)
+                {
+                    for (const int index : cells[size_t(y) * columns + x])
+                    {
+                        if (!taken[index] && here.getApproxDistance(candidates[index]->position) <= kClusterLink)
+                            found.push_back(index);
+                    }
+                }
+            }
+            // In enemy-record order, as a scan of the whole candidate list would find them.
+            std::sort(found.begin(), found.end());
+            for (const int index : found)
+            {
+                taken[index] = true;
+                members.push_back(candidates[index]);
+                frontier.push_back(index);
+            }
+        }
+        clusters.emplace_back(members, own);
+    }
+
+    for (auto& cluster : clusters)
+    {
+        for (const UnitInfo* member : cluster.units)
+            clusterOfUnit[member->unit] = &cluster;
+    }
+}
+
+void TacticsManager::drawClusters() const
+{
+    int number = 0;
+    for (const auto& cluster : clusters)
+    {
+        ++number;
+        Position sum(0, 0);
+        for (const UnitInfo* member : cluster.units)
+        {
+            Broodwar->drawTextMap(member->position + Position(0, 10), "C%d", number);
+            sum += member->position;
+        }
+        const int count = std::max(1, int(cluster.units.size()));
+        const Position centre(sum.x / count, sum.y / count);
+        Broodwar->drawBoxMap(centre - Position(1, 1), centre + Position(41, 41), Colors::White);
+        Broodwar->drawBoxMap(centre, centre + Position(40, 40), Colors::Black, true);
+        Broodwar->drawTextMap(centre, "C%d\n%c%.2f\n%c%.2f", number, char(Text::Red), cluster.enemyArmy / 2,
+                              char(Text::Green), cluster.ownTotal / 2);
+        if (cluster.frontPosition.isValid())
+            Broodwar->drawCircleMap(cluster.frontPosition, 10, Color(111), true);
+    }
+    const Position start = getEnemyStartPosition();
+    if (isInsideMap(start))
+        Broodwar->drawCircleMap(start, 20, Colors::White, true);
+    if (enemyNaturalBase)
+    {
+        const Position c = enemyNaturalBase->Center();
+        Broodwar->drawTriangleMap(c + Position(-20, 0), c + Position(0, -20), c + Position(20, 0), Colors::White, true);
+        Broodwar->drawTriangleMap(c + Position(-20, 0), c + Position(0, 20), c + Position(20, 0), Colors::White, true);
+    }
+}
+
+UnitCluster* TacticsManager::getCluster(Unit unit) const
+{
+    const auto found = clusterOfUnit.find(unit);
+    return found == clusterOfUnit.end() ? nullptr : found->second;
+}
+
+Position TacticsManager::getEnemyStartPosition() const
+{
+    if (enemyMainBase)
+    {
+        for (const UnitInfo* info : informationManager.enemyUnits)
+        {
+            if (isLandedDepot(*info) && info->tilePosition() == enemyMainBase->Location())
+                return info->position;
+        }
+        return Positions::None;
+    }
+    const auto predicted = predictEnemyStartBase();
+    return predicted && predicted->Center().isValid() ? predicted->Center() : Positions::None;
 }
 
 const Terrain::Base* TacticsManager::predictEnemyStartBase() const
 {
-    return nullptr;
+    const auto candidates = candidateStartBases();
+    if (candidates.empty())
+        return nullptr;
+    if (candidates.size() == 1)
+        return candidates.front();
+    const Position scoutDeath = WorkerManager::instance().lastScoutDeathPosition;
+    if (scoutDeath.isValid())
+    {
+        // The scout died where the enemy defends its home.
+        int distance = INT_MAX;
+        const auto base = nearestStartBase(scoutDeath, distance);
+        if (base && std::find(candidates.begin(), candidates.end(), base) != candidates.end())
+            return base;
+    }
+    if (const auto base = nearestCandidateToRecords(candidates, isLandedDepot))
+        return base;
+    return nearestCandidateToRecords(candidates, isLandedBuilding);
 }
 
-BWAPI::Position TacticsManager::getAttackPosition(bool) const
+std::vector<const Terrain::Base*> TacticsManager::getPossibleEnemyStartBases() const
 {
-    return BWAPI::Positions::Unknown;
+    if (enemyMainBase)
+        return {enemyMainBase};
+    return candidateStartBases();
 }
 
-BWAPI::Position TacticsManager::getEnemyMineralLinePosition() const
+Position TacticsManager::getAttackPosition(bool allowUnseenStartBase) const
 {
-    return BWAPI::Positions::None;
+    const auto& enemies = informationManager.enemyUnits;
+    for (const UnitInfo* info : enemies)
+    {
+        if (isLandedDepot(*info))
+            return info->position;
+    }
+    if (!enemyMainBase)
+    {
+        const auto predicted = predictEnemyStartBase();
+        if (predicted && predicted->Center().isValid())
+            return predicted->Center();
+    }
+    for (const UnitInfo* info : enemies)
+    {
+        if (isLandedBuilding(*info))
+            return info->position;
+    }
+    for (const UnitInfo* info : enemies)
+    {
+        if (info->type.isBuilding())
+            return Position(TilePosition(info->position)) + Position(16, 16);
+    }
+    if (!enemyMainBase && allowUnseenStartBase)
+    {
+        const auto candidates = candidateStartBases();
+        if (!candidates.empty())
+            return candidates.front()->Center();
+    }
+    return Positions::Unknown;
 }
 
-bool TacticsManager::isEnemyArmyAhead(double) const
+Position TacticsManager::getEnemyMineralLinePosition() const
 {
+    const Terrain::Base* base = enemyMainBase ? enemyMainBase : predictEnemyStartBase();
+    if (!base || base->Minerals().size() < 2)
+        return Positions::None;
+    const Position centre = base->Center();
+    Position sum(0, 0);
+    for (const auto mineral : base->Minerals())
+        sum += nearestPointOfBox(unitBox(mineral->Type(), mineral->Pos()), centre);
+    const int count = int(base->Minerals().size());
+    const Position average(sum.x / count, sum.y / count);
+    const UnitType depot = Broodwar->self()->getRace().getResourceDepot();
+    const Position depotPoint = nearestPointOfBox(unitBox(depot, centre), average);
+    return Position((average.x + depotPoint.x) / 2, (average.y + depotPoint.y) / 2);
+}
+
+bool TacticsManager::isEnemyArmyAhead(double productionPerMinute) const
+{
+    if (productionPerMinute <= 0.0)
+        return false;
+    const double supplyPerFrame = productionPerMinute / 1440.0;
+    std::map<Player, std::vector<Arrival>> perPlayer;
+    std::vector<Arrival> all;
+    for (const UnitInfo* info : informationManager.enemyUnits)
+    {
+        UnitType type = info->type;
+        if (type == UnitTypes::Terran_Siege_Tank_Siege_Mode)
+            type = UnitTypes::Terran_Siege_Tank_Tank_Mode;
+        else if (type == UnitTypes::Zerg_Lurker_Egg)
+            type = UnitTypes::Zerg_Lurker;
+        const double speed = topSpeed(info->player, type);
+        if (type.supplyRequired() == 0 || !type.canMove() || speed <= 0.0)
+            continue;
+        const Arrival arrival{info->borderDistance / speed, type.supplyRequired()};
+        (perPlayerTallies ? perPlayer[info->player] : all).push_back(arrival);
+    }
+    if (!perPlayerTallies)
+        return isAheadOf(all, supplyPerFrame, ownArmySupply);
+    for (auto& [player, arrivals] : perPlayer)
+    {
+        if (isAheadOf(arrivals, supplyPerFrame, ownArmySupply))
+            return true;
+    }
     return false;
 }
 
 bool TacticsManager::isEnemyArmyAheadOfProduction() const
 {
-    return false;
-}
-
-void SupplyTally::add(const UnitInfo&, int)
-{
+    const auto& spending = SpendingManager::instance();
+    const double production = spending.projectedArmySpending(Races::Protoss).supply +
+                              spending.projectedArmySpending(Races::Terran).supply +
+                              spending.projectedArmySpending(Races::Zerg).supply;
+    return isEnemyArmyAhead(production);
 }
 
 bool hasDetector()
 {
-    return false;
+    if (completed(UnitTypes::Protoss_Observer) + completed(UnitTypes::Terran_Science_Vessel) +
+            completed(UnitTypes::Zerg_Overlord) >= 1)
+        return true;
+    // The unit counts leave buildings out, so Comsat Stations are counted here.
+    if (OpponentModel::instance().enemyRace != 1)
+        return false;
+    const auto& units = Broodwar->self()->getUnits();
+    return std::any_of(units.begin(), units.end(), [](Unit unit) {
+        return unit->getType() == UnitTypes::Terran_Comsat_Station && unit->isCompleted();
+    });
 }
 
 int antiAirScore()
 {
-    return 0;
+    return 6 * completed(UnitTypes::Terran_Valkyrie) +
+           4 * (completed(UnitTypes::Protoss_Corsair) + completed(UnitTypes::Zerg_Devourer));
 }

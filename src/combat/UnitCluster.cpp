@@ -1,24 +1,514 @@
 #include "combat/UnitCluster.h"
 
+#include "combat/MicroManager.h"
+#include "combat/TacticsManager.h"
+#include "combat/UnitKinds.h"
+#include "core/Configuration.h"
+#include "core/InformationManager.h"
+#include "core/Util.h"
+#include "economy/WorkerManager.h"
+#include "map/terrain/Map.h"
+#include "strategy/OpponentModel.h"
+
+#include <algorithm>
+#include <climits>
+
 using namespace BWAPI;
 
-UnitCluster::UnitCluster(const std::vector<const UnitInfo*>& members) : units(members)
+namespace
+{
+constexpr int kNearGap = 256;
+constexpr int kSpellcasterReach = 256;
+
+bool isInsideMap(Position position)
+{
+    return position.x >= 0 && position.y >= 0 && position.x < Broodwar->mapWidth() * 32 &&
+           position.y < Broodwar->mapHeight() * 32;
+}
+
+bool hasArea(Position position)
+{
+    return isInsideMap(position) && hasAreaAtWalk(position.x / 8, position.y / 8);
+}
+
+// A member that cannot hit the layer still matters when it casts spells.
+int memberReach(const UnitInfo& member, bool air)
+{
+    const int range = unitTypeRange(member.player, member.type, air);
+    if (range >= 0)
+        return range;
+    const UnitType type = member.type;
+    if (isSpellcaster(type) && type != UnitTypes::Terran_Medic)
+        return kSpellcasterReach;
+    return -1;
+}
+
+double healthShare(UnitType type, int hitPoints, int shields)
+{
+    const int full = 3 * type.maxHitPoints() + type.maxShields();
+    return full > 0 ? (3.0 * hitPoints + shields) / full : 0.0;
+}
+
+double ownStrength(Unit unit)
+{
+    const UnitType type = unit->getType();
+    int value = type.supplyRequired();
+    if (type == UnitTypes::Terran_Bunker)
+        value += 4 + 2 * InformationManager::instance().bunkerMarineCount(unit);
+    else if (type == UnitTypes::Zerg_Sunken_Colony || type == UnitTypes::Protoss_Photon_Cannon)
+        value += 6;
+    else if (type == UnitTypes::Protoss_Carrier)
+        value = unit->getInterceptorCount() * 3 / 2;
+    return healthShare(type, unit->getHitPoints(), unit->getShields()) * value;
+}
+
+// Protoss shields come back while the unit is out of sight.
+int estimatedShields(const UnitInfo& member)
+{
+    if (member.type.getRace() != Races::Protoss || (member.unit && member.unit->isVisible()))
+        return member.shields;
+    const int regained = (Broodwar->getFrameCount() - member.lastSeenFrame) * 7 / 256;
+    return std::min(member.type.maxShields(), member.shields + regained);
+}
+
+double enemyStrength(const UnitInfo& member, bool canBreakDefence)
+{
+    const UnitType type = member.type;
+    int value = type.supplyRequired();
+    if (type == UnitTypes::Terran_Bunker)
+        value += 2 * InformationManager::instance().bunkerMarineCount(member.unit) + (canBreakDefence ? 0 : 4);
+    else if (type == UnitTypes::Zerg_Sunken_Colony || type == UnitTypes::Protoss_Photon_Cannon)
+        value += canBreakDefence ? 2 : 6;
+    return healthShare(type, member.estimatedHitPoints(), estimatedShields(member)) * value;
+}
+
+bool isCombatWorker(Unit unit)
+{
+    const auto& workers = WorkerManager::instance().workers;
+    const auto found = workers.find(unit);
+    return found != workers.end() && found->second.order && found->second.order->isCombat();
+}
+
+bool countsInOwnStrength(Unit unit)
+{
+    const UnitType type = unit->getType();
+    return (isSpellcaster(type) && !type.isBuilding()) || type == UnitTypes::Protoss_Observer ||
+           type == UnitTypes::Zerg_Overlord || canAttack(unit);
+}
+
+// A narrow chokepoint on the way up to the enemy halves the use of a large ranged army.
+bool crossesNarrowChoke(Position from, Position to)
+{
+    if (Broodwar->getGroundHeight(from.x / 32, from.y / 32) / 2 > Broodwar->getGroundHeight(to.x / 32, to.y / 32) / 2)
+        return false;
+    int length = -1;
+    const auto& path = Terrain::Map::Instance().GetPath(from, to, &length);
+    if (length < 0)
+        return false;
+    return std::any_of(path.begin(), path.end(),
+                       [](const Terrain::ChokePoint* chokepoint) { return chokepointWidth(chokepoint) <= 96; });
+}
+
+bool isRangedGround(Unit unit)
+{
+    return !isMeleeKind(unit->getType()) && !isAirUnit(unit);
+}
+} // namespace
+
+std::vector<OwnCombatant> UnitCluster::gatherOwnUnits()
+{
+    std::vector<OwnCombatant> own;
+    for (const Unit unit : Broodwar->self()->getUnits())
+    {
+        if (!unit->isCompleted() || !unit->isVisible() || isDisabledNow(unit))
+            continue;
+        const Unit transport = unit->getTransport();
+        const Unit carrier = transport ? transport : unit;
+        own.push_back({unit, unit->getType(), carrier->getPosition(), isAirUnit(carrier), canAttack(unit)});
+    }
+    return own;
+}
+
+UnitCluster::UnitCluster(const std::vector<const UnitInfo*>& members) : UnitCluster(members, gatherOwnUnits())
 {
 }
 
-bool UnitCluster::isWinnableFor(Unit) const
+UnitCluster::UnitCluster(const std::vector<const UnitInfo*>& members, const std::vector<OwnCombatant>& own)
+    : units(members)
 {
-    return forceEngage;
+    computeGaps(own);
+    sortGaps();
+    computeOwnStrength();
+    computeEnemyStrength();
+    applyCloakRule();
+    computeForceEngage();
+    applyTerrainFactor();
+}
+
+void UnitCluster::computeGaps(const std::vector<OwnCombatant>& own)
+{
+    // Ranges depend on the layer only; work them out once per member.
+    struct Reach
+    {
+        const UnitInfo* member;
+        int ground;
+        int air;
+    };
+    std::vector<Reach> reaches;
+    reaches.reserve(units.size());
+    for (const UnitInfo* member : units)
+    {
+        if (isInsideMap(member->position))
+            reaches.push_back({member, memberReach(*member, false), memberReach(*member, true)});
+    }
+
+    int frontGap = INT_MAX;
+    for (const OwnCombatant& ownUnit : own)
+    {
+        const bool movesFront = !ownUnit.air && ownUnit.armed;
+        int best = INT_MAX;
+        for (const Reach& reach : reaches)
+        {
+            const int range = ownUnit.air ? reach.air : reach.ground;
+            if (range < 0)
+                continue;
+            const UnitInfo& member = *reach.member;
+            const int distance = edgeDistance(ownUnit.type, ownUnit.position, member.type, member.position);
+            const int term = std::max(0, distance - range);
+            best = std::min(best, term);
+            if (movesFront && !member.flying && term < frontGap)
+            {
+                frontGap = term;
+                frontPosition = member.position;
+            }
+        }
+        if (best != INT_MAX)
+            gapByUnit[ownUnit.unit] = best;
+    }
+}
+
+void UnitCluster::sortGaps()
+{
+    sortedGaps.assign(gapByUnit.begin(), gapByUnit.end());
+    std::stable_sort(sortedGaps.begin(), sortedGaps.end(),
+                     [](const auto& a, const auto& b) { return a.second < b.second; });
+}
+
+void UnitCluster::computeOwnStrength()
+{
+    std::vector<std::pair<Unit, int>> kept;
+    for (const auto& entry : sortedGaps)
+    {
+        if (countsInOwnStrength(entry.first))
+            kept.push_back(entry);
+    }
+    size_t start = 0;
+    while (start < kept.size() && kept[start].first->getType().isBuilding())
+        ++start;
+    if (start == kept.size())
+        start = 0;
+    if (start >= kept.size() || kept[start].second >= kNearGap)
+        return;
+
+    // The allowance grows with every unit taken, so an army strung out behind its front joins in.
+    const int frontGap = kept[start].second;
+    size_t end = start;
+    for (size_t k = start; k < kept.size(); ++k)
+    {
+        if (kept[k].second - frontGap <= std::min(64 + 32 * int(k - start), 512))
+            end = k + 1;
+    }
+    // Our buildings just in front of the first unit join in a chain of 64-px steps.
+    while (start > 0 && kept[start].second - kept[start - 1].second <= 64)
+        --start;
+
+    const auto& activeDefences = TacticsManager::instance().activeDefences;
+    double medicEnergy = 0.0;
+    double medicStrength = 0.0;
+    double missingHitPoints = 0.0;
+    double bioStrength = 0.0;
+    for (size_t k = start; k < end; ++k)
+    {
+        const Unit unit = kept[k].first;
+        const UnitType type = unit->getType();
+        if (type.isBuilding() && canAttack(unit) && !activeDefences.contains(unit))
+            continue;
+        engagedUnits.insert(unit);
+        const double strength = ownStrength(unit);
+        if (!type.isWorker() || isCombatWorker(unit))
+        {
+            ownTotal += strength;
+            if (!isAirUnit(unit))
+            {
+                ownGround += strength;
+                if (!isMeleeKind(type))
+                    ownRangedGround += strength;
+            }
+        }
+        if (isAirUnit(unit))
+        {
+            if (canHitGround(unit))
+                ownAirToGround += strength;
+            else if (type.airWeapon() != WeaponTypes::None)
+                ownAirToAir += strength;
+        }
+        if (type == UnitTypes::Terran_Medic)
+        {
+            medicEnergy += 2.0 * unit->getEnergy();
+            medicStrength += strength;
+        }
+        else if (type == UnitTypes::Terran_Marine || type == UnitTypes::Terran_Firebat)
+        {
+            missingHitPoints += type.maxHitPoints() - unit->getHitPoints();
+            if (unit->getStimTimer() == 0 && unit->getHitPoints() >= 20)
+                missingHitPoints += 10;
+            bioStrength += strength;
+        }
+    }
+    if (medicStrength > 0.0)
+    {
+        // Medics beyond one for four bio units add nothing to the fight.
+        const double excess = medicStrength - 0.25 * bioStrength;
+        if (excess > 0.0)
+        {
+            ownTotal -= excess;
+            ownGround -= excess;
+            ownRangedGround -= excess;
+        }
+    }
+    medicsSuffice = medicEnergy > missingHitPoints;
+}
+
+void UnitCluster::computeEnemyStrength()
+{
+    const bool canBreakDefence = MicroManager::instance().canBreakStaticDefenceWith(engagedUnits);
+    for (const UnitInfo* member : units)
+    {
+        const UnitType type = member->type;
+        if (!member->isCompleted() || type.maxHitPoints() <= 0)
+            continue;
+        const double strength = enemyStrength(*member, canBreakDefence);
+        if (!type.isWorker())
+        {
+            enemyArmy += strength;
+            if (!isMeleeKind(type) && !member->flying)
+                enemyRangedGround += strength;
+        }
+        if (type == UnitTypes::Terran_Bunker || type == UnitTypes::Protoss_Carrier ||
+            type.airWeapon() != WeaponTypes::None)
+        {
+            enemyAntiAir += strength;
+            if (member->flying)
+                enemyFlyingAntiAir += strength;
+        }
+        if (member->flying)
+            enemyFlying += strength;
+    }
+}
+
+// Without a detector our army cannot hit cloaked Dark Templar or burrowed Lurkers at all.
+void UnitCluster::applyCloakRule()
+{
+    for (const Unit unit : engagedUnits)
+    {
+        const UnitType type = unit->getType();
+        if (type == UnitTypes::Terran_Science_Vessel || type == UnitTypes::Zerg_Overlord ||
+            type == UnitTypes::Protoss_Observer)
+            return;
+    }
+    bool detected = false;
+    bool undetected = false;
+    for (const UnitInfo* member : units)
+    {
+        const bool visible = member->unit && member->unit->isVisible();
+        if (member->type == UnitTypes::Protoss_Dark_Templar && visible)
+        {
+            if (member->unit->isDetected())
+                detected = true;
+            else
+                undetected = true;
+        }
+        else if (member->type == UnitTypes::Zerg_Lurker && member->burrowed)
+        {
+            if (visible && member->unit->isDetected())
+                detected = true;
+            else
+                undetected = true;
+        }
+    }
+    if (undetected && !detected)
+    {
+        ownTotal = 0.0;
+        ownGround = 0.0;
+        ownRangedGround = 0.0;
+    }
+}
+
+void UnitCluster::computeForceEngage()
+{
+    for (const auto& [unit, gap] : gapByUnit)
+    {
+        if (gap >= 32)
+            continue;
+        const UnitType type = unit->getType();
+        if (type == UnitTypes::Zerg_Zergling || type == UnitTypes::Protoss_Zealot)
+        {
+            // Slow ranged units already in our reach cannot get away: catch them.
+            const double ownSpeed = unit->getPlayer()->topSpeed(type);
+            for (const UnitInfo* member : units)
+            {
+                const Unit enemy = member->unit;
+                if (enemy && enemy->isVisible() && (member->type.isWorker() || !isMeleeKind(member->type)) &&
+                    canAttackUnit(enemy, unit) && isInWeaponRange(unit, enemy, 32) &&
+                    member->player->topSpeed(member->type) * 1.1 < ownSpeed)
+                {
+                    forceEngage = true;
+                    return;
+                }
+            }
+        }
+        if (canHitGround(unit) && !isMeleeKind(type))
+        {
+            // Once in contact, a sieged tank is best fought up close.
+            for (const UnitInfo* member : units)
+            {
+                if (member->type == UnitTypes::Terran_Siege_Tank_Siege_Mode && member->unit &&
+                    member->unit->isVisible() && !member->isDisabled() &&
+                    edgeDistance(type, unit->getPosition(), member->type, member->position) <= 224)
+                {
+                    forceEngage = true;
+                    return;
+                }
+            }
+        }
+    }
+
+    const auto& opponentModel = OpponentModel::instance();
+    if (opponentModel.enemyOpeningName(opponentModel.enemyOpening) != "P_cannonrush")
+        return;
+    const bool haveSplash = std::any_of(engagedUnits.begin(), engagedUnits.end(), [](Unit unit) {
+        return unit->getType() == UnitTypes::Protoss_Reaver || isSiegeTank(unit->getType());
+    });
+    bool anyCannon = false;
+    for (const UnitInfo* member : units)
+    {
+        const UnitType type = member->type;
+        anyCannon |= type == UnitTypes::Protoss_Photon_Cannon;
+        const bool harmless = !type.isWorker() && type.groundWeapon() == WeaponTypes::None &&
+                              type != UnitTypes::Terran_Bunker && type != UnitTypes::Protoss_Carrier &&
+                              type != UnitTypes::Protoss_Reaver;
+        if (type != UnitTypes::Protoss_Photon_Cannon && !type.isWorker() && type != UnitTypes::Protoss_Zealot &&
+            !harmless)
+            return;
+    }
+    forceEngage = haveSplash && anyCannon;
+}
+
+void UnitCluster::applyTerrainFactor()
+{
+    if (enemyRangedGround <= 0.0 || ownRangedGround <= 0.0)
+        return;
+    std::vector<Unit> ranged;
+    Position sum(0, 0);
+    for (const Unit unit : engagedUnits)
+    {
+        if (isRangedGround(unit))
+        {
+            ranged.push_back(unit);
+            sum += unit->getPosition();
+        }
+    }
+    if (ranged.empty())
+        return;
+    const auto nearestTo = [&ranged](Position position) {
+        Unit nearest = nullptr;
+        int best = INT_MAX;
+        for (const Unit unit : ranged)
+        {
+            const int distance = unit->getDistance(position);
+            if (distance < best)
+            {
+                best = distance;
+                nearest = unit;
+            }
+        }
+        return nearest->getPosition();
+    };
+    Position centre(sum.x / int(ranged.size()), sum.y / int(ranged.size()));
+    if (isInsideMap(centre) && !hasArea(centre))
+        centre = nearestTo(centre);
+    const Position nearest = hasArea(frontPosition) ? nearestTo(frontPosition) : Positions::None;
+
+    if (!hasArea(centre) || !hasArea(frontPosition))
+    {
+        if (Configuration::instance().draw && isInsideMap(centre) && frontPosition.isValid())
+        {
+            const Position middle((centre.x + frontPosition.x) / 2, (centre.y + frontPosition.y) / 2);
+            Broodwar->drawLineMap(centre, frontPosition, Color(164));
+            drawCross(middle, 10, Color(164));
+        }
+        return;
+    }
+
+    const int heightDifference = Broodwar->getGroundHeight(centre.x / 32, centre.y / 32) / 2 -
+                                 Broodwar->getGroundHeight(frontPosition.x / 32, frontPosition.y / 32) / 2;
+    const bool narrow = crossesNarrowChoke(centre, frontPosition) ||
+                        (nearest.isValid() && crossesNarrowChoke(nearest, frontPosition));
+    double factor = 1.0;
+    if (narrow)
+        factor = std::clamp(1.0 - (ownRangedGround - 4.0) * 0.0625, 0.5, 1.0);
+    if (heightDifference > 0)
+        factor *= 1.5;
+    else if (heightDifference < 0)
+        factor *= 0.5;
+
+    const double share = (ownRangedGround / ownTotal) * (enemyRangedGround / enemyArmy);
+    if (factor > 1.0)
+        ownTotal = factor * share * ownTotal + (1.0 - share) * ownTotal;
+    else if (factor < 1.0)
+        enemyArmy = (1.0 / factor) * share * enemyArmy + (1.0 - share) * enemyArmy;
+
+    if (Configuration::instance().draw)
+    {
+        const Color colour = factor < 1.0 ? Color(111) : factor > 1.0 ? Color(117) : Color(255);
+        const Position middle((centre.x + frontPosition.x) / 2, (centre.y + frontPosition.y) / 2);
+        Broodwar->drawLineMap(centre, frontPosition, colour);
+        Broodwar->drawTextMap(middle, "%.2f", factor);
+    }
+}
+
+bool UnitCluster::isWinnableFor(Unit unit) const
+{
+    if (forceEngage)
+        return true;
+    const double scale = !sortedGaps.empty() && sortedGaps.front().second <= 32 ? 0.8 : 1.0;
+    const double ownEffective = ownAirToAir > enemyFlying ? ownTotal - (ownAirToAir - enemyFlying) : ownTotal;
+    const UnitType type = unit->getType();
+    const bool air = isAirUnit(unit);
+    if (air && canHitGround(unit) && (enemyAntiAir == 0.0 || ownAirToGround > scale * enemyAntiAir))
+        return true;
+    if (type == UnitTypes::Zerg_Scourge)
+    {
+        const double antiAir = enemyAntiAir - enemyFlyingAntiAir * 2.0 / 3.0;
+        return antiAir == 0.0 || ownEffective > scale * antiAir;
+    }
+    if (!air)
+    {
+        const double groundThreat = enemyArmy - enemyFlyingAntiAir;
+        if (groundThreat == 0.0 || ownGround > scale * groundThreat)
+            return true;
+    }
+    return enemyArmy == 0.0 || ownEffective > scale * enemyArmy;
 }
 
 bool UnitCluster::isNear(Unit unit) const
 {
     const auto found = gapByUnit.find(unit);
-    return found != gapByUnit.end() && found->second < 256;
+    return found != gapByUnit.end() && found->second < kNearGap;
 }
 
 bool UnitCluster::isInOuterBand(Unit unit) const
 {
     const auto found = gapByUnit.find(unit);
-    return found != gapByUnit.end() && found->second >= 224 && found->second < 256;
+    return found != gapByUnit.end() && found->second >= 224 && found->second < kNearGap;
 }

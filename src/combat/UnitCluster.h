@@ -9,6 +9,16 @@
 #include <utility>
 #include <vector>
 
+// What a cluster reads of one own unit; gathered once a frame for all clusters.
+struct OwnCombatant
+{
+    BWAPI::Unit unit = nullptr;
+    BWAPI::UnitType type = BWAPI::UnitTypes::None;
+    BWAPI::Position position = BWAPI::Positions::None;  // its transport's while loaded
+    bool air = false;                                   // it (or its transport) flies
+    bool armed = false;                                 // canAttack
+};
+
 // One group of known enemy units with the fight arithmetic of both sides around it. Strengths are
 // supply (half units) weighted by health, plus a value for static defence. Built complete by the
 // constructor once per frame and never changed afterwards.
@@ -35,13 +45,17 @@ struct UnitCluster
 
     UnitCluster() = default;
     explicit UnitCluster(const std::vector<const UnitInfo*>& members);
+    UnitCluster(const std::vector<const UnitInfo*>& members, const std::vector<OwnCombatant>& own);
+
+    // Our completed, visible units that are not disabled.
+    static std::vector<OwnCombatant> gatherOwnUnits();
 
     bool isWinnableFor(BWAPI::Unit unit) const;
     bool isNear(BWAPI::Unit unit) const;         // gap below 256
     bool isInOuterBand(BWAPI::Unit unit) const;  // gap 224 to 255
 
 private:
-    void computeGaps();
+    void computeGaps(const std::vector<OwnCombatant>& own);
     void sortGaps();
     void computeOwnStrength();
     void computeEnemyStrength();

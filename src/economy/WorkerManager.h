@@ -2,24 +2,19 @@
 
 #include "core/Singleton.h"
 #include "core/UnitInfo.h"
+#include "economy/OptimalMining.h"
 #include "economy/WorkerOrder.h"
 
 #include <BWAPI.h>
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace Terrain
 {
 class Base;
 }
-
-// One own worker and its current job.
-struct WorkerRecord
-{
-    BWAPI::Unit worker = nullptr;
-    std::unique_ptr<WorkerOrder> order; // never null while the record exists
-};
 
 // Every own worker with its job: gathering, building, repairing, scouting and defending.
 class WorkerManager : public Singleton<WorkerManager>
@@ -27,6 +22,8 @@ class WorkerManager : public Singleton<WorkerManager>
     friend class Singleton<WorkerManager>;
 
 public:
+    using BaseFrames = std::map<const Terrain::Base*, int>; // base -> frame its entry ends
+
     std::map<BWAPI::Unit, WorkerRecord, UnitIdLess> workers;
     std::map<BWAPI::Unit, int, UnitIdLess> mineralWorkers;  // workers per usable patch
     std::map<BWAPI::Unit, int, UnitIdLess> refineryWorkers; // workers per own refinery
@@ -37,12 +34,15 @@ public:
     bool scoutMapCentreFirst = false;
     bool proxyScoutSent = false;
     BWAPI::Position lastScoutDeathPosition = BWAPI::Positions::None;
-    std::map<const Terrain::Base*, int> threatenedBases; // base -> frame the threat ends
-    std::map<const Terrain::Base*, int> hurtBases;
-    std::map<const Terrain::Base*, int> answeredBases;
+    BaseFrames threatenedBases;
+    BaseFrames hurtBases;     // own units were hurt there
+    BaseFrames answeredBases; // the attackers are dealt with
     int gasWorkerLimit = -1; // -1: no limit; reset every frame
     bool gasFirst = false;   // reset every frame
     int lostWorkers = 0;
+    OptimalMiningTable optimalMiningPoints;
+    // A mining file existed but could not be read: it is not overwritten with this game's points only.
+    bool miningFileUnreadable = false;
 
     // Game start and end: the learnt mining points of this map.
     void readOptimalMining();
@@ -50,7 +50,7 @@ public:
 
     // Update stage: a new worker starts idle.
     void addWorker(BWAPI::Unit worker);
-    // Act stage.
+    // Act stage, in frame order.
     void updateThreatenedBases();
     void defendBases();
     void defendCannonRush();
@@ -61,6 +61,7 @@ public:
     bool build(BWAPI::UnitType type, int tileX, int tileY);
     // Frames the nearest available worker needs to walk to the site; -1 when none can.
     int framesToReachSite(BWAPI::UnitType type, int tileX, int tileY);
+    WorkerRecord* chooseWorkerNear(int x, int y);
     // An available worker that can reach the building to repair or finish it; null when none.
     WorkerRecord* chooseRepairWorker(BWAPI::UnitType type, int tileX, int tileY);
     // Every worker about to build at the tile goes idle.
@@ -70,9 +71,33 @@ public:
     // Drops Hatchery build orders on base locations whose building has not started.
     void cancelHatcheryBuildOrders();
 
-    // Unit events: a worker destroyed or taken over.
-    void onWorkerLost(BWAPI::Unit unit);
+    // Scouting, waiting at proxy sites, defence and combat, for the strategies.
+    bool scout();
+    void stopScouting();
+    bool isScouting() const;
+    void scoutForProxies();
+    void waitAtProxyLocation(int frame, int x, int y);
+    void defendBuilding(BWAPI::Unit building, int count);
+    void setCombatWorkers(int count);
+    void setCombatWorkersNear(int count, BWAPI::Position position);
+    void releaseCombatWorkers();
+    double averageWorkersPerPatch() const;
+
+    // Unit events: a worker destroyed or taken over; false when it had no record.
+    bool onWorkerLost(BWAPI::Unit unit);
+
+    static void eraseExpired(BaseFrames& bases);
 
 private:
     WorkerManager() = default;
+
+    BWAPI::Unit chooseMineral(BWAPI::Unit worker);
+    BWAPI::Unit chooseRefinery(BWAPI::Unit worker);
+    bool isBaseUsableBy(const Terrain::Base* base, BWAPI::Unit worker) const;
+    void defendBase(const Terrain::Base* base, const Terrain::Base* primaryBase);
 };
+
+// The centre of the own race's resource depot standing on the base's depot tile.
+BWAPI::Position depotCenter(const Terrain::Base* base);
+// The centre of the own race's resource depot at our start location.
+BWAPI::Position homeDepotCenter();

@@ -2,6 +2,7 @@
 
 #include <BWAPI.h>
 
+#include <memory>
 #include <utility>
 
 namespace Terrain
@@ -9,7 +10,28 @@ namespace Terrain
 class Base;
 }
 
-struct WorkerRecord;
+class WorkerOrder;
+
+// One own worker and its current job.
+struct WorkerRecord
+{
+    BWAPI::Unit worker = nullptr;
+    std::unique_ptr<WorkerOrder> order; // never null while the record exists
+
+    // Switches to a new order built for this record, then destroys the old one. An order that
+    // replaces itself must return at once and touch none of its fields afterwards.
+    template <class Order, class... Args>
+    Order& replaceOrder(Args&&... args)
+    {
+        auto made = std::make_unique<Order>(this, worker, std::forward<Args>(args)...);
+        Order& result = *made;
+        std::unique_ptr<WorkerOrder> previous = std::move(order);
+        order = std::move(made);
+        return result;
+    }
+
+    void startFleeing();
+};
 
 // One worker's current job. The record owns it; a job that ends is replaced by an idle one.
 class WorkerOrder
@@ -38,4 +60,11 @@ public:
     virtual std::pair<int, int> reservedCost() { return {0, 0}; }
     virtual bool isBlocked() { return false; }
     virtual BWAPI::Position targetPosition() { return BWAPI::Positions::None; }
+
+protected:
+    // Runs from every visible, completed enemy unit; false when no move was needed.
+    bool fleeFromThreats();
+    // Walks to the nearest own base that is not threatened and holds position by its depot;
+    // false when there is no such base.
+    bool goToSafeBase();
 };

@@ -20,4 +20,5 @@ public:
     BWAPI::UnitType buildingType() override { return building->getType(); }
     BWAPI::TilePosition buildingTile() override { return building->getTilePosition(); }
     BWAPI::Unit buildingUnit() override { return building; }
+    void draw() override;
 };

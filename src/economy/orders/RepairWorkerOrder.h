@@ -13,6 +13,7 @@ public:
 
     BWAPI::Unit target;
     bool started = false; // the worker's order has been Repair
+    bool unreachable = false;
 
     void apply() override;
     bool isDone() override;

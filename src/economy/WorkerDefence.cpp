@@ -1,0 +1,227 @@
+// The worker manager's base threats and worker defence: which own bases are threatened, when the
+// workers of a base fight, and when they stop an early Photon Cannon rush.
+#include "economy/WorkerManager.h"
+
+#include "combat/TacticsManager.h"
+#include "combat/UnitCluster.h"
+#include "core/InformationManager.h"
+#include "core/Util.h"
+#include "economy/WorkerThreats.h"
+#include "economy/orders/DefendBaseOrder.h"
+#include "economy/orders/DefendCannonRushOrder.h"
+#include "map/BaseState.h"
+
+#include <algorithm>
+
+using namespace BWAPI;
+
+namespace
+{
+constexpr int kBaseRadius = 320;
+constexpr int kThreatFrames = 96;
+constexpr int kAnsweredFrames = 32;
+constexpr int kMaxDefenders = 8;
+constexpr int kCannonRushLastFrame = 3600;
+constexpr int kCannonRushBorderDistance = 768;
+
+bool isEnemy(Unit unit)
+{
+    return unit->getPlayer() && unit->getPlayer()->isEnemy(Broodwar->self());
+}
+
+bool isFighter(Unit unit)
+{
+    return isArmedOrCaster(unit) && unit->getType() != UnitTypes::Terran_Medic;
+}
+
+bool canOutrunWorkers(Unit enemy)
+{
+    const UnitType type = enemy->getType();
+    if (type == UnitTypes::Protoss_Zealot || type == UnitTypes::Protoss_Dark_Templar ||
+        type == UnitTypes::Zerg_Zergling || type == UnitTypes::Zerg_Ultralisk)
+        return false;
+    const Player self = Broodwar->self();
+    return topSpeed(enemy->getPlayer(), type) > topSpeed(self, self->getRace().getWorker());
+}
+
+bool isUncatchable(Unit enemy)
+{
+    return enemy->getType().isFlyer() || enemy->isLifted() || !isAttackable(enemy) || canOutrunWorkers(enemy);
+}
+
+// What stands near one hurt base.
+struct BaseSituation
+{
+    bool hurt = false;
+    bool workerThreat = false;
+    bool unanswered = false;
+    int enemyWorkers = 0;
+    int catchable = 0;
+    int uncatchable = 0;
+    Position sum{0, 0};
+    int summed = 0;
+};
+
+BaseSituation surveyBase(const Unitset& units)
+{
+    BaseSituation s;
+    for (const Unit unit : units)
+    {
+        if (unit->getPlayer() == Broodwar->self() && isHurtOwnUnit(unit))
+            s.hurt = true;
+        if (!isEnemy(unit) || !isFighter(unit))
+            continue;
+        const UnitType type = unit->getType();
+        if (type.isWorker())
+        {
+            ++s.enemyWorkers;
+            s.sum += unit->getPosition();
+            ++s.summed;
+            const UnitCluster* cluster = TacticsManager::instance().getCluster(unit);
+            if (cluster && isWorkerUnchallenged(*cluster, unit))
+                s.workerThreat = true;
+        }
+        else if (type != UnitTypes::Protoss_Photon_Cannon)
+        {
+            if (isUnansweredThreat(unit))
+                s.unanswered = true;
+            if (isUncatchable(unit))
+                ++s.uncatchable;
+            else
+            {
+                ++s.catchable;
+                s.sum += unit->getPosition();
+                ++s.summed;
+            }
+        }
+    }
+    return s;
+}
+} // namespace
+
+void WorkerManager::updateThreatenedBases()
+{
+    const int now = Broodwar->getFrameCount();
+    for (const Terrain::Base* base : BaseState::instance().controlledBases)
+    {
+        bool hurt = false;
+        bool threat = false;
+        for (const Unit unit : Broodwar->getUnitsInRadius(depotCenter(base), kBaseRadius))
+        {
+            if (unit->getPlayer() == Broodwar->self() && isHurtOwnUnit(unit))
+                hurt = true;
+            else if (isEnemy(unit) && !unit->getType().isWorker() && isFighter(unit) && isUnansweredThreat(unit))
+                threat = true;
+        }
+        if (hurt || threat)
+            threatenedBases[base] = now + kThreatFrames;
+        if (hurt)
+            hurtBases[base] = now + kThreatFrames;
+    }
+    eraseExpired(threatenedBases);
+    eraseExpired(hurtBases);
+}
+
+void WorkerManager::defendBases()
+{
+    const auto& controlled = BaseState::instance().controlledBases;
+    const Terrain::Base* mainBase = BaseState::instance().mainBase;
+    const Terrain::Base* primary = controlled.size() == 1 ? *controlled.begin()
+                                   : controlled.contains(mainBase) ? mainBase
+                                                                   : nullptr;
+    for (const Terrain::Base* base : controlled)
+        if (hurtBases.contains(base))
+            defendBase(base, primary);
+    for (const auto& [base, frame] : answeredBases)
+    {
+        threatenedBases.erase(base);
+        hurtBases.erase(base);
+    }
+    eraseExpired(answeredBases);
+}
+
+void WorkerManager::defendBase(const Terrain::Base* base, const Terrain::Base* primaryBase)
+{
+    const Unitset units = Broodwar->getUnitsInRadius(depotCenter(base), kBaseRadius);
+    BaseSituation s = surveyBase(units);
+    bool defend = s.workerThreat;
+    if (BaseState::instance().controlledBases.size() == 1)
+    {
+        defend = s.workerThreat || s.unanswered;
+        s.unanswered = false;
+    }
+    else if (base == primaryBase)
+    {
+        defend = s.workerThreat || (s.unanswered && s.catchable >= 1);
+        s.unanswered = s.unanswered && s.uncatchable >= 1;
+    }
+
+    if (defend && s.hurt)
+    {
+        const int perWorkers = s.enemyWorkers == 0 ? 0 : std::max(4, s.enemyWorkers + 1);
+        const int limit = std::min(kMaxDefenders, perWorkers + 2 * s.catchable);
+        int defenders = 0;
+        std::vector<Unit> candidates;
+        for (auto& [unit, record] : workers)
+        {
+            if (!units.contains(unit))
+                continue;
+            if (record.order->isDefending())
+                ++defenders;
+            else if (record.order->isAvailable())
+                candidates.push_back(unit);
+        }
+        if (s.summed > 0)
+        {
+            const Position centre(s.sum.x / s.summed, s.sum.y / s.summed);
+            std::stable_sort(candidates.begin(), candidates.end(), [centre](Unit a, Unit b) {
+                const bool hurtA = isBadlyHurt(a);
+                if (hurtA != isBadlyHurt(b))
+                    return !hurtA;
+                return a->getDistance(centre) < b->getDistance(centre);
+            });
+        }
+        for (const Unit unit : candidates)
+        {
+            if (defenders >= limit)
+                break;
+            workers[unit].replaceOrder<DefendBaseOrder>(base, isBadlyHurt(unit));
+            ++defenders;
+        }
+    }
+    if (!s.unanswered)
+        answeredBases[base] = Broodwar->getFrameCount() + kAnsweredFrames;
+}
+
+void WorkerManager::defendCannonRush()
+{
+    if (TacticsManager::instance().ownArmySupply - antiAirScore() > 4 ||
+        Broodwar->getFrameCount() > kCannonRushLastFrame)
+        return;
+    int cannons = 0;
+    bool anyCompleted = false;
+    for (const UnitInfo* info : InformationManager::instance().enemyUnits)
+    {
+        if (info->type != UnitTypes::Protoss_Photon_Cannon || info->borderDistance > kCannonRushBorderDistance)
+            continue;
+        ++cannons;
+        anyCompleted = anyCompleted || info->isCompleted();
+    }
+    if (cannons == 0 || anyCompleted)
+        return;
+    const Unitset near = Broodwar->getUnitsInRadius(homeDepotCenter(), kBaseRadius);
+    const int limit = std::min(4 * cannons, kMaxDefenders);
+    int defenders = static_cast<int>(std::count_if(
+        workers.begin(), workers.end(), [](const auto& entry) { return entry.second.order->isDefending(); }));
+    for (auto& [unit, record] : workers)
+    {
+        // The limit is tested before each assignment, so there are never more defenders than it.
+        if (defenders >= limit)
+            return;
+        if (!record.order->isDefending() && record.order->isAvailable() && near.contains(unit))
+        {
+            record.replaceOrder<DefendCannonRushOrder>();
+            ++defenders;
+        }
+    }
+}
