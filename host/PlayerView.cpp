@@ -177,6 +177,33 @@ int PlayerView::playerIdOf(const BWAPI::PlayerInterface* player) const
     return playerHandle(id) == player ? id : kNoPlayer;
 }
 
+const LatencyCompensation& PlayerView::compensation() const
+{
+    refresh();
+    const std::size_t pending = world_.pendingCommands().size();
+    if (compensatedRevision_ != world_.revision() || compensatedCommands_ != pending) {
+        compensatedRevision_ = world_.revision();
+        compensatedCommands_ = pending;
+        compensation_.rebuild(world_, self_);
+    }
+    return compensation_;
+}
+
+const UnitState& PlayerView::unitState(int id) const
+{
+    const UnitState* compensated = compensation().unit(id);
+    return compensated ? *compensated : world_.unit(id);
+}
+
+bool PlayerView::issue(const Command& command) const
+{
+    lastError_ = compensation().check(world_, self_, command);
+    if (lastError_ != CommandError::None)
+        return false;
+    world_.queueCommand(command);
+    return true;
+}
+
 void PlayerView::beginFrame()
 {
     drawings_.clear();
@@ -273,7 +300,7 @@ BWAPI::Unit PlayerView::getUnit(int unitId) const { return unitHandle(unitId); }
 BWAPI::GameType PlayerView::getGameType() const { return BWAPI::GameTypes::Melee; }
 int PlayerView::getFrameCount() const { return world_.frame(); }
 int PlayerView::getLatencyFrames() const { return world_.latencyFrames(); }
-int PlayerView::getRemainingLatencyFrames() const { return world_.latencyFrames(); }
+int PlayerView::getRemainingLatencyFrames() const { return world_.remainingLatencyFrames(); }
 bool PlayerView::isPaused() const { return false; }
 bool PlayerView::isReplay() const { return false; }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "host/LatencyCompensation.h"
 #include "host/World.h"
 
 #include <BWAPI.h>
@@ -56,6 +57,13 @@ public:
     int playerIdOf(const BWAPI::PlayerInterface* player) const;
     bool canSee(const UnitState& unit) const { return world_.isUnitVisibleTo(unit, self_); }
     bool isStatic(int unitId) const;
+    // The unit's record as this player sees it: its own units with its commands in flight applied.
+    const UnitState& unitState(int id) const;
+    const LatencyCompensation& compensation() const;
+    // Sends a command of this player's on its way, or refuses it as the game would.
+    bool issue(const Command& command) const;
+    // Why the last refused command was refused; None once a command is accepted.
+    CommandError lastError() const { return lastError_; }
     // Brings the handles and unit sets up to date with the world when it has changed.
     void refresh() const;
 
@@ -139,6 +147,10 @@ private:
     mutable std::vector<std::unique_ptr<ViewPlayer>> players_;
     mutable std::vector<std::unique_ptr<ViewBullet>> bullets_;
     mutable std::uint64_t seenRevision_ = ~std::uint64_t(0);
+    mutable LatencyCompensation compensation_;
+    mutable std::uint64_t compensatedRevision_ = ~std::uint64_t(0);
+    mutable std::size_t compensatedCommands_ = 0;
+    mutable CommandError lastError_ = CommandError::None; // kept from the units' handles, which are const
     mutable std::vector<int> staticNeutrals_; // ids of the neutral units present at game start
     mutable bool staticsTaken_ = false;
 

@@ -30,6 +30,12 @@ const PlayerState& ViewPlayer::state() const
     return view_.world().player(id_);
 }
 
+const LatencyCompensation& ViewPlayer::ownSpending() const
+{
+    static const LatencyCompensation none;
+    return id_ == view_.selfId() ? view_.compensation() : none;
+}
+
 bool ViewPlayer::revealed() const
 {
     return view_.world().player(view_.selfId()).isAlly(id_);
@@ -72,8 +78,8 @@ BWAPI::Color ViewPlayer::getColor() const
     return state().neutral ? BWAPI::Colors::Cyan : palette[id_ % 8];
 }
 
-int ViewPlayer::minerals() const { return revealed() ? state().minerals : 0; }
-int ViewPlayer::gas() const { return revealed() ? state().gas : 0; }
+int ViewPlayer::minerals() const { return revealed() ? state().minerals - ownSpending().mineralsSpent() : 0; }
+int ViewPlayer::gas() const { return revealed() ? state().gas - ownSpending().gasSpent() : 0; }
 int ViewPlayer::gatheredMinerals() const { return revealed() ? state().gatheredMinerals : 0; }
 int ViewPlayer::gatheredGas() const { return revealed() ? state().gatheredGas : 0; }
 int ViewPlayer::spentMinerals() const { return revealed() ? state().spentMinerals : 0; }
@@ -94,7 +100,7 @@ int ViewPlayer::supplyUsed(BWAPI::Race race) const
     int slot = (race == BWAPI::Races::None ? state().race : race).getID();
     if (!revealed() || slot < 0 || slot > 2)
         return 0;
-    return state().supplyUsed[slot];
+    return state().supplyUsed[slot] + ownSpending().supplyTaken(slot);
 }
 
 int ViewPlayer::countUnits(BWAPI::UnitType type, bool wantCompleted, bool wantIncomplete) const
@@ -142,14 +148,14 @@ bool ViewPlayer::isResearching(BWAPI::TechType tech) const
 {
     const auto& busy = state().researching;
     int id = tech.getID();
-    return revealed() && id >= 0 && id < static_cast<int>(busy.size()) && busy[id];
+    return revealed() && ((id >= 0 && id < static_cast<int>(busy.size()) && busy[id]) || ownSpending().isResearching(tech));
 }
 
 bool ViewPlayer::isUpgrading(BWAPI::UpgradeType upgrade) const
 {
     const auto& busy = state().upgrading;
     int id = upgrade.getID();
-    return revealed() && id >= 0 && id < static_cast<int>(busy.size()) && busy[id];
+    return revealed() && ((id >= 0 && id < static_cast<int>(busy.size()) && busy[id]) || ownSpending().isUpgrading(upgrade));
 }
 
 int ViewPlayer::getMaxUpgradeLevel(BWAPI::UpgradeType upgrade) const { return upgrade.maxRepeats(); }

@@ -1,4 +1,5 @@
 #pragma once
+#include "host/LatencyCompensation.h"
 #include "host/World.h"
 
 #include <BWAPI.h>
@@ -54,6 +55,8 @@ public:
 
 private:
     const PlayerState& state() const;
+    // This view's own commands in flight; nothing for other players.
+    const LatencyCompensation& ownSpending() const;
     // Resources and research of other players are hidden, as in the game.
     bool revealed() const;
     int countUnits(BWAPI::UnitType type, bool wantCompleted, bool wantIncomplete) const;

@@ -27,7 +27,7 @@ const UnitState* ViewUnit::state() const
     view_.refresh();
     if (!accessible_ && view_.world().frame() > lostFrame_)
         return nullptr;
-    return &view_.world().unit(id_);
+    return &view_.unitState(id_);
 }
 
 const UnitState* ViewUnit::initialState() const
@@ -208,8 +208,7 @@ bool ViewUnit::isDetected() const
     const UnitState* known = state();
     if (!known)
         return false;
-    return view_.world().player(view_.selfId()).isAlly(known->player) || !(known->cloaked || known->burrowed) ||
-           known->detected;
+    return view_.world().isUnitDetectedBy(*known, view_.selfId());
 }
 
 bool ViewUnit::isGatheringGas() const { return readOr(state(), &UnitState::gatheringGas, false); }
@@ -270,8 +269,7 @@ bool ViewUnit::issueCommand(BWAPI::UnitCommand command)
     queued.target = view_.unitIdOf(command.target);
     queued.position = BWAPI::Position(command.x, command.y);
     queued.extra = command.extra;
-    view_.world().queueCommand(queued);
-    return true;
+    return view_.issue(queued);
 }
 
 }

@@ -79,6 +79,23 @@ bool UnitState::isIdle() const
     return exists && completed && trainingQueue.empty() && !constructing && isIdleOrder(order);
 }
 
+bool UnitState::isProducing() const
+{
+    return !trainingQueue.empty() || tech != BWAPI::TechTypes::None || upgrade != BWAPI::UpgradeTypes::None ||
+           order == BWAPI::Orders::BuildAddon || order == BWAPI::Orders::ResearchTech ||
+           order == BWAPI::Orders::Upgrade;
+}
+
+bool UnitState::isMorphingBuilding() const
+{
+    return morphing && !completed && type.isBuilding() && type.whatBuilds().first.isBuilding();
+}
+
+bool UnitState::worksAsCompleted() const
+{
+    return completed || isMorphingBuilding();
+}
+
 bool PlayerState::isAlly(int other) const
 {
     return other == id || std::find(allies.begin(), allies.end(), other) != allies.end();
@@ -260,15 +277,23 @@ void World::forgetLoss(int id)
         countLost(state.player, state.type, -1);
 }
 
-void World::countMade(int owner, BWAPI::UnitType type)
+void World::forgetMade(int id)
+{
+    const UnitState& state = unit(id);
+    countMade(state.player, state.type, -1);
+}
+
+void World::countMade(int owner, BWAPI::UnitType type, int sign)
 {
     PlayerState& state = player(owner);
     if (state.neutral || !countsAsUnit(type))
         return;
-    (type.isBuilding() ? state.buildingsMade : state.unitsMade) += 1;
-    state.workersMade += type.isWorker() ? 1 : 0;
-    state.supplyUnitsMade += isSupplyUnit(type) ? 1 : 0;
-    state.madeByType[type.getID()] += 1;
+    (type.isBuilding() ? state.buildingsMade : state.unitsMade) += sign;
+    state.workersMade += type.isWorker() ? sign : 0;
+    state.supplyUnitsMade += isSupplyUnit(type) ? sign : 0;
+    state.madeByType[type.getID()] += sign;
+    if (state.madeByType[type.getID()] == 0)
+        state.madeByType.erase(type.getID());
 }
 
 void World::countLost(int owner, BWAPI::UnitType type, int sign)
@@ -302,6 +327,17 @@ void World::morphUnit(int id, BWAPI::UnitType type)
     if (newBuilding || hatched)
         countMade(state.player, type);
     state.type = type;
+    adjustSupply(state, +1);
+}
+
+void World::beginBuildingMorph(int id, BWAPI::UnitType type)
+{
+    touch();
+    UnitState& state = unit(id);
+    adjustSupply(state, -1);
+    state.type = type;
+    state.completed = false;
+    state.morphing = true;
     adjustSupply(state, +1);
 }
 
@@ -357,14 +393,19 @@ void World::adjustSupply(const UnitState& state, int sign)
         return;
     PlayerState& owner = player(state.player);
     owner.supplyUsed[slot] += sign * suppliedBy(state);
-    if (state.completed)
+    if (state.worksAsCompleted())
         owner.supplyTotal[slot] += sign * state.type.supplyProvided();
+}
+
+int World::remainingLatencyFrames() const
+{
+    return latencyFrames_ - frame_ % latencyFrames_;
 }
 
 void World::queueCommand(Command command)
 {
     command.frameIssued = frame_;
-    command.frameDue = frame_ + latencyFrames_;
+    command.frameDue = frame_ + remainingLatencyFrames();
     if (validUnit(command.unit)) {
         unit(command.unit).lastCommand = command;
         unit(command.unit).lastCommandFrame = frame_;
@@ -394,10 +435,29 @@ bool World::isUnitVisibleTo(const UnitState& state, int viewer) const
     const PlayerState& watcher = player(viewer);
     if (watcher.isAlly(state.player))
         return true;
+    if (state.transport != kNoUnit)
+        return false;
     BWAPI::TilePosition tile(state.position);
-    if ((state.cloaked || state.burrowed) && !state.type.isBuilding())
+    // A burrowed unit leaves no shimmer: only a detector shows it.
+    if (state.burrowed)
         return watcher.detected.at(tile.x, tile.y) != 0;
     return watcher.visible.at(tile.x, tile.y) != 0;
+}
+
+bool World::isUnitDetectedBy(const UnitState& state, int viewer) const
+{
+    if (!state.exists || !validPlayer(viewer))
+        return false;
+    const PlayerState& watcher = player(viewer);
+    if (watcher.isAlly(state.player) || !(state.cloaked || state.burrowed))
+        return true;
+    BWAPI::TilePosition tile(state.position);
+    return watcher.detected.at(tile.x, tile.y) != 0;
+}
+
+bool World::isUnitTargetableBy(const UnitState& state, int viewer) const
+{
+    return isUnitVisibleTo(state, viewer) && isUnitDetectedBy(state, viewer);
 }
 
 void World::markSight(const UnitState& state, PlayerState& watcher) const

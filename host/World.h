@@ -128,6 +128,12 @@ struct UnitState
     bool powered = true;
 
     bool isIdle() const;
+    // Training, researching, upgrading or building an add-on: what a building does one at a time.
+    bool isProducing() const;
+    // A Lair, Hive, Greater Spire or colony on its way from the building it was.
+    bool isMorphingBuilding() const;
+    // Finished, or a building that keeps working as what it was while it morphs (larvae, cargo, supply).
+    bool worksAsCompleted() const;
 };
 
 // Who a player is, and what it owns beyond its units.
@@ -212,7 +218,7 @@ public:
     // Set-up, before startGame: players in slot order; the neutral player is added last by startGame.
     int addPlayer(const PlayerSetup& setup);
     void makeAllies(int a, int b);
-    void setLatencyFrames(int frames) { latencyFrames_ = frames; }
+    void setLatencyFrames(int frames) { latencyFrames_ = frames < 1 ? 1 : frames; }
     // Turns the start locations by `steps` before they are handed out, so a series can alternate them.
     void rotateStarts(int steps) { startRotation_ = steps; }
 
@@ -227,8 +233,12 @@ public:
     void killUnit(int id);
     // A unit that went into another (a Drone into an Extractor) was not lost.
     void forgetLoss(int id);
+    // A unit that comes back out of another (a Drone out of a cancelled Extractor) was not made.
+    void forgetMade(int id);
     void setPosition(int id, BWAPI::Position position);
     void morphUnit(int id, BWAPI::UnitType type);
+    // A finished building starts turning into `type`: unfinished until completeUnit, still working as before.
+    void beginBuildingMorph(int id, BWAPI::UnitType type);
     void completeUnit(int id);
     void changeOwner(int id, int player);
     int createBullet(const BulletState& bullet);
@@ -238,6 +248,10 @@ public:
     // Commands: recorded on the unit at once, applied by the rules once latency has passed.
     void queueCommand(Command command);
     std::vector<Command>& dueCommands() { return dueCommands_; }
+    // Commands issued but not yet due, in the order they were issued.
+    const std::vector<Command>& pendingCommands() const { return pendingCommands_; }
+    // Commands go out once per turn of `latencyFrames`: one issued now takes effect this many frames on.
+    int remainingLatencyFrames() const;
 
     void addRule(RuleStep step) { rules_.push_back(std::move(step)); }
 
@@ -270,9 +284,14 @@ public:
     const std::vector<BulletState>& bullets() const { return bullets_; }
     std::vector<BulletState>& bullets() { return bullets_; }
 
-    // Whether `viewer` sees the unit now: its own units always, others when their tile is in sight
-    // and they are not hidden by cloak or burrow.
+    // Whether `viewer` sees the unit now: its own and allies' units always, others when their tile is
+    // in sight and they are not inside a Bunker or transport. A cloaked unit in sight is seen, as a
+    // shimmer, even when no detector reveals it; a burrowed one only when detected.
     bool isUnitVisibleTo(const UnitState& unit, int viewer) const;
+    // Whether `viewer`'s detectors or scans reveal the unit: always for units that are not hidden.
+    bool isUnitDetectedBy(const UnitState& unit, int viewer) const;
+    // Seen and detected: only such a unit may be attacked or targeted by a spell.
+    bool isUnitTargetableBy(const UnitState& unit, int viewer) const;
 
 private:
     void placeStartingUnits(int player, BWAPI::TilePosition start);
@@ -282,7 +301,7 @@ private:
     std::uint64_t sightKey() const;
     void spreadCreep(const UnitState& hatchery);
     void adjustSupply(const UnitState& unit, int sign);
-    void countMade(int player, BWAPI::UnitType type);
+    void countMade(int player, BWAPI::UnitType type, int sign = 1);
     void countLost(int player, BWAPI::UnitType type, int sign = 1);
 
     MapData map_;

@@ -94,7 +94,7 @@ bool Combat::canTarget(const World& world, const UnitState& attacker, const Unit
 {
     if (!target.exists || target.transport != kNoUnit || target.invincible || target.stasisTimer > 0 ||
         target.player == attacker.player || world.player(attacker.player).isAlly(target.player) ||
-        world.player(target.player).neutral || !world.isUnitVisibleTo(target, attacker.player))
+        world.player(target.player).neutral || !world.isUnitTargetableBy(target, attacker.player))
         return false;
     if (!target.completed && !target.type.isBuilding() && target.buildUnit != kNoUnit)
         return false; // still inside its factory

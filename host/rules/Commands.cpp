@@ -1,4 +1,5 @@
 #include "host/rules/Commands.h"
+#include "host/rules/Requirements.h"
 #include "host/rules/UnitGeometry.h"
 
 #include <string>
@@ -142,7 +143,7 @@ bool Commands::apply(World& world, const Command& command)
     if (!world.validUnit(command.unit))
         return false;
     auto& unit = world.unit(command.unit);
-    if (!unit.exists || unit.player != command.player)
+    if (!unit.exists || unit.player != command.player || !Requirements::takesOrders(unit.type))
         return false;
     const int id = unit.id;
     if (replacesJob(command.type))
@@ -162,6 +163,9 @@ bool Commands::apply(World& world, const Command& command)
     case Type::Morph:
         if (self.type.isBuilding())
             return rules_.construction.morphBuilding(world, id, BWAPI::UnitType(command.extra));
+        // A Hydralisk or Mutalisk morphs itself, through its egg or cocoon.
+        if (self.type != UnitTypes::Zerg_Larva && !self.type.producesLarva())
+            return rules_.production.morph(world, id, BWAPI::UnitType(command.extra));
         return train(world, self, BWAPI::UnitType(command.extra));
     case Type::Research: return rules_.production.research(world, id, BWAPI::TechType(command.extra));
     case Type::Upgrade: return rules_.production.upgrade(world, id, BWAPI::UpgradeType(command.extra));
@@ -185,7 +189,7 @@ bool Commands::apply(World& world, const Command& command)
     case Type::Decloak: return rules_.abilities.cloak(world, id, false);
     case Type::Siege: return rules_.abilities.siege(world, id, true);
     case Type::Unsiege: return rules_.abilities.siege(world, id, false);
-    case Type::Lift: return rules_.abilities.lift(world, id, true);
+    case Type::Lift: return !self.isProducing() && rules_.abilities.lift(world, id, true);
     case Type::Land:
         return rules_.abilities.lift(world, id, false, BWAPI::TilePosition(position.x, position.y));
     case Type::Load:

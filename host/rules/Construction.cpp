@@ -1,4 +1,5 @@
 #include "host/rules/Construction.h"
+#include "host/rules/Requirements.h"
 #include "host/rules/UnitGeometry.h"
 
 #include <algorithm>
@@ -111,7 +112,8 @@ bool Construction::build(World& world, int worker, BWAPI::UnitType type, BWAPI::
 {
     auto& unit = world.unit(worker);
     if (!unit.exists || !unit.completed || !unit.type.isWorker() || !type.isBuilding() ||
-        type.whatBuilds().first != unit.type)
+        type.whatBuilds().first != unit.type ||
+        Requirements::forUnit(world, unit.player, type, worker) != CommandError::None)
         return false;
     release(world, worker);
     mining_.release(world, worker);
@@ -119,8 +121,18 @@ bool Construction::build(World& world, int worker, BWAPI::UnitType type, BWAPI::
     unit.order = unit.type == UnitTypes::Protoss_Probe ? Orders::PlaceProtossBuilding : Orders::PlaceBuilding;
     unit.orderTarget = kNoUnit;
     unit.orderTargetPosition = centreOnTiles(type, tile);
+    // The game counts a worker as constructing from the order on, not only once the site is laid.
+    unit.constructing = true;
     movement_.moveTo(world, worker, unit.orderTargetPosition);
     return true;
+}
+
+void Construction::dropBuildOrder(UnitState& worker)
+{
+    worker.order = Orders::PlayerGuard;
+    worker.buildType = UnitTypes::None;
+    worker.orderTargetPosition = BWAPI::Positions::None;
+    worker.constructing = false;
 }
 
 void Construction::approachSite(World& world, UnitState& worker)
@@ -130,9 +142,7 @@ void Construction::approachSite(World& world, UnitState& worker)
     if (boxDistance(boxOf(worker), site) > kSiteReach) {
         if (worker.stuck) {
             // No way to the site: the order lapses and the worker stands idle.
-            worker.order = Orders::PlayerGuard;
-            worker.buildType = UnitTypes::None;
-            worker.orderTargetPosition = BWAPI::Positions::None;
+            dropBuildOrder(worker);
         } else if (!movement_.isMoving(worker.id)) {
             movement_.approach(world, worker.id, worker.orderTargetPosition);
         }
@@ -150,10 +160,9 @@ void Construction::place(World& world, UnitState& worker)
     const int workerId = worker.id;
     const auto workerType = worker.type;
     const bool affordable = owner.minerals >= type.mineralPrice() && owner.gas >= type.gasPrice();
-    if (!affordable || !canPlace(world, worker.player, type, tile, workerId)) {
-        worker.order = Orders::PlayerGuard;
-        worker.buildType = UnitTypes::None;
-        worker.orderTargetPosition = BWAPI::Positions::None;
+    if (!affordable || !canPlace(world, worker.player, type, tile, workerId) ||
+        Requirements::forUnit(world, worker.player, type, workerId) != CommandError::None) {
+        dropBuildOrder(worker);
         return;
     }
     owner.minerals -= type.mineralPrice();
@@ -198,8 +207,7 @@ void Construction::place(World& world, UnitState& worker)
         builder.buildUnit = building;
         state.buildUnit = workerId;
     } else if (builder.exists && builder.id != building) {
-        builder.order = Orders::PlayerGuard;
-        builder.orderTargetPosition = BWAPI::Positions::None;
+        dropBuildOrder(builder);
     }
 }
 
@@ -207,7 +215,8 @@ bool Construction::buildAddon(World& world, int building, BWAPI::UnitType type)
 {
     auto& parent = world.unit(building);
     if (!parent.exists || !parent.completed || !type.isAddon() || type.whatBuilds().first != parent.type ||
-        parent.addon != kNoUnit || parent.lifted || !parent.trainingQueue.empty())
+        parent.addon != kNoUnit || parent.lifted || !parent.trainingQueue.empty() ||
+        Requirements::forUnit(world, parent.player, type, building) != CommandError::None)
         return false;
     const auto tile = tileOf(parent) + BWAPI::TilePosition(parent.type.tileWidth(), parent.type.tileHeight() - type.tileHeight());
     auto& owner = world.player(parent.player);
@@ -251,22 +260,21 @@ bool Construction::morphBuilding(World& world, int building, BWAPI::UnitType typ
 {
     auto& unit = world.unit(building);
     if (!unit.exists || !unit.completed || !unit.type.isBuilding() || type.whatBuilds().first != unit.type ||
-        unit.buildType != UnitTypes::None)
+        unit.buildType != UnitTypes::None || !unit.trainingQueue.empty() || unit.tech != BWAPI::TechTypes::None ||
+        unit.upgrade != BWAPI::UpgradeTypes::None ||
+        Requirements::forUnit(world, unit.player, type, building) != CommandError::None)
         return false;
     auto& owner = world.player(unit.player);
     if (owner.minerals < type.mineralPrice() || owner.gas < type.gasPrice())
         return false;
     owner.minerals -= type.mineralPrice();
     owner.gas -= type.gasPrice();
-    world.morphUnit(building, type);
+    // Unfinished while it morphs; a Lair or Hive meanwhile keeps working as the Hatchery it was.
+    world.beginBuildingMorph(building, type);
     auto& state = world.unit(building);
     state.buildType = type;
     state.remainingBuildTime = type.buildTime();
     state.order = Orders::ZergBuildingMorph;
-    state.morphing = true;
-    // Colonies are unfinished while they morph; a Lair or Hive keeps working as a Hatchery.
-    if (type == UnitTypes::Zerg_Sunken_Colony || type == UnitTypes::Zerg_Spore_Colony)
-        state.completed = false;
     return true;
 }
 
@@ -283,25 +291,35 @@ bool Construction::cancel(World& world, int building)
     unit.buildType = UnitTypes::None;
     unit.remainingBuildTime = 0;
     unit.constructing = false;
-    unit.morphing = false;
     const auto previous = type.whatBuilds().first;
-    if (unit.completed) {
-        // A cancelled building morph: back to what it was.
+    if (unit.isMorphingBuilding()) {
+        // A cancelled building morph: back to what it was, finished as it was.
         world.morphUnit(building, previous);
+        world.completeUnit(building);
+        world.unit(building).morphing = false;
         world.unit(building).order = Orders::Nothing;
-    } else if (type.isRefinery()) {
+        return true;
+    }
+    world.unit(building).morphing = false;
+    if (type.isRefinery()) {
+        const auto position = unit.position;
+        const int player = unit.player;
         world.morphUnit(building, UnitTypes::Resource_Vespene_Geyser);
         world.changeOwner(building, world.neutralPlayer());
         world.unit(building).completed = true;
         world.unit(building).order = Orders::Nothing;
+        // The Drone that became the Extractor comes back out of it.
+        if (type == UnitTypes::Zerg_Extractor) {
+            const int drone = world.createUnit(
+                player, UnitTypes::Zerg_Drone,
+                position + BWAPI::Position(0, type.dimensionDown() + UnitTypes::Zerg_Drone.dimensionUp() + 1));
+            world.forgetMade(drone);
+        }
     } else if (type.getRace() == BWAPI::Races::Zerg && previous == UnitTypes::Zerg_Drone) {
         world.morphUnit(building, UnitTypes::Zerg_Drone);
         world.completeUnit(building);
         world.unit(building).completed = true;
         world.unit(building).order = Orders::PlayerGuard;
-    } else if (type == UnitTypes::Zerg_Sunken_Colony || type == UnitTypes::Zerg_Spore_Colony) {
-        world.morphUnit(building, UnitTypes::Zerg_Creep_Colony);
-        world.completeUnit(building);
     } else {
         world.killUnit(building);
         world.forgetLoss(building);
@@ -434,12 +452,13 @@ void Construction::finish(World& world, UnitState& building)
     building.buildType = UnitTypes::None;
     building.remainingBuildTime = 0;
     building.constructing = false;
-    building.morphing = false;
     building.buildUnit = kNoUnit;
+    // Completed before the morph flag drops, so that the supply it gives is counted once.
     if (!building.completed)
         world.completeUnit(id);
     else
         world.unit(id).order = Orders::Nothing;
+    world.unit(id).morphing = false;
     if (world.validUnit(builder)) {
         auto& worker = world.unit(builder);
         if (worker.type.isWorker() && worker.buildUnit == id) {

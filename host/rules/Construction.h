@@ -38,6 +38,8 @@ public:
 
 private:
     void approachSite(World& world, UnitState& worker);
+    // The worker gives up its build order and stands idle.
+    static void dropBuildOrder(UnitState& worker);
     void place(World& world, UnitState& worker);
     void progress(World& world, UnitState& building);
     void stepRepair(World& world, UnitState& worker);

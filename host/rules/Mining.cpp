@@ -288,7 +288,7 @@ int Mining::nearestDepot(const World& world, const UnitState& worker) const
     int best = kNoUnit;
     int bestDistance = std::numeric_limits<int>::max();
     for (const auto& unit : world.units())
-        if (unit.exists && unit.player == worker.player && unit.type.isResourceDepot() && unit.completed &&
+        if (unit.exists && unit.player == worker.player && unit.type.isResourceDepot() && unit.worksAsCompleted() &&
             !unit.lifted) {
             const int distance = boxDistance(worker, unit);
             if (distance < bestDistance) {

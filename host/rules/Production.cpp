@@ -1,4 +1,5 @@
 #include "host/rules/Production.h"
+#include "host/rules/Requirements.h"
 
 #include <algorithm>
 
@@ -15,10 +16,6 @@ int raceSlot(BWAPI::Race race)
     return id >= 0 && id <= 2 ? id : -1;
 }
 
-bool isCarried(BWAPI::UnitType type)
-{
-    return type == UnitTypes::Protoss_Interceptor || type == UnitTypes::Protoss_Scarab;
-}
 
 int carriedLimit(const World& world, const UnitState& producer)
 {
@@ -31,33 +28,11 @@ int carriedLimit(const World& world, const UnitState& producer)
     return level(BWAPI::UpgradeTypes::Reaver_Capacity) > 0 ? 10 : 5;
 }
 
-bool hasUnitsFor(const World& world, int player, BWAPI::UnitType type)
-{
-    for (const auto& [required, count] : type.requiredUnits()) {
-        (void)count;
-        if (required == type.whatBuilds().first)
-            continue;
-        bool found = false;
-        for (const auto& unit : world.units())
-            if (unit.exists && unit.completed && unit.player == player &&
-                (unit.type == required || unit.type.isSuccessorOf(required))) {
-                found = true;
-                break;
-            }
-        if (!found)
-            return false;
-    }
-    return true;
 }
 
-bool hasTech(const World& world, int player, BWAPI::TechType tech)
+bool Production::isCarried(BWAPI::UnitType type)
 {
-    if (tech == BWAPI::TechTypes::None)
-        return true;
-    const auto& researched = world.player(player).researched;
-    return static_cast<std::size_t>(tech.getID()) < researched.size() && researched[tech.getID()];
-}
-
+    return type == UnitTypes::Protoss_Interceptor || type == UnitTypes::Protoss_Scarab;
 }
 
 int Production::supplyLeft(const World& world, int player, BWAPI::Race race)
@@ -82,6 +57,9 @@ bool Production::pay(World& world, int player, int minerals, int gas)
 bool Production::train(World& world, int producer, BWAPI::UnitType type)
 {
     auto& unit = world.unit(producer);
+    // Only buildings, Carriers and Reavers train; a unit that becomes another morphs instead.
+    if (!unit.type.isBuilding() && !isCarried(type))
+        return false;
     if (!unit.exists || !unit.completed || type.whatBuilds().first != unit.type || unit.lifted ||
         static_cast<int>(unit.trainingQueue.size()) >= kQueueSize || unit.buildType != UnitTypes::None)
         return false;
@@ -91,7 +69,7 @@ bool Production::train(World& world, int producer, BWAPI::UnitType type)
         if (have + queued >= carriedLimit(world, unit))
             return false;
     } else if (type.supplyRequired() > supplyLeft(world, unit.player, type.getRace()) ||
-               !hasUnitsFor(world, unit.player, type) || !hasTech(world, unit.player, type.requiredTech())) {
+               Requirements::forUnit(world, unit.player, type, producer) != CommandError::None) {
         return false;
     }
     if (!pay(world, unit.player, type.mineralPrice(), type.gasPrice()))
@@ -204,8 +182,8 @@ bool Production::morph(World& world, int id, BWAPI::UnitType type)
         return false;
     const int count = type.isTwoUnitsInOneEgg() ? 2 : 1;
     const int supply = type.supplyRequired() * count - unit.type.supplyRequired();
-    if (supply > supplyLeft(world, unit.player, type.getRace()) || !hasUnitsFor(world, unit.player, type) ||
-        !hasTech(world, unit.player, type.requiredTech()))
+    if (supply > supplyLeft(world, unit.player, type.getRace()) ||
+        Requirements::forUnit(world, unit.player, type, id) != CommandError::None)
         return false;
     if (!pay(world, unit.player, type.mineralPrice(), type.gasPrice()))
         return false;
@@ -297,14 +275,18 @@ bool Production::research(World& world, int building, BWAPI::TechType tech)
     auto& unit = world.unit(building);
     auto& owner = world.player(unit.player);
     const auto id = static_cast<std::size_t>(tech.getID());
-    if (!unit.exists || !unit.completed || tech.whatResearches() != unit.type || studies_.count(building) != 0 ||
-        !unit.trainingQueue.empty() || id >= owner.researched.size() || owner.researched[id] || owner.researching[id])
+    if (!unit.exists || !unit.completed || !Requirements::studiesAt(unit.type, tech.whatResearches()) ||
+        studies_.count(building) != 0 || !unit.trainingQueue.empty() || unit.order == Orders::BuildAddon ||
+        id >= owner.researched.size() || owner.researched[id] || owner.researching[id] ||
+        Requirements::forTech(world, unit.player, tech) != CommandError::None)
         return false;
     if (!pay(world, unit.player, tech.mineralPrice(), tech.gasPrice()))
         return false;
     world.player(unit.player).researching[id] = true;
     studies_[building] = Study{tech, BWAPI::UpgradeTypes::None, tech.researchTime()};
     unit.order = Orders::ResearchTech;
+    unit.tech = tech;
+    unit.remainingResearchTime = tech.researchTime();
     return true;
 }
 
@@ -313,17 +295,21 @@ bool Production::upgrade(World& world, int building, BWAPI::UpgradeType upgrade)
     auto& unit = world.unit(building);
     auto& owner = world.player(unit.player);
     const auto id = static_cast<std::size_t>(upgrade.getID());
-    if (!unit.exists || !unit.completed || upgrade.whatUpgrades() != unit.type || studies_.count(building) != 0 ||
-        !unit.trainingQueue.empty() || id >= owner.upgradeLevels.size() || owner.upgrading[id])
+    if (!unit.exists || !unit.completed || !Requirements::studiesAt(unit.type, upgrade.whatUpgrades()) ||
+        studies_.count(building) != 0 || !unit.trainingQueue.empty() || id >= owner.upgradeLevels.size() ||
+        owner.upgrading[id])
         return false;
     const int level = owner.upgradeLevels[id] + 1;
-    if (level > upgrade.maxRepeats())
+    if (level > upgrade.maxRepeats() ||
+        Requirements::forUpgrade(world, unit.player, upgrade, level) != CommandError::None)
         return false;
     if (!pay(world, unit.player, upgrade.mineralPrice(level), upgrade.gasPrice(level)))
         return false;
     world.player(unit.player).upgrading[id] = true;
     studies_[building] = Study{BWAPI::TechTypes::None, upgrade, upgrade.upgradeTime(level)};
     unit.order = Orders::Upgrade;
+    unit.upgrade = upgrade;
+    unit.remainingUpgradeTime = upgrade.upgradeTime(level);
     return true;
 }
 
@@ -339,7 +325,7 @@ bool Production::cancelResearch(World& world, int building)
     owner.gas += tech.gasPrice();
     owner.researching[static_cast<std::size_t>(tech.getID())] = false;
     studies_.erase(found);
-    unit.order = Orders::Nothing;
+    endStudy(unit);
     return true;
 }
 
@@ -357,15 +343,27 @@ bool Production::cancelUpgrade(World& world, int building)
     owner.gas += upgrade.gasPrice(level);
     owner.upgrading[id] = false;
     studies_.erase(found);
-    unit.order = Orders::Nothing;
+    endStudy(unit);
     return true;
+}
+
+void Production::endStudy(UnitState& building)
+{
+    building.order = Orders::Nothing;
+    building.tech = BWAPI::TechTypes::None;
+    building.upgrade = BWAPI::UpgradeTypes::None;
+    building.remainingResearchTime = 0;
+    building.remainingUpgradeTime = 0;
 }
 
 void Production::stepStudy(World& world, int building, Study& study)
 {
-    if (--study.remaining > 0)
-        return;
     auto& unit = world.unit(building);
+    --study.remaining;
+    (study.tech != BWAPI::TechTypes::None ? unit.remainingResearchTime : unit.remainingUpgradeTime) =
+        std::max(study.remaining, 0);
+    if (study.remaining > 0)
+        return;
     auto& owner = world.player(unit.player);
     if (study.tech != BWAPI::TechTypes::None) {
         owner.researching[static_cast<std::size_t>(study.tech.getID())] = false;
@@ -374,7 +372,7 @@ void Production::stepStudy(World& world, int building, Study& study)
         owner.upgrading[static_cast<std::size_t>(study.upgrade.getID())] = false;
         owner.upgradeLevels[static_cast<std::size_t>(study.upgrade.getID())] += 1;
     }
-    unit.order = Orders::Nothing;
+    endStudy(unit);
 }
 
 void Production::stepLarvae(World& world, const UnitState& hatchery)
@@ -409,7 +407,7 @@ void Production::step(World& world)
             stepQueue(world, id);
         else if (!unit.type.isBuilding() && unit.buildType != UnitTypes::None && unit.remainingBuildTime > 0)
             stepMorph(world, unit);
-        if (world.unit(id).type.producesLarva() && world.unit(id).completed)
+        if (world.unit(id).type.producesLarva() && world.unit(id).worksAsCompleted())
             stepLarvae(world, world.unit(id));
     }
     for (auto it = studies_.begin(); it != studies_.end();) {

@@ -30,6 +30,8 @@ public:
     bool cancelResearch(World& world, int building);
     bool cancelUpgrade(World& world, int building);
 
+    // Interceptors and Scarabs: made inside their Carrier or Reaver, never on the map.
+    static bool isCarried(BWAPI::UnitType type);
     static int supplyLeft(const World& world, int player, BWAPI::Race race);
 
     void step(World& world);
@@ -49,6 +51,7 @@ private:
     void stepMorph(World& world, UnitState& unit);
     void stepLarvae(World& world, const UnitState& hatchery);
     void stepStudy(World& world, int building, Study& study);
+    static void endStudy(UnitState& building);
     bool pay(World& world, int player, int minerals, int gas);
 
     std::map<int, int> larvaTimers_; // by hatchery id

@@ -81,7 +81,7 @@ TEST_F(InformationManagerTest, ForgetsACloakedUnitOnceItsSpotIsSeenEmpty)
     world.add(world.self, UnitTypes::Protoss_Zealot, {1000, 1000});
     const Unit marine = world.add(world.enemy, UnitTypes::Terran_Marine, {1060, 1000});
     frame();
-    world.state(marine).cloaked = true;  // gone from sight while its spot stays visible
+    world.state(marine).burrowed = true; // gone from sight while its spot stays visible
     world.world.touch();
     frame();
     EXPECT_EQ(record(marine).position, Positions::Unknown);

@@ -174,19 +174,19 @@ TEST(World, CommandsAreRecordedAtOnceAndReleasedAfterLatency)
     Unit marine = game.addUnit(game.self(), UnitTypes::Terran_Marine, {300, 300});
     Unit enemy = game.addUnit(game.enemy(), UnitTypes::Zerg_Zergling, {320, 300});
     game.step(5);
+    const int remaining = Broodwar->getRemainingLatencyFrames();
     ASSERT_TRUE(marine->attack(enemy));
     EXPECT_EQ(marine->getLastCommandFrame(), 5);
     EXPECT_EQ(marine->getLastCommand().type, UnitCommandTypes::Attack_Unit);
     EXPECT_EQ(marine->getLastCommand().target, enemy);
     EXPECT_FALSE(enemy->move({0, 0})) << "the enemy's units take no orders from us";
 
-    int latency = Broodwar->getLatencyFrames();
-    for (int frame = 6; frame < 5 + latency; ++frame) {
+    for (int frame = 6; frame < 5 + remaining; ++frame) {
         game.step();
         EXPECT_TRUE(game.world().dueCommands().empty()) << "frame " << frame;
     }
     game.step();
-    EXPECT_EQ(Broodwar->getFrameCount(), 5 + latency);
+    EXPECT_EQ(Broodwar->getFrameCount(), 5 + remaining);
     ASSERT_EQ(game.world().dueCommands().size(), 1u);
     const host::Command& due = game.world().dueCommands().front();
     EXPECT_EQ(due.unit, marine->getID());

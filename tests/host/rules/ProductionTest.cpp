@@ -7,30 +7,21 @@ namespace {
 using namespace BWAPI;
 using rulestest::RulesWorld;
 
-int larvaeOf(const RulesWorld& game, int hatchery)
-{
-    int count = 0;
-    for (const auto& unit : game.world.units())
-        if (unit.exists && unit.type == UnitTypes::Zerg_Larva && unit.hatchery == hatchery)
-            ++count;
-    return count;
-}
-
 TEST(Production, HatcheryGrowsALarvaEvery342FramesUpToThree)
 {
     RulesWorld game(Races::Zerg, Races::Terran);
     game.world.startGame();
     const int hatchery = game.unitsOf(game.first, UnitTypes::Zerg_Hatchery).front();
-    ASSERT_EQ(larvaeOf(game, hatchery), 3);
+    ASSERT_EQ(game.larvaeOf(hatchery), 3);
     const int larva = game.unitsOf(game.first, UnitTypes::Zerg_Larva).front();
     game.command(larva, UnitCommandTypes::Morph, host::kNoUnit, Positions::None, UnitTypes::Zerg_Drone);
     game.steps(3);
     EXPECT_EQ(game.world.unit(larva).type, UnitTypes::Zerg_Egg);
-    EXPECT_EQ(larvaeOf(game, hatchery), 2);
+    EXPECT_EQ(game.larvaeOf(hatchery), 2);
     game.steps(342);
-    EXPECT_EQ(larvaeOf(game, hatchery), 3);
+    EXPECT_EQ(game.larvaeOf(hatchery), 3);
     game.steps(342 * 2);
-    EXPECT_EQ(larvaeOf(game, hatchery), 3) << "never more than three";
+    EXPECT_EQ(game.larvaeOf(hatchery), 3) << "never more than three";
 }
 
 TEST(Production, EggHatchesAfterTheUnitsBuildTimeAndZerglingsComeInPairs)

@@ -66,6 +66,15 @@ struct RulesWorld
             world.step();
     }
 
+    int larvaeOf(int hatchery) const
+    {
+        int count = 0;
+        for (const auto& unit : world.units())
+            if (unit.exists && unit.type == BWAPI::UnitTypes::Zerg_Larva && unit.hatchery == hatchery)
+                ++count;
+        return count;
+    }
+
     std::vector<int> unitsOf(int player, BWAPI::UnitType type) const
     {
         std::vector<int> found;

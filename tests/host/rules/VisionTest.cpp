@@ -7,7 +7,7 @@ namespace {
 using namespace BWAPI;
 using rulestest::RulesWorld;
 
-TEST(Vision, CloakedUnitIsHiddenUntilADetectorComes)
+TEST(Vision, CloakedUnitIsSeenButUntargetableUntilADetectorComes)
 {
     RulesWorld game(Races::Terran, Races::Protoss);
     game.world.startGame();
@@ -16,13 +16,15 @@ TEST(Vision, CloakedUnitIsHiddenUntilADetectorComes)
     game.world.unit(templar).order = Orders::HoldPosition;
     game.steps(30);
     EXPECT_TRUE(game.world.unit(templar).cloaked);
-    EXPECT_FALSE(game.world.isUnitVisibleTo(game.world.unit(templar), game.first));
+    EXPECT_TRUE(game.world.isUnitVisibleTo(game.world.unit(templar), game.first)) << "its shimmer is seen";
+    EXPECT_FALSE(game.world.isUnitDetectedBy(game.world.unit(templar), game.first));
+    EXPECT_FALSE(game.world.isUnitTargetableBy(game.world.unit(templar), game.first));
     EXPECT_EQ(game.world.unit(templar).hitPoints, UnitTypes::Protoss_Dark_Templar.maxHitPoints());
     EXPECT_EQ(game.world.unit(templar).shields, UnitTypes::Protoss_Dark_Templar.maxShields()) << "the Marine cannot shoot it";
 
     game.world.createUnit(game.first, UnitTypes::Terran_Missile_Turret, Position(1000, 1100));
     game.steps(2);
-    EXPECT_TRUE(game.world.isUnitVisibleTo(game.world.unit(templar), game.first));
+    EXPECT_TRUE(game.world.isUnitTargetableBy(game.world.unit(templar), game.first));
     game.steps(60);
     EXPECT_LT(game.world.unit(templar).shields, UnitTypes::Protoss_Dark_Templar.maxShields()) << "now it can";
     (void)marine;
