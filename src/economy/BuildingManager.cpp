@@ -1,6 +1,95 @@
 #include "economy/BuildingManager.h"
 
+#include "economy/BuildingPlacementManager.h"
+#include "economy/WorkerManager.h"
+#include "map/BaseState.h"
+
+#include <algorithm>
+#include <set>
+
 using namespace BWAPI;
+
+namespace
+{
+auto& workerManager = WorkerManager::instance();
+auto& placementManager = BuildingPlacementManager::instance();
+auto& baseState = BaseState::instance();
+
+using TileSet = std::set<TilePosition>;
+
+// The static defences whose tiles the defence records count.
+bool isDefenceType(UnitType type)
+{
+    return type == UnitTypes::Protoss_Photon_Cannon || type == UnitTypes::Protoss_Pylon ||
+           type == UnitTypes::Terran_Missile_Turret || type == UnitTypes::Zerg_Creep_Colony ||
+           type == UnitTypes::Zerg_Sunken_Colony || type == UnitTypes::Zerg_Spore_Colony;
+}
+
+// Defence tiles standing (existing) and under construction or ordered (planned), per type.
+struct DefenceTiles
+{
+    std::map<UnitType, TileSet> existing;
+    std::map<UnitType, TileSet> planned;
+
+    bool exists(UnitType type, TilePosition tile) const { return contains(existing, type, tile); }
+    bool isPlanned(UnitType type, TilePosition tile) const { return contains(planned, type, tile); }
+
+private:
+    static bool contains(const std::map<UnitType, TileSet>& tiles, UnitType type, TilePosition tile)
+    {
+        const auto found = tiles.find(type);
+        return found != tiles.end() && found->second.contains(tile);
+    }
+};
+
+DefenceTiles collectDefenceTiles()
+{
+    DefenceTiles tiles;
+    for (const auto& [worker, record] : workerManager.workers)
+    {
+        const UnitType type = record.order->buildingType();
+        if (isDefenceType(type))
+            tiles.planned[type].insert(record.order->buildingTile());
+    }
+    for (const auto unit : Broodwar->self()->getUnits())
+    {
+        const UnitType type = unit->getType();
+        if (isDefenceType(type))
+            (unit->isCompleted() ? tiles.existing : tiles.planned)[type].insert(unit->getTilePosition());
+    }
+    return tiles;
+}
+
+// Some Pylon tile of the set powers every cannon spot (any Pylon will do when there is none).
+bool powersAllSpots(const TileSet& pylonTiles, const std::vector<TilePosition>& spots)
+{
+    for (const TilePosition pylon : pylonTiles)
+    {
+        bool powersAll = true;
+        for (const TilePosition spot : spots)
+            powersAll = powersAll && placementManager.isPoweredBy(UnitTypes::Protoss_Photon_Cannon, pylon, spot);
+        if (powersAll)
+            return true;
+    }
+    return false;
+}
+// A Sunken or Spore Colony stands on a Creep Colony, so it also counts as one.
+void countColonies(DefenceRequest& request, const DefenceTiles& tiles, TilePosition spot)
+{
+    if (tiles.exists(UnitTypes::Zerg_Creep_Colony, spot))
+        request.creepExists = true;
+    else if (tiles.isPlanned(UnitTypes::Zerg_Creep_Colony, spot))
+        request.creepPlanned = true;
+    if (tiles.exists(UnitTypes::Zerg_Sunken_Colony, spot))
+        request.creepExists = request.sunkenExists = true;
+    else if (tiles.isPlanned(UnitTypes::Zerg_Sunken_Colony, spot))
+        request.creepExists = request.sunkenPlanned = true;
+    if (tiles.exists(UnitTypes::Zerg_Spore_Colony, spot))
+        request.creepExists = request.sporeExists = true;
+    else if (tiles.isPlanned(UnitTypes::Zerg_Spore_Colony, spot))
+        request.creepExists = request.sporePlanned = true;
+}
+} // namespace
 
 int BuildingManager::countWithPlanned(UnitType type)
 {
@@ -25,34 +114,68 @@ bool BuildingManager::isPlacementDelayed() const
     return now < pylonRetryFrame || now < placementRetryFrame;
 }
 
-void BuildingManager::requestDepotAtBase(const Terrain::Base*, bool)
+void BuildingManager::requestDepotAtBase(const Terrain::Base* base, bool priority)
 {
+    if (baseState.plannedBases.contains(base))
+        return;
+    const UnitType depot = Broodwar->self()->getRace().getResourceDepot();
+    DepotRequest& request = depotRequests[base];
+    request.type = depot;
+    request.priority = request.priority || priority;
+    buildingRequests[depot];
 }
 
-bool BuildingManager::requestExpansion(bool)
+bool BuildingManager::requestExpansion(bool priority)
 {
-    return false;
+    if (baseState.nextExpansions.empty())
+        return false;
+    if (buildingRequests[Broodwar->self()->getRace().getResourceDepot()].pending == 0)
+        requestDepotAtBase(baseState.nextExpansions.front(), priority);
+    return true;
 }
 
-bool BuildingManager::expandIfFewerBases(int)
+bool BuildingManager::expandIfFewerBases(int bases)
 {
-    return false;
+    if (baseState.nextExpansions.empty())
+        return false;
+    if (static_cast<int>(baseState.plannedBases.size()) < bases)
+        requestDepotAtBase(baseState.nextExpansions.front(), false);
+    return true;
 }
 
-void BuildingManager::requestPylonAt(const Terrain::Base*)
+void BuildingManager::requestPylonAt(const Terrain::Base* base)
 {
+    DefenceRequest& request = defenceRequests[base];
+    if (!request.pylonExists && !request.pylonPlanned)
+        request.pylonWanted = true;
+    buildingRequests[UnitTypes::Protoss_Pylon];
 }
 
-void BuildingManager::requestCannonsAt(const Terrain::Base*, int)
+void BuildingManager::requestCannonsAt(const Terrain::Base* base, int total)
 {
+    DefenceRequest& request = defenceRequests[base];
+    const int missing = std::max(total - request.cannonsPlanned - request.cannonsExisting, 0);
+    request.cannonsWanted = std::max(request.cannonsWanted, missing);
+    buildingRequests[UnitTypes::Protoss_Photon_Cannon];
 }
 
-void BuildingManager::requestTurretsAt(const Terrain::Base*, int)
+void BuildingManager::requestTurretsAt(const Terrain::Base* base, int total)
 {
+    DefenceRequest& request = defenceRequests[base];
+    const int missing = std::max(total - request.turretsPlanned - request.turretsExisting, 0);
+    request.turretsWanted = std::max(request.turretsWanted, missing);
+    buildingRequests[UnitTypes::Terran_Missile_Turret];
 }
 
-void BuildingManager::requestSunkenAt(const Terrain::Base*)
+void BuildingManager::requestSunkenAt(const Terrain::Base* base)
 {
+    DefenceRequest& request = defenceRequests[base];
+    if (!request.sunkenExists && !request.sunkenPlanned)
+        request.sunkenWanted = true;
+    buildingRequests[UnitTypes::Zerg_Sunken_Colony];
+    if (!request.creepExists && !request.creepPlanned)
+        request.creepWanted = true;
+    buildingRequests[UnitTypes::Zerg_Creep_Colony];
 }
 
 void BuildingManager::requestUpgrade(UpgradeType upgrade, bool priority)
@@ -65,56 +188,71 @@ void BuildingManager::requestResearch(TechType tech, bool priority)
     researchRequests[tech] |= priority;
 }
 
-void BuildingManager::cancelAll(UnitType)
-{
-}
-
-void BuildingManager::cancelExcess(UnitType, int, int)
-{
-}
-
-void BuildingManager::cancelHatcheriesOnBaseLocations()
-{
-}
-
 void BuildingManager::countBuildings()
 {
+    buildingRequests.clear();
+    depotRequests.clear();
+    TileSet occupied;
+    for (const auto unit : Broodwar->self()->getUnits())
+    {
+        const UnitType type = unit->getType();
+        if (!type.isBuilding())
+            continue;
+        occupied.insert(unit->getTilePosition());
+        BuildingRequest& request = buildingRequests[type];
+        if (unit->isCompleted())
+            ++request.completed;
+        else
+        {
+            ++request.pending;
+            ++request.incomplete;
+        }
+        // A Lair is still a Hatchery to whatever needs one, even while it morphs.
+        if (type.getRace() != Races::Zerg)
+            continue;
+        for (UnitType builder = type.whatBuilds().first; builder.isBuilding(); builder = builder.whatBuilds().first)
+            ++buildingRequests[builder].completed;
+    }
+    for (const auto& [worker, record] : workerManager.workers)
+    {
+        const UnitType type = record.order->buildingType();
+        if (type != UnitTypes::None && !occupied.contains(record.order->buildingTile()))
+            ++buildingRequests[type].pending;
+    }
 }
 
 void BuildingManager::countDefences()
 {
-}
-
-void BuildingManager::planSupplyProviders()
-{
-}
-
-void BuildingManager::buildPlannedBuildings(bool)
-{
-}
-
-void BuildingManager::startUpgrades(bool)
-{
-}
-
-void BuildingManager::startResearch(bool)
-{
-}
-
-void BuildingManager::repairBuildings()
-{
-}
-
-void BuildingManager::continueUnfinishedBuildings()
-{
-}
-
-LocationCacheEntry& BuildingManager::cachedBuildingLocation(UnitType type)
-{
-    return locationCache[type];
-}
-
-std::vector<TilePosition> BuildingManager::freeGeysers()
-{
-    return {};
+    defenceRequests.clear();
+    const DefenceTiles tiles = collectDefenceTiles();
+    for (const auto& [base, spots] : placementManager.cannonTiles)
+    {
+        DefenceRequest& request = defenceRequests[base];
+        for (const TilePosition spot : spots)
+        {
+            if (tiles.exists(UnitTypes::Protoss_Photon_Cannon, spot))
+                ++request.cannonsExisting;
+            else if (tiles.isPlanned(UnitTypes::Protoss_Photon_Cannon, spot))
+                ++request.cannonsPlanned;
+        }
+        const auto existingPylons = tiles.existing.find(UnitTypes::Protoss_Pylon);
+        const auto plannedPylons = tiles.planned.find(UnitTypes::Protoss_Pylon);
+        request.pylonExists = existingPylons != tiles.existing.end() && powersAllSpots(existingPylons->second, spots);
+        request.pylonPlanned = plannedPylons != tiles.planned.end() && powersAllSpots(plannedPylons->second, spots);
+    }
+    for (const auto& [base, spots] : placementManager.turretTiles)
+    {
+        DefenceRequest& request = defenceRequests[base];
+        for (const TilePosition spot : spots)
+        {
+            if (tiles.exists(UnitTypes::Terran_Missile_Turret, spot))
+                ++request.turretsExisting;
+            else if (tiles.isPlanned(UnitTypes::Terran_Missile_Turret, spot))
+                ++request.turretsPlanned;
+        }
+    }
+    for (const auto& [base, spot] : placementManager.creepColonyTiles)
+        countColonies(defenceRequests[base], tiles, spot);
+    // A base keeps a record only when something was counted there.
+    std::erase_if(defenceRequests, [](const auto& entry) { return entry.second == DefenceRequest{}; });
 }

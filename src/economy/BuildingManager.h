@@ -1,10 +1,13 @@
 #pragma once
 
 #include "core/Singleton.h"
+#include "core/UnitInfo.h"
 
 #include <BWAPI.h>
 
+#include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace Terrain
@@ -43,6 +46,8 @@ struct DefenceRequest
     bool sporeExists = false;
     bool sporePlanned = false;
     bool sporeWanted = false;
+
+    bool operator==(const DefenceRequest&) const = default;
 };
 
 struct DepotRequest
@@ -55,6 +60,7 @@ struct LocationCacheEntry
 {
     int validUntil = 0;
     int travelFrames = -1; // -1: no site or no worker
+    BWAPI::TilePosition site = BWAPI::TilePositions::None;
 };
 
 // Takes the building, upgrade and research requests and starts them within the frame's budget.
@@ -73,6 +79,8 @@ public:
     int placementRetryFrame = 0;
     std::map<const Terrain::Base*, int> defenceRetryFrames;
     std::map<BWAPI::UnitType, LocationCacheEntry> locationCache;
+    // The same for the defence spots of each base.
+    std::map<std::pair<BWAPI::UnitType, const Terrain::Base*>, LocationCacheEntry> defenceLocationCache;
     int buildingsLost = 0;
 
     // Counts: both insert a zero record for a type not yet present.
@@ -116,4 +124,36 @@ public:
 
 private:
     BuildingManager() = default;
+
+    enum class StartResult
+    {
+        Started,
+        Unaffordable,
+        NoSite,
+        NoWorker,
+    };
+
+    bool areRequirementsMet(BWAPI::UnitType type);
+    void buildDefences(BWAPI::UnitType type, int& count, bool& failed);
+    void morphColonies(BWAPI::UnitType type, int& count);
+    void buildDepots(BWAPI::UnitType type, BuildingRequest& request, int& count, bool priorityPass);
+    // Add-ons and Zerg morphs start from a completed building of the type that makes them.
+    void startFromBuildings(BWAPI::UnitType type, int& count, const std::function<void(BWAPI::Unit)>& start);
+    void buildRefineries(BWAPI::UnitType type, BuildingRequest& request, int count, bool& failed);
+    void placeBuildings(BWAPI::UnitType type, BuildingRequest& request, int count, bool& failed);
+
+    StartResult startAt(BWAPI::UnitType type, BWAPI::TilePosition site, bool& failed);
+    StartResult startAtQueriedSite(BWAPI::UnitType type, LocationCacheEntry& entry,
+                                   const std::function<BWAPI::TilePosition()>& query, bool& failed);
+    StartResult startDefence(BWAPI::UnitType type, const Terrain::Base* base, bool& failed);
+    bool isDefenceWaiting(const Terrain::Base* base, bool failed);
+    LocationCacheEntry& refreshLocation(LocationCacheEntry& entry, BWAPI::UnitType type,
+                                        const std::function<BWAPI::TilePosition()>& query);
+    LocationCacheEntry& cachedDefenceLocation(BWAPI::UnitType type, const Terrain::Base* base);
+    static BWAPI::TilePosition defenceLocation(BWAPI::UnitType type, const Terrain::Base* base);
+
+    // Repair: the SCVs a damaged building needs now.
+    int wantedRepairers(const UnitInfo& building, bool wall) const;
+    void sendRepairers(BWAPI::Unit building, int wanted);
+    bool isWallBuilding(const UnitInfo& building) const;
 };

@@ -68,4 +68,10 @@ public:
 
 private:
     TrainingManager() = default;
+
+    void trainInterceptors();
+    void trainScarabs();
+    // The mix's price weighted over its positive weights.
+    static Cost averagePrice(const UnitMix& mix);
+    static double trainingProgress(BWAPI::Unit producer);
 };
