@@ -262,7 +262,8 @@ bool ViewUnit::issueCommand(BWAPI::UnitCommand command)
     queued.player = view_.selfId();
     queued.unit = id_;
     if (!known || !accessible_ || known->player != view_.selfId()) {
-        view_.world().refuseCommand(queued, known && accessible_ ? "not own unit" : "unit not accessible");
+        view_.world().refuseCommand(queued, errorName(known && accessible_ ? CommandError::Unit_Not_Owned
+                                                                            : CommandError::Unit_Does_Not_Exist));
         return false;
     }
     queued.type = command.type;

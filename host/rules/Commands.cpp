@@ -13,13 +13,13 @@ namespace UnitTypes = BWAPI::UnitTypes;
 using Type = BWAPI::UnitCommandTypes::Enum::Enum;
 
 // Commands that give the unit a new job, so that it lets go of the one it had.
-// Why the game would refuse a command, as far as the cost and the unit tell.
+// Why a command the interface let through came to nothing when its turn came.
 std::string refusalReason(const World& world, const Command& command)
 {
     if (!world.validUnit(command.unit) || !world.unit(command.unit).exists)
-        return "unit gone";
+        return errorName(CommandError::Unit_Does_Not_Exist);
     if (world.unit(command.unit).player != command.player)
-        return "not own unit";
+        return errorName(CommandError::Unit_Not_Owned);
     const bool makes = command.type == BWAPI::UnitCommandTypes::Train ||
                        command.type == BWAPI::UnitCommandTypes::Morph ||
                        command.type == BWAPI::UnitCommandTypes::Build ||
@@ -28,15 +28,11 @@ std::string refusalReason(const World& world, const Command& command)
     if (makes) {
         const BWAPI::UnitType type(command.extra);
         if (owner.minerals < type.mineralPrice())
-            return "not enough minerals";
+            return errorName(CommandError::Insufficient_Minerals);
         if (owner.gas < type.gasPrice())
-            return "not enough gas";
-        const int race = type.getRace().getID();
-        if (type.supplyRequired() > 0 && race >= 0 && race <= 2 &&
-            owner.supplyUsed[race] + type.supplyRequired() > owner.supplyTotal[race])
-            return "not enough supply";
+            return errorName(CommandError::Insufficient_Gas);
     }
-    return "cannot " + command.type.getName();
+    return errorName(CommandError::Incompatible_State);
 }
 
 bool replacesJob(BWAPI::UnitCommandType type)
