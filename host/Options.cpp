@@ -36,7 +36,8 @@ const char* Options::usage()
     return "usage: quorvex-host --map FILE [--race protoss|terran|zerg|random] [--enemy-race RACE]\n"
            "                    [--opponent idle|bot|script|script:OPENING] [--frames N] [--games N]\n"
            "                    [--run-dir DIR] [--seed N] [--json FILE] [--bot PATH]\n"
-           "                    [--snapshot FRAME:FILE.png]... [--drawings FRAME:FILE.json]...\n";
+           "                    [--snapshot FRAME:FILE.png]... [--drawings FRAME:FILE.json]...\n"
+           "                    [--latency N] [--enemy-name TEXT] [--enemy-type player|computer]\n";
 }
 
 Options Options::parse(const std::vector<std::string>& arguments)
@@ -83,6 +84,16 @@ Options Options::parse(const std::vector<std::string>& arguments)
             options.snapshots.push_back(parseFrameFile(option, value, "FRAME:FILE.png"));
         } else if (option == "--drawings") {
             options.drawings.push_back(parseFrameFile(option, value, "FRAME:FILE.json"));
+        } else if (option == "--latency") {
+            options.latency = static_cast<int>(parseNumber(option, value, 1, 30));
+        } else if (option == "--enemy-name") {
+            if (value.empty())
+                throw UsageError("--enemy-name needs a name");
+            options.enemyName = value;
+        } else if (option == "--enemy-type") {
+            if (value != "player" && value != "computer")
+                throw UsageError("--enemy-type must be player or computer, not '" + value + "'");
+            options.enemyType = value;
         } else {
             throw UsageError("unknown option '" + option + "'");
         }

@@ -36,6 +36,9 @@ struct Options
     };
     std::vector<Snapshot> snapshots; // --snapshot FRAME:FILE.png, as often as wanted
     std::vector<Snapshot> drawings;  // --drawings FRAME:FILE.json: what the bot drew that frame
+    int latency = 2;                                // frames, as in a LAN game
+    std::optional<std::string> enemyName;            // default: after the opponent
+    std::optional<std::string> enemyType;            // "player" or "computer"; default: after the opponent
 
     // Throws UsageError with the reason for anything it does not accept.
     static Options parse(const std::vector<std::string>& arguments);

@@ -75,9 +75,14 @@ host::GameSummary playGame(const host::Options& options, const GameSetup& setup)
     int bot = world.addPlayer({"Quorvex", setup.race, BWAPI::PlayerTypes::Player});
     bool opponentIsBot = options.opponent == host::Opponent::Bot;
     bool opponentIsScript = options.opponent == host::Opponent::Script;
-    int enemy = world.addPlayer({opponentIsBot ? "QuorvexCopy" : opponentIsScript ? "Script" : "Idle",
-                                 setup.enemyRace,
-                                 opponentIsBot ? BWAPI::PlayerTypes::Player : BWAPI::PlayerTypes::Computer});
+    host::PlayerSetup enemySetup;
+    enemySetup.name = options.enemyName.value_or(opponentIsBot ? "QuorvexCopy" : opponentIsScript ? "Script" : "Idle");
+    enemySetup.race = setup.enemyRace;
+    enemySetup.randomRace = options.enemyRace == "random";
+    const bool enemyIsPlayer = options.enemyType ? *options.enemyType == "player" : opponentIsBot;
+    enemySetup.type = enemyIsPlayer ? BWAPI::PlayerTypes::Player : BWAPI::PlayerTypes::Computer;
+    int enemy = world.addPlayer(enemySetup);
+    world.setLatencyFrames(options.latency);
     host::HostRules::install(world);
     // Start locations alternate from game to game, or follow the seed.
     world.rotateStarts(options.seed == 0 ? setup.index : 0);
