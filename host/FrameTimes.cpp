@@ -36,4 +36,12 @@ int FrameTimes::over(double milliseconds) const
         std::count_if(samples_.begin(), samples_.end(), [&](double sample) { return sample > milliseconds; }));
 }
 
+FrameTimes FrameTimes::afterFirst() const
+{
+    FrameTimes later;
+    if (!samples_.empty())
+        later.samples_.assign(samples_.begin() + 1, samples_.end());
+    return later;
+}
+
 }

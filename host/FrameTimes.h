@@ -14,6 +14,9 @@ public:
     double percentile99() const;
     double max() const;
     int over(double milliseconds) const;
+    // The first frame holds the bot's start; the rest are the game's ordinary frames.
+    double first() const { return samples_.empty() ? 0 : samples_.front(); }
+    FrameTimes afterFirst() const;
 
 private:
     std::vector<double> samples_;

@@ -9,34 +9,163 @@ namespace host {
 
 namespace {
 
-std::string jsonString(const std::string& text)
+using nlohmann::json;
+
+std::map<std::string, int> byTypeName(const std::map<int, int>& byTypeId)
 {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
+    std::map<std::string, int> named;
+    for (const auto& [id, value] : byTypeId)
+        named[BWAPI::UnitType(id).getName()] = value;
+    return named;
+}
+
+json completionsJson(const std::vector<Completion>& completions)
+{
+    json list = json::array();
+    for (const Completion& done : completions)
+        list.push_back({{"name", done.name}, {"level", done.level}, {"frame", done.frame}});
+    return list;
+}
+
+std::vector<Completion> completionsFrom(const json& list)
+{
+    std::vector<Completion> completions;
+    for (const json& done : list)
+        completions.push_back({done.at("name").get<std::string>(), done.at("level").get<int>(),
+                               done.at("frame").get<int>()});
+    return completions;
+}
+
+PlayerSummary summaryOf(const PlayerState& player, const PlayerRecord& record)
+{
+    PlayerSummary summary;
+    summary.name = player.name;
+    summary.race = player.race.getName();
+    summary.mineralsGathered = player.gatheredMinerals;
+    summary.gasGathered = player.gatheredGas;
+    summary.unitsMade = player.unitsMade;
+    summary.unitsLost = player.unitsLost;
+    summary.buildingsMade = player.buildingsMade;
+    summary.buildingsLost = player.buildingsLost;
+    summary.chat = player.chat;
+    summary.workersMade = player.workersMade;
+    summary.workersLost = player.workersLost;
+    summary.supplyUnitsMade = player.supplyUnitsMade;
+    summary.supplyUnitsLost = player.supplyUnitsLost;
+    summary.madeByType = byTypeName(player.madeByType);
+    summary.lostByType = byTypeName(player.lostByType);
+    summary.minerals = player.minerals;
+    summary.gas = player.gas;
+    const int race = player.race.getID();
+    if (race >= 0 && race <= 2) {
+        summary.supplyUsed = player.supplyUsed[race];
+        summary.supplyTotal = player.supplyTotal[race];
     }
-    return out + "\"";
+    summary.supplyBlockedFrames = record.supplyBlockedFrames;
+    summary.upgrades = record.upgrades;
+    summary.techs = record.techs;
+    summary.firstStarted = byTypeName(record.firstStarted);
+    summary.firstCompleted = byTypeName(record.firstCompleted);
+    summary.commandsRefused = player.refusedCommands;
+    return summary;
 }
 
-std::string number(double value)
+json playerJson(const PlayerSummary& player)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", value);
-    return text;
+    return {
+        {"name", player.name},
+        {"race", player.race},
+        {"minerals_gathered", player.mineralsGathered},
+        {"gas_gathered", player.gasGathered},
+        {"units_made", player.unitsMade},
+        {"units_lost", player.unitsLost},
+        {"buildings_made", player.buildingsMade},
+        {"buildings_lost", player.buildingsLost},
+        {"workers_made", player.workersMade},
+        {"workers_lost", player.workersLost},
+        {"supply_units_made", player.supplyUnitsMade},
+        {"supply_units_lost", player.supplyUnitsLost},
+        {"army_made", player.armyMade()},
+        {"army_lost", player.armyLost()},
+        {"made_by_type", player.madeByType},
+        {"lost_by_type", player.lostByType},
+        {"minerals", player.minerals},
+        {"gas", player.gas},
+        {"supply_used", player.supplyUsed},
+        {"supply_total", player.supplyTotal},
+        {"supply_blocked_frames", player.supplyBlockedFrames},
+        {"upgrades", completionsJson(player.upgrades)},
+        {"techs", completionsJson(player.techs)},
+        {"first_started", player.firstStarted},
+        {"first_completed", player.firstCompleted},
+        {"commands_refused", player.commandsRefused},
+        {"chat", player.chat},
+        {"printed", player.printed},
+    };
+}
+
+PlayerSummary playerFrom(const json& in)
+{
+    PlayerSummary player;
+    in.at("name").get_to(player.name);
+    in.at("race").get_to(player.race);
+    in.at("minerals_gathered").get_to(player.mineralsGathered);
+    in.at("gas_gathered").get_to(player.gasGathered);
+    in.at("units_made").get_to(player.unitsMade);
+    in.at("units_lost").get_to(player.unitsLost);
+    in.at("buildings_made").get_to(player.buildingsMade);
+    in.at("buildings_lost").get_to(player.buildingsLost);
+    in.at("workers_made").get_to(player.workersMade);
+    in.at("workers_lost").get_to(player.workersLost);
+    in.at("supply_units_made").get_to(player.supplyUnitsMade);
+    in.at("supply_units_lost").get_to(player.supplyUnitsLost);
+    in.at("made_by_type").get_to(player.madeByType);
+    in.at("lost_by_type").get_to(player.lostByType);
+    in.at("minerals").get_to(player.minerals);
+    in.at("gas").get_to(player.gas);
+    in.at("supply_used").get_to(player.supplyUsed);
+    in.at("supply_total").get_to(player.supplyTotal);
+    in.at("supply_blocked_frames").get_to(player.supplyBlockedFrames);
+    player.upgrades = completionsFrom(in.at("upgrades"));
+    player.techs = completionsFrom(in.at("techs"));
+    in.at("first_started").get_to(player.firstStarted);
+    in.at("first_completed").get_to(player.firstCompleted);
+    in.at("commands_refused").get_to(player.commandsRefused);
+    in.at("chat").get_to(player.chat);
+    in.at("printed").get_to(player.printed);
+    return player;
+}
+
+json framesJson(const FrameFigures& figures)
+{
+    return {{"frame_zero", figures.frameZero}, {"frames", figures.frames}, {"mean", figures.mean},
+            {"p99", figures.p99},              {"max", figures.max},       {"over_55ms", figures.over55ms},
+            {"over_1s", figures.over1s},       {"over_10s", figures.over10s}};
+}
+
+FrameFigures framesFrom(const json& in)
+{
+    FrameFigures figures;
+    in.at("frame_zero").get_to(figures.frameZero);
+    in.at("frames").get_to(figures.frames);
+    in.at("mean").get_to(figures.mean);
+    in.at("p99").get_to(figures.p99);
+    in.at("max").get_to(figures.max);
+    in.at("over_55ms").get_to(figures.over55ms);
+    in.at("over_1s").get_to(figures.over1s);
+    in.at("over_10s").get_to(figures.over10s);
+    return figures;
 }
 
 }
 
-GameSummary GameSummary::of(const World& world, const Match& match)
+FrameFigures FrameFigures::of(double frameZero, const FrameTimes& later)
+{
+    return {frameZero,           later.count(),   later.mean(),     later.percentile99(), later.max(),
+            later.over(55),      later.over(1000), later.over(10000)};
+}
+
+GameSummary GameSummary::of(const World& world, const Match& match, const GameRecorder& recorder)
 {
     GameSummary summary;
     summary.map = world.map().fileName;
@@ -47,14 +176,15 @@ GameSummary GameSummary::of(const World& world, const Match& match)
             continue;
         if (first == kNoPlayer)
             first = player.id;
-        summary.players.push_back({player.name, player.race.getName(), player.gatheredMinerals, player.gatheredGas,
-                                   player.unitsMade, player.unitsLost, player.buildingsMade, player.buildingsLost,
-                                   player.chat, player.workersMade, player.workersLost});
+        summary.players.push_back(summaryOf(player, recorder.record(player.id)));
+        for (const auto& seat : match.seats())
+            if (seat->player == player.id)
+                summary.players.back().printed = seat->view->printed();
     }
     summary.result = outcomeName(match.outcome(first));
     for (const auto& seat : match.seats())
         if (seat->player == first)
-            summary.botFrameTimes = seat->times;
+            summary.botFrames = FrameFigures::of(seat->times.first(), seat->times.afterFirst());
     return summary;
 }
 
@@ -63,52 +193,55 @@ std::string GameSummary::text() const
     std::string out = "map " + map + ", " + std::to_string(frames) + " frames, result for " +
                       (players.empty() ? std::string("nobody") : players.front().name) + ": " + result + "\n";
     char line[256];
-    std::snprintf(line, sizeof line, "%-16s %-8s %9s %6s %12s %12s %16s\n", "player", "race", "minerals", "gas",
-                  "workers m/l", "army m/l", "buildings m/l");
+    std::snprintf(line, sizeof line, "%-16s %-8s %9s %6s %12s %12s %16s %9s %8s %8s\n", "player", "race",
+                  "minerals", "gas", "workers m/l", "army m/l", "buildings m/l", "supply", "bank", "blocked");
     out += line;
     for (const PlayerSummary& player : players) {
-        std::snprintf(line, sizeof line, "%-16s %-8s %9d %6d %6d/%-5d %6d/%-5d %9d/%-6d\n", player.name.c_str(),
-                      player.race.c_str(), player.mineralsGathered, player.gasGathered, player.workersMade,
-                      player.workersLost, player.unitsMade - player.workersMade, player.unitsLost - player.workersLost,
-                      player.buildingsMade, player.buildingsLost);
+        std::snprintf(line, sizeof line, "%-16s %-8s %9d %6d %6d/%-5d %6d/%-5d %9d/%-6d %4d/%-4d %4d/%-3d %8d\n",
+                      player.name.c_str(), player.race.c_str(), player.mineralsGathered, player.gasGathered,
+                      player.workersMade, player.workersLost, player.armyMade(), player.armyLost(),
+                      player.buildingsMade, player.buildingsLost, player.supplyUsed / 2, player.supplyTotal / 2,
+                      player.minerals, player.gas, player.supplyBlockedFrames);
         out += line;
     }
-    const FrameTimes& times = botFrameTimes;
+    const FrameFigures& times = botFrames;
     std::snprintf(line, sizeof line,
-                  "bot frame ms: mean %.3f, p99 %.3f, max %.3f; frames over 55 ms: %d, over 1 s: %d, over 10 s: %d\n",
-                  times.mean(), times.percentile99(), times.max(), times.over(55), times.over(1000),
-                  times.over(10000));
+                  "bot frame ms: mean %.3f, p99 %.3f, max %.3f; frames over 55 ms: %d, over 1 s: %d, over 10 s: %d; "
+                  "frame 0 on its own: %.3f\n",
+                  times.mean, times.p99, times.max, times.over55ms, times.over1s, times.over10s, times.frameZero);
     return out + line;
 }
 
-std::string GameSummary::json() const
+std::string GameSummary::line(int game) const
 {
-    std::string out = "{\n  \"map\": " + jsonString(map) + ",\n  \"frames\": " + std::to_string(frames) +
-                      ",\n  \"result\": " + jsonString(result) + ",\n  \"players\": [";
-    for (std::size_t i = 0; i < players.size(); ++i) {
-        const PlayerSummary& player = players[i];
-        out += std::string(i ? "," : "") + "\n    {\"name\": " + jsonString(player.name) +
-               ", \"race\": " + jsonString(player.race) +
-               ", \"minerals_gathered\": " + std::to_string(player.mineralsGathered) +
-               ", \"gas_gathered\": " + std::to_string(player.gasGathered) +
-               ", \"units_made\": " + std::to_string(player.unitsMade) +
-               ", \"units_lost\": " + std::to_string(player.unitsLost) +
-               ", \"buildings_made\": " + std::to_string(player.buildingsMade) +
-               ", \"buildings_lost\": " + std::to_string(player.buildingsLost) +
-               ", \"workers_made\": " + std::to_string(player.workersMade) +
-               ", \"workers_lost\": " + std::to_string(player.workersLost) +
-               ", \"army_made\": " + std::to_string(player.unitsMade - player.workersMade) +
-               ", \"army_lost\": " + std::to_string(player.unitsLost - player.workersLost) + ", \"chat\": [";
-        for (std::size_t j = 0; j < player.chat.size(); ++j)
-            out += (j ? ", " : "") + jsonString(player.chat[j]);
-        out += "]}";
-    }
-    const FrameTimes& times = botFrameTimes;
-    out += "\n  ],\n  \"bot_frame_ms\": {\"mean\": " + number(times.mean()) + ", \"p99\": " +
-           number(times.percentile99()) + ", \"max\": " + number(times.max()) +
-           ", \"over_55ms\": " + std::to_string(times.over(55)) + ", \"over_1s\": " + std::to_string(times.over(1000)) +
-           ", \"over_10s\": " + std::to_string(times.over(10000)) + "}\n}\n";
-    return out;
+    char text[256];
+    std::snprintf(text, sizeof text, "game %d: %s in %d frames on %s; bot frame ms mean %.3f, max %.3f, frame 0 %.3f\n",
+                  game, result.c_str(), frames, map.c_str(), botFrames.mean, botFrames.max, botFrames.frameZero);
+    return text;
+}
+
+nlohmann::json GameSummary::toJson() const
+{
+    json playerList = json::array();
+    for (const PlayerSummary& player : players)
+        playerList.push_back(playerJson(player));
+    return {{"map", map},
+            {"frames", frames},
+            {"result", result},
+            {"players", playerList},
+            {"bot_frame_ms", framesJson(botFrames)}};
+}
+
+GameSummary GameSummary::fromJson(const nlohmann::json& in)
+{
+    GameSummary summary;
+    in.at("map").get_to(summary.map);
+    in.at("frames").get_to(summary.frames);
+    in.at("result").get_to(summary.result);
+    for (const json& player : in.at("players"))
+        summary.players.push_back(playerFrom(player));
+    summary.botFrames = framesFrom(in.at("bot_frame_ms"));
+    return summary;
 }
 
 }

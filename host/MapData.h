@@ -17,6 +17,14 @@ struct NeutralPlacement
     int resources = 0;
 };
 
+// A unit a scenario map gives a player at game start, completed, in place of the usual start.
+struct UnitPlacement
+{
+    int player = 0; // index of the player's start location in the map's order
+    BWAPI::UnitType type;
+    BWAPI::TilePosition tile; // a building's top-left tile, or the tile a unit stands in the middle of
+};
+
 // The static terrain of one map, as read from a map file or built in code.
 struct MapData
 {
@@ -29,6 +37,7 @@ struct MapData
     Grid<std::uint8_t> groundHeight; // per build tile, 0-5 (odd: doodad)
     std::vector<BWAPI::TilePosition> startLocations; // town-hall top-left tiles, in order
     std::vector<NeutralPlacement> neutrals;
+    std::vector<UnitPlacement> units; // scenario starts; empty for an ordinary map
 
     // All-walkable, all-buildable flat ground of the given size in build tiles.
     static MapData flat(int width, int height);

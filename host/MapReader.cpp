@@ -2,6 +2,7 @@
 
 #include "host/Sha1.h"
 
+#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <map>
@@ -164,6 +165,41 @@ NeutralPlacement parseNeutral(const std::vector<std::string_view>& fields, const
     return neutral;
 }
 
+struct PendingUnit
+{
+    UnitPlacement placement;
+    std::string file;
+    int line;
+};
+
+PendingUnit parseUnit(const std::vector<std::string_view>& fields, const std::string& file, int line)
+{
+    if (fields.size() != 4)
+        fail(file, line, "a unit needs PLAYER TYPE X Y");
+    PendingUnit unit{{}, file, line};
+    unit.placement.player = needInt(fields[0], file, line, "player");
+    if (unit.placement.player < 0)
+        fail(file, line, "negative player");
+    unit.placement.type = findUnitType(fields[1]);
+    if (unit.placement.type == BWAPI::UnitTypes::Unknown || unit.placement.type == BWAPI::UnitTypes::None)
+        fail(file, line, std::string("unknown unit type ") + inQuotes(fields[1]));
+    unit.placement.tile =
+        BWAPI::TilePosition(needInt(fields[2], file, line, "x"), needInt(fields[3], file, line, "y"));
+    return unit;
+}
+
+// The game names a map by the SHA-1 of its file: 40 hexadecimal digits.
+std::string parseHash(std::string_view text, const std::string& file, int line)
+{
+    const bool hex = text.size() == 40 && text.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
+    if (!hex)
+        fail(file, line, "a hash is 40 hexadecimal digits, not " + inQuotes(text));
+    std::string hash(text);
+    for (char& digit : hash)
+        digit = static_cast<char>(std::tolower(static_cast<unsigned char>(digit)));
+    return hash;
+}
+
 bool boxInside(const MapData& map, BWAPI::TilePosition tile, int width, int height)
 {
     return tile.x >= 0 && tile.y >= 0 && tile.x + width <= map.width && tile.y + height <= map.height;
@@ -185,6 +221,20 @@ void placeStarts(MapData& map, const std::vector<PendingStart>& starts)
                 fail(start.file, start.line, "start location overlaps the one on line " +
                                                  std::to_string(starts[j].line));
         map.startLocations.push_back(start.tile);
+    }
+}
+
+void placeUnits(MapData& map, const std::vector<PendingUnit>& units)
+{
+    for (const PendingUnit& unit : units) {
+        const UnitPlacement& placement = unit.placement;
+        if (placement.player >= static_cast<int>(map.startLocations.size()))
+            fail(unit.file, unit.line, "player " + std::to_string(placement.player) + " has no start location");
+        const bool onTiles = placement.type.isBuilding();
+        if (!boxInside(map, placement.tile, onTiles ? placement.type.tileWidth() : 1,
+                       onTiles ? placement.type.tileHeight() : 1))
+            fail(unit.file, unit.line, placement.type.getName() + " off the map");
+        map.units.push_back(placement);
     }
 }
 
@@ -231,6 +281,7 @@ MapData MapReader::readText(std::string_view text, const std::string& fileName)
     bool haveHeight = false, haveBuildable = false, haveWalkable = false;
     std::vector<PendingStart> starts;
     std::vector<PendingNeutral> neutrals;
+    std::vector<PendingUnit> units;
 
     for (; at < lines.size(); ++at) {
         const Line& line = lines[at];
@@ -259,6 +310,8 @@ MapData MapReader::readText(std::string_view text, const std::string& fileName)
                               file, line.number});
         } else if (keyword == "neutral") {
             neutrals.push_back({parseNeutral(args, file, line.number), file, line.number});
+        } else if (keyword == "unit") {
+            units.push_back(parseUnit(args, file, line.number));
         } else if (isSection) {
             bool& seen = keyword == "height" ? haveHeight : keyword == "buildable" ? haveBuildable : haveWalkable;
             if (seen)
@@ -284,6 +337,7 @@ MapData MapReader::readText(std::string_view text, const std::string& fileName)
                                  (!haveHeight ? "height" : !haveBuildable ? "buildable" : "walkable") + "' section");
     placeStarts(map, starts);
     placeNeutrals(map, neutrals);
+    placeUnits(map, units);
     return map;
 }
 
@@ -296,11 +350,23 @@ MapData MapReader::readPath(const std::filesystem::path& path)
 
 MapData MapReader::readFolder(const std::filesystem::path& folder)
 {
+    RawMapFiles files;
+    files.buildable = readWholeFile(folder / "buildable.txt");
+    files.groundHeight = readWholeFile(folder / "ground-height.txt");
+    files.walkability = readWholeFile(folder / "walkability.txt");
+    files.info = readWholeFile(folder / "info.txt");
+    if (std::filesystem::exists(folder / "neutrals.txt"))
+        files.neutrals = readWholeFile(folder / "neutrals.txt");
+    return readRaw(files, folder);
+}
+
+MapData MapReader::readRaw(const RawMapFiles& files, const std::filesystem::path& folder)
+{
     auto filePath = [&](const char* name) { return folder / name; };
-    std::string buildableText = readWholeFile(filePath("buildable.txt"));
-    std::string heightText = readWholeFile(filePath("ground-height.txt"));
-    std::string walkText = readWholeFile(filePath("walkability.txt"));
-    std::string infoText = readWholeFile(filePath("info.txt"));
+    const std::string& buildableText = files.buildable;
+    const std::string& heightText = files.groundHeight;
+    const std::string& walkText = files.walkability;
+    const std::string& infoText = files.info;
 
     std::string buildableFile = filePath("buildable.txt").string();
     std::vector<Line> buildableLines = splitLines(buildableText);
@@ -316,6 +382,7 @@ MapData MapReader::readFolder(const std::filesystem::path& folder)
 
     std::string infoFile = filePath("info.txt").string();
     std::vector<PendingStart> starts;
+    std::vector<PendingUnit> units;
     for (const Line& line : splitLines(infoText)) {
         auto fields = words(line.text);
         if (fields.empty() || fields[0].front() == '#')
@@ -323,8 +390,12 @@ MapData MapReader::readFolder(const std::filesystem::path& folder)
         if (fields[0] == "name") {
             std::string_view rest = line.text.substr(line.text.find("name") + 4);
             map.fileName = std::string(rest.substr(std::min(rest.find_first_not_of(" \t"), rest.size())));
-        } else if (fields[0] == "hash" && fields.size() == 2) {
-            map.hash = std::string(fields[1]);
+        } else if (fields[0] == "hash") {
+            std::string_view rest = line.text.substr(line.text.find("hash") + 4);
+            rest = rest.substr(std::min(rest.find_first_not_of(" \t"), rest.size()));
+            map.hash = parseHash(fields.size() == 2 ? fields[1] : rest, infoFile, line.number);
+        } else if (fields[0] == "unit") {
+            units.push_back(parseUnit({fields.begin() + 1, fields.end()}, infoFile, line.number));
         } else if (fields[0] == "start" && fields.size() == 3) {
             starts.push_back({BWAPI::TilePosition(needInt(fields[1], infoFile, line.number, "x"),
                                                   needInt(fields[2], infoFile, line.number, "y")),
@@ -339,10 +410,9 @@ MapData MapReader::readFolder(const std::filesystem::path& folder)
         map.hash = sha1Hex(walkText + heightText + buildableText + infoText);
 
     std::vector<PendingNeutral> neutrals;
-    if (std::filesystem::exists(filePath("neutrals.txt"))) {
+    if (files.neutrals) {
         std::string neutralFile = filePath("neutrals.txt").string();
-        std::string neutralText = readWholeFile(filePath("neutrals.txt"));
-        for (const Line& line : splitLines(neutralText)) {
+        for (const Line& line : splitLines(*files.neutrals)) {
             auto fields = words(line.text);
             if (fields.empty() || fields[0].front() == '#')
                 continue;
@@ -351,6 +421,7 @@ MapData MapReader::readFolder(const std::filesystem::path& folder)
     }
     placeStarts(map, starts);
     placeNeutrals(map, neutrals);
+    placeUnits(map, units);
     return map;
 }
 

@@ -26,6 +26,9 @@ std::string MapWriter::toText(const MapData& map)
     for (const NeutralPlacement& neutral : map.neutrals)
         text += "neutral " + neutral.type.getName() + " " + std::to_string(neutral.tile.x) + " " +
                 std::to_string(neutral.tile.y) + " " + std::to_string(neutral.resources) + "\n";
+    for (const UnitPlacement& unit : map.units)
+        text += "unit " + std::to_string(unit.player) + " " + unit.type.getName() + " " + std::to_string(unit.tile.x) +
+                " " + std::to_string(unit.tile.y) + "\n";
     text += "height\n";
     appendRows(text, map.groundHeight);
     text += "buildable\n";

@@ -21,13 +21,22 @@ long long parseNumber(const std::string& option, const std::string& text, long l
     return value;
 }
 
+Options::Snapshot parseFrameFile(const std::string& option, const std::string& value, const char* form)
+{
+    const auto colon = value.find(':');
+    if (colon == std::string::npos || colon + 1 == value.size())
+        throw UsageError(option + " must be " + form + ", not '" + value + "'");
+    return {static_cast<int>(parseNumber(option, value.substr(0, colon), 0, 10'000'000)), value.substr(colon + 1)};
+}
+
 }
 
 const char* Options::usage()
 {
     return "usage: quorvex-host --map FILE [--race protoss|terran|zerg|random] [--enemy-race RACE]\n"
-           "                    [--opponent idle|bot|script] [--frames N] [--run-dir DIR] [--seed N]\n"
-           "                    [--json FILE] [--bot PATH] [--snapshot FRAME:FILE.png]...\n"
+           "                    [--opponent idle|bot|script|script:OPENING] [--frames N] [--games N]\n"
+           "                    [--run-dir DIR] [--seed N] [--json FILE] [--bot PATH]\n"
+           "                    [--snapshot FRAME:FILE.png]... [--drawings FRAME:FILE.json]...\n"
            "                    [--latency N] [--enemy-name TEXT] [--enemy-type player|computer]\n";
 }
 
@@ -54,10 +63,15 @@ Options Options::parse(const std::vector<std::string>& arguments)
                 options.opponent = Opponent::Bot;
             else if (value == "script")
                 options.opponent = Opponent::Script;
-            else
-                throw UsageError("--opponent must be idle, bot or script, not '" + value + "'");
+            else if (value.rfind("script:", 0) == 0 && value.size() > 7) {
+                options.opponent = Opponent::Script;
+                options.opening = value.substr(7);
+            } else
+                throw UsageError("--opponent must be idle, bot, script or script:OPENING, not '" + value + "'");
         } else if (option == "--frames") {
             options.frames = static_cast<int>(parseNumber(option, value, 1, 10'000'000));
+        } else if (option == "--games") {
+            options.games = static_cast<int>(parseNumber(option, value, 1, 100'000));
         } else if (option == "--run-dir") {
             options.runFolder = value;
         } else if (option == "--seed") {
@@ -67,11 +81,9 @@ Options Options::parse(const std::vector<std::string>& arguments)
         } else if (option == "--bot") {
             options.botLibrary = value;
         } else if (option == "--snapshot") {
-            const auto colon = value.find(':');
-            if (colon == std::string::npos || colon + 1 == value.size())
-                throw UsageError("--snapshot must be FRAME:FILE.png, not '" + value + "'");
-            options.snapshots.push_back(
-                {static_cast<int>(parseNumber(option, value.substr(0, colon), 0, 10'000'000)), value.substr(colon + 1)});
+            options.snapshots.push_back(parseFrameFile(option, value, "FRAME:FILE.png"));
+        } else if (option == "--drawings") {
+            options.drawings.push_back(parseFrameFile(option, value, "FRAME:FILE.json"));
         } else if (option == "--latency") {
             options.latency = static_cast<int>(parseNumber(option, value, 1, 30));
         } else if (option == "--enemy-name") {

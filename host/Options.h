@@ -22,7 +22,9 @@ struct Options
     std::string race = "protoss";      // protoss, terran, zerg or random
     std::string enemyRace = "zerg";
     Opponent opponent = Opponent::Idle;
+    std::string opening; // of a scripted opponent: "" for the plain script, else "4pool", "bbs", ...
     int frames = 24000;
+    int games = 1; // a series: one run folder per bot, learning files passed from game to game
     std::filesystem::path runFolder = "run";
     unsigned seed = 0;
     std::optional<std::filesystem::path> jsonFile;
@@ -33,6 +35,7 @@ struct Options
         std::filesystem::path file;
     };
     std::vector<Snapshot> snapshots; // --snapshot FRAME:FILE.png, as often as wanted
+    std::vector<Snapshot> drawings;  // --drawings FRAME:FILE.json: what the bot drew that frame
     int latency = 2;                                // frames, as in a LAN game
     std::optional<std::string> enemyName;            // default: after the opponent
     std::optional<std::string> enemyType;            // "player" or "computer"; default: after the opponent

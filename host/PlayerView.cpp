@@ -252,8 +252,10 @@ const UnitState& PlayerView::unitState(int id) const
 bool PlayerView::issue(const Command& command) const
 {
     lastError_ = compensation().check(world_, self_, command);
-    if (lastError_ != CommandError::None)
+    if (lastError_ != CommandError::None) {
+        world_.refuseCommand(command, errorName(lastError_));
         return false;
+    }
     world_.queueCommand(command);
     return true;
 }

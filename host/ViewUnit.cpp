@@ -258,11 +258,14 @@ bool ViewUnit::isVisible(BWAPI::Player player) const
 bool ViewUnit::issueCommand(BWAPI::UnitCommand command)
 {
     const UnitState* known = state();
-    if (!known || !accessible_ || known->player != view_.selfId())
-        return false;
     Command queued;
     queued.player = view_.selfId();
     queued.unit = id_;
+    if (!known || !accessible_ || known->player != view_.selfId()) {
+        view_.world().refuseCommand(queued, errorName(known && accessible_ ? CommandError::Unit_Not_Owned
+                                                                            : CommandError::Unit_Does_Not_Exist));
+        return false;
+    }
     queued.type = command.type;
     queued.target = view_.unitIdOf(command.target);
     queued.position = BWAPI::Position(command.x, command.y);

@@ -50,6 +50,12 @@ bool countsAsUnit(BWAPI::UnitType type)
     return type != Zerg_Larva && type != Zerg_Egg && type != Zerg_Lurker_Egg && type != Zerg_Cocoon && !type.isSpell();
 }
 
+// Overlords give supply: they are counted apart from the army.
+bool isSupplyUnit(BWAPI::UnitType type)
+{
+    return !type.isBuilding() && !type.isResourceDepot() && type.supplyProvided() > 0;
+}
+
 // An egg or cocoon holds the supply of what will hatch from it.
 int suppliedBy(const UnitState& state)
 {
@@ -130,6 +136,8 @@ void World::startGame(unsigned seed, bool withStartingUnits)
                                  " for " + std::to_string(players_.size()) + " players");
     if (seed != 0)
         std::shuffle(starts.begin(), starts.end(), std::mt19937(seed));
+    if (!starts.empty())
+        std::rotate(starts.begin(), starts.begin() + startRotation_ % static_cast<int>(starts.size()), starts.end());
 
     PlayerSetup neutral{"Neutral", BWAPI::Races::None, BWAPI::PlayerTypes::Neutral};
     neutralPlayer_ = addPlayer(neutral);
@@ -153,7 +161,7 @@ void World::startGame(unsigned seed, bool withStartingUnits)
             continue;
         players_[i].startLocation = starts[i];
         players_[i].minerals = kStartingMinerals;
-        if (withStartingUnits)
+        if (withStartingUnits && !placeScenarioUnits(static_cast<int>(i), starts[i]))
             placeStartingUnits(static_cast<int>(i), starts[i]);
     }
     started_ = true;
@@ -182,6 +190,33 @@ void World::placeStartingUnits(int owner, BWAPI::TilePosition start)
             unit(larva).hatchery = hall;
         }
     }
+}
+
+bool World::placeScenarioUnits(int owner, BWAPI::TilePosition start)
+{
+    const auto& order = map_.startLocations;
+    const int startIndex = static_cast<int>(std::find(order.begin(), order.end(), start) - order.begin());
+    bool placed = false;
+    for (const UnitPlacement& placement : map_.units) {
+        if (placement.player != startIndex)
+            continue;
+        const bool onTiles = placement.type.isBuilding();
+        const BWAPI::Position position = onTiles ? centreOnTiles(placement.type, placement.tile)
+                                                 : BWAPI::Position(placement.tile) + BWAPI::Position(16, 16);
+        const int id = createUnit(owner, placement.type, position);
+        if (placement.type.producesCreep())
+            spreadCreep(unit(id));
+        placed = true;
+    }
+    // Larvae belong to a hatchery of their owner.
+    for (UnitState& larva : units_) {
+        if (larva.player != owner || larva.type != BWAPI::UnitTypes::Zerg_Larva)
+            continue;
+        for (const UnitState& hall : units_)
+            if (hall.player == owner && hall.type.producesLarva())
+                larva.hatchery = hall.id;
+    }
+    return placed;
 }
 
 void World::spreadCreep(const UnitState& hatchery)
@@ -214,11 +249,8 @@ int World::createUnit(int owner, BWAPI::UnitType type, BWAPI::Position position,
     state.createdFrame = frame_;
     units_.push_back(std::move(state));
 
-    PlayerState& ownerState = player(owner);
-    if (started_ && !ownerState.neutral && countsAsUnit(type)) {
-        (type.isBuilding() ? ownerState.buildingsMade : ownerState.unitsMade) += 1;
-        ownerState.workersMade += type.isWorker() ? 1 : 0;
-    }
+    if (started_)
+        countMade(owner, type);
     adjustSupply(units_.back(), +1);
     return units_.back().id;
 }
@@ -236,11 +268,46 @@ void World::killUnit(int id)
         auto& loaded = unit(state.transport).loadedUnits;
         loaded.erase(std::remove(loaded.begin(), loaded.end(), id), loaded.end());
     }
-    PlayerState& owner = player(state.player);
-    if (!owner.neutral && countsAsUnit(state.type)) {
-        (state.type.isBuilding() ? owner.buildingsLost : owner.unitsLost) += 1;
-        owner.workersLost += state.type.isWorker() ? 1 : 0;
-    }
+    countLost(state.player, state.type);
+}
+
+void World::forgetLoss(int id)
+{
+    const UnitState& state = unit(id);
+    if (!state.exists)
+        countLost(state.player, state.type, -1);
+}
+
+void World::forgetMade(int id)
+{
+    const UnitState& state = unit(id);
+    countMade(state.player, state.type, -1);
+}
+
+void World::countMade(int owner, BWAPI::UnitType type, int sign)
+{
+    PlayerState& state = player(owner);
+    if (state.neutral || !countsAsUnit(type))
+        return;
+    (type.isBuilding() ? state.buildingsMade : state.unitsMade) += sign;
+    state.workersMade += type.isWorker() ? sign : 0;
+    state.supplyUnitsMade += isSupplyUnit(type) ? sign : 0;
+    state.madeByType[type.getID()] += sign;
+    if (state.madeByType[type.getID()] == 0)
+        state.madeByType.erase(type.getID());
+}
+
+void World::countLost(int owner, BWAPI::UnitType type, int sign)
+{
+    PlayerState& state = player(owner);
+    if (state.neutral || !countsAsUnit(type))
+        return;
+    (type.isBuilding() ? state.buildingsLost : state.unitsLost) += sign;
+    state.workersLost += type.isWorker() ? sign : 0;
+    state.supplyUnitsLost += isSupplyUnit(type) ? sign : 0;
+    state.lostByType[type.getID()] += sign;
+    if (state.lostByType[type.getID()] == 0)
+        state.lostByType.erase(type.getID());
 }
 
 void World::setPosition(int id, BWAPI::Position position)
@@ -254,14 +321,12 @@ void World::morphUnit(int id, BWAPI::UnitType type)
     touch();
     UnitState& state = unit(id);
     adjustSupply(state, -1);
-    PlayerState& owner = player(state.player);
-    if (type.isBuilding() && !state.type.isBuilding() && !owner.neutral)
-        owner.buildingsMade += 1;
-    // What hatches from an egg or cocoon is a unit made.
-    if (!countsAsUnit(state.type) && countsAsUnit(type) && !type.isBuilding() && !owner.neutral) {
-        owner.unitsMade += 1;
-        owner.workersMade += type.isWorker() ? 1 : 0;
-    }
+    // A building from a worker or a geyser, and what hatches from an egg or cocoon, are made here;
+    // a building that becomes another (Hatchery to Lair) is not made again.
+    const bool newBuilding = type.isBuilding() && (!state.type.isBuilding() || state.type.isResourceContainer());
+    const bool hatched = !countsAsUnit(state.type) && countsAsUnit(type) && !type.isBuilding();
+    if (newBuilding || hatched)
+        countMade(state.player, type);
     state.type = type;
     adjustSupply(state, +1);
 }
@@ -321,6 +386,12 @@ void World::sendText(int sender, const std::string& text)
 {
     // No touch: chat changes no unit set, and bots send it while walking those sets.
     player(sender).chat.push_back(text);
+}
+
+void World::refuseCommand(const Command& command, const std::string& reason)
+{
+    if (validPlayer(command.player))
+        player(command.player).refusedCommands[reason] += 1;
 }
 
 void World::adjustSupply(const UnitState& state, int sign)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,11 @@ struct PlayerState
     int workersLost = 0;
     int buildingsMade = 0;
     int buildingsLost = 0;
+    int supplyUnitsMade = 0; // of unitsMade and unitsLost, the Overlords: supply, not army
+    int supplyUnitsLost = 0;
+    std::map<int, int> madeByType; // unit type id to count, units and buildings
+    std::map<int, int> lostByType;
+    std::map<std::string, int> refusedCommands; // by reason
     std::vector<std::string> chat; // lines this player sent
 
     Grid<std::uint8_t> visible;  // build tiles seen this frame, with allies' sight
@@ -215,15 +221,22 @@ public:
     int addPlayer(const PlayerSetup& setup);
     void makeAllies(int a, int b);
     void setLatencyFrames(int frames) { latencyFrames_ = frames < 1 ? 1 : frames; }
+    // Turns the start locations by `steps` before they are handed out, so a series can alternate them.
+    void rotateStarts(int steps) { startRotation_ = steps; }
 
     // Places the neutral units and gives each player its start location (in order, or shuffled by
     // `seed` when not zero), a town hall, four workers (Zerg: also an Overlord and three Larvae), 50 minerals.
+    // A map that places units for a start location gives those instead.
     // Tests that want an empty board leave out the starting units.
     void startGame(unsigned seed = 0, bool withStartingUnits = true);
 
     // Changes the tests and the rules make directly.
     int createUnit(int player, BWAPI::UnitType type, BWAPI::Position position, bool completed = true);
     void killUnit(int id);
+    // A unit that went into another (a Drone into an Extractor) was not lost.
+    void forgetLoss(int id);
+    // A unit that comes back out of another (a Drone out of a cancelled Extractor) was not made.
+    void forgetMade(int id);
     void setPosition(int id, BWAPI::Position position);
     void morphUnit(int id, BWAPI::UnitType type);
     // A finished building starts turning into `type`: unfinished until completeUnit, still working as before.
@@ -232,6 +245,7 @@ public:
     void changeOwner(int id, int player);
     int createBullet(const BulletState& bullet);
     void sendText(int player, const std::string& text);
+    void refuseCommand(const Command& command, const std::string& reason);
 
     // Commands: recorded on the unit at once, applied by the rules once latency has passed.
     void queueCommand(Command command);
@@ -283,11 +297,14 @@ public:
 
 private:
     void placeStartingUnits(int player, BWAPI::TilePosition start);
+    bool placeScenarioUnits(int player, BWAPI::TilePosition start);
     void markSight(const UnitState& unit, PlayerState& watcher) const;
     void markDetection(const UnitState& unit, PlayerState& watcher) const;
     std::uint64_t sightKey() const;
     void spreadCreep(const UnitState& hatchery);
     void adjustSupply(const UnitState& unit, int sign);
+    void countMade(int player, BWAPI::UnitType type, int sign = 1);
+    void countLost(int player, BWAPI::UnitType type, int sign = 1);
 
     MapData map_;
     Grid<std::uint8_t> creep_;
@@ -301,6 +318,7 @@ private:
     std::vector<RuleStep> rules_;
     int frame_ = 0;
     int latencyFrames_ = 2;
+    int startRotation_ = 0;
     int neutralPlayer_ = kNoPlayer;
     bool started_ = false;
 };

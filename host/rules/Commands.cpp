@@ -2,6 +2,8 @@
 #include "host/rules/Requirements.h"
 #include "host/rules/UnitGeometry.h"
 
+#include <string>
+
 namespace host {
 
 namespace {
@@ -11,6 +13,28 @@ namespace UnitTypes = BWAPI::UnitTypes;
 using Type = BWAPI::UnitCommandTypes::Enum::Enum;
 
 // Commands that give the unit a new job, so that it lets go of the one it had.
+// Why a command the interface let through came to nothing when its turn came.
+std::string refusalReason(const World& world, const Command& command)
+{
+    if (!world.validUnit(command.unit) || !world.unit(command.unit).exists)
+        return errorName(CommandError::Unit_Does_Not_Exist);
+    if (world.unit(command.unit).player != command.player)
+        return errorName(CommandError::Unit_Not_Owned);
+    const bool makes = command.type == BWAPI::UnitCommandTypes::Train ||
+                       command.type == BWAPI::UnitCommandTypes::Morph ||
+                       command.type == BWAPI::UnitCommandTypes::Build ||
+                       command.type == BWAPI::UnitCommandTypes::Build_Addon;
+    const PlayerState& owner = world.player(command.player);
+    if (makes) {
+        const BWAPI::UnitType type(command.extra);
+        if (owner.minerals < type.mineralPrice())
+            return errorName(CommandError::Insufficient_Minerals);
+        if (owner.gas < type.gasPrice())
+            return errorName(CommandError::Insufficient_Gas);
+    }
+    return errorName(CommandError::Incompatible_State);
+}
+
 bool replacesJob(BWAPI::UnitCommandType type)
 {
     switch (type) {
@@ -40,7 +64,8 @@ bool replacesJob(BWAPI::UnitCommandType type)
 void Commands::step(World& world)
 {
     for (const Command& command : world.dueCommands())
-        apply(world, command);
+        if (!apply(world, command))
+            world.refuseCommand(command, refusalReason(world, command));
 }
 
 void Commands::leaveJob(World& world, UnitState& unit)

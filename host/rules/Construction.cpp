@@ -175,8 +175,7 @@ void Construction::place(World& world, UnitState& worker)
     if (type.isRefinery() && workerType == UnitTypes::Zerg_Drone) {
         // The Drone goes into the Extractor: a morph, not a loss.
         world.killUnit(workerId);
-        world.player(world.unit(workerId).player).unitsLost -= 1;
-        world.player(world.unit(workerId).player).workersLost -= 1;
+        world.forgetLoss(workerId);
     }
     auto& state = world.unit(building);
     state.remainingBuildTime = type.buildTime();
@@ -295,10 +294,10 @@ bool Construction::cancel(World& world, int building)
         world.unit(building).order = Orders::Nothing;
         // The Drone that became the Extractor comes back out of it.
         if (type == UnitTypes::Zerg_Extractor) {
-            world.createUnit(player, UnitTypes::Zerg_Drone,
-                             position + BWAPI::Position(0, type.dimensionDown() + UnitTypes::Zerg_Drone.dimensionUp() + 1));
-            world.player(player).unitsMade -= 1;
-            world.player(player).workersMade -= 1;
+            const int drone = world.createUnit(
+                player, UnitTypes::Zerg_Drone,
+                position + BWAPI::Position(0, type.dimensionDown() + UnitTypes::Zerg_Drone.dimensionUp() + 1));
+            world.forgetMade(drone);
         }
     } else if (type.getRace() == BWAPI::Races::Zerg && previous == UnitTypes::Zerg_Drone) {
         world.morphUnit(building, UnitTypes::Zerg_Drone);
@@ -307,7 +306,7 @@ bool Construction::cancel(World& world, int building)
         world.unit(building).order = Orders::PlayerGuard;
     } else {
         world.killUnit(building);
-        world.player(unit.player).buildingsLost -= 1;
+        world.forgetLoss(building);
     }
     return true;
 }

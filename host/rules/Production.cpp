@@ -166,9 +166,7 @@ bool Production::cancelTrain(World& world, int producer, int slot)
             const int trainee = unit.buildUnit;
             world.killUnit(trainee);
             // A cancelled trainee was never in the game: not a loss.
-            auto& owner = world.player(world.unit(trainee).player);
-            owner.unitsLost -= 1;
-            owner.workersLost -= type.isWorker() ? 1 : 0;
+            world.forgetLoss(trainee);
         }
         unit.buildUnit = kNoUnit;
         startNext(world, producer);
@@ -235,7 +233,7 @@ bool Production::warpArchon(World& world, int templar, int partner)
         archon.whatBuilds().first != first.type || first.buildType != UnitTypes::None)
         return false;
     world.killUnit(partner);
-    world.player(first.player).unitsLost -= 1;
+    world.forgetLoss(partner);
     world.morphUnit(templar, archon);
     auto& state = world.unit(templar);
     state.buildType = archon;

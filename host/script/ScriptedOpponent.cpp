@@ -1,6 +1,9 @@
 #include "host/script/ScriptedOpponent.h"
 #include "host/rules/Construction.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include <cstdlib>
 #include <map>
 #include <limits>
@@ -17,6 +20,8 @@ constexpr int kSupplyMargin = 8;
 constexpr int kSupplyCap = 400;
 // A building order waits this long for its worker to place it before the next is given.
 constexpr int kBuildPatience = 240;
+// An opening step that cannot be done in this long (its building was lost, say) is left out.
+constexpr int kStepPatience = 2400;
 // Buildings stand this far from the start, and off the mineral line.
 constexpr int kSiteRadius = 14;
 constexpr int kResourceClearance = 5 * 32;
@@ -30,9 +35,17 @@ int raceSlot(BWAPI::Race race)
 
 }
 
-std::shared_ptr<ScriptedOpponent> ScriptedOpponent::install(World& world, int player)
+bool ScriptedOpponent::knowsOpening(BWAPI::Race race, const std::string& opening)
 {
-    auto script = std::make_shared<ScriptedOpponent>(player);
+    return opening.empty() || findOpening(race, opening) != nullptr;
+}
+
+std::shared_ptr<ScriptedOpponent> ScriptedOpponent::install(World& world, int player, const std::string& opening)
+{
+    const Opening* chosen = opening.empty() ? nullptr : findOpening(world.player(player).race, opening);
+    if (!opening.empty() && !chosen)
+        throw std::invalid_argument("no opening '" + opening + "' for " + world.player(player).race.getName());
+    auto script = std::make_shared<ScriptedOpponent>(player, chosen);
     world.addRule([script](World& w) { script->step(w); });
     return script;
 }
@@ -58,6 +71,14 @@ void ScriptedOpponent::step(World& world)
     if (me.defeated || me.leftGame)
         return;
     const Plan p = plan(world);
+    if (opening_)
+        playOpening(world, p);
+    else
+        playPlain(world, p);
+}
+
+void ScriptedOpponent::playPlain(World& world, const Plan& p)
+{
     mine(world);
     keepSupply(world, p);
     buildProduction(world, p);
@@ -133,10 +154,10 @@ void ScriptedOpponent::mine(World& world)
     }
 }
 
-void ScriptedOpponent::trainWorkers(World& world, const Plan& p)
+void ScriptedOpponent::trainWorkers(World& world, const Plan& p, int target)
 {
     const auto& me = world.player(player_);
-    if (count(world, p.worker) >= kWorkerTarget || me.minerals < p.worker.mineralPrice())
+    if (count(world, p.worker) >= target || me.minerals < p.worker.mineralPrice())
         return;
     for (const auto& unit : world.units()) {
         if (!unit.exists || unit.player != player_)
@@ -158,9 +179,9 @@ void ScriptedOpponent::keepSupply(World& world, const Plan& p)
     if (!short_ || me.minerals < p.supply.mineralPrice())
         return;
     for (const auto& unit : world.units())
-        if (unit.exists && unit.player == player_ && !unit.completed &&
-            (unit.type == p.supply || unit.buildType == p.supply))
-            return; // one on the way
+        if (unit.exists && unit.player == player_ &&
+            ((!unit.completed && unit.type == p.supply) || unit.buildType == p.supply))
+            return; // one on the way: unfinished, in an egg or with a worker walking to its site
     if (p.supply == UnitTypes::Zerg_Overlord) {
         for (const auto& unit : world.units())
             if (unit.exists && unit.player == player_ && unit.type == UnitTypes::Zerg_Larva) {
@@ -169,7 +190,7 @@ void ScriptedOpponent::keepSupply(World& world, const Plan& p)
             }
         return;
     }
-    build(world, p.supply);
+    build(world, p.supply, Site::Main);
 }
 
 void ScriptedOpponent::buildProduction(World& world, const Plan& p)
@@ -179,7 +200,7 @@ void ScriptedOpponent::buildProduction(World& world, const Plan& p)
         return;
     if (p.production.requiresPsi() && count(world, UnitTypes::Protoss_Pylon, false) == 0)
         return;
-    build(world, p.production);
+    build(world, p.production, Site::Main);
 }
 
 void ScriptedOpponent::trainArmy(World& world, const Plan& p)
@@ -235,48 +256,392 @@ int ScriptedOpponent::builderFor(const World& world, BWAPI::UnitType workerType)
 {
     for (const auto& unit : world.units())
         if (unit.exists && unit.player == player_ && unit.type == workerType && unit.completed &&
-            !unit.carryingMinerals && !unit.carryingGas &&
-            (unit.gatheringMinerals || unit.isIdle()))
+            !unit.carryingMinerals && !unit.carryingGas && unit.buildType == UnitTypes::None &&
+            !gasWorkers_.count(unit.id) && (unit.gatheringMinerals || unit.isIdle()))
             return unit.id;
     return kNoUnit;
 }
 
-std::optional<BWAPI::TilePosition> ScriptedOpponent::siteFor(const World& world, BWAPI::UnitType type) const
+std::optional<BWAPI::TilePosition> ScriptedOpponent::searchAround(const World& world, BWAPI::UnitType type,
+                                                                  BWAPI::TilePosition centre, int minRadius,
+                                                                  int maxRadius, bool spaced, int level) const
 {
-    const auto start = world.player(player_).startLocation;
-    for (int radius = 3; radius <= kSiteRadius; ++radius)
+    const auto& map = world.map();
+    auto onLevel = [&](BWAPI::TilePosition tile) {
+        if (level < 0)
+            return true;
+        for (int y = tile.y; y < tile.y + type.tileHeight(); ++y)
+            for (int x = tile.x; x < tile.x + type.tileWidth(); ++x)
+                if (!map.groundHeight.contains(x, y) || map.groundHeight.at(x, y) != level)
+                    return false;
+        return true;
+    };
+    for (int radius = minRadius; radius <= maxRadius; ++radius)
         for (int dy = -radius; dy <= radius; ++dy)
             for (int dx = -radius; dx <= radius; ++dx) {
                 if (std::max(std::abs(dx), std::abs(dy)) != radius)
                     continue;
-                const BWAPI::TilePosition tile(start.x + dx, start.y + dy);
-                const auto centre = centreOnTiles(type, tile);
+                const BWAPI::TilePosition tile(centre.x + dx, centre.y + dy);
+                const auto middle = centreOnTiles(type, tile);
                 bool clear = true;
-                for (const auto& unit : world.units())
-                    if (unit.exists && unit.type.isResourceContainer() &&
-                        centre.getApproxDistance(unit.position) < kResourceClearance) {
-                        clear = false;
-                        break;
-                    }
+                if (spaced && !type.isResourceDepot())
+                    for (const auto& unit : world.units())
+                        if (unit.exists && unit.type.isResourceContainer() &&
+                            middle.getApproxDistance(unit.position) < kResourceClearance) {
+                            clear = false;
+                            break;
+                        }
                 // A free tile all round keeps paths open between buildings.
-                if (clear && Construction::canPlace(world, player_, type, tile) &&
-                    Construction::canPlace(world, player_, type, tile + BWAPI::TilePosition(1, 1)) &&
-                    Construction::canPlace(world, player_, type, tile - BWAPI::TilePosition(1, 1)))
+                const bool room = !spaced || (Construction::canPlace(world, player_, type, tile + BWAPI::TilePosition(1, 1)) &&
+                                              Construction::canPlace(world, player_, type, tile - BWAPI::TilePosition(1, 1)));
+                if (clear && onLevel(tile) && Construction::canPlace(world, player_, type, tile) && room)
                     return tile;
             }
     return std::nullopt;
 }
 
-void ScriptedOpponent::build(World& world, BWAPI::UnitType type)
+BWAPI::TilePosition ScriptedOpponent::naturalCentre(const World& world) const
+{
+    // The mineral line nearest the main that is not the main's own.
+    const auto home = BWAPI::Position(world.player(player_).startLocation) + BWAPI::Position(64, 48);
+    const auto enemy = enemyMain(world);
+    const UnitState* nearest = nullptr;
+    for (const auto& unit : world.units()) {
+        if (!unit.exists || !unit.type.isMineralField() || home.getApproxDistance(unit.position) < kMiningRange + 64)
+            continue;
+        if (enemy != BWAPI::Positions::None && enemy.getApproxDistance(unit.position) < home.getApproxDistance(unit.position))
+            continue;
+        if (!nearest || home.getApproxDistance(unit.position) < home.getApproxDistance(nearest->position))
+            nearest = &unit;
+    }
+    if (!nearest)
+        return world.player(player_).startLocation;
+    int x = 0, y = 0, n = 0;
+    for (const auto& unit : world.units())
+        if (unit.exists && unit.type.isResourceContainer() && unit.position.getApproxDistance(nearest->position) < 10 * 32) {
+            x += unit.position.x;
+            y += unit.position.y;
+            ++n;
+        }
+    return BWAPI::TilePosition(BWAPI::Position(x / n, y / n));
+}
+
+BWAPI::TilePosition ScriptedOpponent::rampTop(const World& world) const
+{
+    // The walkable tile of the main's level nearest the start that has a lower walkable tile beside it.
+    const auto& map = world.map();
+    const auto start = world.player(player_).startLocation;
+    const int level = map.groundHeight.at(start.x, start.y);
+    auto walkable = [&](int x, int y) { return map.walkable.contains(x * 4 + 2, y * 4 + 2) && map.walkable.at(x * 4 + 2, y * 4 + 2); };
+    BWAPI::TilePosition best = start;
+    int bestDistance = std::numeric_limits<int>::max();
+    for (int y = start.y - 30; y <= start.y + 30; ++y)
+        for (int x = start.x - 30; x <= start.x + 30; ++x) {
+            if (!map.groundHeight.contains(x, y) || map.groundHeight.at(x, y) != level || !walkable(x, y))
+                continue;
+            bool edge = false;
+            for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                edge = edge || (map.groundHeight.contains(x + dx, y + dy) && map.groundHeight.at(x + dx, y + dy) < level &&
+                                walkable(x + dx, y + dy));
+            const int distance = (x - start.x) * (x - start.x) + (y - start.y) * (y - start.y);
+            if (edge && distance < bestDistance) {
+                bestDistance = distance;
+                best = BWAPI::TilePosition(x, y);
+            }
+        }
+    return best;
+}
+
+std::optional<BWAPI::TilePosition> ScriptedOpponent::siteFor(const World& world, BWAPI::UnitType type, Site site) const
+{
+    const auto start = world.player(player_).startLocation;
+    if (type.isRefinery()) {
+        for (const auto& unit : world.units())
+            if (unit.exists && unit.type == UnitTypes::Resource_Vespene_Geyser &&
+                unit.position.getApproxDistance(BWAPI::Position(start)) < kMiningRange) {
+                const BWAPI::TilePosition tile(unit.position.x / 32 - 2, unit.position.y / 32 - 1);
+                if (Construction::canPlace(world, player_, type, tile))
+                    return tile;
+            }
+        return std::nullopt;
+    }
+    switch (site) {
+    case Site::Natural: {
+        const int nearest = type.isResourceDepot() ? 3 : 5;
+        if (auto spaced = searchAround(world, type, naturalCentre(world), nearest, 12, true))
+            return spaced;
+        return searchAround(world, type, naturalCentre(world), nearest, 12, false);
+    }
+    case Site::Proxy: {
+        const auto enemy = BWAPI::TilePosition(enemyMain(world));
+        const BWAPI::TilePosition proxy(start.x + (enemy.x - start.x) * 2 / 3, start.y + (enemy.y - start.y) * 2 / 3);
+        return searchAround(world, type, proxy, 0, kSiteRadius, true);
+    }
+    case Site::EnemyMain:
+        return searchAround(world, type, BWAPI::TilePosition(enemyMain(world)), 3, kSiteRadius, false);
+    case Site::Ramp: {
+        const auto top = rampTop(world);
+        return searchAround(world, type, top, 0, 6, false, world.map().groundHeight.at(top.x, top.y));
+    }
+    case Site::Main: break;
+    }
+    // A crowded main takes buildings side by side.
+    if (auto spaced = searchAround(world, type, start, 3, kSiteRadius, true))
+        return spaced;
+    return searchAround(world, type, start, 3, kSiteRadius, false);
+}
+
+void ScriptedOpponent::build(World& world, BWAPI::UnitType type, Site site)
 {
     if (world.frame() - lastBuildFrame_ < kBuildPatience)
         return;
     const int worker = builderFor(world, type.whatBuilds().first);
-    const auto site = siteFor(world, type);
-    if (worker == kNoUnit || !site)
+    const auto tile = siteFor(world, type, site);
+    if (worker == kNoUnit || !tile)
         return;
     lastBuildFrame_ = world.frame();
-    order(world, worker, Commands::Build, kNoUnit, BWAPI::Position(site->x, site->y), type);
+    order(world, worker, Commands::Build, kNoUnit, BWAPI::Position(tile->x, tile->y), type);
+}
+
+int ScriptedOpponent::countBuildings(const World& world, BWAPI::UnitType type) const
+{
+    int n = 0;
+    for (const auto& unit : world.units())
+        n += unit.exists && unit.player == player_ && unit.type == type ? 1 : 0;
+    return n;
+}
+
+bool ScriptedOpponent::placesOwnSupply(const Plan& p) const
+{
+    for (std::size_t i = nextStep_; i < opening_->steps.size(); ++i)
+        if (opening_->steps[i].type == p.supply)
+            return true;
+    return false;
+}
+
+int ScriptedOpponent::supplyUsed(const World& world) const
+{
+    const auto& me = world.player(player_);
+    return me.supplyUsed[raceSlot(me.race)];
+}
+
+bool ScriptedOpponent::affordable(const World& world, BWAPI::UnitType type) const
+{
+    const auto& me = world.player(player_);
+    return me.minerals >= type.mineralPrice() && me.gas >= type.gasPrice();
+}
+
+bool ScriptedOpponent::requirementsMet(const World& world, BWAPI::UnitType type) const
+{
+    for (const auto& [required, number] : type.requiredUnits())
+        if (required != UnitTypes::Zerg_Larva && required.isBuilding() && count(world, required, false) == 0 &&
+            !(required == UnitTypes::Zerg_Hatchery && count(world, UnitTypes::Zerg_Lair, false) > 0))
+            return false;
+    return true;
+}
+
+void ScriptedOpponent::playOpening(World& world, const Plan& p)
+{
+    if (opening_->workerRush) {
+        trainWorkers(world, p, kWorkerTarget);
+        workerRush(world);
+        return;
+    }
+    mine(world);
+    sendToGas(world);
+    if (nextStep_ < opening_->steps.size()) {
+        const OpeningStep& next = opening_->steps[nextStep_];
+        if (supplyUsed(world) < next.supply * 2) {
+            trainWorkers(world, p, next.supply);
+            if (!placesOwnSupply(p))
+                keepSupply(world, p);
+        } else if (followStep(world, next) || world.frame() - stepSince_ > kStepPatience) {
+            ++nextStep_;
+            stepSince_ = world.frame();
+        }
+    } else {
+        keepSupply(world, p);
+        trainWorkers(world, p, opening_->workers);
+        produceArmy(world);
+        addProduction(world);
+    }
+    attackOrDefend(world);
+}
+
+bool ScriptedOpponent::followStep(World& world, const OpeningStep& step)
+{
+    if (step.upgrade != BWAPI::UpgradeTypes::None || step.tech != BWAPI::TechTypes::None)
+        return startResearch(world, step);
+    const BWAPI::UnitType type = step.type;
+    if (!type.isBuilding())
+        return makeUnit(world, type);
+    if (type.whatBuilds().first.isBuilding()) {
+        // A Lair: the Hatchery itself changes.
+        for (const auto& unit : world.units())
+            if (unit.exists && unit.player == player_ && unit.type == type.whatBuilds().first && unit.completed &&
+                affordable(world, type) && requirementsMet(world, type)) {
+                order(world, unit.id, Commands::Morph, kNoUnit, BWAPI::Positions::None, type);
+                return true;
+            }
+        return false;
+    }
+    // Done when the building stands; a worker that gave up its site is replaced.
+    int wanted = type.isResourceDepot() ? 1 : 0;
+    for (std::size_t i = 0; i <= nextStep_; ++i)
+        wanted += opening_->steps[i].type == type ? 1 : 0;
+    const int standing = countBuildings(world, type);
+    if (standing >= wanted)
+        return true;
+    if (count(world, type) - standing < wanted - standing && affordable(world, type) && requirementsMet(world, type))
+        build(world, type, step.site);
+    return false;
+}
+
+bool ScriptedOpponent::makeUnit(World& world, BWAPI::UnitType type)
+{
+    const auto& me = world.player(player_);
+    const int slot = raceSlot(me.race);
+    if (!affordable(world, type) || !requirementsMet(world, type) ||
+        me.supplyUsed[slot] + type.supplyRequired() > std::min(me.supplyTotal[slot], kSupplyCap))
+        return false;
+    const BWAPI::UnitType producer = type.whatBuilds().first;
+    for (const auto& unit : world.units())
+        if (unit.exists && unit.player == player_ && unit.type == producer && unit.completed &&
+            (producer == UnitTypes::Zerg_Larva || unit.trainingQueue.empty())) {
+            order(world, unit.id, producer == UnitTypes::Zerg_Larva ? Commands::Morph : Commands::Train, kNoUnit,
+                  BWAPI::Positions::None, type);
+            return true;
+        }
+    return false;
+}
+
+bool ScriptedOpponent::startResearch(World& world, const OpeningStep& step)
+{
+    const auto& me = world.player(player_);
+    const bool upgrade = step.upgrade != BWAPI::UpgradeTypes::None;
+    const BWAPI::UnitType where = upgrade ? step.upgrade.whatUpgrades() : step.tech.whatResearches();
+    const int minerals = upgrade ? step.upgrade.mineralPrice() : step.tech.mineralPrice();
+    const int gas = upgrade ? step.upgrade.gasPrice() : step.tech.gasPrice();
+    if (me.minerals < minerals || me.gas < gas)
+        return false;
+    for (const auto& unit : world.units())
+        if (unit.exists && unit.player == player_ && unit.type == where && unit.completed &&
+            unit.upgrade == BWAPI::UpgradeTypes::None && unit.tech == BWAPI::TechTypes::None) {
+            order(world, unit.id, upgrade ? Commands::Upgrade : Commands::Research, kNoUnit, BWAPI::Positions::None,
+                  upgrade ? step.upgrade.getID() : step.tech.getID());
+            return true;
+        }
+    return false;
+}
+
+void ScriptedOpponent::sendToGas(World& world)
+{
+    constexpr int kWorkersPerRefinery = 3;
+    for (auto it = gasWorkers_.begin(); it != gasWorkers_.end();)
+        it = world.unit(it->first).exists && world.unit(it->second).exists ? std::next(it) : gasWorkers_.erase(it);
+    for (const auto& refinery : world.units()) {
+        if (!refinery.exists || refinery.player != player_ || !refinery.type.isRefinery() || !refinery.completed)
+            continue;
+        int assigned = 0;
+        for (const auto& [worker, target] : gasWorkers_)
+            assigned += target == refinery.id ? 1 : 0;
+        for (; assigned < kWorkersPerRefinery; ++assigned) {
+            const int worker = builderFor(world, world.player(player_).race.getWorker());
+            if (worker == kNoUnit || gasWorkers_.count(worker))
+                return;
+            gasWorkers_[worker] = refinery.id;
+            patches_.erase(worker);
+            order(world, worker, Commands::Gather, refinery.id);
+        }
+    }
+}
+
+void ScriptedOpponent::produceArmy(World& world)
+{
+    // Money is spent when an order is applied: one order per type and think.
+    for (BWAPI::UnitType type : opening_->army)
+        makeUnit(world, type);
+}
+
+void ScriptedOpponent::addProduction(World& world)
+{
+    // A bank that keeps growing means production is short: one more producer of the main army unit.
+    constexpr int kSpareMinerals = 400;
+    if (opening_->army.empty() || world.player(player_).minerals < kSpareMinerals)
+        return;
+    BWAPI::UnitType producer = opening_->army.front().whatBuilds().first;
+    if (producer == UnitTypes::Zerg_Larva)
+        producer = UnitTypes::Zerg_Hatchery;
+    if (producer.isBuilding() && requirementsMet(world, producer))
+        build(world, producer, Site::Main);
+}
+
+std::optional<BWAPI::Position> ScriptedOpponent::threatAtHome(const World& world) const
+{
+    constexpr int kHomeRadius = 20 * 32;
+    const auto home = BWAPI::Position(world.player(player_).startLocation) + BWAPI::Position(64, 48);
+    for (const auto& unit : world.units())
+        if (unit.exists && world.validPlayer(unit.player) && !world.player(unit.player).neutral &&
+            !world.player(player_).isAlly(unit.player) && world.isUnitVisibleTo(unit, player_) &&
+            home.getApproxDistance(unit.position) < kHomeRadius)
+            return unit.position;
+    return std::nullopt;
+}
+
+void ScriptedOpponent::attackOrDefend(World& world)
+{
+    constexpr int kDefencePeriod = 96;
+    std::vector<int> army;
+    std::vector<int> idle;
+    for (const auto& unit : world.units()) {
+        if (!unit.exists || unit.player != player_ || !unit.completed || unit.type.isWorker() ||
+            unit.type.isBuilding() || !unit.type.canAttack())
+            continue;
+        army.push_back(unit.id);
+        if (unit.isIdle())
+            idle.push_back(unit.id);
+    }
+    if (const auto threat = threatAtHome(world)) {
+        // Back home to fight whatever came into the base.
+        if (world.frame() - lastDefenceFrame_ >= kDefencePeriod) {
+            lastDefenceFrame_ = world.frame();
+            for (int id : army)
+                order(world, id, Commands::Attack_Move, kNoUnit, *threat);
+        }
+        return;
+    }
+    const auto target = enemyMain(world);
+    if (static_cast<int>(idle.size()) < opening_->wave || target == BWAPI::Positions::None)
+        return;
+    for (int id : idle)
+        order(world, id, Commands::Attack_Move, kNoUnit, target);
+}
+
+void ScriptedOpponent::workerRush(World& world)
+{
+    // Workers fight only when told whom to hit: walk to the enemy's main, then strike the nearest.
+    constexpr int kStrikeRange = 10 * 32;
+    const auto target = enemyMain(world);
+    if (target == BWAPI::Positions::None)
+        return;
+    for (const auto& worker : world.units()) {
+        if (!worker.exists || worker.player != player_ || !worker.type.isWorker() || !worker.completed ||
+            worker.order == BWAPI::Orders::AttackUnit)
+            continue;
+        int victim = kNoUnit;
+        int nearest = kStrikeRange;
+        for (const auto& unit : world.units())
+            if (unit.exists && world.validPlayer(unit.player) && !world.player(unit.player).neutral &&
+                !world.player(player_).isAlly(unit.player) && world.isUnitVisibleTo(unit, player_) &&
+                worker.position.getApproxDistance(unit.position) < nearest && !unit.type.isFlyer()) {
+                nearest = worker.position.getApproxDistance(unit.position);
+                victim = unit.id;
+            }
+        if (victim != kNoUnit)
+            order(world, worker.id, Commands::Attack_Unit, victim);
+        else if (worker.order != BWAPI::Orders::Move)
+            order(world, worker.id, Commands::Move, kNoUnit, target);
+    }
 }
 
 }

@@ -2,6 +2,7 @@
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,14 +66,22 @@ TEST(HostCommand, PlaysAGameAndWritesTheSummary)
     for (const char* sub : {"AI", "read", "write"})
         EXPECT_TRUE(std::filesystem::is_directory(folder / "run" / "bwapi-data" / sub)) << sub;
 
-    std::string json = readFile(folder / "game.json");
-    for (const char* key : {"\"map\": \"duel-ridge.qmap\"", "\"frames\": 50", "\"result\": \"undecided\"",
-                            "\"players\": [", "\"name\": \"Quorvex\"", "\"race\": \"Terran\"", "\"minerals_gathered\": ",
-                            "\"gas_gathered\": ", "\"units_made\": ", "\"units_lost\": ", "\"buildings_made\": ",
-                            "\"buildings_lost\": ", "\"chat\": [\"glhf from Quorvex\"]", "\"bot_frame_ms\": {",
-                            "\"mean\": ", "\"p99\": ", "\"max\": ", "\"over_55ms\": ", "\"over_1s\": ",
-                            "\"over_10s\": "})
-        EXPECT_NE(json.find(key), std::string::npos) << key << "\n" << json;
+    const nlohmann::json json = nlohmann::json::parse(readFile(folder / "game.json"));
+    EXPECT_EQ(json["map"], "duel-ridge.qmap");
+    EXPECT_EQ(json["frames"], 50);
+    EXPECT_EQ(json["result"], "undecided");
+    const nlohmann::json& bot = json["players"][0];
+    EXPECT_EQ(bot["name"], "Quorvex");
+    EXPECT_EQ(bot["race"], "Terran");
+    for (const char* key : {"minerals_gathered", "gas_gathered", "units_made", "units_lost", "buildings_made",
+                            "buildings_lost", "minerals", "gas", "supply_used", "supply_total", "supply_blocked_frames"})
+        EXPECT_TRUE(bot[key].is_number()) << key << "\n" << json.dump(2);
+    EXPECT_EQ(bot["chat"], nlohmann::json::array({"glhf from Quorvex"}));
+    EXPECT_EQ(bot["first_completed"]["Terran_SCV"], 0) << json.dump(2);
+    const nlohmann::json& times = json["bot_frame_ms"];
+    for (const char* key : {"frame_zero", "mean", "p99", "max", "over_55ms", "over_1s", "over_10s"})
+        EXPECT_TRUE(times[key].is_number()) << key;
+    EXPECT_EQ(times["frames"], 49);
 }
 
 TEST(HostCommand, TheBotRunsInItsFolderAndCanLeave)
@@ -83,8 +92,9 @@ TEST(HostCommand, TheBotRunsInItsFolderAndCanLeave)
     HostRun run = runHost("--map " + (kSource / "maps/quad-crossing.qmap").string() + " --frames 100 --run-dir " +
                       (folder / "run").string() + " --json " + (folder / "game.json").string() + testBot());
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(readFile(folder / "game.json").find("\"result\": \"loss\""), std::string::npos);
-    EXPECT_NE(readFile(folder / "game.json").find("\"frames\": 4"), std::string::npos);
+    const nlohmann::json json = nlohmann::json::parse(readFile(folder / "game.json"));
+    EXPECT_EQ(json["result"], "loss");
+    EXPECT_EQ(json["frames"], 4);
 }
 
 TEST(HostCommand, PlaysTwoCopiesOfTheBotOnRealTerrain)
@@ -94,9 +104,9 @@ TEST(HostCommand, PlaysTwoCopiesOfTheBotOnRealTerrain)
                       " --opponent bot --race zerg --enemy-race random --seed 3 --frames 30 --run-dir " +
                       (folder / "run").string() + " --json " + (folder / "game.json").string() + testBot());
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    std::string json = readFile(folder / "game.json");
-    EXPECT_NE(json.find("\"map\": \"(4)Fighting Spirit.scx\""), std::string::npos) << json;
-    EXPECT_NE(json.find("\"chat\": [\"glhf from QuorvexCopy\"]"), std::string::npos) << json;
+    const nlohmann::json json = nlohmann::json::parse(readFile(folder / "game.json"));
+    EXPECT_EQ(json["map"], "(4)Fighting Spirit.scx");
+    EXPECT_EQ(json["players"][1]["chat"], nlohmann::json::array({"glhf from QuorvexCopy"})) << json.dump(2);
     EXPECT_TRUE(std::filesystem::is_directory(folder / "run" / "opponent" / "bwapi-data" / "write"));
 }
 

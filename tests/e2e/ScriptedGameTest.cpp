@@ -1,5 +1,6 @@
 // A whole game of quorvex-host against the scripted opponent: mining, building and fighting.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,14 +30,14 @@ std::string run(const std::string& arguments, int& exitCode)
     return output;
 }
 
-// The number after `key` in the JSON object of the player named `name`; -1 when missing.
-int playerField(const std::string& json, const std::string& name, const std::string& key)
+// The number under `key` in the JSON object of the player named `name`; -1 when missing.
+int playerField(const std::string& text, const std::string& name, const std::string& key)
 {
-    const auto player = json.find("\"name\": \"" + name + "\"");
-    if (player == std::string::npos)
-        return -1;
-    const auto field = json.find("\"" + key + "\": ", player);
-    return field == std::string::npos ? -1 : std::stoi(json.substr(field + key.size() + 4));
+    const nlohmann::json json = nlohmann::json::parse(text);
+    for (const nlohmann::json& player : json["players"])
+        if (player["name"] == name && player.contains(key))
+            return player[key].get<int>();
+    return -1;
 }
 
 TEST(ScriptedGame, TheScriptMinesBuildsAndBeatsAnIdleBot)
@@ -56,7 +57,7 @@ TEST(ScriptedGame, TheScriptMinesBuildsAndBeatsAnIdleBot)
     std::stringstream json;
     json << in.rdbuf();
     const std::string text = json.str();
-    EXPECT_NE(text.find("\"result\": \"loss\""), std::string::npos) << text;
+    EXPECT_EQ(nlohmann::json::parse(text)["result"], "loss") << text;
     EXPECT_GT(playerField(text, "Script", "minerals_gathered"), 1000) << text;
     EXPECT_GT(playerField(text, "Script", "workers_made"), 0) << text;
     EXPECT_GT(playerField(text, "Script", "army_made"), 5) << text;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -114,7 +115,7 @@ TEST_F(RunFolder, MarkerFileMakesTheBotGreetAtFrame240)
 {
     std::ofstream(run / "bwapi-data" / "read" / "schnail.env");
     ASSERT_EQ(play("protoss", 300), 0) << output();
-    EXPECT_NE(summary().find("\"chat\": [\"glhf\"]"), std::string::npos) << summary();
+    EXPECT_EQ(nlohmann::json::parse(summary())["players"][0]["chat"], nlohmann::json::array({"glhf"})) << summary();
 }
 
 // An opponent's name is outside input: whatever it holds, the bot's files stay in its write folder.

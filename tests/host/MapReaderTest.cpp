@@ -109,6 +109,16 @@ TEST(MapReader, RejectsEveryMalformedFileWithItsLine)
         {"start overlaps another", replaced(good, "start 0 0", "start 0 0\nstart 3 2"), 4,
          "start location overlaps the one on line 3"},
         {"start coordinate missing", replaced(good, "start 0 0", "start 0"), 3, "'start' needs X Y"},
+        {"unit without a start", replaced(good, "start 0 0", "start 0 0\nunit 1 Terran_Marine 2 2"), 4,
+         "player 1 has no start location"},
+        {"unit of unknown type", replaced(good, "start 0 0", "start 0 0\nunit 0 Terran_Hero 2 2"), 4,
+         "unknown unit type 'Terran_Hero'"},
+        {"unit field missing", replaced(good, "start 0 0", "start 0 0\nunit 0 Terran_Marine 2"), 4,
+         "a unit needs PLAYER TYPE X Y"},
+        {"negative unit player", replaced(good, "start 0 0", "start 0 0\nunit -1 Terran_Marine 2 2"), 4,
+         "negative player"},
+        {"building off the map", replaced(good, "start 0 0", "start 0 0\nunit 0 Terran_Barracks 5 4"), 4,
+         "Terran_Barracks off the map"},
     };
     for (const MalformedCase& malformed : cases) {
         SCOPED_TRACE(malformed.name);
@@ -120,6 +130,76 @@ TEST(MapReader, RejectsEveryMalformedFileWithItsLine)
             EXPECT_EQ(message.rfind("bad.qmap:" + std::to_string(malformed.line) + ": ", 0), 0u) << message;
             EXPECT_NE(message.find(malformed.message), std::string::npos) << message;
         }
+    }
+}
+
+TEST(MapReader, ReadsScenarioUnitsAndWritesThemBack)
+{
+    const std::string text =
+        replaced(smallMap(), "start 0 0", "start 0 0\nunit 0 Terran_Barracks 4 2\nunit 0 Terran_Marine 7 5");
+    host::MapData map = host::MapReader::readText(text, "scenario.qmap");
+    ASSERT_EQ(map.units.size(), 2u);
+    EXPECT_EQ(map.units[0].type, BWAPI::UnitTypes::Terran_Barracks);
+    EXPECT_EQ(map.units[0].tile, BWAPI::TilePosition(4, 2));
+    EXPECT_EQ(map.units[1].player, 0);
+    host::MapData again = host::MapReader::readText(host::MapWriter::toText(map), "scenario.qmap");
+    ASSERT_EQ(again.units.size(), 2u);
+    EXPECT_EQ(again.units[1].type, BWAPI::UnitTypes::Terran_Marine);
+    EXPECT_EQ(again.units[1].tile, BWAPI::TilePosition(7, 5));
+}
+
+// A folder of raw grids with the given info.txt: 8 x 6 tiles, all open.
+std::filesystem::path rawFolder(const std::string& name, const std::string& info)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("quorvex-raw-" + name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "info.txt") << info;
+    std::ofstream buildable(folder / "buildable.txt"), height(folder / "ground-height.txt");
+    for (int y = 0; y < 6; ++y) {
+        buildable << "11111111\n";
+        height << "00000000\n";
+    }
+    std::ofstream walkable(folder / "walkability.txt");
+    for (int y = 0; y < 24; ++y)
+        walkable << std::string(32, '1') << "\n";
+    return folder;
+}
+
+struct HashCase
+{
+    const char* name;
+    const char* line;
+    const char* message; // empty: accepted
+};
+
+TEST(MapReader, TakesARawHashOnlyAsFortyHexDigits)
+{
+    const HashCase cases[] = {
+        {"lower case", "hash d2f5633cc4bb0fca13cd1250729d5530c82c7451", ""},
+        {"upper case", "hash D2F5633CC4BB0FCA13CD1250729D5530C82C7451", ""},
+        {"too short", "hash d2f5633c", "40 hexadecimal digits, not 'd2f5633c'"},
+        {"not hex", "hash z2f5633cc4bb0fca13cd1250729d5530c82c7451", "40 hexadecimal digits"},
+        {"path in it", "hash ../../../../etc/passwd/aaaaaaaaaaaaaaaaaaaaaaa", "40 hexadecimal digits"},
+        {"two words", "hash d2f5633cc4bb0fca13cd 1250729d5530c82c7451", "40 hexadecimal digits"},
+        {"empty", "hash", "40 hexadecimal digits, not ''"},
+    };
+    for (const HashCase& hash : cases) {
+        SCOPED_TRACE(hash.name);
+        const auto folder = rawFolder("hash", std::string("start 0 0\n") + hash.line + "\nunit 0 Zerg_Zergling 6 4\n");
+        try {
+            host::MapData map = host::MapReader::readPath(folder);
+            EXPECT_EQ(std::string(hash.message), "") << "accepted";
+            EXPECT_EQ(map.hash, "d2f5633cc4bb0fca13cd1250729d5530c82c7451");
+            ASSERT_EQ(map.units.size(), 1u);
+            EXPECT_EQ(map.units[0].type, BWAPI::UnitTypes::Zerg_Zergling);
+        } catch (const host::MapError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(std::string(hash.message), "") << message;
+            EXPECT_EQ(message.rfind((folder / "info.txt").string() + ":2: ", 0), 0u) << message;
+            EXPECT_NE(message.find(hash.message), std::string::npos) << message;
+        }
+        std::filesystem::remove_all(folder);
     }
 }
 

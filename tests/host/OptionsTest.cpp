@@ -28,6 +28,21 @@ TEST(Options, ReadsEveryOption)
     EXPECT_EQ(options.latency, 6);
     EXPECT_EQ(options.enemyName, "../x/..");
     EXPECT_EQ(options.enemyType, "player");
+    EXPECT_EQ(options.games, 1);
+}
+
+TEST(Options, ReadsASeriesAgainstAScriptedOpening)
+{
+    host::Options options = host::Options::parse({"--map", "m", "--games", "5", "--opponent", "script:4pool",
+                                                  "--drawings", "300:out/d.json", "--drawings", "900:e.json"});
+    EXPECT_EQ(options.games, 5);
+    EXPECT_EQ(options.opponent, host::Opponent::Script);
+    EXPECT_EQ(options.opening, "4pool");
+    ASSERT_EQ(options.drawings.size(), 2u);
+    EXPECT_EQ(options.drawings[0].frame, 300);
+    EXPECT_EQ(options.drawings[0].file, "out/d.json");
+    EXPECT_EQ(options.drawings[1].frame, 900);
+    EXPECT_EQ(host::Options::parse({"--map", "m", "--opponent", "script"}).opening, "");
 }
 
 struct BadArguments
@@ -50,6 +65,9 @@ TEST(Options, RejectsBadArgumentsWithTheReason)
         {"snapshot without a file", {"--map", "m", "--snapshot", "600"}, "--snapshot must be FRAME:FILE.png"},
         {"snapshot frame not a number", {"--map", "m", "--snapshot", "x:a.png"}, "--snapshot needs a number"},
         {"unknown option", {"--map", "m", "--speed", "fast"}, "unknown option '--speed'"},
+        {"zero games", {"--map", "m", "--games", "0"}, "--games needs a number from 1"},
+        {"opening without a name", {"--map", "m", "--opponent", "script:"}, "--opponent must be"},
+        {"drawings without a file", {"--map", "m", "--drawings", "600:"}, "--drawings must be FRAME:FILE.json"},
         {"zero latency", {"--map", "m", "--latency", "0"}, "--latency needs a number from 1 to 30"},
         {"empty enemy name", {"--map", "m", "--enemy-name", ""}, "--enemy-name needs a name"},
         {"unknown enemy type", {"--map", "m", "--enemy-type", "observer"}, "--enemy-type must be player or computer"},

@@ -56,6 +56,33 @@ TEST(World, GameStartGivesEachRaceItsTownHallAndFourWorkers)
     }
 }
 
+TEST(World, ScenarioUnitsReplaceTheUsualStartOfTheirPlayer)
+{
+    host::MapData map = support::TestGame::smallMap();
+    map.units = {{0, UnitTypes::Terran_Barracks, {20, 20}},
+                 {0, UnitTypes::Terran_Marine, {24, 24}},
+                 {0, UnitTypes::Terran_Marine, {25, 24}}};
+    support::TestGame game(map, {Races::Terran, Races::Zerg});
+    EXPECT_EQ(countOwn(UnitTypes::Terran_Command_Center), 0);
+    EXPECT_EQ(countOwn(UnitTypes::Terran_SCV), 0);
+    EXPECT_EQ(countOwn(UnitTypes::Terran_Barracks), 1);
+    EXPECT_EQ(countOwn(UnitTypes::Terran_Marine), 2);
+    for (Unit unit : Broodwar->self()->getUnits()) {
+        EXPECT_TRUE(unit->isCompleted());
+        if (unit->getType() == UnitTypes::Terran_Barracks)
+            EXPECT_EQ(unit->getTilePosition(), TilePosition(20, 20));
+        else
+            EXPECT_EQ(unit->getPosition().x % 32, 16);
+    }
+    EXPECT_EQ(Broodwar->self()->supplyUsed(), 4);
+    // The other player, with no units on the map, starts as usual.
+    EXPECT_EQ(game.world().player(1).unitsMade, 0);
+    int hatcheries = 0;
+    for (const host::UnitState& unit : game.world().units())
+        hatcheries += unit.exists && unit.player == 1 && unit.type == UnitTypes::Zerg_Hatchery;
+    EXPECT_EQ(hatcheries, 1);
+}
+
 TEST(World, MapResourcesAreStaticNeutralUnits)
 {
     support::TestGame game(support::TestGame::smallMap());

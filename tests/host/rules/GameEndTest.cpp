@@ -28,6 +28,21 @@ TEST(GameEnd, PlayerLosesWhenItsLastBuildingDies)
     EXPECT_EQ(game.world.player(game.second).buildingsLost, 1);
 }
 
+TEST(GameEnd, APlayerOfUnitsAloneLosesWithItsLastUnit)
+{
+    RulesWorld game(Races::Terran, Races::Zerg);
+    game.world.startGame(0, false);
+    game.world.createUnit(game.first, UnitTypes::Terran_Marine, Position(1000, 1000));
+    const int zergling = game.world.createUnit(game.second, UnitTypes::Zerg_Zergling, Position(1500, 1000));
+    game.steps(2);
+    EXPECT_FALSE(game.world.player(game.first).defeated);
+    EXPECT_FALSE(game.world.player(game.second).defeated);
+    game.world.killUnit(zergling);
+    game.steps(1);
+    EXPECT_TRUE(game.world.player(game.second).defeated);
+    EXPECT_FALSE(game.world.player(game.first).defeated);
+}
+
 TEST(GameEnd, LeavingTheGameLoses)
 {
     RulesWorld game(Races::Terran, Races::Zerg);

@@ -1,0 +1,132 @@
+// Series and scenario games of quorvex-host with the real bot, run the way a user runs them.
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = QUORVEX_SOURCE_DIR;
+const fs::path kHost = fs::path(QUORVEX_BINARY_DIR) / "host" / "quorvex-host";
+
+struct HostRun
+{
+    int exitCode = -1;
+    std::string output;
+};
+
+HostRun runHost(const std::string& arguments)
+{
+    HostRun run;
+    FILE* pipe = popen((kHost.string() + " " + arguments + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return run;
+    std::array<char, 4096> buffer;
+    while (std::size_t got = fread(buffer.data(), 1, buffer.size(), pipe))
+        run.output.append(buffer.data(), got);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> linesOf(const fs::path& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            lines.push_back(line);
+    return lines;
+}
+
+#ifdef QUORVEX_BOT
+const std::string kBot = std::string(" --bot ") + QUORVEX_BOT;
+#endif
+
+TEST(Series, LearningFilesPassFromGameToGame)
+{
+#ifndef QUORVEX_BOT
+    GTEST_SKIP() << "the bot library is not part of this build";
+#else
+    const fs::path folder = support::freshScratchFolder("series");
+    const HostRun run = runHost("--map " + (kSource / "maps/duel-ridge.qmap").string() +
+                                " --race terran --enemy-race zerg --opponent script --games 3 --frames 400 --run-dir " +
+                                (folder / "run").string() + " --json " + (folder / "series.json").string() + kBot);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* line : {"game 1: undecided", "game 2: undecided", "game 3: undecided", "series of 3 games"})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+
+    // Each game reads what the last one wrote and adds its own line to it.
+    const fs::path data = folder / "run" / "bwapi-data";
+    EXPECT_EQ(linesOf(data / "write" / "Results_Computer.txt").size(), 3u) << run.output;
+    EXPECT_EQ(readFile(data / "read" / "Results_Computer.txt"), readFile(data / "write" / "Results_Computer.txt"));
+    for (const auto& entry : fs::directory_iterator(data / "write"))
+        EXPECT_EQ(readFile(data / "read" / entry.path().filename()), readFile(entry.path())) << entry.path();
+
+    const nlohmann::json json = nlohmann::json::parse(readFile(folder / "series.json"));
+    ASSERT_EQ(json["games"].size(), 3u);
+    EXPECT_EQ(json["series"]["undecided"], 3);
+    EXPECT_GT(json["series"]["worst_frame_ms"].get<double>(), 0);
+    for (const nlohmann::json& game : json["games"])
+        EXPECT_EQ(game["frames"], 400);
+#endif
+}
+
+// duel-ridge with a fight in the middle of the map in place of both starts.
+fs::path scenarioMap(const fs::path& folder)
+{
+    std::string text = readFile(kSource / "maps/duel-ridge.qmap");
+    std::string units;
+    for (int i = 0; i < 4; ++i)
+        units += "unit 0 Protoss_Zealot " + std::to_string(60 + i) + " 62\n";
+    for (int i = 0; i < 6; ++i)
+        units += "unit 1 Zerg_Zergling " + std::to_string(59 + i) + " 63\n";
+    const std::string anchor = "start 114 115\n";
+    text.insert(text.find(anchor) + anchor.size(), units);
+    const fs::path map = folder / "fight.qmap";
+    std::ofstream(map) << text;
+    return map;
+}
+
+TEST(Scenario, UnitsAgainstUnitsPlayToTheEnd)
+{
+#ifndef QUORVEX_BOT
+    GTEST_SKIP() << "the bot library is not part of this build";
+#else
+    const fs::path folder = support::freshScratchFolder("scenario");
+    const HostRun run = runHost("--map " + scenarioMap(folder).string() +
+                                " --race protoss --enemy-race zerg --frames 3000 --run-dir " +
+                                (folder / "run").string() + " --json " + (folder / "game.json").string() + kBot);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const nlohmann::json json = nlohmann::json::parse(readFile(folder / "game.json"));
+    EXPECT_NE(json["result"], "undecided") << run.output;
+    EXPECT_LT(json["frames"].get<int>(), 3000);
+    const nlohmann::json& bot = json["players"][0];
+    EXPECT_EQ(bot["first_completed"]["Protoss_Zealot"], 0);
+    EXPECT_FALSE(bot["first_completed"].contains("Protoss_Nexus"));
+    const nlohmann::json& enemy = json["players"][1];
+    EXPECT_GT(bot["lost_by_type"].value("Protoss_Zealot", 0) + enemy["lost_by_type"].value("Zerg_Zergling", 0), 0);
+#endif
+}
+
+}
