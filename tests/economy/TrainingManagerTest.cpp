@@ -168,6 +168,7 @@ TEST_F(TrainingTest, OneLarvaTrainsAMixPerFrameAndTheOthersHoldItsPriceBack)
     training.larvaMix.setWeight(UnitTypes::Zerg_Drone, 1.0);
     training.larvaMix.setWeight(UnitTypes::Zerg_Zergling, 1.0);
     training.larvaMix.setWeight(UnitTypes::Zerg_Overlord, -2.0); // ignored, also in the average
+    add(UnitTypes::Zerg_Spawning_Pool, {800, 800});
     std::vector<Unit> larvae;
     for (int i = 0; i < 3; ++i)
         larvae.push_back(add(UnitTypes::Zerg_Larva, {300 + 10 * i, 300}));
@@ -245,6 +246,11 @@ TEST_F(TrainingTest, CarriersFillUpToTheirCapacity)
 TEST_F(TrainingTest, LurkersMorphFromTheOldestHydralisksOnlyWhenWanted)
 {
     setSupply(Races::Zerg, 10, 100);
+    add(UnitTypes::Zerg_Hydralisk_Den, {800, 800});
+    auto& researched = me().researched;
+    const auto lurkerAspect = static_cast<std::size_t>(TechTypes::Lurker_Aspect.getID());
+    researched.resize(std::max(researched.size(), lurkerAspect + 1));
+    researched[lurkerAspect] = true;
     const Unit younger = add(UnitTypes::Zerg_Hydralisk, {300, 300});
     const Unit older = add(UnitTypes::Zerg_Hydralisk, {400, 300});
     recordUnits();
