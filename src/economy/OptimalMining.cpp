@@ -36,27 +36,17 @@ bool readField(std::string_view& line, int& value, bool last)
     return true;
 }
 
-// True when the line added a point.
-bool parseLine(std::string_view line, OptimalMiningTable& table)
+// The six fields of one line, when it holds exactly six integers within the map's ranges.
+bool parseLine(std::string_view line, int (&fields)[6])
 {
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
-    int fields[6];
     for (int i = 0; i < 6; ++i)
         if (!readField(line, fields[i], i == 5))
             return false;
-    if (!inRange(fields[0], 0, kMaxTile) || !inRange(fields[1], 0, kMaxTile) || !inRange(fields[2], 0, kMaxPixel) ||
-        !inRange(fields[3], 0, kMaxPixel) || !inRange(fields[4], -kMaxVelocity, kMaxVelocity) ||
-        !inRange(fields[5], -kMaxVelocity, kMaxVelocity))
-        return false;
-    return addMiningPoint(table, BWAPI::TilePosition(fields[0], fields[1]), {fields[2], fields[3], fields[4], fields[5]});
-}
-
-void appendNumber(std::string& out, int value)
-{
-    char buffer[16];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
+    return inRange(fields[0], 0, kMaxTile) && inRange(fields[1], 0, kMaxTile) && inRange(fields[2], 0, kMaxPixel) &&
+           inRange(fields[3], 0, kMaxPixel) && inRange(fields[4], -kMaxVelocity, kMaxVelocity) &&
+           inRange(fields[5], -kMaxVelocity, kMaxVelocity);
 }
 
 #ifndef _WIN32
@@ -154,35 +144,48 @@ std::size_t miningPointCount(const OptimalMiningTable& table)
 void parseMiningPoints(std::string_view text, OptimalMiningTable& table)
 {
     std::size_t count = miningPointCount(table);
+    // A written file lists tiles and points in order: remember the tile and insert at the end.
+    std::set<OptimalMiningPoint>* points = nullptr;
+    BWAPI::TilePosition tile = BWAPI::TilePositions::None;
     while (!text.empty() && count < kMaxMiningPoints)
     {
         const auto end = std::min(text.find('\n'), text.size());
         const auto line = text.substr(0, end);
         text.remove_prefix(std::min(end + 1, text.size()));
-        if (line.size() > kMaxMiningLineLength)
+        int fields[6];
+        if (line.size() > kMaxMiningLineLength || !parseLine(line, fields))
             continue;
-        if (parseLine(line, table))
-            ++count;
+        const BWAPI::TilePosition lineTile(fields[0], fields[1]);
+        if (!points || lineTile != tile)
+        {
+            tile = lineTile;
+            points = &table[tile];
+        }
+        if (points->size() >= kMaxMiningPointsPerPatch)
+            continue;
+        const auto before = points->size();
+        points->emplace_hint(points->end(), OptimalMiningPoint{fields[2], fields[3], fields[4], fields[5]});
+        count += points->size() - before;
     }
 }
 
 std::string formatMiningPoints(const OptimalMiningTable& table)
 {
-    std::string out;
-    out.reserve(miningPointCount(table) * 32);
+    // Six numbers of at most eleven characters, their separators and the line break.
+    constexpr std::size_t kLongestLine = 6 * 12;
+    std::string out(miningPointCount(table) * kLongestLine, '\0');
+    char* next = out.data();
     for (const auto& [tile, points] : table)
-    {
         for (const auto& point : points)
         {
-            for (const int value : {tile.x, tile.y, point.x, point.y, point.velocityX})
+            const int values[6] = {tile.x, tile.y, point.x, point.y, point.velocityX, point.velocityY};
+            for (int i = 0; i < 6; ++i)
             {
-                appendNumber(out, value);
-                out += ',';
+                next = std::to_chars(next, next + 11, values[i]).ptr;
+                *next++ = i < 5 ? ',' : '\n';
             }
-            appendNumber(out, point.velocityY);
-            out += '\n';
         }
-    }
+    out.resize(static_cast<std::size_t>(next - out.data()));
     return out;
 }
 

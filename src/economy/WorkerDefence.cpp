@@ -24,6 +24,46 @@ constexpr int kMaxDefenders = 8;
 constexpr int kCannonRushLastFrame = 3600;
 constexpr int kCannonRushBorderDistance = 768;
 
+// The own and enemy units within the radius of each centre, measured as UnitInterface::getDistance
+// measures (box to point). Neutral units never count here; each unit's box is read once for all
+// centres, since the game's unit queries are the costly part of these steps.
+std::vector<Unitset> ownAndEnemyUnitsNear(const std::vector<Position>& centres, int radius)
+{
+    std::vector<Unitset> near(centres.size());
+    auto collect = [&](Player player) {
+        for (const Unit unit : player->getUnits())
+        {
+            const UnitType type = unit->getType();
+            const Position at = unit->getPosition();
+            const int left = at.x - type.dimensionLeft();
+            const int top = at.y - type.dimensionUp();
+            const int right = at.x + type.dimensionRight();
+            const int bottom = at.y + type.dimensionDown();
+            for (std::size_t i = 0; i < centres.size(); ++i)
+            {
+                const Position c = centres[i];
+                int dx = left - c.x;
+                if (dx < 0)
+                    dx = std::max(0, c.x - (right + 1));
+                int dy = top - c.y;
+                if (dy < 0)
+                    dy = std::max(0, c.y - (bottom + 1));
+                if (Position::approxDistance(dx, dy) <= radius)
+                    near[i].insert(unit);
+            }
+        }
+    };
+    collect(Broodwar->self());
+    for (const Player enemy : Broodwar->enemies())
+        collect(enemy);
+    return near;
+}
+
+Unitset ownAndEnemyUnitsNear(Position centre, int radius)
+{
+    return std::move(ownAndEnemyUnitsNear(std::vector<Position>{centre}, radius).front());
+}
+
 bool isEnemy(Unit unit)
 {
     return unit->getPlayer() && unit->getPlayer()->isEnemy(Broodwar->self());
@@ -102,16 +142,24 @@ BaseSituation surveyBase(const Unitset& units)
 void WorkerManager::updateThreatenedBases()
 {
     const int now = Broodwar->getFrameCount();
-    for (const Terrain::Base* base : BaseState::instance().controlledBases)
+    const auto& controlled = BaseState::instance().controlledBases;
+    std::vector<Position> centres;
+    for (const Terrain::Base* base : controlled)
+        centres.push_back(depotCenter(base));
+    const auto near = ownAndEnemyUnitsNear(centres, kBaseRadius);
+    std::size_t index = 0;
+    for (const Terrain::Base* base : controlled)
     {
         bool hurt = false;
         bool threat = false;
-        for (const Unit unit : Broodwar->getUnitsInRadius(depotCenter(base), kBaseRadius))
+        for (const Unit unit : near[index++])
         {
-            if (unit->getPlayer() == Broodwar->self() && isHurtOwnUnit(unit))
-                hurt = true;
-            else if (isEnemy(unit) && !unit->getType().isWorker() && isFighter(unit) && isUnansweredThreat(unit))
-                threat = true;
+            if (unit->getPlayer() == Broodwar->self())
+                hurt = hurt || isHurtOwnUnit(unit);
+            else if (!threat && isEnemy(unit) && !unit->getType().isWorker() && isFighter(unit))
+                threat = isUnansweredThreat(unit);
+            if (hurt && threat)
+                break;
         }
         if (hurt || threat)
             threatenedBases[base] = now + kThreatFrames;
@@ -142,7 +190,7 @@ void WorkerManager::defendBases()
 
 void WorkerManager::defendBase(const Terrain::Base* base, const Terrain::Base* primaryBase)
 {
-    const Unitset units = Broodwar->getUnitsInRadius(depotCenter(base), kBaseRadius);
+    const Unitset units = ownAndEnemyUnitsNear(depotCenter(base), kBaseRadius);
     BaseSituation s = surveyBase(units);
     bool defend = s.workerThreat;
     if (BaseState::instance().controlledBases.size() == 1)
@@ -209,7 +257,7 @@ void WorkerManager::defendCannonRush()
     }
     if (cannons == 0 || anyCompleted)
         return;
-    const Unitset near = Broodwar->getUnitsInRadius(homeDepotCenter(), kBaseRadius);
+    const Unitset near = ownAndEnemyUnitsNear(homeDepotCenter(), kBaseRadius);
     const int limit = std::min(4 * cannons, kMaxDefenders);
     int defenders = static_cast<int>(std::count_if(
         workers.begin(), workers.end(), [](const auto& entry) { return entry.second.order->isDefending(); }));

@@ -138,6 +138,7 @@ void WorkerRecord::startFleeing()
 
 void WorkerManager::readOptimalMining()
 {
+    miningFileUnreadable = false;
     // Outside input: nothing may escape into the host's callback.
     try
     {
