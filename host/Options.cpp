@@ -27,7 +27,8 @@ const char* Options::usage()
 {
     return "usage: quorvex-host --map FILE [--race protoss|terran|zerg|random] [--enemy-race RACE]\n"
            "                    [--opponent idle|bot|script] [--frames N] [--run-dir DIR] [--seed N]\n"
-           "                    [--json FILE] [--bot PATH] [--snapshot FRAME:FILE.png]...\n";
+           "                    [--json FILE] [--bot PATH] [--snapshot FRAME:FILE.png]...\n"
+           "                    [--latency N] [--enemy-name TEXT] [--enemy-type player|computer]\n";
 }
 
 Options Options::parse(const std::vector<std::string>& arguments)
@@ -71,6 +72,16 @@ Options Options::parse(const std::vector<std::string>& arguments)
                 throw UsageError("--snapshot must be FRAME:FILE.png, not '" + value + "'");
             options.snapshots.push_back(
                 {static_cast<int>(parseNumber(option, value.substr(0, colon), 0, 10'000'000)), value.substr(colon + 1)});
+        } else if (option == "--latency") {
+            options.latency = static_cast<int>(parseNumber(option, value, 1, 30));
+        } else if (option == "--enemy-name") {
+            if (value.empty())
+                throw UsageError("--enemy-name needs a name");
+            options.enemyName = value;
+        } else if (option == "--enemy-type") {
+            if (value != "player" && value != "computer")
+                throw UsageError("--enemy-type must be player or computer, not '" + value + "'");
+            options.enemyType = value;
         } else {
             throw UsageError("unknown option '" + option + "'");
         }

@@ -33,6 +33,9 @@ struct Options
         std::filesystem::path file;
     };
     std::vector<Snapshot> snapshots; // --snapshot FRAME:FILE.png, as often as wanted
+    int latency = 2;                                // frames, as in a LAN game
+    std::optional<std::string> enemyName;            // default: after the opponent
+    std::optional<std::string> enemyType;            // "player" or "computer"; default: after the opponent
 
     // Throws UsageError with the reason for anything it does not accept.
     static Options parse(const std::vector<std::string>& arguments);

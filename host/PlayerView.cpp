@@ -81,7 +81,60 @@ void PlayerView::refresh() const
     }
     for (const UnitState& unit : world_.units())
         units_[static_cast<std::size_t>(unit.id)]->setAccessible(canSee(unit), world_.frame());
+    learnFromSight();
     rebuildSets();
+}
+
+void PlayerView::learnFromSight() const
+{
+    // For each unit type, the upgrades that show on it.
+    static const std::vector<std::vector<BWAPI::UpgradeType>> upgradesOn = [] {
+        std::vector<std::vector<BWAPI::UpgradeType>> table(BWAPI::UnitTypes::Unknown.getID() + 1);
+        for (BWAPI::UpgradeType upgrade : BWAPI::UpgradeTypes::allUpgradeTypes())
+            for (BWAPI::UnitType user : upgrade.whatUses())
+                if (user.getID() >= 0 && static_cast<std::size_t>(user.getID()) < table.size())
+                    table[static_cast<std::size_t>(user.getID())].push_back(upgrade);
+        return table;
+    }();
+    const std::size_t players = world_.players().size();
+    unitsSeen_.resize(players, false);
+    upgradesSeen_.resize(players);
+    const PlayerState& me = world_.player(self_);
+    for (const UnitState& unit : world_.units()) {
+        if (!units_[static_cast<std::size_t>(unit.id)]->accessible() || me.isAlly(unit.player) ||
+            world_.player(unit.player).neutral)
+            continue;
+        const auto owner = static_cast<std::size_t>(unit.player);
+        unitsSeen_[owner] = true;
+        const PlayerState& state = world_.player(unit.player);
+        auto& known = upgradesSeen_[owner];
+        known.resize(state.upgradeLevels.size(), 0);
+        const auto typeId = static_cast<std::size_t>(unit.type.getID());
+        if (typeId >= upgradesOn.size())
+            continue;
+        for (BWAPI::UpgradeType upgrade : upgradesOn[typeId]) {
+            const auto id = static_cast<std::size_t>(upgrade.getID());
+            if (id < known.size())
+                known[id] = state.upgradeLevels[id];
+        }
+    }
+}
+
+bool PlayerView::hasSeenUnitsOf(int player) const
+{
+    refresh();
+    return player >= 0 && static_cast<std::size_t>(player) < unitsSeen_.size() &&
+           unitsSeen_[static_cast<std::size_t>(player)];
+}
+
+int PlayerView::knownUpgradeLevel(int player, BWAPI::UpgradeType upgrade) const
+{
+    refresh();
+    if (player < 0 || static_cast<std::size_t>(player) >= upgradesSeen_.size())
+        return 0;
+    const auto& known = upgradesSeen_[static_cast<std::size_t>(player)];
+    const int id = upgrade.getID();
+    return id >= 0 && static_cast<std::size_t>(id) < known.size() ? known[static_cast<std::size_t>(id)] : 0;
 }
 
 void PlayerView::rebuildSets() const

@@ -62,6 +62,10 @@ public:
     const LatencyCompensation& compensation() const;
     // Sends a command of this player's on its way, or refuses it as the game would.
     bool issue(const Command& command) const;
+    // What this player has learnt of another by seeing its units: the race of one who chose Random,
+    // and the level of each upgrade that shows on a unit it affects (kept once seen).
+    bool hasSeenUnitsOf(int player) const;
+    int knownUpgradeLevel(int player, BWAPI::UpgradeType upgrade) const;
     // Why the last refused command was refused; None once a command is accepted.
     CommandError lastError() const { return lastError_; }
     // Brings the handles and unit sets up to date with the world when it has changed.
@@ -137,6 +141,7 @@ private:
     };
 
     void syncHandles() const;
+    void learnFromSight() const;
     void rebuildSets() const;
     bool footprintFree(BWAPI::TilePosition position, BWAPI::UnitType type, int builder) const;
 
@@ -147,6 +152,8 @@ private:
     mutable std::vector<std::unique_ptr<ViewPlayer>> players_;
     mutable std::vector<std::unique_ptr<ViewBullet>> bullets_;
     mutable std::uint64_t seenRevision_ = ~std::uint64_t(0);
+    mutable std::vector<bool> unitsSeen_;                   // by player
+    mutable std::vector<std::vector<int>> upgradesSeen_;    // by player, then upgrade id
     mutable LatencyCompensation compensation_;
     mutable std::uint64_t compensatedRevision_ = ~std::uint64_t(0);
     mutable std::size_t compensatedCommands_ = 0;

@@ -49,7 +49,12 @@ const BWAPI::Unitset& ViewPlayer::getUnits() const
     return view_.unitsByPlayer_.at(static_cast<std::size_t>(id_));
 }
 
-BWAPI::Race ViewPlayer::getRace() const { return state().race; }
+BWAPI::Race ViewPlayer::getRace() const
+{
+    if (state().randomRace && !revealed() && !view_.hasSeenUnitsOf(id_))
+        return BWAPI::Races::Unknown;
+    return state().race;
+}
 BWAPI::PlayerType ViewPlayer::getType() const { return state().type; }
 
 bool ViewPlayer::isAlly(const BWAPI::PlayerInterface* player) const
@@ -132,9 +137,11 @@ int ViewPlayer::killedUnitCount(BWAPI::UnitType) const { return 0; }
 
 int ViewPlayer::getUpgradeLevel(BWAPI::UpgradeType upgrade) const
 {
+    if (!revealed())
+        return view_.knownUpgradeLevel(id_, upgrade);
     const auto& levels = state().upgradeLevels;
     int id = upgrade.getID();
-    return revealed() && id >= 0 && id < static_cast<int>(levels.size()) ? levels[id] : 0;
+    return id >= 0 && id < static_cast<int>(levels.size()) ? levels[id] : 0;
 }
 
 bool ViewPlayer::hasResearched(BWAPI::TechType tech) const

@@ -111,6 +111,7 @@ int World::addPlayer(const PlayerSetup& setup)
     player.name = setup.name;
     player.race = setup.race;
     player.type = setup.type;
+    player.randomRace = setup.randomRace;
     players_.push_back(std::move(player));
     return players_.back().id;
 }

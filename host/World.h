@@ -142,6 +142,7 @@ struct PlayerState
     std::string name;
     BWAPI::Race race = BWAPI::Races::None;
     BWAPI::PlayerType type = BWAPI::PlayerTypes::Player;
+    bool randomRace = false; // chosen as Random: others learn the race only on seeing a unit
     bool neutral = false;
     BWAPI::TilePosition startLocation = BWAPI::TilePositions::None;
     std::vector<int> allies; // player ids, symmetric
@@ -198,6 +199,7 @@ struct PlayerSetup
     std::string name;
     BWAPI::Race race = BWAPI::Races::Protoss;
     BWAPI::PlayerType type = BWAPI::PlayerTypes::Player;
+    bool randomRace = false; // chosen as Random: others learn the race only on seeing a unit
 };
 
 // The game's state: map, players, units, bullets, commands. It knows nothing of bots or views;

@@ -50,9 +50,14 @@ int play(const host::Options& options)
     int bot = world.addPlayer({"Quorvex", raceNamed(options.race, random), BWAPI::PlayerTypes::Player});
     bool opponentIsBot = options.opponent == host::Opponent::Bot;
     bool opponentIsScript = options.opponent == host::Opponent::Script;
-    int enemy = world.addPlayer({opponentIsBot ? "QuorvexCopy" : opponentIsScript ? "Script" : "Idle",
-                                 raceNamed(options.enemyRace, random),
-                                 opponentIsBot ? BWAPI::PlayerTypes::Player : BWAPI::PlayerTypes::Computer});
+    host::PlayerSetup enemySetup;
+    enemySetup.name = options.enemyName.value_or(opponentIsBot ? "QuorvexCopy" : opponentIsScript ? "Script" : "Idle");
+    enemySetup.race = raceNamed(options.enemyRace, random);
+    enemySetup.randomRace = options.enemyRace == "random";
+    const bool enemyIsPlayer = options.enemyType ? *options.enemyType == "player" : opponentIsBot;
+    enemySetup.type = enemyIsPlayer ? BWAPI::PlayerTypes::Player : BWAPI::PlayerTypes::Computer;
+    int enemy = world.addPlayer(enemySetup);
+    world.setLatencyFrames(options.latency);
     host::HostRules::install(world);
     world.startGame(options.seed);
 

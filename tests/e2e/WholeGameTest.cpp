@@ -26,15 +26,15 @@ protected:
 
     ~RunFolder() override { fs::remove_all(run); }
 
-    int play(const std::string& race, int frames, const std::string& opponent = "idle")
+    int play(const std::string& race, int frames, const std::string& opponent = "idle", const std::string& extra = "")
     {
         const fs::path source = QUORVEX_SOURCE_DIR;
         const fs::path binary = QUORVEX_BINARY_DIR;
         std::ostringstream command;
         command << (binary / "host" / "quorvex-host") << " --map " << (source / "maps" / "duel-ridge.qmap")
                 << " --race " << race << " --enemy-race zerg --opponent " << opponent << " --frames " << frames
-                << " --run-dir " << run << " --json " << (run / "summary.json") << " --bot " << (binary / "src" / "libQuorvex.so")
-                << " > " << (run / "output.txt") << " 2>&1";
+ << " --run-dir " << run << " --json " << (run / "summary.json") << " --bot " << (binary / "src" / "libQuorvex.so")
+                << " " << extra << " > " << (run / "output.txt") << " 2>&1";
         return std::system(command.str().c_str());
     }
 
@@ -115,6 +115,26 @@ TEST_F(RunFolder, MarkerFileMakesTheBotGreetAtFrame240)
     std::ofstream(run / "bwapi-data" / "read" / "schnail.env");
     ASSERT_EQ(play("protoss", 300), 0) << output();
     EXPECT_NE(summary().find("\"chat\": [\"glhf\"]"), std::string::npos) << summary();
+}
+
+// An opponent's name is outside input: whatever it holds, the bot's files stay in its write folder.
+TEST_F(RunFolder, AHostileOpponentNameWritesOnlyInsideTheWriteFolder)
+{
+    const std::string name = "../../escape/..//evil.name" + std::string(200, 'x');
+    ASSERT_EQ(play("terran", 300, "idle", "--enemy-type player --enemy-name '" + name + "'"), 0) << output();
+    const auto files = resultFiles();
+    ASSERT_EQ(files.size(), 1u) << output();
+    EXPECT_EQ(files[0].parent_path(), run / "bwapi-data" / "write");
+    for (const auto& entry : fs::recursive_directory_iterator(run)) {
+        if (!entry.is_regular_file())
+            continue;
+        const fs::path relative = entry.path().lexically_relative(run);
+        const bool hostFile = relative == "output.txt" || relative == "summary.json";
+        EXPECT_TRUE(hostFile || *relative.begin() == "bwapi-data") << relative;
+    }
+    EXPECT_FALSE(fs::exists(run.parent_path() / "escape"));
+    EXPECT_FALSE(fs::exists(run.parent_path().parent_path() / "escape"));
+    EXPECT_NE(summary().find("\"name\": \"../../escape/"), std::string::npos) << "the name reaches the game as given";
 }
 
 TEST_F(RunFolder, NoGreetingWithoutTheMarkerFile)

@@ -10,7 +10,8 @@ TEST(Options, ReadsEveryOption)
                                                   "random", "--opponent", "bot", "--frames", "500", "--run-dir",
                                                   "out/run", "--seed", "7", "--json", "out/game.json", "--bot",
                                                   "lib/libQuorvex.so", "--snapshot", "600:out/a.png", "--snapshot",
-                                                  "1200:b.png"});
+                                                  "1200:b.png", "--latency", "6", "--enemy-name", "../x/..", "--enemy-type",
+                                                  "player"});
     EXPECT_EQ(options.map, "maps/duel-ridge.qmap");
     EXPECT_EQ(options.race, "zerg");
     EXPECT_EQ(options.enemyRace, "random");
@@ -24,6 +25,9 @@ TEST(Options, ReadsEveryOption)
     EXPECT_EQ(options.snapshots[0].frame, 600);
     EXPECT_EQ(options.snapshots[0].file, "out/a.png");
     EXPECT_EQ(options.snapshots[1].frame, 1200);
+    EXPECT_EQ(options.latency, 6);
+    EXPECT_EQ(options.enemyName, "../x/..");
+    EXPECT_EQ(options.enemyType, "player");
 }
 
 struct BadArguments
@@ -46,6 +50,9 @@ TEST(Options, RejectsBadArgumentsWithTheReason)
         {"snapshot without a file", {"--map", "m", "--snapshot", "600"}, "--snapshot must be FRAME:FILE.png"},
         {"snapshot frame not a number", {"--map", "m", "--snapshot", "x:a.png"}, "--snapshot needs a number"},
         {"unknown option", {"--map", "m", "--speed", "fast"}, "unknown option '--speed'"},
+        {"zero latency", {"--map", "m", "--latency", "0"}, "--latency needs a number from 1 to 30"},
+        {"empty enemy name", {"--map", "m", "--enemy-name", ""}, "--enemy-name needs a name"},
+        {"unknown enemy type", {"--map", "m", "--enemy-type", "observer"}, "--enemy-type must be player or computer"},
         {"stray word", {"--map", "m", "extra"}, "unexpected 'extra'"},
     };
     for (const BadArguments& bad : cases) {
