@@ -303,6 +303,15 @@ void World::changeOwner(int id, int newOwner)
 int World::createBullet(const BulletState& bullet)
 {
     touch();
+    // The game keeps a fixed table of bullets and reuses the slots of those that are gone.
+    for (auto& slot : bullets_)
+        if (!slot.exists) {
+            const int id = slot.id;
+            slot = bullet;
+            slot.id = id;
+            slot.exists = true;
+            return id;
+        }
     bullets_.push_back(bullet);
     bullets_.back().id = static_cast<int>(bullets_.size()) - 1;
     return bullets_.back().id;

@@ -1,5 +1,6 @@
 #include "host/rules/Combat.h"
 #include "host/rules/UnitGeometry.h"
+#include "host/rules/WeaponTiming.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,7 @@ namespace UpgradeTypes = BWAPI::UpgradeTypes;
 
 // Regeneration per frame in 1/256: Protoss shields, Zerg flesh, spellcasters' energy.
 constexpr int kShieldRegen = 7;
-constexpr int kZergRegen = 3;
+constexpr int kZergRegen = 4;
 constexpr int kEnergyRegen = 8;
 // Spell and effect timers count down once every eight frames, as the game's do.
 constexpr int kTimerPeriod = 8;
@@ -33,7 +34,31 @@ constexpr int kLongestReach = 16 * 32;
 bool isGuarding(BWAPI::Order order)
 {
     return order == Orders::PlayerGuard || order == Orders::Guard || order == Orders::Nothing ||
-           order == Orders::HoldPosition || order == Orders::Stop || order == Orders::Burrowed;
+           order == Orders::HoldPosition || order == Orders::Stop || order == Orders::Burrowed ||
+           order == Orders::BunkerGuard;
+}
+
+bool isAttacking(BWAPI::Order order)
+{
+    return order == Orders::AttackUnit || order == Orders::AttackMove || isGuarding(order);
+}
+
+// A ranged attack from low ground on a ground target up a cliff misses 136 times in 256, as in the game.
+constexpr unsigned kUphillMissChance = 136;
+
+// The game's own random numbers are not ours; this rolls the same way in every run.
+unsigned roll256(int unit, int frame)
+{
+    const auto mixed = static_cast<unsigned>(unit) * 2246822519u ^ static_cast<unsigned>(frame) * 3266489917u;
+    return (mixed >> 13) % 256;
+}
+
+int heightLevel(const World& world, BWAPI::Position position)
+{
+    const auto& heights = world.map().groundHeight;
+    const int x = std::clamp(position.x / 32, 0, world.map().width - 1);
+    const int y = std::clamp(position.y / 32, 0, world.map().height - 1);
+    return heights.at(x, y) / 2; // odd heights are doodads on the level below
 }
 
 bool isDisabled(const UnitState& unit)
@@ -99,6 +124,14 @@ bool Combat::canTarget(const World& world, const UnitState& attacker, const Unit
     if (!target.completed && !target.type.isBuilding() && target.buildUnit != kNoUnit)
         return false; // still inside its factory
     return weaponAgainst(attacker, target) != BWAPI::WeaponTypes::None;
+}
+
+const UnitState& Combat::firingFrom(const World& world, const UnitState& unit)
+{
+    // Units in a Bunker shoot from its walls.
+    if (world.validUnit(unit.transport) && world.unit(unit.transport).type == UnitTypes::Terran_Bunker)
+        return world.unit(unit.transport);
+    return unit;
 }
 
 Combat::Fixed& Combat::fixed(const World& world, int id)
@@ -205,9 +238,11 @@ void Combat::step(World& world)
     for (const auto& unit : world.units())
         if (unit.exists && unit.transport == kNoUnit && !world.player(unit.player).neutral)
             candidates_.push_back(unit.id);
+    for (const auto& impact : projectiles_.step(world))
+        land(world, impact);
     for (std::size_t i = 0; i < world.units().size(); ++i) {
         auto& unit = world.unit(static_cast<int>(i));
-        if (unit.exists && unit.completed && !isDisabled(unit))
+        if (unit.exists && !windsUp(world, unit) && unit.completed && !isDisabled(unit))
             act(world, unit);
     }
 }
@@ -243,23 +278,28 @@ void Combat::regenerate(World& world, UnitState& unit)
     store(world, unit.id, f);
 }
 
-int Combat::acquire(const World& world, const UnitState& unit, int range) const
+int Combat::acquire(const World& world, const UnitState& unit, Reach reach) const
 {
     int best = kNoUnit;
     int bestDistance = std::numeric_limits<int>::max();
-    // No weapon reaches further than this: a cheap first cut before the full checks.
-    const int farthest = range < 0 ? kLongestReach : range;
+    const auto& from = firingFrom(world, unit);
     for (int id : candidates_) {
         const auto& other = world.unit(id);
         if (other.player == unit.player)
             continue;
-        const int distance = boxDistance(unit, other);
-        if (distance > farthest || !canTarget(world, unit, other))
+        const int distance = boxDistance(from, other);
+        // No weapon reaches further than this: a cheap first cut before the full checks.
+        if ((reach != Reach::Anywhere && distance > kLongestReach) || !canTarget(world, unit, other))
             continue;
-        const int reach = range < 0 ? maxRange(world, unit, weaponAgainst(unit, other)) + kGuardMargin : range;
+        const int weaponRange = maxRange(world, unit, weaponAgainst(unit, other));
+        int limit = std::numeric_limits<int>::max();
+        if (reach == Reach::Guard)
+            limit = weaponRange + kGuardMargin;
+        else if (reach == Reach::Seek)
+            limit = std::max(unit.type.seekRange(), weaponRange);
         // Units that can fight back come first, as the game's target choice does.
         const int score = distance + (other.type.canAttack() ? 0 : 10000);
-        if (distance <= reach && score < bestDistance) {
+        if (distance <= limit && score < bestDistance) {
             bestDistance = score;
             best = other.id;
         }
@@ -285,7 +325,7 @@ void Combat::act(World& world, UnitState& unit)
         return;
     }
     if (unit.order == Orders::AttackMove) {
-        const int target = acquire(world, unit, std::max(unit.type.sightRange(), unit.type.seekRange() * 32));
+        const int target = acquire(world, unit, Reach::Seek);
         if (target != kNoUnit) {
             engage(world, unit, target);
             return;
@@ -306,14 +346,14 @@ void Combat::act(World& world, UnitState& unit)
         return;
     if (isGuarding(unit.order) && (unit.transport == kNoUnit || world.unit(unit.transport).type == UnitTypes::Terran_Bunker)) {
         const bool stays = !unit.type.canMove() || unit.order == Orders::HoldPosition || unit.transport != kNoUnit;
-        const int target = acquire(world, unit, stays ? std::numeric_limits<int>::max() / 4 : -1);
+        const int target = acquire(world, unit, stays ? Reach::Anywhere : Reach::Guard);
         if (target == kNoUnit) {
             unit.attacking = false;
             unit.target = kNoUnit;
             return;
         }
         const auto weapon = weaponAgainst(unit, world.unit(target));
-        if (stays && boxDistance(unit, world.unit(target)) > maxRange(world, unit, weapon))
+        if (stays && boxDistance(firingFrom(world, unit), world.unit(target)) > maxRange(world, unit, weapon))
             return;
         engage(world, unit, target);
     }
@@ -324,7 +364,7 @@ void Combat::engage(World& world, UnitState& unit, int targetId)
     auto& target = world.unit(targetId);
     unit.target = targetId;
     const auto weapon = weaponAgainst(unit, target);
-    const int distance = boxDistance(unit, target);
+    const int distance = boxDistance(firingFrom(world, unit), target);
     const bool inRange = distance <= maxRange(world, unit, weapon) && distance >= weapon.minRange();
     const bool chases = unit.type.canMove() && unit.order != Orders::HoldPosition && unit.transport == kNoUnit &&
                         !unit.burrowed;
@@ -341,52 +381,104 @@ void Combat::engage(World& world, UnitState& unit, int targetId)
 
 void Combat::fire(World& world, UnitState& unit, UnitState& target, BWAPI::WeaponType weapon)
 {
-    int& cooldown = isFlying(target) ? unit.airWeaponCooldown : unit.groundWeaponCooldown;
+    const int cooldown = isFlying(target) ? unit.airWeaponCooldown : unit.groundWeaponCooldown;
     unit.attacking = true;
     target.underAttack = true;
-    if (cooldown > 0)
+    const int windUpFrames = weaponTiming(weapon).windUpFrames;
+    // The next attack animation may start while the weapon cools down; the shot leaves when both are done.
+    if (cooldown > windUpFrames || windUp(unit.id).target != kNoUnit)
         return;
-    if (unit.type == UnitTypes::Protoss_Reaver) {
-        if (unit.scarabCount <= 0)
-            return;
-        --unit.scarabCount;
-    }
+    if (unit.type == UnitTypes::Protoss_Reaver && unit.scarabCount <= 0)
+        return;
     if (unit.type == UnitTypes::Protoss_Carrier && unit.interceptorCount <= 0)
         return;
-    unit.attackFrame = true;
     unit.startingAttack = true;
+    windUp(unit.id) = WindUp{target.id, weapon, std::max(windUpFrames, cooldown)};
+    if (windUp(unit.id).frames == 0)
+        release(world, unit);
+}
+
+Combat::WindUp& Combat::windUp(int id)
+{
+    if (static_cast<std::size_t>(id) >= windUps_.size())
+        windUps_.resize(static_cast<std::size_t>(id) + 1);
+    return windUps_[static_cast<std::size_t>(id)];
+}
+
+bool Combat::windsUp(World& world, UnitState& unit)
+{
+    auto& pending = windUp(unit.id);
+    if (pending.target == kNoUnit)
+        return false;
+    // Any other order, or losing the target, cancels the shot before it leaves.
+    if (!unit.completed || isDisabled(unit) || !isAttacking(unit.order) || !world.validUnit(pending.target) ||
+        !canTarget(world, unit, world.unit(pending.target))) {
+        pending = WindUp{};
+        unit.attacking = false;
+        return false;
+    }
+    if (--pending.frames > 0)
+        return true;
+    release(world, unit);
+    return true;
+}
+
+void Combat::release(World& world, UnitState& unit)
+{
+    const WindUp shot = windUp(unit.id);
+    windUp(unit.id) = WindUp{};
+    const auto& target = world.unit(shot.target);
+    const auto weapon = shot.weapon;
+    int& cooldown = isFlying(target) ? unit.airWeaponCooldown : unit.groundWeaponCooldown;
+    if (unit.type == UnitTypes::Protoss_Reaver)
+        --unit.scarabCount;
+    unit.attackFrame = true;
     int period = weapon.damageCooldown();
     if (unit.stimTimer > 0)
         period /= 2;
     cooldown = std::max(period, 1);
 
     const int level = upgradeLevel(world, unit.player, weapon.upgradeType());
-    Strike hit{weapon.damageAmount() + weapon.damageBonus() * level, std::max(weapon.damageFactor(), 1),
-               weapon.damageType()};
+    Impact impact{unit.id, target.id, target.position, weapon,
+                  Strike{weapon.damageAmount() + weapon.damageBonus() * level, std::max(weapon.damageFactor(), 1),
+                         weapon.damageType()}};
     if (unit.type == UnitTypes::Protoss_Carrier)
-        hit.hits = unit.interceptorCount * 2;
+        impact.hit.hits = unit.interceptorCount * 2;
     if (unit.type == UnitTypes::Terran_Firebat || unit.type == UnitTypes::Protoss_Zealot)
-        hit.hits = std::max(hit.hits, 1);
-    const int targetId = target.id;
-    const int unitId = unit.id;
-    const auto centre = target.position;
-    strike(world, unitId, targetId, hit);
-    if (weapon.outerSplashRadius() > 0)
-        splash(world, world.unit(unitId), centre, weapon, hit, targetId);
-    const auto type = world.unit(unitId).type;
+        impact.hit.hits = std::max(impact.hit.hits, 1);
+    const auto& from = firingFrom(world, unit);
+    const bool ranged = weapon.maxRange() > 32;
+    impact.missed = ranged && !isFlying(from) && !isFlying(target) &&
+                    heightLevel(world, target.position) > heightLevel(world, from.position) &&
+                    roll256(unit.id, world.frame()) < kUphillMissChance;
+    const auto timing = weaponTiming(weapon);
+    if (timing.speed > 0)
+        projectiles_.launch(world, impact, from.position, timing.bullet, timing.speed);
+    else
+        land(world, impact);
+    const auto type = world.unit(unit.id).type;
     // These attack by blowing themselves up.
     if (type == UnitTypes::Terran_Vulture_Spider_Mine || type == UnitTypes::Zerg_Scourge ||
         type == UnitTypes::Zerg_Infested_Terran)
-        die(world, unitId);
+        die(world, unit.id);
 }
 
-void Combat::splash(World& world, const UnitState& attacker, BWAPI::Position centre, BWAPI::WeaponType weapon,
+void Combat::land(World& world, const Impact& impact)
+{
+    if (impact.missed)
+        return;
+    if (world.validUnit(impact.target) && world.unit(impact.target).exists)
+        strike(world, impact.attacker, impact.target, impact.hit);
+    if (impact.weapon.outerSplashRadius() > 0)
+        splash(world, impact.attacker, impact.at, impact.weapon, impact.hit, impact.target);
+}
+
+void Combat::splash(World& world, int attackerId, BWAPI::Position centre, BWAPI::WeaponType weapon,
                     const Strike& base, int exclude)
 {
     const bool enemiesOnly = weapon.explosionType() == BWAPI::ExplosionTypes::Enemy_Splash;
     const bool air = world.validUnit(exclude) && isFlying(world.unit(exclude));
-    const int attackerId = attacker.id;
-    const int attackerPlayer = attacker.player;
+    const int attackerPlayer = world.unit(attackerId).player;
     for (std::size_t i = 0; i < world.units().size(); ++i) {
         const auto& other = world.unit(static_cast<int>(i));
         if (!isOnMap(other) || other.id == exclude || other.id == attackerId || isFlying(other) != air ||

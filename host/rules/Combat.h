@@ -2,6 +2,7 @@
 #include "host/World.h"
 #include "host/rules/Damage.h"
 #include "host/rules/Movement.h"
+#include "host/rules/Projectiles.h"
 
 #include <BWAPI.h>
 
@@ -29,6 +30,8 @@ public:
     static BWAPI::WeaponType weaponAgainst(const UnitState& attacker, const UnitState& target);
     static int maxRange(const World& world, const UnitState& attacker, BWAPI::WeaponType weapon);
     static bool canTarget(const World& world, const UnitState& attacker, const UnitState& target);
+    // Where the unit's shots leave from: the unit, or the Bunker it sits in.
+    static const UnitState& firingFrom(const World& world, const UnitState& unit);
 
     void step(World& world);
 
@@ -48,16 +51,35 @@ private:
     void tickTimers(World& world, UnitState& unit);
     void regenerate(World& world, UnitState& unit);
     void act(World& world, UnitState& unit);
-    int acquire(const World& world, const UnitState& unit, int range) const;
+    // How far a unit looks for a target: a little beyond its weapon when it stands guard, its
+    // seek range on attack-move, anywhere for units that cannot chase (they still fire only in range).
+    enum class Reach { Guard, Seek, Anywhere };
+
+    // An attack between the start of its animation and the shot.
+    struct WindUp
+    {
+        int target = kNoUnit;
+        BWAPI::WeaponType weapon = BWAPI::WeaponTypes::None;
+        int frames = 0; // until the shot leaves
+    };
+
+    int acquire(const World& world, const UnitState& unit, Reach reach) const;
     void engage(World& world, UnitState& unit, int target);
     void fire(World& world, UnitState& unit, UnitState& target, BWAPI::WeaponType weapon);
-    void splash(World& world, const UnitState& attacker, BWAPI::Position centre, BWAPI::WeaponType weapon,
-                const Strike& base, int exclude);
+    WindUp& windUp(int unit);
+    // Counts down a started attack; answers whether the unit is busy with it this frame.
+    bool windsUp(World& world, UnitState& unit);
+    void release(World& world, UnitState& unit);
+    void land(World& world, const Impact& impact);
+    void splash(World& world, int attacker, BWAPI::Position centre, BWAPI::WeaponType weapon, const Strike& base,
+                int exclude);
     int upgradeLevel(const World& world, int player, BWAPI::UpgradeType upgrade) const;
     void becomeIdle(World& world, UnitState& unit);
 
     Movement& movement_;
     std::vector<Fixed> fixed_;
+    std::vector<WindUp> windUps_; // by unit id
+    Projectiles projectiles_;
     std::vector<int> candidates_; // this frame's units that may be fought: alive, outside, not neutral
 };
 

@@ -14,10 +14,10 @@ struct DuelCase
     int shots;
 };
 
-// 35 hit points; 6, 5 or 3 damage a shot every 15 frames. The Zergling regrows about a point
-// every 85 frames meanwhile, which costs the armoured ones one shot more than plain arithmetic.
+// 35 hit points; 6, 5 or 3 damage a shot every 15 frames. The Zergling regrows a point every
+// 64 frames meanwhile, which costs each of them one shot more than plain arithmetic.
 const DuelCase kDuels[] = {
-    {"bare", 0, 6},
+    {"bare", 0, 7},
     {"one carapace", 1, 8},
     {"three carapace", 3, 13},
 };
@@ -124,6 +124,158 @@ TEST(Combat, LurkerAttacksOnlyWhenBurrowed)
     game.steps(40);
     EXPECT_TRUE(game.world.unit(lurker).burrowed);
     EXPECT_LT(game.world.unit(marine).hitPoints, UnitTypes::Terran_Marine.maxHitPoints());
+}
+
+}
+
+namespace {
+
+// A Dragoon and a Zergling that stands still, 100 pixels apart.
+struct DragoonShot
+{
+    RulesWorld game{Races::Protoss, Races::Zerg};
+    int dragoon = host::kNoUnit;
+    int zergling = host::kNoUnit;
+
+    DragoonShot()
+    {
+        game.world.startGame();
+        dragoon = game.world.createUnit(game.first, UnitTypes::Protoss_Dragoon, Position(1000, 1000));
+        zergling = game.world.createUnit(game.second, UnitTypes::Zerg_Zergling, Position(1100, 1000));
+        game.world.unit(zergling).order = Orders::HoldPosition;
+        game.world.updateVision();
+        game.command(dragoon, UnitCommandTypes::Attack_Unit, zergling);
+    }
+
+    bool hurt() const { return game.world.unit(zergling).hitPoints < UnitTypes::Zerg_Zergling.maxHitPoints(); }
+};
+
+TEST(AttackTiming, DragoonDamageLandsAfterItsWindUpAndTheProjectilesFlight)
+{
+    DragoonShot shot;
+    int started = -1;
+    int fired = -1;
+    int landed = -1;
+    for (int frame = 0; frame < 60 && landed < 0; ++frame) {
+        shot.game.steps(1);
+        const auto& dragoon = shot.game.world.unit(shot.dragoon);
+        if (started < 0 && dragoon.startingAttack)
+            started = shot.game.world.frame();
+        if (fired < 0 && dragoon.attackFrame)
+            fired = shot.game.world.frame();
+        if (fired >= 0 && fired < shot.game.world.frame()) {
+            EXPECT_FALSE(shot.game.world.bullets().empty()) << "the shot shows while it flies";
+        }
+        if (shot.hurt())
+            landed = shot.game.world.frame();
+    }
+    ASSERT_GE(started, 0);
+    EXPECT_EQ(fired - started, 7) << "the Dragoon's wind-up";
+    EXPECT_GT(landed, fired) << "the projectile flies before it hits";
+    EXPECT_EQ(shot.game.world.unit(shot.dragoon).groundWeaponCooldown,
+              WeaponTypes::Phase_Disruptor.damageCooldown() - (landed - fired))
+        << "the cooldown runs from the shot";
+}
+
+TEST(AttackTiming, AMoveDuringTheWindUpCancelsTheShot)
+{
+    DragoonShot shot;
+    for (int frame = 0; frame < 30 && !shot.game.world.unit(shot.dragoon).startingAttack; ++frame)
+        shot.game.steps(1);
+    ASSERT_TRUE(shot.game.world.unit(shot.dragoon).startingAttack);
+    shot.game.command(shot.dragoon, UnitCommandTypes::Move, host::kNoUnit, Position(700, 1000));
+    bool fired = false;
+    for (int frame = 0; frame < 40; ++frame) {
+        shot.game.steps(1);
+        fired = fired || shot.game.world.unit(shot.dragoon).attackFrame;
+    }
+    EXPECT_FALSE(fired);
+    EXPECT_FALSE(shot.hurt());
+    EXPECT_EQ(shot.game.world.unit(shot.dragoon).groundWeaponCooldown, 0);
+}
+
+TEST(AttackTiming, AttackMoveAcquiresWithinSeekRangeOnly)
+{
+    RulesWorld game(Races::Protoss, Races::Zerg);
+    game.world.startGame();
+    const int zealot = game.world.createUnit(game.first, UnitTypes::Protoss_Zealot, Position(1000, 1000));
+    const int far = game.world.createUnit(game.second, UnitTypes::Zerg_Zergling, Position(1000, 2000));
+    const int near = game.world.createUnit(game.second, UnitTypes::Zerg_Zergling, Position(1100, 1010));
+    game.world.unit(far).order = game.world.unit(near).order = Orders::HoldPosition;
+    game.world.createUnit(game.first, UnitTypes::Protoss_Observer, Position(1000, 2000)); // sees the far one
+    game.world.updateVision();
+    game.command(zealot, UnitCommandTypes::Attack_Move, host::kNoUnit, Position(1000, 700));
+    game.steps(2);
+    EXPECT_EQ(game.world.unit(zealot).target, near);
+    game.world.killUnit(near);
+    game.steps(20);
+    EXPECT_NE(game.world.unit(zealot).target, far) << "1000 pixels is far beyond its seek range";
+    EXPECT_LT(game.world.unit(zealot).position.y, 1000) << "it walks on to its goal";
+}
+
+TEST(AttackTiming, MarinesInABunkerKillZerglings)
+{
+    RulesWorld game(Races::Terran, Races::Zerg);
+    game.world.startGame();
+    const int bunker = game.world.createUnit(game.first, UnitTypes::Terran_Bunker, Position(1000, 1000));
+    std::vector<int> marines;
+    for (int i = 0; i < 4; ++i) {
+        marines.push_back(game.world.createUnit(game.first, UnitTypes::Terran_Marine, Position(1000 + i * 16, 1060)));
+        game.command(marines.back(), UnitCommandTypes::Right_Click_Unit, bunker);
+    }
+    game.steps(30);
+    ASSERT_EQ(game.world.unit(bunker).loadedUnits.size(), 4u);
+    // Out of a Marine's own range from the Bunker's wall, inside it with the Bunker's extra tile.
+    const int wall = game.world.unit(bunker).position.x + UnitTypes::Terran_Bunker.dimensionRight();
+    std::vector<int> zerglings;
+    for (int i = 0; i < 3; ++i) {
+        zerglings.push_back(game.world.createUnit(game.second, UnitTypes::Zerg_Zergling,
+                                                  Position(wall + 150, 960 + i * 40)));
+        game.world.unit(zerglings.back()).order = Orders::HoldPosition;
+    }
+    game.world.updateVision();
+    game.steps(200);
+    for (int zergling : zerglings)
+        EXPECT_FALSE(game.world.unit(zergling).exists);
+    for (int marine : marines)
+        EXPECT_EQ(game.world.unit(marine).transport, bunker);
+}
+
+TEST(AttackTiming, RangedShotsUpACliffMissAboutHalfTheTime)
+{
+    auto map = host::MapData::flat(64, 64);
+    map.startLocations = {TilePosition(4, 4), TilePosition(54, 54)};
+    for (int y = 0; y < 64; ++y)
+        for (int x = 36; x < 64; ++x)
+            map.groundHeight.set(x, y, 2); // high ground east of x = 36 tiles
+    host::World world(map);
+    const int first = world.addPlayer({"First", Races::Terran, PlayerTypes::Player});
+    const int second = world.addPlayer({"Second", Races::Protoss, PlayerTypes::Computer});
+    host::HostRules::install(world);
+    world.startGame();
+    const int marine = world.createUnit(first, UnitTypes::Terran_Marine, Position(36 * 32 - 64, 1000));
+    const int target = world.createUnit(second, UnitTypes::Protoss_Nexus, Position(36 * 32 + 80, 1000));
+    world.createUnit(first, UnitTypes::Terran_Science_Vessel, Position(36 * 32 + 80, 1000)); // sees up the cliff
+    world.updateVision();
+    host::Command attack;
+    attack.player = first;
+    attack.unit = marine;
+    attack.type = UnitCommandTypes::Attack_Unit;
+    attack.target = target;
+    world.queueCommand(attack);
+    int shots = 0;
+    int landed = 0;
+    int previous = world.unit(target).shields + world.unit(target).hitPoints;
+    for (int frame = 0; frame < 15 * 200; ++frame) {
+        world.step();
+        const int now = world.unit(target).shields + world.unit(target).hitPoints;
+        shots += world.unit(marine).attackFrame ? 1 : 0;
+        landed += now < previous ? 1 : 0;
+        previous = now;
+    }
+    ASSERT_GE(shots, 150);
+    const double hitRate = static_cast<double>(landed) / shots;
+    EXPECT_NEAR(hitRate, 120.0 / 256, 0.08);
 }
 
 }
