@@ -168,10 +168,11 @@ TEST_F(TrainingTest, OneLarvaTrainsAMixPerFrameAndTheOthersHoldItsPriceBack)
     training.larvaMix.setWeight(UnitTypes::Zerg_Drone, 1.0);
     training.larvaMix.setWeight(UnitTypes::Zerg_Zergling, 1.0);
     training.larvaMix.setWeight(UnitTypes::Zerg_Overlord, -2.0); // ignored, also in the average
-    add(UnitTypes::Zerg_Spawning_Pool, {800, 800});
     std::vector<Unit> larvae;
     for (int i = 0; i < 3; ++i)
         larvae.push_back(add(UnitTypes::Zerg_Larva, {300 + 10 * i, 300}));
+    // Either choice must be one the game takes: Zerglings need a Spawning Pool.
+    add(UnitTypes::Zerg_Spawning_Pool, {700, 700});
     recordUnits();
     setBudget(1000, 0);
     Cost reserve{0, 0};
@@ -246,11 +247,8 @@ TEST_F(TrainingTest, CarriersFillUpToTheirCapacity)
 TEST_F(TrainingTest, LurkersMorphFromTheOldestHydralisksOnlyWhenWanted)
 {
     setSupply(Races::Zerg, 10, 100);
-    add(UnitTypes::Zerg_Hydralisk_Den, {800, 800});
-    auto& researched = me().researched;
-    const auto lurkerAspect = static_cast<std::size_t>(TechTypes::Lurker_Aspect.getID());
-    researched.resize(std::max(researched.size(), lurkerAspect + 1));
-    researched[lurkerAspect] = true;
+    // The game takes the morph only with the research done and the price in hand.
+    me().researched[static_cast<std::size_t>(TechTypes::Lurker_Aspect.getID())] = true;
     const Unit younger = add(UnitTypes::Zerg_Hydralisk, {300, 300});
     const Unit older = add(UnitTypes::Zerg_Hydralisk, {400, 300});
     recordUnits();
