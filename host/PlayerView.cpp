@@ -3,6 +3,7 @@
 #include "host/ViewBullet.h"
 #include "host/ViewPlayer.h"
 #include "host/ViewUnit.h"
+#include "host/rules/PsiField.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -392,19 +393,10 @@ bool PlayerView::hasCreep(int tileX, int tileY) const { return world_.creep().at
 
 bool PlayerView::hasPower(int tileX, int tileY, BWAPI::UnitType type) const
 {
-    // A Pylon powers an ellipse 8 tiles wide and 5 tiles high on each side of its centre.
-    BWAPI::Position centre = type == BWAPI::UnitTypes::None
-                                 ? BWAPI::Position(tileX * 32 + 16, tileY * 32 + 16)
-                                 : BWAPI::Position(tileX * 32 + type.tileWidth() * 16, tileY * 32 + type.tileHeight() * 16);
-    for (const UnitState& unit : world_.units()) {
-        if (!unit.exists || !unit.completed || unit.player != self_ || unit.type != BWAPI::UnitTypes::Protoss_Pylon)
-            continue;
-        double dx = (centre.x - unit.position.x) / 256.0;
-        double dy = (centre.y - unit.position.y) / 160.0;
-        if (dx * dx + dy * dy < 1.0)
-            return true;
-    }
-    return false;
+    // A tile asked about without a type is judged as the corner of a Photon Cannon's 2 x 2 footprint.
+    if (type == BWAPI::UnitTypes::None)
+        type = BWAPI::UnitTypes::Protoss_Photon_Cannon;
+    return PsiField::isPowered(world_, self_, type, BWAPI::TilePosition(tileX, tileY));
 }
 
 const std::vector<BWAPI::TilePosition>& PlayerView::getStartLocations() const { return world_.map().startLocations; }

@@ -1,4 +1,5 @@
 #include "host/rules/Construction.h"
+#include "host/rules/PsiField.h"
 #include "host/rules/Requirements.h"
 #include "host/rules/UnitGeometry.h"
 
@@ -16,9 +17,6 @@ namespace UnitTypes = BWAPI::UnitTypes;
 constexpr int kSiteReach = 16;
 // Town halls keep this many tiles from minerals and geysers.
 constexpr int kResourceGap = 3;
-// A Pylon powers an ellipse this wide and high around its centre, in pixels.
-constexpr int kPowerHalfWidth = 256;
-constexpr int kPowerHalfHeight = 160;
 constexpr int kColonyCreepTiles = 6;
 constexpr int kHatcheryCreepTiles = 10;
 
@@ -36,20 +34,6 @@ bool tilesOverlap(BWAPI::TilePosition a, BWAPI::UnitType at, BWAPI::TilePosition
 {
     return a.x - margin < b.x + bt.tileWidth() && b.x < a.x + at.tileWidth() + margin && a.y - margin < b.y + bt.tileHeight() &&
            b.y < a.y + at.tileHeight() + margin;
-}
-
-bool isPowered(const World& world, int player, BWAPI::UnitType type, BWAPI::TilePosition tile)
-{
-    const BWAPI::Position centre = centreOnTiles(type, tile);
-    for (const auto& unit : world.units()) {
-        if (!unit.exists || !unit.completed || unit.player != player || unit.type != UnitTypes::Protoss_Pylon)
-            continue;
-        const double dx = static_cast<double>(centre.x - unit.position.x) / kPowerHalfWidth;
-        const double dy = static_cast<double>(centre.y - unit.position.y) / kPowerHalfHeight;
-        if (dx * dx + dy * dy <= 1.0)
-            return true;
-    }
-    return false;
 }
 
 bool needsCreep(BWAPI::UnitType type)
@@ -87,7 +71,7 @@ bool Construction::canPlace(const World& world, int player, BWAPI::UnitType type
             if (needsCreep(type) ? !creep : (creep && type.getRace() != BWAPI::Races::Zerg))
                 return false;
         }
-    if (type.requiresPsi() && !isPowered(world, player, type, tile))
+    if (type.requiresPsi() && !PsiField::isPowered(world, player, type, tile))
         return false;
     const Box site{tile.x * 32, tile.y * 32, (tile.x + type.tileWidth()) * 32 - 1, (tile.y + type.tileHeight()) * 32 - 1};
     for (const auto& unit : world.units()) {
@@ -347,7 +331,7 @@ void Construction::updatePower(World& world)
     for (std::size_t id = 0; id < world.units().size(); ++id) {
         auto& unit = world.unit(static_cast<int>(id));
         if (unit.exists && unit.type.requiresPsi())
-            unit.powered = isPowered(world, unit.player, unit.type, tileOf(unit));
+            unit.powered = PsiField::isPowered(world, unit.player, unit.type, tileOf(unit));
     }
 }
 
