@@ -1,8 +1,15 @@
 // Writes a PNG of the bot's analysis of a map: terrain shaded by altitude, areas coloured, tiny
 // regions grey, chokepoints in red with their ends joined, bases with their depot, minerals and
-// geysers. Usage: map_picture MAP_FILE_OR_FOLDER OUTPUT.png [PIXELS_PER_WALK_CELL]
+// geysers; with --walls, also the walls the searches plan for the first start location: the forge
+// fast-expand wall (magenta), the Terran main wall (orange) and natural wall with its Bunker (yellow).
+// Usage: map_picture MAP_FILE_OR_FOLDER OUTPUT.png [PIXELS_PER_WALK_CELL] [--walls]
 #include "MapGameSource.h"
 
+#include "core/InformationManager.h"
+#include "economy/BuildingPlacementManager.h"
+#include "economy/walls/FfeWallSearch.h"
+#include "economy/walls/TerranWallSearch.h"
+#include "map/BaseState.h"
 #include "map/terrain/Map.h"
 
 #include <cairo.h>
@@ -51,6 +58,33 @@ public:
         paintChokePoints();
         paintBases();
         paintAreaLabels();
+    }
+
+    // The wall buildings the searches stored, outlined in each wall's colour.
+    void paintWalls(const BuildingPlacementManager& placement)
+    {
+        using namespace BWAPI::UnitTypes;
+        using Pieces = std::vector<std::pair<BWAPI::UnitType, BWAPI::TilePosition>>;
+        const auto outline = [&](const Pieces& pieces, Colour c) {
+            for (const auto& [type, tile] : pieces)
+                if (tile.isValid())
+                    box(tile, {type.tileWidth(), type.tileHeight()}, c, false);
+        };
+        if (const auto& wall = placement.ffeWall)
+        {
+            Pieces pieces = {{Protoss_Gateway, wall->gateway}, {Protoss_Forge, wall->forge}, {Protoss_Pylon, wall->pylon}};
+            for (const BWAPI::TilePosition cannon : wall->cannons)
+                pieces.emplace_back(Protoss_Photon_Cannon, cannon);
+            outline(pieces, {1, 0.2, 1});
+        }
+        if (const auto& wall = placement.terranMainWall)
+            outline({{Terran_Barracks, wall->barracks}, {Terran_Supply_Depot, wall->depot},
+                     {Terran_Supply_Depot, wall->secondDepot}, {Terran_Factory, wall->factory}},
+                    {1, 0.55, 0});
+        if (const auto& wall = placement.terranNaturalWall)
+            outline({{Terran_Barracks, wall->barracks}, {Terran_Supply_Depot, wall->depot},
+                     {Terran_Supply_Depot, wall->secondDepot}, {Terran_Bunker, wall->bunker}},
+                    {1, 1, 0});
     }
 
     bool write(const std::filesystem::path& path) { return cairo_surface_write_to_png(surface_, path.string().c_str()) == CAIRO_STATUS_SUCCESS; }
@@ -168,22 +202,38 @@ private:
 };
 }
 
+// The bot's own state at game start, then every wall search against Zerglings.
+const BuildingPlacementManager& planWalls()
+{
+    InformationManager::instance().update();
+    BaseState::instance().initialize();
+    BuildingPlacementManager& placement = BuildingPlacementManager::instance();
+    placement.initializePowerOffsets();
+    std::printf("forge wall: %s, Terran main wall: %s, Terran natural wall: %s\n", findFfePositioning() ? "yes" : "no",
+                findTerranMainWall(BWAPI::UnitTypes::Zerg_Zergling, false) ? "yes" : "no",
+                findTerranNaturalWall(BWAPI::UnitTypes::Zerg_Zergling, true) ? "yes" : "no");
+    return placement;
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::fprintf(stderr, "usage: %s MAP_FILE_OR_FOLDER OUTPUT.png [PIXELS_PER_WALK_CELL]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s MAP_FILE_OR_FOLDER OUTPUT.png [PIXELS_PER_WALK_CELL] [--walls]\n", argv[0]);
         return 2;
     }
     try
     {
-        const int scale = argc > 3 ? std::max(1, std::atoi(argv[3])) : 2;
-        MapGameSource source(argv[1]);
+        const bool walls = std::string(argv[argc - 1]) == "--walls";
+        const int scale = argc > 3 && std::string(argv[3]) != "--walls" ? std::max(1, std::atoi(argv[3])) : 2;
+        MapGameSource source(argv[1], walls);
         Terrain::Map& map = Terrain::Map::Instance();
         map.Initialize(&source.game());
         map.SnapBasesToStartLocations();
         Painter painter(map, scale);
         painter.paint();
+        if (walls)
+            painter.paintWalls(planWalls());
         if (!painter.write(argv[2]))
         {
             std::fprintf(stderr, "cannot write %s\n", argv[2]);

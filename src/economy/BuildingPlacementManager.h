@@ -2,6 +2,7 @@
 
 #include "core/Singleton.h"
 #include "economy/FfeWallSolution.h"
+#include "economy/PlacementGrid.h"
 #include "economy/TerranWallSolutions.h"
 
 #include <BWAPI.h>
@@ -17,7 +18,9 @@ namespace Terrain
 class Base;
 }
 
-// Where buildings go: spots stored ahead per type and per base, and tiles reserved by openings.
+// Where buildings go: the defence spots of every base, tiles chosen ahead per building type, the
+// tiles reserved by proxy openings and the stored walls; and the queries that turn them, or a
+// search, into a build tile. A query that finds nothing answers TilePositions::None.
 class BuildingPlacementManager : public Singleton<BuildingPlacementManager>
 {
     friend class Singleton<BuildingPlacementManager>;
@@ -35,28 +38,75 @@ public:
     BWAPI::TilePosition reservedPylonTile = BWAPI::TilePositions::None;      // proxy-gate opening
     std::array<BWAPI::TilePosition, 2> reservedBarracksTiles = {BWAPI::TilePositions::None,
                                                                 BWAPI::TilePositions::None};
+    std::optional<FfeWallSolution> ffeWall; // the stored forge fast-expand wall
+    // The cannon group and pylon spot the wall's base had before the wall replaced them.
     std::vector<BWAPI::TilePosition> pendingCannonTiles;
     BWAPI::TilePosition pendingPylonTile = BWAPI::TilePositions::None;
-    std::optional<FfeWallSolution> ffeWall; // the stored forge fast-expand wall
     std::optional<MainWallSolution> terranMainWall;
     std::optional<NaturalWallSolution> terranNaturalWall;
 
+    // Game start: the psi-field shapes and the defence spots of the own race.
     void onStart();
-    void draw() const;
+    void initializePowerOffsets();
+    void computeCannonSpots();
+    void computeTurretSpots();
+    void computeCreepColonySpots();
 
-    // Where a new building of the type would go now; TilePositions::None when nowhere.
-    BWAPI::TilePosition getBuildingLocation(BWAPI::UnitType type);
-    // The defence spots of one base, each TilePositions::None when it cannot be used now.
-    BWAPI::TilePosition getCannonPylonLocation(const Terrain::Base* base);
-    BWAPI::TilePosition getCannonLocation(const Terrain::Base* base);
-    BWAPI::TilePosition getTurretLocation(const Terrain::Base* base);
-    BWAPI::TilePosition getCreepColonyLocation(const Terrain::Base* base);
-
-    // The stored Terran wall stands; an open natural wall counts only when accepted.
+    // Walls found by the wall-in searches.
+    void storeFfeWall(const FfeWallSolution& solution);
+    // Gives the wall's base back the cannon group it had before the wall was stored.
+    void commitFfeCannonPositions();
+    void storeTerranNaturalWall(const NaturalWallSolution& solution);
+    bool isFfeWallComplete() const;
     bool isTerranWallComplete(bool acceptOpenNaturalWall) const;
-    // Whether a Pylon at pylonTile would power a building of the type at buildingTile.
+    void clearPositions(BWAPI::UnitType type);
+
+    // Psi power: which tiles own completed Pylons power for the type, and whether a Pylon at one
+    // tile would power the type at another.
+    PlacementGrid powerGrid(BWAPI::UnitType type) const;
     bool isPoweredBy(BWAPI::UnitType type, BWAPI::TilePosition pylonTile, BWAPI::TilePosition buildingTile) const;
+
+    // Build tiles for new buildings.
+    BWAPI::TilePosition getBuildingLocation(BWAPI::UnitType type);
+    BWAPI::TilePosition getCannonPylonLocation(const Terrain::Base* base) const;
+    BWAPI::TilePosition getCannonLocation(const Terrain::Base* base) const;
+    BWAPI::TilePosition getTurretLocation(const Terrain::Base* base) const;
+    BWAPI::TilePosition getCreepColonyLocation(const Terrain::Base* base) const;
+    BWAPI::TilePosition pylonSearchStart(const Terrain::Base* base) const;
+    BWAPI::TilePosition findPylonNear(const PlacementGrid& blockedGrid, const PlacementGrid& resourceGrid,
+                                      BWAPI::TilePosition start) const;
+    BWAPI::TilePosition findLocationNear(const PlacementGrid& blockedGrid, const PlacementGrid& resourceGrid,
+                                         BWAPI::UnitType type, BWAPI::TilePosition start) const;
+
+    // Protoss openings: tiles chosen ahead at a proxy or at the main's chokepoint.
+    BWAPI::TilePosition findProxyGatewayTiles();
+    void findMainGatewayTiles();
+    void findGatewayCannonTiles(bool withCannon);
+    void findShieldBatteryTile();
+
+    // Zerg defences and extra hatcheries; the colony search answers how many tiles it stored.
+    int findCreepColonyTiles(const Terrain::Base* base, int count);
+    void findHatcheryTile(const Terrain::Base* base);
+
+    // Terran openings and defences; each stores and returns the tile it chose.
+    BWAPI::TilePosition findProxyBarracksTiles();
+    BWAPI::TilePosition findBunkerTile(bool includeNatural);
+    BWAPI::TilePosition findDefensiveBunkerTile();
+    BWAPI::TilePosition findTurretTiles();
+    BWAPI::TilePosition findDefensiveBarracksTile(BWAPI::TilePosition bunkerTile = BWAPI::TilePositions::None,
+                                                  BWAPI::TilePosition barracksTile = BWAPI::TilePositions::None);
+    BWAPI::TilePosition findCommandCenterTile();
+
+    void draw() const;
 
 private:
     BuildingPlacementManager() = default;
+
+    // The base whose cannon group a forge fast-expand wall replaces.
+    const Terrain::Base* ffeBase() const;
+    const std::set<BWAPI::TilePosition>* powerOffsets(BWAPI::UnitType type) const;
+    BWAPI::TilePosition psiBuildingLocation(const PlacementGrid& blockedGrid, const PlacementGrid& resourceGrid,
+                                            BWAPI::UnitType type) const;
+    template <class Search>
+    BWAPI::TilePosition searchPlannedBases(Search&& search) const;
 };

@@ -146,10 +146,37 @@ bool Gap::isPassable(BWAPI::UnitType type) const
     }
 }
 
+int Gap::horizontalBlockers(BWAPI::UnitType blockerType, BWAPI::UnitType stoppedType) const
+{
+    const int blockerWidth = unitWidth(blockerType);
+    return std::max(0, (std::abs(x2 - x1) + blockerWidth) / (unitWidth(stoppedType) - 1 + blockerWidth));
+}
+
+int Gap::verticalBlockers(BWAPI::UnitType blockerType, BWAPI::UnitType stoppedType) const
+{
+    const int blockerHeight = unitHeight(blockerType);
+    return std::max(0, (std::abs(y2 - y1) + blockerHeight) / (unitHeight(stoppedType) - 1 + blockerHeight));
+}
+
+int Gap::blockerCount(BWAPI::UnitType blockerType, BWAPI::UnitType stoppedType) const
+{
+    switch (kind)
+    {
+    case Horizontal:
+        return horizontalBlockers(blockerType, stoppedType);
+    case Vertical:
+        return verticalBlockers(blockerType, stoppedType);
+    case Diagonal:
+        return std::max(horizontalBlockers(blockerType, stoppedType), verticalBlockers(blockerType, stoppedType));
+    default:
+        return 0;
+    }
+}
+
 std::vector<BWAPI::Position> Gap::blockHorizontally(BWAPI::UnitType blockerType, BWAPI::UnitType stoppedType) const
 {
     const int blockerWidth = unitWidth(blockerType);
-    const int count = (std::abs(x2 - x1) + blockerWidth) / (unitWidth(stoppedType) - 1 + blockerWidth);
+    const int count = horizontalBlockers(blockerType, stoppedType);
     std::vector<BWAPI::Position> positions;
     if (count <= 0)
         return positions;
@@ -162,7 +189,7 @@ std::vector<BWAPI::Position> Gap::blockHorizontally(BWAPI::UnitType blockerType,
 std::vector<BWAPI::Position> Gap::blockVertically(BWAPI::UnitType blockerType, BWAPI::UnitType stoppedType) const
 {
     const int blockerHeight = unitHeight(blockerType);
-    const int count = (std::abs(y2 - y1) + blockerHeight) / (unitHeight(stoppedType) - 1 + blockerHeight);
+    const int count = verticalBlockers(blockerType, stoppedType);
     std::vector<BWAPI::Position> positions;
     if (count <= 0)
         return positions;

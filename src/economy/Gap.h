@@ -90,11 +90,15 @@ public:
     int width() const;
     bool isPassable(BWAPI::UnitType type) const;
     std::vector<BWAPI::Position> blockingPositions(BWAPI::UnitType blockerType, BWAPI::UnitType stoppedType) const;
+    // How many blockers blockingPositions places, without placing them.
+    int blockerCount(BWAPI::UnitType blockerType, BWAPI::UnitType stoppedType) const;
     std::vector<BWAPI::Position> placeUnits(const std::vector<BWAPI::UnitType>& unitTypes, BWAPI::UnitType stoppedType,
                                             bool stopWhenClosed, bool requireClosed) const;
     std::pair<BWAPI::Position, BWAPI::Position> centerLine() const;
 
 private:
+    int horizontalBlockers(BWAPI::UnitType blockerType, BWAPI::UnitType stoppedType) const;
+    int verticalBlockers(BWAPI::UnitType blockerType, BWAPI::UnitType stoppedType) const;
     std::vector<BWAPI::Position> blockHorizontally(BWAPI::UnitType blockerType, BWAPI::UnitType stoppedType) const;
     std::vector<BWAPI::Position> blockVertically(BWAPI::UnitType blockerType, BWAPI::UnitType stoppedType) const;
     void moveOntoDiagonalByX(std::vector<BWAPI::Position>& positions) const;

@@ -10,6 +10,7 @@ namespace
 using BWAPI::Position;
 using BWAPI::UnitTypes::Protoss_Probe;
 using BWAPI::UnitTypes::Protoss_Zealot;
+using BWAPI::UnitTypes::Terran_Marine;
 using BWAPI::UnitTypes::Terran_SCV;
 using BWAPI::UnitTypes::Zerg_Zergling;
 
@@ -141,3 +142,17 @@ TEST(Gap, DiagonalBlockersStandOnTheDiagonal)
         EXPECT_NEAR(p.y - gap.y1, p.x - gap.x1, 1);
 }
 } // namespace
+
+TEST(Gap, BlockerCountMatchesThePlacedBlockersForEveryShape)
+{
+    const BWAPI::UnitType pairs[][2] = {{Protoss_Zealot, Zerg_Zergling}, {Terran_Marine, Zerg_Zergling},
+                                        {Terran_Marine, Protoss_Zealot}};
+    for (int dx = -150; dx <= 150; dx += 7)
+        for (int dy = -150; dy <= 150; dy += 11)
+        {
+            const Gap gap({0, 0, 63, 47}, {dx, dy, dx + 40, dy + 30});
+            for (const auto& [blocker, stopped] : pairs)
+                EXPECT_EQ(gap.blockerCount(blocker, stopped), static_cast<int>(gap.blockingPositions(blocker, stopped).size()))
+                    << dx << "," << dy;
+        }
+}

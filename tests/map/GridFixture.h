@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-// A fake game whose terrain is drawn in build tiles: '.' walkable, '#' not, 'x' walkable but for one
-// walk cell in its top-left corner.
+// A fake game whose terrain is drawn in build tiles: '.' walkable and buildable, '#' neither, 'x'
+// walkable but for one walk cell in its top-left corner, 'c' buildable with creep, 'r' walkable but
+// not buildable (a ramp).
 class DrawnTerrainGame : public fake::FakeGame
 {
 public:
@@ -22,8 +23,14 @@ public:
         const char tile = tileAt(walkX / 4, walkY / 4);
         if (tile == 'x')
             return walkX % 4 != 0 || walkY % 4 != 0;
-        return tile == '.';
+        return tile == '.' || tile == 'c' || tile == 'r';
     }
+    bool isBuildable(int tileX, int tileY, bool) const override
+    {
+        const char tile = tileAt(tileX, tileY);
+        return tile == '.' || tile == 'x' || tile == 'c';
+    }
+    bool hasCreep(int tileX, int tileY) const override { return tileAt(tileX, tileY) == 'c'; }
     bool isVisible(int, int) const override { return true; }
 
 private:

@@ -26,6 +26,9 @@ public:
     BWAPI::TilePosition initialTile{0, 0};
     bool completed = true;
     bool underAttack = false;
+    bool lifted = false;
+    BWAPI::Order order = BWAPI::Orders::None;
+    BWAPI::Position orderTargetPosition{0, 0};
     std::vector<BWAPI::UnitType> trainingQueue;
     std::vector<BWAPI::UnitCommand> commands;
 
@@ -83,9 +86,9 @@ public:
     Unitset getLarva() const override { return {}; }
     Position getRallyPosition() const override { return {}; }
     UnitInterface* getRallyUnit() const override { return {}; }
-    Order getOrder() const override { return BWAPI::Orders::None; }
+    Order getOrder() const override { return order; }
     UnitInterface* getOrderTarget() const override { return {}; }
-    Position getOrderTargetPosition() const override { return {}; }
+    Position getOrderTargetPosition() const override { return orderTargetPosition; }
     Order getSecondaryOrder() const override { return BWAPI::Orders::None; }
     UnitInterface* getTarget() const override { return {}; }
     Position getTargetPosition() const override { return {}; }
@@ -113,7 +116,7 @@ public:
     bool isIdle() const override { return {}; }
     bool isInterruptible() const override { return {}; }
     bool isInvincible() const override { return {}; }
-    bool isLifted() const override { return {}; }
+    bool isLifted() const override { return lifted; }
     bool isLoaded() const override { return {}; }
     bool isMorphing() const override { return {}; }
     bool isMoving() const override { return {}; }

@@ -1,0 +1,128 @@
+// Benchmarks of the wall-in searches, run in the game's first frames:
+//   FfeWall/<map>              the forge fast-expand wall at a Protoss bot's natural
+//   FfeWallNoCompletion        a search whose every candidate fails to complete (bounded)
+//   TerranMainWall/<map>       Barracks and depots at the main ramp
+//   TerranNaturalWall/<map>    Barracks, depots and a Bunker at the natural
+#include "core/InformationManager.h"
+#include "economy/BuildingPlacementManager.h"
+#include "economy/walls/FfeWallSearch.h"
+#include "economy/walls/TerranWallSearch.h"
+#include "host/MapReader.h"
+#include "host/PlayerView.h"
+#include "host/World.h"
+#include "map/BaseState.h"
+#include "map/terrain/Map.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace
+{
+// A game at its first frame, the bot's analysis done, as the searches see it.
+class WallBenchWorld
+{
+public:
+    WallBenchWorld(const std::string& mapFile, BWAPI::Race race)
+        : world(host::MapReader::readPath(std::filesystem::path(QUORVEX_SOURCE_DIR) / "maps" / mapFile))
+    {
+        world.addPlayer({"Quorvex", race, BWAPI::PlayerTypes::Player});
+        world.addPlayer({"Enemy", BWAPI::Races::Zerg, BWAPI::PlayerTypes::Computer});
+        world.startGame();
+        view = std::make_unique<host::PlayerView>(world, 0);
+        BWAPI::BroodwarPtr = view.get();
+        Terrain::Map::Instance().Initialize(BWAPI::BroodwarPtr);
+        Terrain::Map::Instance().SnapBasesToStartLocations();
+        Terrain::Map::Instance().EnablePathUpdate();
+        InformationManager::instance().update();
+        BaseState::instance().initialize();
+        BuildingPlacementManager::instance().onStart();
+    }
+
+    ~WallBenchWorld()
+    {
+        InformationManager& information = InformationManager::instance();
+        information.allUnits.clear();
+        information.myUnits.clear();
+        information.neutralUnits.clear();
+        information.enemyUnits.clear();
+        BWAPI::BroodwarPtr = nullptr;
+    }
+
+    host::World world;
+    std::unique_ptr<host::PlayerView> view;
+};
+
+void ffeWall(benchmark::State& state, const char* map)
+{
+    WallBenchWorld game(map, BWAPI::Races::Protoss);
+    bool found = false;
+    for (auto _ : state)
+        found = findFfePositioning();
+    state.counters["found"] = found;
+}
+
+void terranMainWall(benchmark::State& state, const char* map)
+{
+    WallBenchWorld game(map, BWAPI::Races::Terran);
+    bool found = false;
+    for (auto _ : state)
+        found = findTerranMainWall(BWAPI::UnitTypes::Zerg_Zergling, false);
+    state.counters["found"] = found;
+    const auto& wall = BuildingPlacementManager::instance().terranMainWall;
+    state.counters["buildings"] = wall ? 1 + wall->depot.isValid() + wall->secondDepot.isValid() + wall->factory.isValid() : 0;
+}
+
+void terranNaturalWall(benchmark::State& state, const char* map)
+{
+    WallBenchWorld game(map, BWAPI::Races::Terran);
+    bool found = false;
+    for (auto _ : state)
+        found = findTerranNaturalWall(BWAPI::UnitTypes::Zerg_Zergling, true);
+    state.counters["found"] = found;
+}
+
+// The natural's wall candidates with a grid that allows only their own Gateway and Forge tiles:
+// the walls are still found, but almost no Pylon or cannon fits behind them, so completions fail.
+void ffeWallNoCompletion(benchmark::State& state)
+{
+    WallBenchWorld game("duel-ridge.qmap", BWAPI::Races::Protoss);
+    const FfeChokepoints chokepoints = ffeChokepoints();
+    const Terrain::ChokePoint* chokepoint = chokepoints.enemyFacing.front();
+    const TileBox box = chokepointEndsBox(chokepoint).grown(8, 6).clampedToMap();
+    const auto [first, second] = chokepointSides(chokepoint, box.grown(3, 2));
+    const std::vector<const UnitInfo*> neutrals = neutralsNearBox(box);
+    WallPlacementGrid grid = buildChokepointGrid(chokepoint, chokepoints.wallBase);
+    WallGraphCache cache;
+    const WallProblem problem{chokepoints.wallBase, &first, &second, &neutrals, &cache};
+    WallPlacementGrid work = grid;
+    const std::vector<FfeWallSolution> candidates = generateFfeCandidates(work, problem, box);
+    WallPlacementGrid onlyWalls;
+    for (const FfeWallSolution& candidate : candidates)
+    {
+        markInGrid(BWAPI::UnitTypes::Protoss_Gateway, candidate.gateway, onlyWalls, 1);
+        markInGrid(BWAPI::UnitTypes::Protoss_Forge, candidate.forge, onlyWalls, 1);
+    }
+    bool found = false;
+    for (auto _ : state)
+    {
+        WallGraphCache fresh;
+        const WallProblem failing{chokepoints.wallBase, &first, &second, &neutrals, &fresh};
+        found = searchFfeWall(onlyWalls, failing, box).has_value();
+    }
+    state.counters["candidates"] = static_cast<double>(candidates.size());
+    state.counters["found"] = found;
+}
+} // namespace
+
+BENCHMARK_CAPTURE(ffeWall, duel_ridge, "duel-ridge.qmap")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ffeWall, quad_crossing, "quad-crossing.qmap")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ffeWall, great_expanse, "great-expanse.qmap")->Unit(benchmark::kMillisecond);
+BENCHMARK(ffeWallNoCompletion)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(terranMainWall, duel_ridge, "duel-ridge.qmap")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(terranMainWall, quad_crossing, "quad-crossing.qmap")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(terranMainWall, great_expanse, "great-expanse.qmap")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(terranNaturalWall, duel_ridge, "duel-ridge.qmap")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(terranNaturalWall, quad_crossing, "quad-crossing.qmap")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(terranNaturalWall, great_expanse, "great-expanse.qmap")->Unit(benchmark::kMillisecond);

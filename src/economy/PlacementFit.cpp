@@ -1,0 +1,254 @@
+#include "economy/PlacementFit.h"
+
+#include "combat/TacticsManager.h"
+#include "core/Util.h"
+#include "economy/WorkerManager.h"
+#include "map/BaseState.h"
+#include "map/WalkabilityGrid.h"
+#include "map/terrain/Base.h"
+#include "map/terrain/Map.h"
+
+#include <algorithm>
+
+using namespace BWAPI;
+
+namespace
+{
+auto& baseState = BaseState::instance();
+auto& tacticsManager = TacticsManager::instance();
+auto& walkabilityGrid = WalkabilityGrid::instance();
+auto& workerManager = WorkerManager::instance();
+
+// A clump of buildings this large is refused: units could no longer walk around it.
+constexpr int kLargestBlob = 48;
+
+constexpr int kNeighbourX[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+constexpr int kNeighbourY[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+
+// A small set of tiles by flat index, kept sorted: clumps and rings hold a few dozen tiles.
+class TileSet
+{
+public:
+    bool contains(int index) const { return std::binary_search(indices.begin(), indices.end(), index); }
+    bool insert(int index)
+    {
+        const auto at = std::lower_bound(indices.begin(), indices.end(), index);
+        if (at != indices.end() && *at == index)
+            return false;
+        indices.insert(at, index);
+        return true;
+    }
+    std::size_t size() const { return indices.size(); }
+    bool empty() const { return indices.empty(); }
+    const std::vector<int>& all() const { return indices; }
+
+private:
+    std::vector<int> indices;
+};
+
+int tileIndex(int x, int y) { return PlacementGrid::index(x, y); }
+int indexX(int index) { return index % PlacementGrid::width; }
+int indexY(int index) { return index / PlacementGrid::width; }
+
+// The footprint and, for the types that have one, the add-on slot.
+std::vector<TilePosition> footprintTiles(UnitType type, int x, int y)
+{
+    std::vector<TilePosition> tiles;
+    for (int ty = y; ty < y + type.tileHeight(); ++ty)
+        for (int tx = x; tx < x + type.tileWidth(); ++tx)
+            tiles.emplace_back(tx, ty);
+    if (hasAddonSlot(type))
+    {
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 2; ++i)
+                tiles.emplace_back(x + type.tileWidth() + i, y + type.tileHeight() - 2 + j);
+    }
+    return tiles;
+}
+
+bool isTileFree(const PlacementGrid& blockedGrid, const PlacementGrid& resourceGrid, UnitType type, TilePosition tile)
+{
+    if (!isTileOnMap(tile.x, tile.y) || !Broodwar->isBuildable(tile, false))
+        return false;
+    if (!type.isResourceDepot() && Broodwar->hasCreep(tile) != type.requiresCreep())
+        return false;
+    return !blockedGrid.at(tile.x, tile.y) && !resourceGrid.at(tile.x, tile.y);
+}
+
+// The new building and every blocked tile it touches, directly or through other blocked tiles.
+// Stops early once a non-cannon clump reaches the limit.
+TileSet blockedBlob(const PlacementGrid& blockedGrid, UnitType type, const std::vector<TilePosition>& footprint)
+{
+    TileSet blob;
+    std::vector<int> queue;
+    for (const TilePosition tile : footprint)
+    {
+        if (blob.insert(tileIndex(tile.x, tile.y)))
+            queue.push_back(tileIndex(tile.x, tile.y));
+    }
+    const bool limited = type != UnitTypes::Protoss_Photon_Cannon;
+    for (std::size_t next = 0; next < queue.size(); ++next)
+    {
+        if (limited && blob.size() >= kLargestBlob)
+            break;
+        const int x = indexX(queue[next]), y = indexY(queue[next]);
+        for (int k = 0; k < 8; ++k)
+        {
+            const int nx = x + kNeighbourX[k], ny = y + kNeighbourY[k];
+            if (isTileOnMap(nx, ny) && blockedGrid.at(nx, ny) && blob.insert(tileIndex(nx, ny)))
+                queue.push_back(tileIndex(nx, ny));
+        }
+    }
+    return blob;
+}
+
+// The tiles around the blob; false as soon as one lies off the map, since the ring must be walkable.
+bool outerRing(const TileSet& blob, TileSet& ring)
+{
+    for (const int index : blob.all())
+    {
+        const int x = indexX(index), y = indexY(index);
+        for (int k = 0; k < 8; ++k)
+        {
+            const int nx = x + kNeighbourX[k], ny = y + kNeighbourY[k];
+            if (!isTileOnMap(nx, ny))
+                return false;
+            if (!blob.contains(tileIndex(nx, ny)))
+                ring.insert(tileIndex(nx, ny));
+        }
+    }
+    return true;
+}
+
+bool isRingConnected(const TileSet& ring)
+{
+    if (ring.empty())
+        return true;
+    TileSet reached;
+    std::vector<int> queue{ring.all().front()};
+    reached.insert(queue.front());
+    for (std::size_t next = 0; next < queue.size(); ++next)
+    {
+        const int x = indexX(queue[next]), y = indexY(queue[next]);
+        for (int k = 0; k < 8; ++k)
+        {
+            const int neighbour = tileIndex(x + kNeighbourX[k], y + kNeighbourY[k]);
+            if (ring.contains(neighbour) && reached.insert(neighbour))
+                queue.push_back(neighbour);
+        }
+    }
+    return reached.size() == ring.size();
+}
+
+bool leavesWalkableRing(const PlacementGrid& blockedGrid, UnitType type, const std::vector<TilePosition>& footprint)
+{
+    const TileSet blob = blockedBlob(blockedGrid, type, footprint);
+    if (type != UnitTypes::Protoss_Photon_Cannon && blob.size() >= kLargestBlob)
+        return false;
+    TileSet ring;
+    if (!outerRing(blob, ring) || !isRingConnected(ring))
+        return false;
+    return std::ranges::all_of(ring.all(), [](int index) {
+        return walkabilityGrid.isTerrainWalkable(indexX(index), indexY(index));
+    });
+}
+
+bool isAnyWalkCellInAreaOrControlled(const Terrain::Area* area, int x, int y)
+{
+    const auto& map = Terrain::Map::Instance();
+    for (int j = 0; j < 4; ++j)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            const Terrain::Area* cellArea = map.GetArea(WalkPosition(4 * x + i, 4 * y + j));
+            if (cellArea && (cellArea == area || baseState.controlledAreas.contains(cellArea)))
+                return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+bool canBuildAt(const PlacementGrid& blockedGrid, const PlacementGrid& resourceGrid, UnitType type, bool checkRing,
+                int x, int y)
+{
+    const std::vector<TilePosition> footprint = footprintTiles(type, x, y);
+    for (const TilePosition tile : footprint)
+    {
+        if (!isTileFree(blockedGrid, resourceGrid, type, tile))
+            return false;
+    }
+    return !checkRing || leavesWalkableRing(blockedGrid, type, footprint);
+}
+
+bool canPlaceWithMargin(UnitType type, const PlacementGrid& grid, int margin, int x, int y)
+{
+    const int w = type.tileWidth(), h = type.tileHeight();
+    for (int ty = y; ty < y + h; ++ty)
+    {
+        for (int tx = x; tx < x + w; ++tx)
+        {
+            if (isTileOnMap(tx, ty) && grid.at(tx, ty))
+                return false;
+        }
+    }
+    if (margin <= 0)
+        return true;
+    for (int ty = y - margin; ty < y + h + margin; ++ty)
+    {
+        const bool besideOnly = ty >= y && ty < y + h;
+        for (int tx = x - margin; tx < x + w + margin; ++tx)
+        {
+            if (besideOnly && tx == x)
+                tx = x + w;
+            if (!walkabilityGrid.isWalkable(tx, ty))
+                return false;
+        }
+    }
+    return true;
+}
+
+std::vector<TilePosition> ownPylonTiles()
+{
+    std::vector<TilePosition> tiles;
+    for (const Unit unit : Broodwar->self()->getUnits())
+    {
+        if (unit->getType() == UnitTypes::Protoss_Pylon)
+            tiles.push_back(unit->getTilePosition());
+    }
+    for (const auto& [worker, record] : workerManager.workers)
+    {
+        if (record.order->buildingType() == UnitTypes::Protoss_Pylon)
+            tiles.push_back(record.order->buildingTile());
+    }
+    return tiles;
+}
+
+std::vector<TilePosition> completedPylonTiles()
+{
+    std::vector<TilePosition> tiles;
+    for (const Unit unit : Broodwar->self()->getUnits())
+    {
+        if (unit->getType() == UnitTypes::Protoss_Pylon && unit->isCompleted())
+            tiles.push_back(unit->getTilePosition());
+    }
+    return tiles;
+}
+
+bool isInAreaOrControlled(const Terrain::Area* area, int x, int y)
+{
+    if (!isTileOnMap(x, y))
+        return false;
+    const Terrain::Area* tileArea = Terrain::Map::Instance().GetArea(TilePosition(x, y));
+    if (tileArea)
+        return tileArea == area || baseState.controlledAreas.contains(tileArea);
+    return isAnyWalkCellInAreaOrControlled(area, x, y);
+}
+
+int maxGroundDistanceToEnemyStarts(Position position)
+{
+    int longest = -1;
+    for (const Terrain::Base* base : tacticsManager.getPossibleEnemyStartBases())
+        longest = std::max(longest, groundDistance(position, base->Center()));
+    return longest;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "economy/PlacementGrid.h"
+
+#include <BWAPI.h>
+
+#include <vector>
+
+namespace Terrain
+{
+class Area;
+}
+
+// Whether a building fits at a tile: buildable ground with the right creep, free in both grids
+// (with the add-on slot), and, with `checkRing`, a walkable ring around the building and every
+// blocked structure it would touch, so that no passage is closed and no pocket sealed.
+bool canBuildAt(const PlacementGrid& blockedGrid, const PlacementGrid& resourceGrid, BWAPI::UnitType type,
+                bool checkRing, int x, int y);
+inline bool canBuildAt(const PlacementGrid& blockedGrid, const PlacementGrid& resourceGrid, BWAPI::UnitType type,
+                       bool checkRing, BWAPI::TilePosition tile)
+{
+    return canBuildAt(blockedGrid, resourceGrid, type, checkRing, tile.x, tile.y);
+}
+
+// The footprint's on-map tiles are free in the grid and, with a margin, a band of that many tiles
+// around it lies on the map and is walkable this frame.
+bool canPlaceWithMargin(BWAPI::UnitType type, const PlacementGrid& grid, int margin, int x, int y);
+
+// Own Pylons in any state, then the Pylon sites workers are about to build on.
+std::vector<BWAPI::TilePosition> ownPylonTiles();
+std::vector<BWAPI::TilePosition> completedPylonTiles();
+// The tile belongs to the area (or one of its walk cells does), or to a controlled area.
+bool isInAreaOrControlled(const Terrain::Area* area, int x, int y);
+// The longest ground distance to a possible enemy start; -1 when none can be measured.
+int maxGroundDistanceToEnemyStarts(BWAPI::Position position);

@@ -1,0 +1,464 @@
+#include "economy/walls/FfeWallSearch.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <deque>
+#include <tuple>
+
+#include "core/Configuration.h"
+#include "core/UnitInfo.h"
+#include "core/Util.h"
+#include "economy/BuildingPlacementManager.h"
+#include "map/BaseState.h"
+#include "map/terrain/Area.h"
+#include "map/terrain/Base.h"
+#include "map/terrain/ChokePoint.h"
+#include "map/terrain/Neutral.h"
+
+using namespace BWAPI;
+
+namespace
+{
+BaseState& baseState = BaseState::instance();
+BuildingPlacementManager& buildingPlacementManager = BuildingPlacementManager::instance();
+Configuration& configuration = Configuration::instance();
+
+constexpr int kCannonCount = 4;
+constexpr size_t kMaxCompletionAttempts = 48;
+// How far around the Gateway or the Pylon the completion looks for the Pylon and the cannons.
+constexpr int kCompletionReach = 8;
+
+int edgeDistanceBetween(UnitType a, TilePosition tileA, UnitType b, TilePosition tileB)
+{
+    return edgeDistance(a, buildingCenter(a, tileA), b, buildingCenter(b, tileB));
+}
+
+int distanceToDepot(UnitType type, TilePosition tile, const Terrain::Base* base)
+{
+    return edgeDistance(type, buildingCenter(type, tile), UnitTypes::Protoss_Nexus, base->Center());
+}
+
+bool tileBefore(TilePosition a, TilePosition b)
+{
+    return std::tie(a.x, a.y) < std::tie(b.x, b.y);
+}
+
+bool isValidFfe(const WallProblem& problem, const FfeWallSolution& solution)
+{
+    WallGraph local;
+    WallGraph& graph = evaluationGraph(problem, local);
+    graph.evaluateFfe(problem, solution);
+    return graph.valid;
+}
+
+// Evaluates a candidate and keeps it with its gaps when the wall holds.
+void appendIfValid(std::vector<FfeWallSolution>& candidates, const WallProblem& problem, FfeWallSolution candidate)
+{
+    WallGraph local;
+    WallGraph& graph = evaluationGraph(problem, local);
+    graph.evaluateFfe(problem, candidate);
+    if (!graph.valid)
+        return;
+    candidate.gaps = graph.path;
+    candidate.gapUnits = graph.gapUnits;
+    candidate.area = ffeWallArea(candidate);
+    candidates.push_back(std::move(candidate));
+}
+
+void addGatewayFirstCandidates(std::vector<FfeWallSolution>& candidates, WallPlacementGrid& grid,
+                               const WallProblem& problem, const TileBox& box)
+{
+    const auto forges = [&](TilePosition gateway) { return forgeCandidates(grid, gateway); };
+    forEachBuildingPair(grid, box, UnitTypes::Protoss_Gateway, UnitTypes::Protoss_Forge, forges,
+                        [&](TilePosition gateway, TilePosition forge) {
+                            FfeWallSolution candidate;
+                            candidate.base = problem.base;
+                            candidate.gateway = gateway;
+                            candidate.forge = forge;
+                            appendIfValid(candidates, problem, std::move(candidate));
+                        });
+}
+
+// Only a Gateway directly above a Forge directly above the Pylon is tried here.
+void addPylonFirstCandidates(std::vector<FfeWallSolution>& candidates, WallPlacementGrid& grid,
+                             const WallProblem& problem, const TileBox& box)
+{
+    for (int py = box.y1; py <= box.y2 - 1; ++py)
+        for (int px = box.x1; px <= box.x2 - 1; ++px)
+        {
+            const TilePosition pylon(px, py);
+            if (!canPlaceInGrid(grid, UnitTypes::Protoss_Pylon, pylon))
+                continue;
+            GridMark pylonMark(grid, UnitTypes::Protoss_Pylon, pylon);
+            for (int fx = px - 2; fx <= px + 1; ++fx)
+            {
+                const TilePosition forge(fx, py - 2);
+                if (!canPlaceInGrid(grid, UnitTypes::Protoss_Forge, forge) ||
+                    !buildingPlacementManager.isPoweredBy(UnitTypes::Protoss_Forge, pylon, forge))
+                    continue;
+                GridMark forgeMark(grid, UnitTypes::Protoss_Forge, forge);
+                for (int gx = fx - 3; gx <= fx + 2; ++gx)
+                {
+                    const TilePosition gateway(gx, forge.y - 3);
+                    if (!canPlaceInGrid(grid, UnitTypes::Protoss_Gateway, gateway) ||
+                        !buildingPlacementManager.isPoweredBy(UnitTypes::Protoss_Gateway, pylon, gateway))
+                        continue;
+                    GridMark gatewayMark(grid, UnitTypes::Protoss_Gateway, gateway);
+                    FfeWallSolution candidate;
+                    candidate.base = problem.base;
+                    candidate.gateway = gateway;
+                    candidate.forge = forge;
+                    candidate.pylon = pylon;
+                    candidate.pylonInWall = true;
+                    appendIfValid(candidates, problem, std::move(candidate));
+                }
+            }
+        }
+}
+
+// The Pylon farthest from the Gateway and the Forge that powers both from behind the wall.
+TilePosition choosePylon(const FfeWallSolution& solution, const WallPlacementGrid& grid, const WallProblem& problem)
+{
+    FfeWallSolution trial = solution;
+    TilePosition best = TilePositions::None;
+    int bestKey = INT_MAX;
+    for (int y = solution.gateway.y - kCompletionReach; y <= solution.gateway.y + kCompletionReach; ++y)
+        for (int x = solution.gateway.x - kCompletionReach; x <= solution.gateway.x + kCompletionReach; ++x)
+        {
+            const TilePosition tile(x, y);
+            if (!buildingPlacementManager.isPoweredBy(UnitTypes::Protoss_Gateway, tile, solution.gateway) ||
+                !buildingPlacementManager.isPoweredBy(UnitTypes::Protoss_Forge, tile, solution.forge) ||
+                !canPlaceInGrid(grid, UnitTypes::Protoss_Pylon, tile) ||
+                !isBehindWall(solution, UnitTypes::Protoss_Pylon, problem.base, tile) ||
+                !isClearOfNeutrals(problem, UnitTypes::Protoss_Pylon, tile))
+                continue;
+            trial.pylon = tile;
+            if (!isValidFfe(problem, trial))
+                continue;
+            const int key = -((edgeDistanceBetween(UnitTypes::Protoss_Gateway, solution.gateway,
+                                                   UnitTypes::Protoss_Pylon, tile) +
+                               edgeDistanceBetween(UnitTypes::Protoss_Forge, solution.forge,
+                                                   UnitTypes::Protoss_Pylon, tile)) /
+                              2);
+            if (key < bestKey || (key == bestKey && tileBefore(tile, best)))
+            {
+                bestKey = key;
+                best = tile;
+            }
+        }
+    return best;
+}
+
+int cannonKey(const FfeWallSolution& solution, const WallProblem& problem, TilePosition tile)
+{
+    if (problem.secondSide)
+        return std::min(
+            edgeDistanceBetween(UnitTypes::Protoss_Photon_Cannon, tile, UnitTypes::Protoss_Gateway, solution.gateway),
+            edgeDistanceBetween(UnitTypes::Protoss_Photon_Cannon, tile, UnitTypes::Protoss_Forge, solution.forge));
+    return distanceToDepot(UnitTypes::Protoss_Photon_Cannon, tile, problem.base);
+}
+
+TilePosition chooseCannon(FfeWallSolution& solution, const WallPlacementGrid& grid, const WallProblem& problem)
+{
+    TilePosition best = TilePositions::None;
+    int bestKey = INT_MAX;
+    const TilePosition pylon = solution.pylon;
+    for (int y = pylon.y - kCompletionReach; y <= pylon.y + kCompletionReach; ++y)
+        for (int x = pylon.x - kCompletionReach; x <= pylon.x + kCompletionReach; ++x)
+        {
+            const TilePosition tile(x, y);
+            if (!buildingPlacementManager.isPoweredBy(UnitTypes::Protoss_Photon_Cannon, pylon, tile) ||
+                !canPlaceInGrid(grid, UnitTypes::Protoss_Photon_Cannon, tile) ||
+                !isClearOfNeutrals(problem, UnitTypes::Protoss_Photon_Cannon, tile) ||
+                (problem.secondSide && !isBehindWall(solution, UnitTypes::Protoss_Photon_Cannon, problem.base, tile)))
+                continue;
+            solution.cannons.push_back(tile);
+            const bool valid = isValidFfe(problem, solution);
+            solution.cannons.pop_back();
+            if (!valid)
+                continue;
+            const int key = cannonKey(solution, problem, tile);
+            if (key < bestKey || (key == bestKey && tileBefore(tile, best)))
+            {
+                bestKey = key;
+                best = tile;
+            }
+        }
+    return best;
+}
+
+void logLine(const std::string& text)
+{
+    if (configuration.draw)
+        Broodwar << text << std::endl;
+}
+
+std::optional<FfeWallSolution> searchAroundChokepoint(const FfeChokepoints& chokepoints)
+{
+    const Terrain::ChokePoint* chokepoint = chokepoints.enemyFacing.front();
+    logLine("Single chokepoint found");
+    static constexpr std::pair<int, int> kMargins[] = {{2, 2}, {8, 6}};
+    for (const auto& [mx, my] : kMargins)
+    {
+        const TileBox box = chokepointEndsBox(chokepoint).grown(mx, my).clampedToMap();
+        const auto [firstSide, secondSide] = chokepointSides(chokepoint, box.grown(3, 2));
+        const WallPlacementGrid grid = buildChokepointGrid(chokepoint, chokepoints.wallBase);
+        const std::vector<const UnitInfo*> neutrals = neutralsNearBox(box);
+        logLine("#neutrals: " + std::to_string(neutrals.size()));
+        WallGraphCache cache;
+        const WallProblem problem{chokepoints.wallBase, &firstSide, &secondSide, &neutrals, &cache};
+        if (auto wall = searchFfeWall(grid, problem, box))
+            return wall;
+    }
+    return std::nullopt;
+}
+
+std::optional<FfeWallSolution> searchAlongBorder(const FfeChokepoints& chokepoints)
+{
+    bool enemySideSecond = false;
+    const WallSide side = ffeBorderSide(chokepoints, enemySideSecond);
+    if (side.empty())
+        return std::nullopt;
+    logLine("Multiple chokepoint wall found");
+    const UnitType depot = Broodwar->self()->getRace().getResourceDepot();
+    const TilePosition location = chokepoints.wallBase->Location();
+    TileBox box{location.x, location.y, location.x + depot.tileWidth() - 1, location.y + depot.tileHeight() - 1};
+    for (const WalkPosition cell : side)
+    {
+        box.x1 = std::min(box.x1, cell.x / 4);
+        box.y1 = std::min(box.y1, cell.y / 4);
+        box.x2 = std::max(box.x2, cell.x / 4);
+        box.y2 = std::max(box.y2, cell.y / 4);
+    }
+    box = box.grown(2, 2).clampedToMap();
+    const WallPlacementGrid grid = buildAreaGrid(chokepoints.wallBase, box);
+    const std::vector<const UnitInfo*> neutrals = neutralsNearBox(box);
+    logLine("#neutrals: " + std::to_string(neutrals.size()));
+    WallGraphCache cache;
+    const WallProblem problem{chokepoints.wallBase, &side, nullptr, &neutrals, &cache};
+    auto wall = searchFfeWall(grid, problem, box);
+    if (wall)
+    {
+        wall->multipleChokepointWall = true;
+        wall->enemySideSecond = enemySideSecond;
+    }
+    return wall;
+}
+} // namespace
+
+bool findFfePositioning()
+{
+    const FfeChokepoints chokepoints = ffeChokepoints();
+    std::optional<FfeWallSolution> wall;
+    if (chokepoints.enemyFacing.size() == 1)
+        wall = searchAroundChokepoint(chokepoints);
+    if (!wall && !chokepoints.enemyFacing.empty() && !chokepoints.ownFacing.empty())
+        wall = searchAlongBorder(chokepoints);
+    if (!wall)
+        return false;
+    logLine("FFE positioning found");
+    buildingPlacementManager.storeFfeWall(*wall);
+    return true;
+}
+
+FfeChokepoints ffeChokepoints()
+{
+    FfeChokepoints result;
+    if (!baseState.naturalBase || !baseState.mainBase)
+        return result;
+    result.wallBase = baseState.naturalEnclosed ? baseState.mainBase : baseState.naturalBase;
+    const std::set<const Terrain::Area*> avoided{baseState.mainBase->GetArea(), baseState.naturalBase->GetArea()};
+    FacingChokepoints facing = enemyFacingChokepoints(result.wallBase->GetArea(), avoided);
+    result.enemyFacing = std::move(facing.enemyFacing);
+    result.ownFacing = std::move(facing.ownFacing);
+    return result;
+}
+
+std::optional<FfeWallSolution> searchFfeWall(const WallPlacementGrid& grid, const WallProblem& problem,
+                                             const TileBox& box)
+{
+    WallPlacementGrid work = grid;
+    std::vector<FfeWallSolution> candidates = generateFfeCandidates(work, problem, box);
+    std::sort(candidates.begin(), candidates.end(), ffeCandidateBefore);
+    if (!candidates.empty())
+        logLine("#gap units: " + std::to_string(candidates.front().gapUnits) +
+                ", #solutions: " + std::to_string(candidates.size()));
+    // Completing a candidate costs hundreds of graph evaluations; past this many the rest are
+    // unlikely to fare better, and the search must end within the game's first frames.
+    const size_t attempts = std::min(candidates.size(), kMaxCompletionAttempts);
+    for (size_t i = 0; i < attempts; ++i)
+    {
+        FfeWallSolution& candidate = candidates[i];
+        completeFfeSolution(candidate, work, problem);
+        if (candidate.pylon.isValid())
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+std::vector<FfeWallSolution> generateFfeCandidates(WallPlacementGrid& grid, const WallProblem& problem,
+                                                   const TileBox& box)
+{
+    std::vector<FfeWallSolution> candidates;
+    addGatewayFirstCandidates(candidates, grid, problem, box);
+    addPylonFirstCandidates(candidates, grid, problem, box);
+    return candidates;
+}
+
+bool ffeCandidateBefore(const FfeWallSolution& a, const FfeWallSolution& b)
+{
+    const auto key = [](const FfeWallSolution& s) {
+        return std::make_tuple(static_cast<unsigned>(s.gapUnits), s.pylonInWall, s.area, s.gateway.x, s.gateway.y,
+                               s.forge.x, s.forge.y, s.pylon.x, s.pylon.y);
+    };
+    return key(a) < key(b);
+}
+
+int ffeWallArea(const FfeWallSolution& solution)
+{
+    struct Extent
+    {
+        UnitType type;
+        TilePosition tile;
+    };
+    std::vector<Extent> parts = {{UnitTypes::Protoss_Gateway, solution.gateway},
+                                 {UnitTypes::Protoss_Forge, solution.forge}};
+    if (solution.pylon.isValid())
+        parts.push_back({UnitTypes::Protoss_Pylon, solution.pylon});
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    for (const Extent& part : parts)
+    {
+        left = std::min(left, part.tile.x);
+        top = std::min(top, part.tile.y);
+        right = std::max(right, part.tile.x + part.type.tileWidth());
+        bottom = std::max(bottom, part.tile.y + part.type.tileHeight());
+    }
+    return (right - left) * (bottom - top);
+}
+
+void completeFfeSolution(FfeWallSolution& solution, WallPlacementGrid& grid, const WallProblem& problem)
+{
+    GridMark gatewayMark(grid, UnitTypes::Protoss_Gateway, solution.gateway);
+    GridMark forgeMark(grid, UnitTypes::Protoss_Forge, solution.forge);
+    if (!solution.pylon.isValid())
+        solution.pylon = choosePylon(solution, grid, problem);
+    if (!solution.pylon.isValid())
+        return;
+    GridMark pylonMark(grid, UnitTypes::Protoss_Pylon, solution.pylon);
+    placeFfeCannons(solution, grid, problem);
+}
+
+void placeFfeCannons(FfeWallSolution& solution, WallPlacementGrid& grid, const WallProblem& problem)
+{
+    std::deque<GridMark> marks;
+    for (int round = 0; round < kCannonCount; ++round)
+    {
+        const TilePosition cannon = chooseCannon(solution, grid, problem);
+        if (!cannon.isValid())
+        {
+            // Three cannons are not a wall: the candidate is dropped whole.
+            solution.pylon = TilePositions::None;
+            solution.cannons.clear();
+            return;
+        }
+        solution.cannons.push_back(cannon);
+        marks.emplace_back(grid, UnitTypes::Protoss_Photon_Cannon, cannon);
+    }
+}
+
+std::vector<TilePosition> forgeCandidates(const WallPlacementGrid& grid, TilePosition gateway)
+{
+    const int gx = gateway.x, gy = gateway.y;
+    std::vector<TilePosition> tiles;
+    for (int x = gx - 2; x <= gx + 3; ++x)
+        for (const int y : {gy - 2, gy + 3, gy - 3, gy + 4})
+            tiles.emplace_back(x, y);
+    for (int y = gy - 1; y <= gy + 2; ++y)
+        for (const int x : {gx - 3, gx + 4, gx - 4, gx + 5})
+            tiles.emplace_back(x, y);
+    std::erase_if(tiles, [&](TilePosition tile) { return !canPlaceInGrid(grid, UnitTypes::Protoss_Forge, tile); });
+    return tiles;
+}
+
+bool isClearOfNeutrals(const WallProblem& problem, UnitType type, TilePosition tile)
+{
+    if (!problem.neutrals)
+        return true;
+    const UnitBox footprint = Gap::footprintBox(type, tile);
+    for (const UnitInfo* neutral : *problem.neutrals)
+    {
+        if (neutral->type.isBuilding())
+            continue;
+        const UnitBox box = unitBox(neutral->type, neutral->position);
+        const bool overlapX = box.left <= footprint.right && footprint.left <= box.right;
+        const bool overlapY = box.top <= footprint.bottom && footprint.top <= box.bottom;
+        if (overlapX && overlapY)
+            return false;
+    }
+    return true;
+}
+
+bool isBehindWall(const FfeWallSolution& solution, UnitType type, const Terrain::Base* base, TilePosition tile)
+{
+    const int distance = distanceToDepot(type, tile, base);
+    return distance <= distanceToDepot(UnitTypes::Protoss_Gateway, solution.gateway, base) &&
+           distance <= distanceToDepot(UnitTypes::Protoss_Forge, solution.forge, base);
+}
+
+WallSide ffeBorderSide(const FfeChokepoints& chokepoints, bool& enemySideSecond)
+{
+    enemySideSecond = false;
+    const Terrain::Base* base = chokepoints.wallBase;
+    if (!base)
+        return {};
+    struct Item
+    {
+        int kind; // 0 mineral, 1 own-facing chokepoint, 2 enemy-facing chokepoint, 3 border cell
+        double angle;
+        WalkPosition cell;
+    };
+    const Position centre = base->Center();
+    const auto angleOf = [&](Position p) { return std::atan2(double(p.y - centre.y), double(p.x - centre.x)); };
+    std::vector<Item> items;
+    for (const Terrain::Mineral* mineral : base->Minerals())
+        items.push_back({0, angleOf(mineral->Pos()), {}});
+    for (const Terrain::ChokePoint* chokepoint : chokepoints.ownFacing)
+        items.push_back({1, angleOf(chokepointCenter(chokepoint)), {}});
+    for (const Terrain::ChokePoint* chokepoint : chokepoints.enemyFacing)
+        items.push_back({2, angleOf(chokepointCenter(chokepoint)), {}});
+    const Terrain::Area* area = base->GetArea();
+    const TilePosition topLeft = area->TopLeft(), bottomRight = area->BottomRight();
+    for (int wy = 4 * topLeft.y - 1; wy <= 4 * bottomRight.y + 4; ++wy)
+        for (int wx = 4 * topLeft.x - 1; wx <= 4 * bottomRight.x + 4; ++wx)
+            if (isBorderWalkCell(area, area, WalkPosition(wx, wy)))
+                items.push_back({3, angleOf(Position(8 * wx + 4, 8 * wy + 4)), WalkPosition(wx, wy)});
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.angle < b.angle; });
+
+    // Around the circle of landmarks, the one stretch between an own-facing and an enemy-facing
+    // chokepoint with no mineral between them is the side to wall.
+    std::vector<int> landmarks;
+    for (int i = 0; i < static_cast<int>(items.size()); ++i)
+        if (items[i].kind != 3)
+            landmarks.push_back(i);
+    if (landmarks.empty())
+        return {};
+    landmarks.push_back(landmarks.front());
+    std::vector<std::pair<int, int>> pairs;
+    for (size_t i = 0; i + 1 < landmarks.size(); ++i)
+    {
+        const int a = items[landmarks[i]].kind, b = items[landmarks[i + 1]].kind;
+        if ((a == 1 && b == 2) || (a == 2 && b == 1))
+            pairs.emplace_back(landmarks[i], landmarks[i + 1]);
+    }
+    if (pairs.size() != 1)
+        return {};
+    const auto [first, second] = pairs.front();
+    WallSide side;
+    const int count = static_cast<int>(items.size());
+    for (int i = (first + 1) % count; i != second; i = (i + 1) % count)
+        if (items[i].kind == 3)
+            side.push_back(items[i].cell);
+    enemySideSecond = items[second].kind == 2;
+    return side;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <BWAPI.h>
+
+#include "economy/FfeWallSolution.h"
+#include "economy/walls/WallPlacement.h"
+
+namespace Terrain
+{
+class Base;
+class ChokePoint;
+}
+
+// Plans the forge fast-expand wall at the natural (Gateway, Forge, Pylon and four cannons) and
+// stores it with the building placement. True when a wall was found.
+bool findFfePositioning();
+
+// The steps of the search, open to tests.
+struct FfeChokepoints
+{
+    const Terrain::Base* wallBase = nullptr;
+    std::vector<const Terrain::ChokePoint*> ownFacing;
+    std::vector<const Terrain::ChokePoint*> enemyFacing;
+};
+FfeChokepoints ffeChokepoints();
+
+std::optional<FfeWallSolution> searchFfeWall(const WallPlacementGrid& grid, const WallProblem& problem,
+                                             const TileBox& box);
+std::vector<FfeWallSolution> generateFfeCandidates(WallPlacementGrid& grid, const WallProblem& problem,
+                                                   const TileBox& box);
+bool ffeCandidateBefore(const FfeWallSolution& a, const FfeWallSolution& b);
+int ffeWallArea(const FfeWallSolution& solution);
+void completeFfeSolution(FfeWallSolution& solution, WallPlacementGrid& grid, const WallProblem& problem);
+void placeFfeCannons(FfeWallSolution& solution, WallPlacementGrid& grid, const WallProblem& problem);
+std::vector<BWAPI::TilePosition> forgeCandidates(const WallPlacementGrid& grid, BWAPI::TilePosition gateway);
+bool isClearOfNeutrals(const WallProblem& problem, BWAPI::UnitType type, BWAPI::TilePosition tile);
+bool isBehindWall(const FfeWallSolution& solution, BWAPI::UnitType type, const Terrain::Base* base,
+                  BWAPI::TilePosition tile);
+// The border cells between the own-facing and the enemy-facing chokepoint around the wall base;
+// empty unless exactly one such pair bounds a side.
+WallSide ffeBorderSide(const FfeChokepoints& chokepoints, bool& enemySideSecond);

@@ -1,0 +1,423 @@
+#include "economy/walls/TerranWallSearch.h"
+
+#include <algorithm>
+#include <climits>
+#include <tuple>
+
+#include "core/Util.h"
+#include "map/BaseState.h"
+#include "map/terrain/Area.h"
+#include "map/terrain/Base.h"
+#include "map/terrain/ChokePoint.h"
+
+using namespace BWAPI;
+
+namespace
+{
+BaseState& baseState = BaseState::instance();
+BuildingPlacementManager& buildingPlacementManager = BuildingPlacementManager::instance();
+
+constexpr UnitType kBarracks = UnitTypes::Terran_Barracks;
+constexpr UnitType kDepot = UnitTypes::Terran_Supply_Depot;
+constexpr UnitType kFactory = UnitTypes::Terran_Factory;
+constexpr UnitType kBunker = UnitTypes::Terran_Bunker;
+// How far around the Barracks a wall's Bunker may stand.
+constexpr int kBunkerReach = 8;
+
+// A tile as the orderings compare it: None is (1000, 1001).
+std::pair<int, int> tileKey(TilePosition tile)
+{
+    return {tile.x, tile.y};
+}
+
+bool isControlled(UnitType type, TilePosition tile)
+{
+    return baseState.controlledAreas.contains(areaAt(buildingCenter(type, tile)));
+}
+
+// The area's one enemy-facing chokepoint, or none when it has several or none.
+const Terrain::ChokePoint* singleEnemyFacing(const Terrain::Area* area, const std::set<const Terrain::Area*>& avoided)
+{
+    if (!area)
+        return nullptr;
+    const FacingChokepoints facing = enemyFacingChokepoints(area, avoided);
+    return facing.enemyFacing.size() == 1 ? facing.enemyFacing.front() : nullptr;
+}
+
+struct WallSetup
+{
+    TileBox box;
+    WallSide firstSide;
+    WallSide secondSide;
+    WallPlacementGrid grid;
+    std::vector<const UnitInfo*> neutrals;
+    WallGraphCache cache;
+};
+
+void prepare(WallSetup& setup, const Terrain::ChokePoint* chokepoint, const Terrain::Base* base, int mx, int my)
+{
+    setup.box = chokepointEndsBox(chokepoint).grown(mx, my).clampedToMap();
+    std::tie(setup.firstSide, setup.secondSide) = chokepointSides(chokepoint, setup.box.grown(3, 2));
+    setup.grid = buildChokepointGrid(chokepoint, base);
+    setup.neutrals = neutralsNearBox(setup.box);
+}
+
+WallProblem problemOf(WallSetup& setup, const Terrain::Base* base)
+{
+    return WallProblem{base, &setup.firstSide, &setup.secondSide, &setup.neutrals, &setup.cache};
+}
+
+bool isAddonFree(const WallPlacementGrid& grid, TilePosition factory)
+{
+    return canPlaceInGrid(grid, UnitTypes::Terran_Machine_Shop, TilePosition(factory.x + 4, factory.y + 1));
+}
+
+void appendIfGood(std::vector<MainWallSolution>& candidates, const MainWallSolution& candidate,
+                  const TerranWallRequest& request)
+{
+    if (isGoodMainWall(candidate, request))
+        candidates.push_back(candidate);
+}
+
+// Tries each third building beside the Barracks and the depot: a second depot, else a Factory.
+void addThirdBuildings(std::vector<MainWallSolution>& candidates, WallPlacementGrid& grid,
+                       const TerranWallRequest& request, const MainWallSolution& pair)
+{
+    for (const auto& [from, fromTile] : {std::pair{kBarracks, pair.barracks}, std::pair{kDepot, pair.depot}})
+        for (const TilePosition tile : adjacentPlacements(grid, from, kDepot, fromTile))
+        {
+            GridMark mark(grid, kDepot, tile);
+            MainWallSolution candidate = pair;
+            candidate.secondDepot = tile;
+            appendIfGood(candidates, candidate, request);
+        }
+    for (const auto& [from, fromTile] : {std::pair{kBarracks, pair.barracks}, std::pair{kDepot, pair.depot}})
+        for (const TilePosition tile : adjacentPlacements(grid, from, kFactory, fromTile))
+        {
+            GridMark mark(grid, kFactory, tile);
+            MainWallSolution candidate = pair;
+            candidate.factory = tile;
+            candidate.addonFree = isAddonFree(grid, tile);
+            appendIfGood(candidates, candidate, request);
+        }
+}
+
+int buildingDistance(UnitType a, TilePosition tileA, UnitType b, TilePosition tileB)
+{
+    return edgeDistance(a, buildingCenter(a, tileA), b, buildingCenter(b, tileB));
+}
+
+int distanceToCommandCenter(UnitType type, TilePosition tile, const Terrain::Base* base)
+{
+    return edgeDistance(type, buildingCenter(type, tile), UnitTypes::Terran_Command_Center, base->Center());
+}
+
+// The Bunker must stand nearer the depot than one of the wall's buildings; the closer it hugs them
+// the better. INT_MAX when the tile is rejected.
+int bunkerScore(const NaturalWallSolution& candidate, TilePosition bunker)
+{
+    const Terrain::Base* base = candidate.base;
+    const int toDepot = distanceToCommandCenter(kBunker, bunker, base);
+    const bool hasSecond = candidate.secondDepot.isValid();
+    if (toDepot >= distanceToCommandCenter(kDepot, candidate.depot, base) &&
+        toDepot >= distanceToCommandCenter(kBarracks, candidate.barracks, base) &&
+        (!hasSecond || toDepot >= distanceToCommandCenter(kDepot, candidate.secondDepot, base)))
+        return INT_MAX;
+    int score = std::min(buildingDistance(kBunker, bunker, kBarracks, candidate.barracks),
+                         buildingDistance(kBunker, bunker, kDepot, candidate.depot));
+    if (hasSecond)
+        score = std::min(score, buildingDistance(kBunker, bunker, kDepot, candidate.secondDepot));
+    return score;
+}
+
+bool storeNaturalWall(std::vector<NaturalWallSolution>& candidates, WallPlacementGrid& grid,
+                      const TerranWallRequest& request, bool withBunker)
+{
+    for (NaturalWallSolution& candidate : candidates)
+    {
+        if (withBunker)
+        {
+            placeWallBunker(candidate, grid, request);
+            if (!candidate.bunker.isValid())
+                continue;
+        }
+        else
+            candidate.insidePosition = wallInsidePosition(
+                candidate.base, {{kDepot, candidate.depot}, {kDepot, candidate.secondDepot}, {kBarracks, candidate.barracks}});
+        buildingPlacementManager.storeTerranNaturalWall(candidate);
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+bool findTerranMainWall(UnitType enemyType, bool keepAddonSpace)
+{
+    const Terrain::ChokePoint* chokepoint = mainWallChokepoint();
+    if (!chokepoint)
+        return false;
+    const Terrain::Base* main = baseState.mainBase;
+    WallSetup setup;
+    prepare(setup, chokepoint, main, 8, 6);
+    const WallProblem problem = problemOf(setup, main);
+    const TerranWallRequest request{problem, enemyType, keepAddonSpace};
+    std::vector<MainWallSolution> candidates = searchMainWall(setup.grid, request, setup.box);
+    if (candidates.empty())
+        return false;
+
+    MainWallSolution& wall = candidates.front();
+    wall.insidePosition = wallInsidePosition(
+        main, {{kDepot, wall.depot}, {kDepot, wall.secondDepot}, {kBarracks, wall.barracks}, {kFactory, wall.factory}});
+    auto& stored = buildingPlacementManager.storedTiles;
+    stored[kBarracks].push_back(wall.barracks);
+    for (const TilePosition depot : {wall.depot, wall.secondDepot})
+        if (depot.isValid())
+            stored[kDepot].push_back(depot);
+    if (wall.factory.isValid())
+        stored[kFactory].push_back(wall.factory);
+    buildingPlacementManager.terranMainWall = wall;
+    return true;
+}
+
+bool findTerranNaturalWall(UnitType enemyType, bool withBunker)
+{
+    const NaturalWallChokepoint found = naturalWallChokepoint();
+    if (!found.chokepoint)
+        return false;
+    static constexpr std::pair<int, int> kMargins[] = {{2, 2}, {8, 6}};
+    for (const auto& [mx, my] : kMargins)
+    {
+        WallSetup setup;
+        prepare(setup, found.chokepoint, found.wallBase, mx, my);
+        const WallProblem problem = problemOf(setup, found.wallBase);
+        const TerranWallRequest request{problem, enemyType, false};
+        std::vector<NaturalWallSolution> candidates = naturalWallCandidates(setup.grid, request, setup.box);
+        std::sort(candidates.begin(), candidates.end(), naturalWallBefore);
+        if (storeNaturalWall(candidates, setup.grid, request, withBunker))
+            return true;
+    }
+    return false;
+}
+
+const Terrain::ChokePoint* mainWallChokepoint()
+{
+    const Terrain::Base* main = baseState.mainBase;
+    if (!main)
+        return nullptr;
+    if (const Terrain::ChokePoint* chokepoint = singleEnemyFacing(main->GetArea(), {main->GetArea()}))
+        return chokepoint;
+    const Terrain::Area* between = baseState.areaBetweenMainAndNatural(main);
+    return singleEnemyFacing(between, {between});
+}
+
+std::vector<MainWallSolution> searchMainWall(WallPlacementGrid& grid, const TerranWallRequest& request,
+                                             const TileBox& box)
+{
+    std::vector<MainWallSolution> candidates = mainWallCandidates(grid, request, box, 2);
+    if (candidates.empty())
+    {
+        candidates = mainWallCandidates(grid, request, box, 3);
+        std::vector<MainWallSolution> withFactory = barracksFactoryCandidates(grid, request, box);
+        candidates.insert(candidates.end(), withFactory.begin(), withFactory.end());
+    }
+    std::sort(candidates.begin(), candidates.end(), mainWallBefore);
+    return candidates;
+}
+
+std::vector<MainWallSolution> mainWallCandidates(WallPlacementGrid& grid, const TerranWallRequest& request,
+                                                 const TileBox& box, int buildings)
+{
+    std::vector<MainWallSolution> candidates;
+    const auto besideDepot = [&](TilePosition depot) { return adjacentPlacements(grid, kDepot, kBarracks, depot); };
+    forEachBuildingPair(grid, box, kDepot, kBarracks, besideDepot, [&](TilePosition depot, TilePosition barracks) {
+        if (!isControlled(kDepot, depot) && !isControlled(kBarracks, barracks))
+            return;
+        MainWallSolution candidate;
+        candidate.base = request.problem.base;
+        candidate.barracks = barracks;
+        candidate.depot = depot;
+        candidate.addonFree = true;
+        if (buildings == 2)
+            appendIfGood(candidates, candidate, request);
+        else
+            addThirdBuildings(candidates, grid, request, candidate);
+    });
+    return candidates;
+}
+
+std::vector<MainWallSolution> barracksFactoryCandidates(WallPlacementGrid& grid, const TerranWallRequest& request,
+                                                        const TileBox& box)
+{
+    std::vector<MainWallSolution> candidates;
+    const auto besideBarracks = [&](TilePosition barracks) {
+        return adjacentPlacements(grid, kBarracks, kFactory, barracks);
+    };
+    forEachBuildingPair(grid, box, kBarracks, kFactory, besideBarracks, [&](TilePosition barracks, TilePosition factory) {
+        if (!isControlled(kBarracks, barracks) && !isControlled(kFactory, factory))
+            return;
+        MainWallSolution candidate;
+        candidate.base = request.problem.base;
+        candidate.barracks = barracks;
+        candidate.factory = factory;
+        candidate.addonFree = isAddonFree(grid, factory);
+        appendIfGood(candidates, candidate, request);
+    });
+    return candidates;
+}
+
+bool isGoodMainWall(const MainWallSolution& candidate, const TerranWallRequest& request)
+{
+    if (request.keepAddonSpace && !candidate.addonFree)
+        return false;
+    WallGraph local;
+    WallGraph& graph = evaluationGraph(request.problem, local);
+    graph.evaluateMainWall(request.problem, candidate, request.enemyType);
+    if (!graph.valid)
+        return false;
+    // Lifting the Barracks must open the wall wide enough for a Dragoon-sized unit.
+    MainWallSolution opened = candidate;
+    opened.barracks = TilePositions::None;
+    graph.evaluateMainWall(request.problem, opened, request.enemyType);
+    if (graph.valid)
+        return false;
+    std::set<int> visited;
+    return graph.isOpenForDragoon(visited, graph.sourceNode);
+}
+
+bool mainWallBefore(const MainWallSolution& a, const MainWallSolution& b)
+{
+    const auto key = [](const MainWallSolution& s) {
+        return std::make_tuple(s.factory.isValid(), !s.addonFree, s.depot.isValid(), tileKey(s.barracks),
+                               tileKey(s.depot), tileKey(s.secondDepot), tileKey(s.factory));
+    };
+    return key(a) < key(b);
+}
+
+NaturalWallChokepoint naturalWallChokepoint()
+{
+    if (!baseState.naturalBase || !baseState.mainBase)
+        return {};
+    NaturalWallChokepoint result;
+    result.wallBase = baseState.naturalEnclosed ? baseState.mainBase : baseState.naturalBase;
+    const std::set<const Terrain::Area*> avoided{baseState.mainBase->GetArea(), baseState.naturalBase->GetArea()};
+    result.chokepoint = singleEnemyFacing(result.wallBase->GetArea(), avoided);
+    return result;
+}
+
+std::vector<NaturalWallSolution> naturalWallCandidates(WallPlacementGrid& grid, const TerranWallRequest& request,
+                                                       const TileBox& box)
+{
+    std::vector<NaturalWallSolution> candidates;
+    const auto testAndKeep = [&](NaturalWallSolution candidate) {
+        if (isGoodNaturalWall(candidate, request))
+            candidates.push_back(candidate);
+    };
+    const auto besideDepot = [&](TilePosition depot) { return adjacentPlacements(grid, kDepot, kBarracks, depot); };
+    forEachBuildingPair(grid, box, kDepot, kBarracks, besideDepot, [&](TilePosition depot, TilePosition barracks) {
+        NaturalWallSolution candidate;
+        candidate.base = request.problem.base;
+        candidate.barracks = barracks;
+        candidate.depot = depot;
+        testAndKeep(candidate);
+        for (const auto& [from, fromTile] : {std::pair{kBarracks, barracks}, std::pair{kDepot, depot}})
+            for (const TilePosition second : adjacentPlacements(grid, from, kDepot, fromTile))
+            {
+                GridMark secondMark(grid, kDepot, second);
+                candidate.secondDepot = second;
+                testAndKeep(candidate);
+            }
+    });
+    return candidates;
+}
+
+bool isGoodNaturalWall(NaturalWallSolution& candidate, const TerranWallRequest& request)
+{
+    WallGraph local;
+    WallGraph& graph = evaluationGraph(request.problem, local);
+    graph.evaluateNaturalWall(request.problem, candidate, request.enemyType);
+    if (!graph.valid)
+        return false;
+    const int gapUnits = graph.gapUnits;
+    NaturalWallSolution opened = candidate;
+    opened.barracks = TilePositions::None;
+    graph.evaluateNaturalWall(request.problem, opened, request.enemyType);
+    std::set<int> visited;
+    if (!graph.isOpenForDragoon(visited, graph.sourceNode))
+        return false;
+
+    candidate.gapUnits = gapUnits;
+    int left = std::min(candidate.barracks.x, candidate.depot.x);
+    int top = std::min(candidate.barracks.y, candidate.depot.y);
+    int right = std::max(candidate.barracks.x + 4, candidate.depot.x + 3);
+    int bottom = std::max(candidate.barracks.y + 3, candidate.depot.y + 2);
+    if (candidate.secondDepot.isValid())
+    {
+        left = std::min(left, candidate.secondDepot.x);
+        top = std::min(top, candidate.secondDepot.y);
+        right = std::max(right, candidate.secondDepot.x + 3);
+        bottom = std::max(bottom, candidate.secondDepot.y + 2);
+    }
+    candidate.area = (right - left) * (bottom - top);
+    return true;
+}
+
+bool naturalWallBefore(const NaturalWallSolution& a, const NaturalWallSolution& b)
+{
+    const auto key = [](const NaturalWallSolution& s) {
+        return std::make_tuple(s.gapUnits, s.area, s.secondDepot.isValid(), tileKey(s.barracks), tileKey(s.depot),
+                               tileKey(s.secondDepot));
+    };
+    return key(a) < key(b);
+}
+
+void placeWallBunker(NaturalWallSolution& candidate, WallPlacementGrid& grid, const TerranWallRequest& request)
+{
+    GridMark depotMark(grid, kDepot, candidate.depot);
+    GridMark barracksMark(grid, kBarracks, candidate.barracks);
+    GridMark secondMark(grid, kDepot, candidate.secondDepot);
+    TilePosition best = TilePositions::None;
+    int bestScore = INT_MAX;
+    for (int by = candidate.barracks.y - kBunkerReach; by <= candidate.barracks.y + kBunkerReach; ++by)
+        for (int bx = candidate.barracks.x - kBunkerReach; bx <= candidate.barracks.x + kBunkerReach; ++bx)
+        {
+            const TilePosition tile(bx, by);
+            if (!canPlaceInGrid(grid, kBunker, tile))
+                continue;
+            NaturalWallSolution trial = candidate;
+            trial.bunker = tile;
+            if (!isGoodNaturalWall(trial, request))
+                continue;
+            const int score = bunkerScore(trial, tile);
+            if (score < bestScore)
+            {
+                bestScore = score;
+                best = tile;
+            }
+        }
+    // The wall's gap units and area are those of the chosen Bunker: the completeness test reads them.
+    candidate.bunker = best;
+    if (best.isValid())
+    {
+        isGoodNaturalWall(candidate, request);
+        candidate.insidePosition = Position(32 * best.x + 48, 32 * best.y + 32);
+    }
+}
+
+Position wallInsidePosition(const Terrain::Base* base, const std::vector<WallBuilding>& buildings)
+{
+    const TilePosition at = base->Location();
+    const UnitBox depotBox{32 * at.x + 8, 32 * at.y + 9, 32 * at.x + 120, 32 * at.y + 87};
+    Position inside = Positions::None;
+    int widest = INT_MIN;
+    for (const WallBuilding& building : buildings)
+    {
+        if (!building.tile.isValid())
+            continue;
+        const Gap gap(depotBox, Gap::footprintBox(building.type, building.tile));
+        if (gap.kind == Gap::Overlapping || gap.width() <= widest)
+            continue;
+        widest = gap.width();
+        inside = pointTowards(40, Position(gap.x2, gap.y2), Position(gap.x1, gap.y1));
+    }
+    return inside;
+}

@@ -1,0 +1,332 @@
+#include "economy/walls/WallGraph.h"
+
+#include <climits>
+#include <algorithm>
+#include <deque>
+#include <stdexcept>
+
+#include "core/UnitInfo.h"
+#include "economy/FfeWallSolution.h"
+#include "economy/BuildingPlacementManager.h"
+#include "map/terrain/Base.h"
+
+using namespace BWAPI;
+
+namespace
+{
+// Gaps that need more units than this to plug are open, not part of a wall.
+constexpr int kMaxBlockersPerGap = 2;
+} // namespace
+
+void WallEdges::set(int node, const WallEdge& edge)
+{
+    if (entries.empty() || entries.back().first < node)
+    {
+        entries.emplace_back(node, edge);
+        return;
+    }
+    const auto at = std::lower_bound(entries.begin(), entries.end(), node,
+                                     [](const Entry& entry, int index) { return entry.first < index; });
+    if (at != entries.end() && at->first == node)
+        at->second = edge;
+    else
+        entries.insert(at, Entry{node, edge});
+}
+
+std::vector<WallEdges::Entry>::const_iterator WallEdges::find(int node) const
+{
+    const auto at = std::lower_bound(entries.begin(), entries.end(), node,
+                                     [](const Entry& entry, int index) { return entry.first < index; });
+    return at != entries.end() && at->first == node ? at : entries.end();
+}
+
+const WallEdge& WallEdges::at(int node) const
+{
+    const auto found = find(node);
+    if (found == entries.end())
+        throw std::out_of_range("no wall edge to that node");
+    return found->second;
+}
+
+void WallEdges::eraseFrom(int node)
+{
+    const auto at = std::lower_bound(entries.begin(), entries.end(), node,
+                                     [](const Entry& entry, int index) { return entry.first < index; });
+    entries.erase(at, entries.end());
+}
+
+Gap SideGapCache::get(UnitType type, TilePosition tile, const WallSide& side)
+{
+    const auto key = std::make_tuple(type.getID(), tile.x, tile.y, &side);
+    const auto found = gaps.find(key);
+    if (found != gaps.end())
+        return found->second;
+    return gaps.emplace(key, sideGap(type, tile, side)).first->second;
+}
+
+Gap sideGap(UnitType type, TilePosition tile, const WallSide& side)
+{
+    const UnitBox building = Gap::footprintBox(type, tile);
+    Gap best;
+    for (const WalkPosition cell : side)
+    {
+        const Gap gap(building, Gap::walkCellBox(cell));
+        if (gap.kind != Gap::Overlapping && (best.kind == Gap::Overlapping || gap.width() < best.width()))
+            best = gap;
+    }
+    return best;
+}
+
+TilePosition neutralTile(const UnitInfo& neutral)
+{
+    return TilePosition((neutral.position.x - 16 * neutral.type.tileWidth()) / 32,
+                        (neutral.position.y - 16 * neutral.type.tileHeight()) / 32);
+}
+
+WallGraph::WallGraph(const WallProblem& problem, UnitType blockerType, UnitType stoppedType)
+    : blockerType(blockerType), stoppedType(stoppedType), cache(problem.cache)
+{
+    if (!cache)
+    {
+        addProblemNodes(problem);
+        return;
+    }
+    const auto key = std::make_pair(blockerType.getID(), stoppedType.getID());
+    auto found = cache->problemGraphs.find(key);
+    if (found == cache->problemGraphs.end())
+    {
+        WallGraph fixed;
+        fixed.blockerType = blockerType;
+        fixed.stoppedType = stoppedType;
+        fixed.cache = cache;
+        fixed.addProblemNodes(problem);
+        fixed.buildEdges();
+        found = cache->problemGraphs.emplace(key, std::move(fixed)).first;
+    }
+    *this = found->second;
+    fixedNodes = static_cast<int>(nodes.size());
+}
+
+void WallGraph::addProblemNodes(const WallProblem& problem)
+{
+    // The depot stands in every wall as a Nexus, whatever the race: the three depots share a size.
+    const TilePosition depotTile = problem.base ? problem.base->Location() : TilePositions::None;
+    if (problem.secondSide)
+    {
+        sourceNode = addSide(*problem.firstSide);
+        targetNode = addSide(*problem.secondSide);
+        addBuilding(UnitTypes::Protoss_Nexus, depotTile);
+    }
+    else
+    {
+        sourceNode = addBuilding(UnitTypes::Protoss_Nexus, depotTile);
+        targetNode = addSide(*problem.firstSide);
+    }
+    if (problem.neutrals)
+        for (const UnitInfo* neutral : *problem.neutrals)
+            addBuilding(neutral->type, neutralTile(*neutral));
+}
+
+int WallGraph::addSide(const WallSide& side)
+{
+    nodes.push_back(WallNode{&side, UnitTypes::None, TilePositions::None, {}});
+    return static_cast<int>(nodes.size()) - 1;
+}
+
+int WallGraph::addBuilding(UnitType type, TilePosition tile)
+{
+    nodes.push_back(WallNode{nullptr, type, tile, {}});
+    return static_cast<int>(nodes.size()) - 1;
+}
+
+void WallGraph::addBuildingIfOnMap(UnitType type, TilePosition tile)
+{
+    if (tile.isValid())
+        addBuilding(type, tile);
+}
+
+std::optional<WallEdge> WallGraph::edgeBetween(const WallNode& a, const WallNode& b) const
+{
+    Gap gap;
+    if (a.side || b.side)
+    {
+        const WallNode& unit = a.side ? b : a;
+        const WallSide& side = a.side ? *a.side : *b.side;
+        gap = cache ? cache->sideGaps.get(unit.type, unit.tile, side) : sideGap(unit.type, unit.tile, side);
+    }
+    else
+        gap = Gap(Gap::footprintBox(a.type, a.tile), Gap::footprintBox(b.type, b.tile));
+    if (gap.kind == Gap::Overlapping)
+        return std::nullopt;
+    const int blockers = gap.blockerCount(blockerType, stoppedType);
+    if (blockers > kMaxBlockersPerGap)
+        return std::nullopt;
+    return WallEdge{gap, blockers};
+}
+
+const std::vector<std::pair<int, WallEdge>>& WallGraph::edgesToProblemNodes(int node)
+{
+    const WallNode& building = nodes[node];
+    const auto code = [](int value) { return std::uint64_t(value & 0xffff); };
+    const std::uint64_t key = code(building.type.getID()) << 48 | code(building.tile.x) << 32 |
+                              code(building.tile.y) << 16 | code(blockerType.getID()) << 8 |
+                              code(stoppedType.getID());
+    auto found = cache->problemEdges.find(key);
+    if (found == cache->problemEdges.end())
+    {
+        std::vector<std::pair<int, WallEdge>> edges;
+        for (int j = 0; j < fixedNodes; ++j)
+            if (const std::optional<WallEdge> edge = edgeBetween(nodes[j], building))
+                edges.emplace_back(j, *edge);
+        found = cache->problemEdges.emplace(key, std::move(edges)).first;
+    }
+    return found->second;
+}
+
+void WallGraph::addEdge(int i, int j, const WallEdge& edge)
+{
+    nodes[i].edges.set(j, edge);
+    nodes[j].edges.set(i, edge);
+}
+
+void WallGraph::buildEdges()
+{
+    const int count = static_cast<int>(nodes.size());
+    for (int j = fixedNodes; j < count; ++j)
+        if (cache && !nodes[j].side)
+            for (const auto& [i, edge] : edgesToProblemNodes(j))
+                addEdge(i, j, edge);
+    const int firstUncached = cache ? fixedNodes : 0;
+    for (int i = 0; i < count; ++i)
+        for (int j = std::max(i + 1, firstUncached); j < count; ++j)
+        {
+            if ((nodes[i].side && nodes[j].side) || (cache && i < fixedNodes && !nodes[j].side))
+                continue;
+            if (const std::optional<WallEdge> edge = edgeBetween(nodes[i], nodes[j]))
+                addEdge(i, j, *edge);
+        }
+}
+
+bool WallGraph::findPath()
+{
+    // Dijkstra over a graph of a few dozen nodes: a linear scan for the nearest open node, the
+    // lower index first among equals.
+    const int count = static_cast<int>(nodes.size());
+    std::vector<int> distance(count, INT_MAX);
+    std::vector<int> predecessor(count, -1);
+    std::vector<char> closed(count, 0);
+    distance[sourceNode] = 0;
+    for (;;)
+    {
+        int node = -1;
+        for (int i = 0; i < count; ++i)
+            if (!closed[i] && (node < 0 || distance[i] < distance[node]))
+                node = i;
+        if (node < 0 || node == targetNode || distance[node] == INT_MAX)
+            break;
+        closed[node] = 1;
+        for (const auto& [neighbour, edge] : nodes[node].edges)
+        {
+            const int candidate = distance[node] + edge.blockers;
+            if (!closed[neighbour] && candidate < distance[neighbour])
+            {
+                distance[neighbour] = candidate;
+                predecessor[neighbour] = node;
+            }
+        }
+    }
+
+    if (distance[targetNode] == INT_MAX)
+        return false;
+    path.clear();
+    gapUnits = 0;
+    for (int node = targetNode; node != sourceNode; node = predecessor[node])
+    {
+        const WallEdge& edge = nodes[node].edges.at(predecessor[node]);
+        path.push_back(edge.gap);
+        gapUnits += edge.blockers;
+    }
+    return true;
+}
+
+bool WallGraph::isOpenForDragoon(std::set<int>& visited, int node) const
+{
+    // A plain reachability search: only whether the target can be reached matters, so each node
+    // is visited once instead of once per path.
+    std::deque<int> pending{node};
+    visited.insert(node);
+    while (!pending.empty())
+    {
+        const int current = pending.front();
+        pending.pop_front();
+        if (current == targetNode)
+            return false;
+        for (const auto& [neighbour, edge] : nodes[current].edges)
+            if (!edge.gap.isPassable(UnitTypes::Protoss_Dragoon) && visited.insert(neighbour).second)
+                pending.push_back(neighbour);
+    }
+    return true;
+}
+
+void WallGraph::reset(const WallProblem& problem, UnitType blocker, UnitType stopped)
+{
+    if (!cache || cache != problem.cache || fixedNodes == 0 || blockerType != blocker || stoppedType != stopped)
+    {
+        *this = WallGraph(problem, blocker, stopped);
+        return;
+    }
+    nodes.resize(fixedNodes);
+    for (WallNode& node : nodes)
+        node.edges.eraseFrom(fixedNodes);
+    path.clear();
+    gapUnits = 0;
+    valid = false;
+}
+
+void WallGraph::evaluateFfe(const WallProblem& problem, const FfeWallSolution& solution)
+{
+    reset(problem, UnitTypes::Protoss_Zealot, UnitTypes::Zerg_Zergling);
+    addBuildingIfOnMap(UnitTypes::Protoss_Gateway, solution.gateway);
+    addBuildingIfOnMap(UnitTypes::Protoss_Forge, solution.forge);
+    addBuildingIfOnMap(UnitTypes::Protoss_Pylon, solution.pylon);
+    for (const TilePosition cannon : solution.cannons)
+        addBuilding(UnitTypes::Protoss_Photon_Cannon, cannon);
+    buildEdges();
+    std::set<int> visited;
+    valid = isOpenForDragoon(visited, sourceNode) && findPath();
+}
+
+void WallGraph::buildTerranWall(const WallProblem& problem, UnitType enemyType, TilePosition barracks,
+                                TilePosition depot, TilePosition secondDepot, UnitType lastType, TilePosition last)
+{
+    reset(problem, UnitTypes::Terran_Marine, enemyType);
+    addBuildingIfOnMap(UnitTypes::Terran_Barracks, barracks);
+    addBuildingIfOnMap(UnitTypes::Terran_Supply_Depot, depot);
+    addBuildingIfOnMap(UnitTypes::Terran_Supply_Depot, secondDepot);
+    addBuildingIfOnMap(lastType, last);
+    buildEdges();
+}
+
+void WallGraph::evaluateMainWall(const WallProblem& problem, const MainWallSolution& solution, UnitType enemyType)
+{
+    buildTerranWall(problem, enemyType, solution.barracks, solution.depot, solution.secondDepot,
+                    UnitTypes::Terran_Factory, solution.factory);
+    valid = findPath() && gapUnits == 0;
+}
+
+void WallGraph::evaluateNaturalWall(const WallProblem& problem, const NaturalWallSolution& solution,
+                                    UnitType enemyType)
+{
+    buildTerranWall(problem, enemyType, solution.barracks, solution.depot, solution.secondDepot,
+                    UnitTypes::Terran_Bunker, solution.bunker);
+    valid = findPath();
+}
+
+void WallGraph::clear()
+{
+    nodes.clear();
+    fixedNodes = 0;
+    path.clear();
+    gapUnits = 0;
+    valid = false;
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <set>
+#include <tuple>
+#include <vector>
+
+#include <BWAPI.h>
+
+#include "economy/Gap.h"
+
+namespace Terrain
+{
+class Base;
+}
+struct UnitInfo;
+struct FfeWallSolution;
+struct MainWallSolution;
+struct NaturalWallSolution;
+struct WallGraphCache;
+
+using WallSide = std::vector<BWAPI::WalkPosition>;
+
+// Side gaps depend only on the building's type and tile and the side: one search tries the same
+// ones many times, so it keeps them.
+class SideGapCache
+{
+public:
+    Gap get(BWAPI::UnitType type, BWAPI::TilePosition tile, const WallSide& side);
+
+private:
+    std::map<std::tuple<int, int, int, const WallSide*>, Gap> gaps;
+};
+
+// The input of one wall search: the base whose depot anchors the wall, the border cells of the
+// opening's one or two sides, and the neutral units near the wall.
+struct WallProblem
+{
+    const Terrain::Base* base = nullptr;
+    const WallSide* firstSide = nullptr;
+    const WallSide* secondSide = nullptr; // none: the wall runs from the depot to the first side
+    const std::vector<const UnitInfo*>* neutrals = nullptr;
+    WallGraphCache* cache = nullptr; // optional, one per problem: what stays the same between its candidates
+};
+
+// The narrowest gap between a building at a tile and the cells of a side; the all-zero gap when
+// the side is empty or every cell overlaps the building.
+Gap sideGap(BWAPI::UnitType type, BWAPI::TilePosition tile, const WallSide& side);
+
+// The top-left tile of a neutral unit's footprint, from its last known position.
+BWAPI::TilePosition neutralTile(const UnitInfo& neutral);
+
+struct WallEdge
+{
+    Gap gap;
+    int blockers = 0; // units needed to plug the gap
+};
+
+// A node's edges by the other node's index, in ascending index order. Edges are nearly always
+// added in that order, so a sorted vector serves as the map.
+class WallEdges
+{
+public:
+    using Entry = std::pair<int, WallEdge>;
+
+    void set(int node, const WallEdge& edge);
+    bool contains(int node) const { return find(node) != entries.end(); }
+    const WallEdge& at(int node) const;
+    // Drops the edges to every node from this index on.
+    void eraseFrom(int node);
+    std::vector<Entry>::const_iterator begin() const { return entries.begin(); }
+    std::vector<Entry>::const_iterator end() const { return entries.end(); }
+    size_t size() const { return entries.size(); }
+
+private:
+    std::vector<Entry> entries;
+
+    std::vector<Entry>::const_iterator find(int node) const;
+};
+
+struct WallNode
+{
+    const WallSide* side = nullptr; // none for a unit
+    BWAPI::UnitType type = BWAPI::UnitTypes::None;
+    BWAPI::TilePosition tile = BWAPI::TilePositions::None;
+    WallEdges edges;
+};
+
+// The obstacles of a wall (terrain sides, the depot, neutrals, buildings) joined by the gaps
+// between them: the wall holds when a chain of pluggable gaps joins the source to the target.
+class WallGraph
+{
+public:
+    std::vector<WallNode> nodes;
+    int sourceNode = 0;
+    int targetNode = 1;
+    std::vector<Gap> path; // from the target end back to the source
+    int gapUnits = 0;      // blockers along the path
+    bool valid = false;
+    BWAPI::UnitType blockerType = BWAPI::UnitTypes::None;
+    BWAPI::UnitType stoppedType = BWAPI::UnitTypes::None;
+
+    WallGraph() = default;
+    WallGraph(const WallProblem& problem, BWAPI::UnitType blockerType, BWAPI::UnitType stoppedType);
+
+    int addSide(const WallSide& side);
+    int addBuilding(BWAPI::UnitType type, BWAPI::TilePosition tile);
+    void buildEdges();
+    bool findPath();
+    // True when no chain of gaps that a Dragoon cannot pass joins the node to the target.
+    bool isOpenForDragoon(std::set<int>& visited, int node) const;
+
+    // Starts over from the problem's own nodes. A graph evaluated before for the same cached
+    // problem keeps them and their edges and drops only the candidate's buildings.
+    void reset(const WallProblem& problem, BWAPI::UnitType blocker, BWAPI::UnitType stopped);
+    // Each evaluator rebuilds the graph for one candidate and sets `valid`.
+    void evaluateFfe(const WallProblem& problem, const FfeWallSolution& solution);
+    void evaluateMainWall(const WallProblem& problem, const MainWallSolution& solution, BWAPI::UnitType enemyType);
+    void evaluateNaturalWall(const WallProblem& problem, const NaturalWallSolution& solution,
+                             BWAPI::UnitType enemyType);
+    void clear();
+
+private:
+    WallGraphCache* cache = nullptr;
+    int fixedNodes = 0; // nodes whose edges among themselves are already built
+
+    void addProblemNodes(const WallProblem& problem);
+    std::optional<WallEdge> edgeBetween(const WallNode& a, const WallNode& b) const;
+    const std::vector<std::pair<int, WallEdge>>& edgesToProblemNodes(int node);
+    void addEdge(int i, int j, const WallEdge& edge);
+    void addBuildingIfOnMap(BWAPI::UnitType type, BWAPI::TilePosition tile);
+    void buildTerranWall(const WallProblem& problem, BWAPI::UnitType enemyType, BWAPI::TilePosition barracks,
+                         BWAPI::TilePosition depot, BWAPI::TilePosition secondDepot, BWAPI::UnitType lastType,
+                         BWAPI::TilePosition last);
+};
+
+// One search evaluates thousands of candidates over the same terrain, depot and neutrals: their
+// nodes and edges are built once per pair of unit types, and the side gaps once per building.
+struct WallGraphCache
+{
+    SideGapCache sideGaps;
+    // The edges from a building (by type, tile, blocker and stopped type) to the problem's own
+    // nodes: candidates put the same building at the same tile again and again.
+    std::unordered_map<std::uint64_t, std::vector<std::pair<int, WallEdge>>> problemEdges;
+    std::map<std::pair<int, int>, WallGraph> problemGraphs; // by blocker and stopped type
+    WallGraph scratch; // where the candidates are evaluated, one after another
+};
+
+// The graph to evaluate a candidate in: the problem's cached one, else the caller's own.
+inline WallGraph& evaluationGraph(const WallProblem& problem, WallGraph& local)
+{
+    return problem.cache ? problem.cache->scratch : local;
+}

@@ -1,0 +1,334 @@
+#include "economy/walls/WallPlacement.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/InformationManager.h"
+#include "core/Util.h"
+#include "map/BaseState.h"
+#include "map/terrain/Area.h"
+#include "map/terrain/Base.h"
+#include "map/terrain/ChokePoint.h"
+#include "map/terrain/Map.h"
+#include "map/terrain/Neutral.h"
+
+using namespace BWAPI;
+
+namespace
+{
+InformationManager& informationManager = InformationManager::instance();
+BaseState& baseState = BaseState::instance();
+
+// Border cells this close to a chokepoint end belong to that end's side.
+constexpr int kSideReach = 32;
+// Neutral units this close to a wall box can close or open its gaps.
+constexpr int kNeutralReach = 128;
+
+bool isTileOnMap(int x, int y)
+{
+    return x >= 0 && y >= 0 && x < Broodwar->mapWidth() && y < Broodwar->mapHeight();
+}
+
+bool isWalkOnMap(int x, int y)
+{
+    return x >= 0 && y >= 0 && x < 4 * Broodwar->mapWidth() && y < 4 * Broodwar->mapHeight();
+}
+
+int approxDistance(Position a, Position b)
+{
+    return Position::approxDistance(std::abs(a.x - b.x), std::abs(a.y - b.y));
+}
+
+// Free pixels between two ranges on one axis, 0 when they overlap.
+int axisSeparation(int lowA, int highA, int lowB, int highB)
+{
+    if (highA < lowB)
+        return lowB - highA;
+    if (highB < lowA)
+        return lowA - highB;
+    return 0;
+}
+
+void clearFootprint(WallPlacementGrid& grid, UnitType type, TilePosition tile)
+{
+    for (int dy = 0; dy < type.tileHeight(); ++dy)
+        for (int dx = 0; dx < type.tileWidth(); ++dx)
+            grid.set(TilePosition(tile.x + dx, tile.y + dy), 0);
+}
+
+// Workers walk the line between depot and resource; a wall building there would cut the mining.
+void clearResourceLine(WallPlacementGrid& grid, const Terrain::Base* base, UnitType resourceType,
+                       TilePosition resourceTile)
+{
+    const UnitType depot = Broodwar->self()->getRace().getResourceDepot();
+    const TilePosition at = base->Location();
+    const UnitBox depotBox{32 * at.x, 32 * at.y, 32 * (at.x + depot.tileWidth()) - 1,
+                           32 * (at.y + depot.tileHeight()) - 1};
+    const Gap gap(depotBox, Gap::footprintBox(resourceType, resourceTile));
+    if (gap.kind == Gap::Overlapping || gap.kind == Gap::Touching)
+        return;
+    const auto [p1, p2] = gap.centerLine();
+    const TilePosition a(p1.x / 32, p1.y / 32);
+    const TilePosition b(p2.x / 32, p2.y / 32);
+    const bool alongX = std::abs(b.x - a.x) >= std::abs(b.y - a.y);
+    const int from = alongX ? std::min(a.x, b.x) : std::min(a.y, b.y);
+    const int to = alongX ? std::max(a.x, b.x) : std::max(a.y, b.y);
+    for (int step = from; step <= to; ++step)
+    {
+        TilePosition tile = a;
+        if (alongX && a.x != b.x)
+            tile = TilePosition(step, static_cast<int>(std::floor(a.y + double(step - a.x) * (b.y - a.y) / (b.x - a.x) + 0.5)));
+        else if (!alongX && a.y != b.y)
+            tile = TilePosition(static_cast<int>(std::floor(a.x + double(step - a.y) * (b.x - a.x) / (b.y - a.y) + 0.5)), step);
+        grid.set(tile, 0);
+    }
+}
+
+void clearBaseAndNeutrals(WallPlacementGrid& grid, const Terrain::Base* base)
+{
+    clearFootprint(grid, UnitTypes::Protoss_Nexus, base->Location());
+    for (const UnitInfo* neutral : informationManager.neutralUnits)
+        if (neutral->type.isBuilding() && neutral->position.isValid())
+            clearFootprint(grid, neutral->type, neutralTile(*neutral));
+    for (const Terrain::Mineral* mineral : base->Minerals())
+        clearResourceLine(grid, base, mineral->Type(), mineral->TopLeft());
+    for (const Terrain::Geyser* geyser : base->Geysers())
+        clearResourceLine(grid, base, geyser->Type(), geyser->TopLeft());
+    for (const UnitInfo* neutral : informationManager.neutralUnits)
+        if (neutral->position.isValid())
+            for (const TilePosition tile : predictCreepTiles(neutral->type, neutral->position))
+                grid.set(tile, 0);
+}
+
+void allowTilesInAreas(WallPlacementGrid& grid, const TileBox& box, const Terrain::Area* first,
+                       const Terrain::Area* second)
+{
+    for (int y = box.y1; y <= box.y2; ++y)
+        for (int x = box.x1; x <= box.x2; ++x)
+            if (isTileOnMap(x, y) && tileInAreas(first, second, TilePosition(x, y)))
+                grid.set(TilePosition(x, y), 1);
+}
+
+TileBox areaBox(const Terrain::Area* area)
+{
+    return {area->TopLeft().x, area->TopLeft().y, area->BottomRight().x, area->BottomRight().y};
+}
+
+int nearestDistance(Position point, const WallSide& side)
+{
+    int best = INT_MAX;
+    for (const WalkPosition cell : side)
+        best = std::min(best, approxDistance(point, Position(cell)));
+    return best;
+}
+} // namespace
+
+TileBox TileBox::clampedToMap() const
+{
+    TilePosition low(x1, y1), high(x2, y2);
+    low.makeValid();
+    high.makeValid();
+    return {low.x, low.y, high.x, high.y};
+}
+
+TileBox chokepointEndsBox(const Terrain::ChokePoint* chokepoint)
+{
+    const auto [first, second] = chokepointEnds(chokepoint);
+    return {std::min(first.x, second.x) / 4, std::min(first.y, second.y) / 4, std::max(first.x, second.x) / 4,
+            std::max(first.y, second.y) / 4};
+}
+
+WallPlacementGrid::WallPlacementGrid()
+    : width(std::min(Broodwar->mapWidth(), kSize)), height(std::min(Broodwar->mapHeight(), kSize))
+{
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            buildable[y * kSize + x] = Broodwar->isBuildable(x, y, false);
+}
+
+WallPlacementGrid buildChokepointGrid(const Terrain::ChokePoint* chokepoint, const Terrain::Base* base)
+{
+    WallPlacementGrid grid;
+    const auto [first, second] = chokepoint->GetAreas();
+    allowTilesInAreas(grid, areaBox(first), first, second);
+    allowTilesInAreas(grid, areaBox(second), first, second);
+    clearBaseAndNeutrals(grid, base);
+    return grid;
+}
+
+WallPlacementGrid buildAreaGrid(const Terrain::Base* base, const TileBox& box)
+{
+    WallPlacementGrid grid;
+    allowTilesInAreas(grid, box, base->GetArea(), base->GetArea());
+    clearBaseAndNeutrals(grid, base);
+    return grid;
+}
+
+bool canPlaceInGrid(const WallPlacementGrid& grid, UnitType type, TilePosition tile)
+{
+    for (int dy = 0; dy < type.tileHeight(); ++dy)
+        for (int dx = 0; dx < type.tileWidth(); ++dx)
+        {
+            const TilePosition t(tile.x + dx, tile.y + dy);
+            if (!grid.isBuildable(t) || grid.at(t) != 1)
+                return false;
+        }
+    return true;
+}
+
+void markInGrid(UnitType type, TilePosition tile, WallPlacementGrid& grid, std::uint8_t value)
+{
+    if (!grid.isOnMap(tile))
+        return;
+    for (int dy = 0; dy < type.tileHeight(); ++dy)
+        for (int dx = 0; dx < type.tileWidth(); ++dx)
+            grid.set(TilePosition(tile.x + dx, tile.y + dy), value);
+}
+
+GridMark::GridMark(WallPlacementGrid& grid, UnitType type, TilePosition tile) : grid(grid), type(type), tile(tile)
+{
+    markInGrid(type, tile, grid, 0);
+}
+
+GridMark::~GridMark()
+{
+    markInGrid(type, tile, grid, 1);
+}
+
+bool tileInAreas(const Terrain::Area* first, const Terrain::Area* second, TilePosition tile)
+{
+    const Terrain::Map& map = Terrain::Map::Instance();
+    if (const Terrain::Area* area = map.GetArea(tile))
+        return area == first || area == second;
+    for (int dy = 0; dy < 4; ++dy)
+        for (int dx = 0; dx < 4; ++dx)
+        {
+            const Terrain::Area* area = map.GetArea(WalkPosition(4 * tile.x + dx, 4 * tile.y + dy));
+            if (area != first && area != second)
+                return false;
+        }
+    return true;
+}
+
+bool isBorderWalkCell(const Terrain::Area* first, const Terrain::Area* second, WalkPosition cell)
+{
+    if (isWalkOnMap(cell.x, cell.y) && Broodwar->isWalkable(cell))
+        return false;
+    static constexpr int kNeighbours[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+    for (const auto& [dx, dy] : kNeighbours)
+    {
+        const int x = cell.x + dx, y = cell.y + dy;
+        if (!isWalkOnMap(x, y))
+            continue;
+        const Terrain::Area* area = areaAtWalk(x, y);
+        if (area && (area == first || area == second))
+            return true;
+    }
+    return false;
+}
+
+std::pair<WallSide, WallSide> chokepointSides(const Terrain::ChokePoint* chokepoint, const TileBox& box)
+{
+    const auto [end1, end2] = chokepointEnds(chokepoint);
+    const auto [areaA, areaB] = chokepoint->GetAreas();
+    const Position e1(end1), e2(end2);
+    WallSide first, second, undecided;
+    for (int y = 4 * box.y1; y <= 4 * box.y2 + 2; ++y)
+        for (int x = 4 * box.x1; x <= 4 * box.x2 + 2; ++x)
+        {
+            const WalkPosition cell(x, y);
+            if (!isBorderWalkCell(areaA, areaB, cell))
+                continue;
+            const int d1 = approxDistance(Position(cell), e1);
+            const int d2 = approxDistance(Position(cell), e2);
+            if (d1 > kSideReach && d2 > kSideReach)
+                undecided.push_back(cell);
+            else
+                (d1 < d2 ? first : second).push_back(cell);
+        }
+
+    // Grow both sides outwards from the ends through the cells within reach of one already placed.
+    for (bool moved = true; moved;)
+    {
+        moved = false;
+        WallSide stillUndecided;
+        for (const WalkPosition cell : undecided)
+        {
+            const int f = nearestDistance(Position(cell), first);
+            const int g = nearestDistance(Position(cell), second);
+            if (f <= kSideReach || g <= kSideReach)
+            {
+                (f >= g ? second : first).push_back(cell);
+                moved = true;
+            }
+            else
+                stillUndecided.push_back(cell);
+        }
+        undecided.swap(stillUndecided);
+    }
+    for (const WalkPosition cell : undecided)
+    {
+        const int f = nearestDistance(Position(cell), first);
+        const int g = nearestDistance(Position(cell), second);
+        (f < g ? first : second).push_back(cell);
+    }
+    return {first, second};
+}
+
+std::vector<const UnitInfo*> neutralsNearBox(const TileBox& box)
+{
+    std::vector<const UnitInfo*> near;
+    for (const UnitInfo* neutral : informationManager.neutralUnits)
+    {
+        if (neutral->flying || !neutral->position.isValid())
+            continue;
+        const UnitBox footprint = Gap::footprintBox(neutral->type, neutralTile(*neutral));
+        const int dx = axisSeparation(footprint.left, footprint.right, 32 * box.x1, 32 * box.x2 + 31);
+        const int dy = axisSeparation(footprint.top, footprint.bottom, 32 * box.y1, 32 * box.y2 + 31);
+        if (Position::approxDistance(dx, dy) <= kNeutralReach)
+            near.push_back(neutral);
+    }
+    return near;
+}
+
+std::vector<TilePosition> adjacentPlacements(const WallPlacementGrid& grid, UnitType placedType, UnitType nextType,
+                                             TilePosition placedTile)
+{
+    const int x = placedTile.x, y = placedTile.y;
+    const int w = placedType.tileWidth(), h = placedType.tileHeight();
+    std::vector<TilePosition> candidates;
+    for (int c = x - 2; c <= x + w - 1; ++c)
+    {
+        candidates.emplace_back(c, y - 2);
+        candidates.emplace_back(c, y + h);
+    }
+    for (int r = y - 2; r <= y + h; ++r)
+    {
+        candidates.emplace_back(x - 3, r);
+        candidates.emplace_back(x + w, r);
+    }
+    std::erase_if(candidates, [&](TilePosition tile) { return !canPlaceInGrid(grid, nextType, tile); });
+    return candidates;
+}
+
+FacingChokepoints enemyFacingChokepoints(const Terrain::Area* wallArea, const std::set<const Terrain::Area*>& avoided)
+{
+    FacingChokepoints result;
+    for (const Terrain::Area* neighbour : wallArea->AccessibleNeighbours())
+    {
+        bool leadsToEnemy = false;
+        if (!baseState.controlledAreas.contains(neighbour))
+            for (const Terrain::Area* area : reachableAreasAvoiding(neighbour, avoided))
+                for (const Terrain::Base& base : area->Bases())
+                    leadsToEnemy = leadsToEnemy || base.Starting();
+        const auto found = wallArea->ChokePointsByArea().find(neighbour);
+        if (found == wallArea->ChokePointsByArea().end())
+            continue;
+        for (const Terrain::ChokePoint* chokepoint : found->second)
+            if (!chokepoint->Blocked())
+                (leadsToEnemy ? result.enemyFacing : result.ownFacing).push_back(chokepoint);
+    }
+    return result;
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include <BWAPI.h>
+
+#include "economy/walls/WallGraph.h"
+
+namespace Terrain
+{
+class Area;
+class Base;
+class ChokePoint;
+}
+struct UnitInfo;
+
+// A box of build tiles, corners inclusive.
+struct TileBox
+{
+    int x1 = 0;
+    int y1 = 0;
+    int x2 = 0;
+    int y2 = 0;
+
+    TileBox grown(int dx, int dy) const { return {x1 - dx, y1 - dy, x2 + dx, y2 + dy}; }
+    TileBox clampedToMap() const;
+};
+
+// The box spanning the build tiles of a chokepoint's two ends.
+TileBox chokepointEndsBox(const Terrain::ChokePoint* chokepoint);
+
+// Which build tiles a wall building may cover: 1 yes, 0 no. Searches mark the buildings they try
+// and unmark them again, so one grid serves a whole search.
+class WallPlacementGrid
+{
+public:
+    static constexpr int kSize = 256;
+
+    // All zeros, over the current map.
+    WallPlacementGrid();
+
+    bool isOnMap(BWAPI::TilePosition tile) const
+    {
+        return tile.x >= 0 && tile.y >= 0 && tile.x < width && tile.y < height;
+    }
+    std::uint8_t at(BWAPI::TilePosition tile) const { return isOnMap(tile) ? cells[tile.y * kSize + tile.x] : 0; }
+    void set(BWAPI::TilePosition tile, std::uint8_t value)
+    {
+        if (isOnMap(tile))
+            cells[tile.y * kSize + tile.x] = value;
+    }
+    // Buildable terrain, read from the game once.
+    bool isBuildable(BWAPI::TilePosition tile) const { return isOnMap(tile) && buildable[tile.y * kSize + tile.x]; }
+
+private:
+    int width = 0;
+    int height = 0;
+    std::array<std::uint8_t, kSize * kSize> cells{};
+    std::array<std::uint8_t, kSize * kSize> buildable{};
+};
+
+WallPlacementGrid buildChokepointGrid(const Terrain::ChokePoint* chokepoint, const Terrain::Base* base);
+WallPlacementGrid buildAreaGrid(const Terrain::Base* base, const TileBox& box);
+
+bool canPlaceInGrid(const WallPlacementGrid& grid, BWAPI::UnitType type, BWAPI::TilePosition tile);
+void markInGrid(BWAPI::UnitType type, BWAPI::TilePosition tile, WallPlacementGrid& grid, std::uint8_t value);
+
+// Marks a building for as long as the guard lives.
+class GridMark
+{
+public:
+    GridMark(WallPlacementGrid& grid, BWAPI::UnitType type, BWAPI::TilePosition tile);
+    ~GridMark();
+    GridMark(const GridMark&) = delete;
+    GridMark& operator=(const GridMark&) = delete;
+
+private:
+    WallPlacementGrid& grid;
+    BWAPI::UnitType type;
+    BWAPI::TilePosition tile;
+};
+
+// Each tile of the box where the first type fits, marked, with each tile that `next(first)` offers
+// beside it, marked too, while `visit(first, second)` runs.
+template <class Next, class Visit>
+void forEachBuildingPair(WallPlacementGrid& grid, const TileBox& box, BWAPI::UnitType firstType,
+                         BWAPI::UnitType secondType, Next next, Visit visit)
+{
+    for (int y = box.y1; y <= box.y2 - (firstType.tileHeight() - 1); ++y)
+        for (int x = box.x1; x <= box.x2 - (firstType.tileWidth() - 1); ++x)
+        {
+            const BWAPI::TilePosition first(x, y);
+            if (!canPlaceInGrid(grid, firstType, first))
+                continue;
+            GridMark firstMark(grid, firstType, first);
+            for (const BWAPI::TilePosition second : next(first))
+            {
+                GridMark secondMark(grid, secondType, second);
+                visit(first, second);
+            }
+        }
+}
+
+bool tileInAreas(const Terrain::Area* first, const Terrain::Area* second, BWAPI::TilePosition tile);
+bool isBorderWalkCell(const Terrain::Area* first, const Terrain::Area* second, BWAPI::WalkPosition cell);
+
+// The border cells on either side of a chokepoint's opening, within the box.
+std::pair<WallSide, WallSide> chokepointSides(const Terrain::ChokePoint* chokepoint, const TileBox& box);
+
+std::vector<const UnitInfo*> neutralsNearBox(const TileBox& box);
+
+// Tiles where a building of the next type fits beside one of the placed type, in search order.
+std::vector<BWAPI::TilePosition> adjacentPlacements(const WallPlacementGrid& grid, BWAPI::UnitType placedType,
+                                                    BWAPI::UnitType nextType, BWAPI::TilePosition placedTile);
+
+struct FacingChokepoints
+{
+    std::vector<const Terrain::ChokePoint*> enemyFacing;
+    std::vector<const Terrain::ChokePoint*> ownFacing;
+};
+
+// Splits the open chokepoints of a wall area by whether the neighbour behind them leads to an
+// enemy start base without crossing the avoided areas or our own.
+FacingChokepoints enemyFacingChokepoints(const Terrain::Area* wallArea, const std::set<const Terrain::Area*>& avoided);

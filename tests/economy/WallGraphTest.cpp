@@ -1,0 +1,164 @@
+#include "core/GameFixture.h"
+#include "economy/walls/WallGraph.h"
+#include "economy/walls/WallPlacement.h"
+
+#include <gtest/gtest.h>
+
+using namespace BWAPI;
+
+namespace
+{
+// Mineral fields fill their two tiles exactly, so walls built of them have gaps that are easy to
+// count in pixels.
+constexpr UnitType kStone = UnitTypes::Resource_Mineral_Field;
+
+// A column of walk cells from walk row 80 to 83 (pixels 640-671), the height of one tile row.
+WallSide column(int walkX)
+{
+    WallSide side;
+    for (int y = 80; y <= 83; ++y)
+        side.emplace_back(walkX, y);
+    return side;
+}
+
+// Side A ends at pixel 319; stones at tiles (10, 20) and (12, 20) span pixels 320-447; side B
+// starts `opening` pixels after them.
+struct Corridor
+{
+    WallSide sideA = column(39);
+    WallSide sideB;
+    WallGraph graph;
+
+    Corridor(int opening, UnitType blocker, UnitType stopped) : sideB(column((448 + opening) / 8))
+    {
+        graph.blockerType = blocker;
+        graph.stoppedType = stopped;
+        graph.sourceNode = graph.addSide(sideA);
+        graph.targetNode = graph.addSide(sideB);
+        graph.addBuilding(kStone, TilePosition(10, 20));
+        graph.addBuilding(kStone, TilePosition(12, 20));
+        graph.buildEdges();
+    }
+};
+
+class WallGraphTest : public GameFixture
+{
+};
+} // namespace
+
+TEST_F(WallGraphTest, TouchingObstaclesJoinAtNoCostAndWideGapsAreNoEdge)
+{
+    WallGraph graph;
+    graph.blockerType = UnitTypes::Protoss_Zealot;
+    graph.stoppedType = UnitTypes::Zerg_Zergling;
+    const int a = graph.addBuilding(kStone, TilePosition(10, 10));
+    const int touching = graph.addBuilding(kStone, TilePosition(12, 10));
+    const int ninetySixAway = graph.addBuilding(kStone, TilePosition(17, 10));
+    graph.buildEdges();
+
+    ASSERT_TRUE(graph.nodes[a].edges.contains(touching));
+    EXPECT_EQ(graph.nodes[a].edges.at(touching).blockers, 0);
+    EXPECT_EQ(graph.nodes[touching].edges.at(a).blockers, 0);
+    // 96 free pixels would take three Zealots against Zerglings: open ground, not a wall gap.
+    EXPECT_FALSE(graph.nodes[touching].edges.contains(ninetySixAway));
+}
+
+TEST_F(WallGraphTest, AClosedWallNeedsNoUnitsAndAnOpeningNeedsBlockers)
+{
+    Corridor closed(0, UnitTypes::Terran_Marine, UnitTypes::Zerg_Zergling);
+    ASSERT_TRUE(closed.graph.findPath());
+    EXPECT_EQ(closed.graph.gapUnits, 0);
+    EXPECT_EQ(closed.graph.path.size(), 3u);
+
+    Corridor open(24, UnitTypes::Terran_Marine, UnitTypes::Zerg_Zergling);
+    ASSERT_TRUE(open.graph.findPath());
+    EXPECT_EQ(open.graph.gapUnits, 1);
+    // The path runs from the target back to the source: its first gap is the opening.
+    EXPECT_EQ(open.graph.path.front().width(), 24);
+}
+
+TEST_F(WallGraphTest, AWallIsOpenForDragoonsOnlyWhenSomeGapLetsOneThrough)
+{
+    Corridor tight(24, UnitTypes::Protoss_Zealot, UnitTypes::Zerg_Zergling);
+    std::set<int> visited;
+    EXPECT_FALSE(tight.graph.isOpenForDragoon(visited, tight.graph.sourceNode));
+
+    Corridor wide(40, UnitTypes::Protoss_Zealot, UnitTypes::Zerg_Zergling);
+    visited.clear();
+    EXPECT_TRUE(wide.graph.isOpenForDragoon(visited, wide.graph.sourceNode));
+    ASSERT_TRUE(wide.graph.findPath());
+    EXPECT_EQ(wide.graph.gapUnits, 1);
+}
+
+TEST_F(WallGraphTest, DragoonTestStaysFastAmongManyTouchingObstacles)
+{
+    // A block of touching mineral fields, as at a natural, with the target out of reach: a search
+    // over every simple path through it would not end in any reasonable time.
+    WallSide near = column(39);
+    WallSide far = column(200);
+    WallGraph graph;
+    graph.blockerType = UnitTypes::Protoss_Zealot;
+    graph.stoppedType = UnitTypes::Zerg_Zergling;
+    graph.sourceNode = graph.addSide(near);
+    graph.targetNode = graph.addSide(far);
+    for (int row = 0; row < 7; ++row)
+        for (int col = 0; col < 7; ++col)
+            graph.addBuilding(kStone, TilePosition(10 + 2 * col, 17 + row));
+    graph.buildEdges();
+
+    std::set<int> visited;
+    EXPECT_TRUE(graph.isOpenForDragoon(visited, graph.sourceNode));
+    EXPECT_FALSE(graph.findPath());
+}
+
+TEST_F(WallGraphTest, SideGapIsTheNarrowestNonOverlappingGap)
+{
+    const WallSide side = {WalkPosition(39, 80), WalkPosition(36, 80), WalkPosition(40, 80)};
+    // The stone at (10, 20) covers pixels 320-383: the cell at 40 overlaps it, 39 touches it.
+    const Gap gap = sideGap(kStone, TilePosition(10, 20), side);
+    EXPECT_EQ(gap.kind, Gap::Touching);
+    EXPECT_EQ(sideGap(kStone, TilePosition(10, 20), WallSide{}).kind, Gap::Overlapping);
+    EXPECT_EQ(sideGap(kStone, TilePosition(10, 20), WallSide{WalkPosition(41, 80)}).kind, Gap::Overlapping);
+
+    SideGapCache cache;
+    EXPECT_EQ(cache.get(kStone, TilePosition(10, 20), side).kind, Gap::Touching);
+    EXPECT_EQ(cache.get(kStone, TilePosition(10, 20), side).kind, Gap::Touching);
+}
+
+TEST_F(WallGraphTest, AdjacentPlacementsFollowTheSearchOrder)
+{
+    WallPlacementGrid grid;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            grid.set(TilePosition(x, y), 1);
+    const TilePosition depot(10, 10);
+    markInGrid(UnitTypes::Terran_Supply_Depot, depot, grid, 0);
+
+    const std::vector<TilePosition> expected = {
+        {8, 8},  {8, 12},  {9, 8},  {9, 12},  {10, 8}, {10, 12}, {11, 8}, {11, 12}, {12, 8}, {12, 12},
+        {7, 8},  {13, 8},  {7, 9},  {13, 9},  {7, 10}, {13, 10}, {7, 11}, {13, 11}, {7, 12}, {13, 12}};
+    EXPECT_EQ(adjacentPlacements(grid, UnitTypes::Terran_Supply_Depot, UnitTypes::Terran_Supply_Depot, depot),
+              expected);
+
+    // A Barracks is larger: candidates above and to the left overlap the depot and drop out.
+    for (const TilePosition tile :
+         adjacentPlacements(grid, UnitTypes::Terran_Supply_Depot, UnitTypes::Terran_Barracks, depot))
+        EXPECT_TRUE(canPlaceInGrid(grid, UnitTypes::Terran_Barracks, tile));
+}
+
+TEST_F(WallGraphTest, GridMarksAndUnmarksOnlyTheMapPartOfAFootprint)
+{
+    WallPlacementGrid grid;
+    const int edge = BWAPI::Broodwar->mapWidth() - 1;
+    grid.set(TilePosition(edge, 5), 1);
+    {
+        GridMark mark(grid, UnitTypes::Terran_Barracks, TilePosition(edge, 5));
+        EXPECT_EQ(grid.at(TilePosition(edge, 5)), 0);
+        EXPECT_FALSE(canPlaceInGrid(grid, UnitTypes::Terran_Barracks, TilePosition(edge, 5)));
+    }
+    EXPECT_EQ(grid.at(TilePosition(edge, 5)), 1);
+    EXPECT_EQ(grid.at(TilePosition(edge + 1, 5)), 0);
+    EXPECT_EQ(grid.at(TilePosition(-1, -1)), 0);
+    markInGrid(UnitTypes::Terran_Barracks, TilePosition(-2, 5), grid, 1); // off the map: nothing written
+    EXPECT_EQ(grid.at(TilePosition(0, 5)), 0);
+}

@@ -1,0 +1,176 @@
+#include "economy/BuildingPlacementManager.h"
+#include "economy/walls/FfeWallSearch.h"
+#include "economy/walls/TerranWallSearch.h"
+#include "core/GameFixture.h"
+#include "map/MapFixture.h"
+#include "map/terrain/Base.h"
+
+#include <gtest/gtest.h>
+
+using namespace BWAPI;
+
+namespace
+{
+class WallSearchTest : public MapFixture
+{
+protected:
+    BuildingPlacementManager& placement = BuildingPlacementManager::instance();
+
+    void startAs(Race race, const std::string& map = "duel-ridge.qmap")
+    {
+        startOn(mapFile(map), race);
+    }
+
+    void startOn(host::MapData map, Race race)
+    {
+        start(std::move(map), {.race = race, .enemyRace = Races::Zerg});
+        placement.initializePowerOffsets();
+    }
+
+    WallProblem problemFor(const Terrain::ChokePoint* chokepoint, const Terrain::Base* base, int mx, int my)
+    {
+        box = chokepointEndsBox(chokepoint).grown(mx, my).clampedToMap();
+        std::tie(firstSide, secondSide) = chokepointSides(chokepoint, box.grown(3, 2));
+        neutrals = neutralsNearBox(box);
+        return WallProblem{base, &firstSide, &secondSide, &neutrals, nullptr};
+    }
+
+    TileBox box;
+    WallSide firstSide, secondSide;
+    std::vector<const UnitInfo*> neutrals;
+};
+
+bool contains(const std::vector<TilePosition>& tiles, TilePosition tile)
+{
+    return std::find(tiles.begin(), tiles.end(), tile) != tiles.end();
+}
+} // namespace
+
+TEST_F(WallSearchTest, ForgeWallClosesTheNaturalOnDuelRidge)
+{
+    startAs(Races::Protoss);
+    ASSERT_TRUE(findFfePositioning());
+    ASSERT_TRUE(placement.ffeWall.has_value());
+    const FfeWallSolution& wall = *placement.ffeWall;
+    EXPECT_EQ(wall.base, baseState.naturalBase);
+    EXPECT_EQ(wall.cannons.size(), 4u);
+    EXPECT_TRUE(wall.pylon.isValid());
+    EXPECT_LE(wall.gapUnits, 2);
+    EXPECT_TRUE(contains(placement.storedTiles[UnitTypes::Protoss_Gateway], wall.gateway));
+}
+
+TEST_F(WallSearchTest, TerranMainWallClosesTheRampAndOpensWithoutTheBarracks)
+{
+    startAs(Races::Terran);
+    ASSERT_TRUE(findTerranMainWall(UnitTypes::Zerg_Zergling, false));
+    ASSERT_TRUE(placement.terranMainWall.has_value());
+    const MainWallSolution& wall = *placement.terranMainWall;
+    EXPECT_EQ(wall.base, baseState.mainBase);
+    EXPECT_TRUE(wall.barracks.isValid());
+    EXPECT_TRUE(wall.insidePosition.isValid());
+}
+
+TEST_F(WallSearchTest, TerranNaturalWallWithBunkerOnDuelRidge)
+{
+    startAs(Races::Terran);
+    ASSERT_TRUE(findTerranNaturalWall(UnitTypes::Zerg_Zergling, true));
+    ASSERT_TRUE(placement.terranNaturalWall.has_value());
+    const NaturalWallSolution& wall = *placement.terranNaturalWall;
+    EXPECT_TRUE(wall.bunker.isValid());
+    EXPECT_EQ(wall.insidePosition, Position(32 * wall.bunker.x + 48, 32 * wall.bunker.y + 32));
+
+    // The stored gap units and area are those of the wall with the chosen Bunker.
+    const NaturalWallChokepoint found = naturalWallChokepoint();
+    const WallProblem problem = problemFor(found.chokepoint, found.wallBase, 8, 6);
+    NaturalWallSolution again = wall;
+    const TerranWallRequest request{problem, UnitTypes::Zerg_Zergling};
+    ASSERT_TRUE(isGoodNaturalWall(again, request));
+    EXPECT_EQ(again.gapUnits, wall.gapUnits);
+    EXPECT_EQ(again.area, wall.area);
+}
+
+namespace
+{
+// Fighting Spirit's real terrain has no resources on file. These stand where the top-left start's
+// main and natural have theirs: the main's minerals along the map's left edge with a geyser above
+// the depot, the natural's minerals along the left cliff of the area below the main's ramp; and
+// the bottom-right start gets a main too, so that there is an enemy start to wall against.
+host::MapData fightingSpiritWithResources()
+{
+    host::MapData map = host::MapReader::readPath(std::filesystem::path(QUORVEX_SOURCE_DIR) / "maps" / "fighting-spirit");
+    const auto mineral = [&](int x, int y) {
+        map.neutrals.push_back({UnitTypes::Resource_Mineral_Field, TilePosition(x, y), 1500});
+    };
+    for (const auto& [x, y] : {std::pair{1, 2}, {2, 4}, {1, 6}, {2, 8}, {1, 10}, {2, 12}, {1, 14}})
+    {
+        mineral(x, y);
+        mineral(126 - x, 127 - y); // the bottom-right start's main, turned half a circle
+    }
+    map.neutrals.push_back({UnitTypes::Resource_Vespene_Geyser, TilePosition(7, 1), 5000});
+    map.neutrals.push_back({UnitTypes::Resource_Vespene_Geyser, TilePosition(117, 125), 5000});
+    for (const auto& [x, y] : {std::pair{6, 35}, {7, 37}, {6, 39}, {7, 41}, {6, 43}, {7, 45}})
+        mineral(x, y);
+    map.neutrals.push_back({UnitTypes::Resource_Vespene_Geyser, TilePosition(13, 45), 5000});
+    // The bot takes the first start location: make it the top-left one.
+    std::swap(map.startLocations[0], map.startLocations[1]);
+    return map;
+}
+} // namespace
+
+TEST_F(WallSearchTest, ForgeWallOnFightingSpiritWithResourcesAdded)
+{
+    startOn(fightingSpiritWithResources(), Races::Protoss);
+    ASSERT_EQ(baseState.naturalBase->Location(), TilePosition(12, 39));
+    ASSERT_TRUE(findFfePositioning());
+    EXPECT_EQ(placement.ffeWall->base, baseState.naturalBase);
+    EXPECT_EQ(placement.ffeWall->cannons.size(), 4u);
+}
+
+TEST_F(WallSearchTest, TerranWallsOnFightingSpiritWithResourcesAdded)
+{
+    startOn(fightingSpiritWithResources(), Races::Terran);
+    // The main's ramp is not tried here: in this copy of the terrain its top opens onto the high
+    // ground on three sides, which no Barracks with two depots closes.
+    EXPECT_TRUE(findTerranNaturalWall(UnitTypes::Zerg_Zergling, false));
+    EXPECT_TRUE(findTerranNaturalWall(UnitTypes::Zerg_Zergling, true));
+}
+
+class WallOrderTest : public GameFixture
+{
+};
+
+TEST_F(WallOrderTest, CandidatesSortAsTheSearchesPreferThem)
+{
+    FfeWallSolution a, b;
+    a.gateway = TilePosition(10, 10);
+    b.gateway = TilePosition(9, 12);
+    a.area = b.area = 30;
+    EXPECT_TRUE(ffeCandidateBefore(b, a)) << "same gaps and area: smaller Gateway x first";
+    b.area = 31;
+    EXPECT_TRUE(ffeCandidateBefore(a, b)) << "smaller area first";
+    b.pylonInWall = true;
+    b.area = 10;
+    EXPECT_TRUE(ffeCandidateBefore(a, b)) << "a Pylon outside the wall first";
+    a.gapUnits = 1;
+    b.gapUnits = 0;
+    EXPECT_TRUE(ffeCandidateBefore(b, a)) << "fewer gap units first, whatever else";
+
+    MainWallSolution depotWall, factoryWall;
+    depotWall.barracks = factoryWall.barracks = TilePosition(20, 20);
+    depotWall.depot = TilePosition(30, 30);
+    depotWall.addonFree = factoryWall.addonFree = true;
+    factoryWall.factory = TilePosition(5, 5);
+    EXPECT_TRUE(mainWallBefore(depotWall, factoryWall)) << "no Factory first";
+    MainWallSolution noDepot = depotWall;
+    noDepot.depot = TilePositions::None;
+    EXPECT_TRUE(mainWallBefore(noDepot, depotWall)) << "no depot first";
+
+    NaturalWallSolution one, two;
+    one.gapUnits = two.gapUnits = 1;
+    one.area = two.area = 20;
+    two.secondDepot = TilePosition(3, 3);
+    EXPECT_TRUE(naturalWallBefore(one, two)) << "one depot before two at equal gaps and area";
+    two.gapUnits = 0;
+    two.area = 40;
+    EXPECT_TRUE(naturalWallBefore(two, one)) << "fewer gap units first whatever the size";
+}
