@@ -43,8 +43,10 @@ public:
         InformationManager::instance().update();
     }
 
-    // The managers outlive this game: leave them holding none of its units.
-    ~GridBenchWorld()
+    ~GridBenchWorld() { forgetGame(); }
+
+    // The managers outlive a benchmark's game: leave them holding none of its units.
+    static void forgetGame()
     {
         InformationManager& information = InformationManager::instance();
         information.allUnits.clear();
@@ -54,17 +56,20 @@ public:
         BWAPI::BroodwarPtr = nullptr;
     }
 
-    host::World world;
-    std::unique_ptr<host::PlayerView> view;
-
-private:
-    // Everything in sight, so the bot knows every unit as it would after scouting.
-    void reveal()
+    // Everything in sight of the bot's player, as after scouting.
+    static void revealAll(host::World& world)
     {
         world.player(0).visible.fill(1);
         world.player(0).explored.fill(1);
         world.touch();
     }
+
+    host::World world;
+    std::unique_ptr<host::PlayerView> view;
+
+private:
+    // Everything in sight, so the bot knows every unit as it would after scouting.
+    void reveal() { revealAll(world); }
 
     void addArmies()
     {

@@ -1,5 +1,7 @@
 // The worker layer of one frame in a busy game: 70 workers on 5 bases with refineries, 100 enemy
 // units at two of them; idle workers assigned at once; the scout's search; the mining file.
+#include "GridBenchWorld.h"
+
 #include "core/AtomicFile.h"
 #include "core/InformationManager.h"
 #include "combat/TacticsManager.h"
@@ -64,12 +66,7 @@ public:
     ~WorkerBenchWorld()
     {
         WorkerManager::instance().workers.clear();
-        InformationManager& information = InformationManager::instance();
-        information.allUnits.clear();
-        information.myUnits.clear();
-        information.neutralUnits.clear();
-        information.enemyUnits.clear();
-        BroodwarPtr = nullptr;
+        GridBenchWorld::forgetGame();
     }
 
     // Everything outside the worker layer that a frame does before it.
@@ -98,12 +95,7 @@ public:
     std::vector<const Terrain::Base*> bases;
 
 private:
-    void reveal()
-    {
-        world.player(0).visible.fill(1);
-        world.player(0).explored.fill(1);
-        world.touch();
-    }
+    void reveal() { GridBenchWorld::revealAll(world); }
 
     void placeBases()
     {

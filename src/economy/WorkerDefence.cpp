@@ -24,46 +24,6 @@ constexpr int kMaxDefenders = 8;
 constexpr int kCannonRushLastFrame = 3600;
 constexpr int kCannonRushBorderDistance = 768;
 
-// The own and enemy units within the radius of each centre, measured as UnitInterface::getDistance
-// measures (box to point). Neutral units never count here; each unit's box is read once for all
-// centres, since the game's unit queries are the costly part of these steps.
-std::vector<Unitset> ownAndEnemyUnitsNear(const std::vector<Position>& centres, int radius)
-{
-    std::vector<Unitset> near(centres.size());
-    auto collect = [&](Player player) {
-        for (const Unit unit : player->getUnits())
-        {
-            const UnitType type = unit->getType();
-            const Position at = unit->getPosition();
-            const int left = at.x - type.dimensionLeft();
-            const int top = at.y - type.dimensionUp();
-            const int right = at.x + type.dimensionRight();
-            const int bottom = at.y + type.dimensionDown();
-            for (std::size_t i = 0; i < centres.size(); ++i)
-            {
-                const Position c = centres[i];
-                int dx = left - c.x;
-                if (dx < 0)
-                    dx = std::max(0, c.x - (right + 1));
-                int dy = top - c.y;
-                if (dy < 0)
-                    dy = std::max(0, c.y - (bottom + 1));
-                if (Position::approxDistance(dx, dy) <= radius)
-                    near[i].insert(unit);
-            }
-        }
-    };
-    collect(Broodwar->self());
-    for (const Player enemy : Broodwar->enemies())
-        collect(enemy);
-    return near;
-}
-
-Unitset ownAndEnemyUnitsNear(Position centre, int radius)
-{
-    return std::move(ownAndEnemyUnitsNear(std::vector<Position>{centre}, radius).front());
-}
-
 bool isEnemy(Unit unit)
 {
     return unit->getPlayer() && unit->getPlayer()->isEnemy(Broodwar->self());
@@ -146,7 +106,10 @@ void WorkerManager::updateThreatenedBases()
     std::vector<Position> centres;
     for (const Terrain::Base* base : controlled)
         centres.push_back(depotCenter(base));
-    const auto near = ownAndEnemyUnitsNear(centres, kBaseRadius);
+    auto near = ownAndEnemyUnitsNear(centres, kBaseRadius);
+    forgetOldNearUnits();
+    for (std::size_t i = 0; i < centres.size(); ++i)
+        nearUnits[{centres[i].x, centres[i].y, kBaseRadius}] = near[i];
     std::size_t index = 0;
     for (const Terrain::Base* base : controlled)
     {
@@ -190,7 +153,7 @@ void WorkerManager::defendBases()
 
 void WorkerManager::defendBase(const Terrain::Base* base, const Terrain::Base* primaryBase)
 {
-    const Unitset units = ownAndEnemyUnitsNear(depotCenter(base), kBaseRadius);
+    const Unitset& units = unitsNear(depotCenter(base), kBaseRadius);
     BaseSituation s = surveyBase(units);
     bool defend = s.workerThreat;
     if (BaseState::instance().controlledBases.size() == 1)
@@ -257,7 +220,7 @@ void WorkerManager::defendCannonRush()
     }
     if (cannons == 0 || anyCompleted)
         return;
-    const Unitset near = ownAndEnemyUnitsNear(homeDepotCenter(), kBaseRadius);
+    const Unitset& near = unitsNear(homeDepotCenter(), kBaseRadius);
     const int limit = std::min(4 * cannons, kMaxDefenders);
     int defenders = static_cast<int>(std::count_if(
         workers.begin(), workers.end(), [](const auto& entry) { return entry.second.order->isDefending(); }));
@@ -272,4 +235,23 @@ void WorkerManager::defendCannonRush()
             ++defenders;
         }
     }
+}
+
+void WorkerManager::forgetOldNearUnits()
+{
+    if (nearUnitsFrame != Broodwar->getFrameCount())
+    {
+        nearUnits.clear();
+        nearUnitsFrame = Broodwar->getFrameCount();
+    }
+}
+
+const Unitset& WorkerManager::unitsNear(Position centre, int radius)
+{
+    forgetOldNearUnits();
+    const auto key = std::make_tuple(centre.x, centre.y, radius);
+    const auto found = nearUnits.find(key);
+    if (found != nearUnits.end())
+        return found->second;
+    return nearUnits.emplace(key, ownAndEnemyUnitsNear(centre, radius)).first->second;
 }

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace Terrain
@@ -88,8 +89,16 @@ public:
 
     static void eraseExpired(BaseFrames& bases);
 
+    // The own and enemy units within the radius of the point, found once per frame for every
+    // worker step that asks about the same place.
+    const BWAPI::Unitset& unitsNear(BWAPI::Position centre, int radius);
+
 private:
     WorkerManager() = default;
+
+    int nearUnitsFrame = -1;
+    std::map<std::tuple<int, int, int>, BWAPI::Unitset> nearUnits; // (x, y, radius) -> units
+    void forgetOldNearUnits();
 
     BWAPI::Unit chooseMineral(BWAPI::Unit worker);
     BWAPI::Unit chooseRefinery(BWAPI::Unit worker);

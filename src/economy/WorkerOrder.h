@@ -67,4 +67,9 @@ protected:
     // Walks to the nearest own base that is not threatened and holds position by its depot;
     // false when there is no such base.
     bool goToSafeBase();
+    // A valid position the worker can walk to in a straight line.
+    bool isStepPoint(BWAPI::Position point) const;
+    // The worker's position, stepped aside when it stands exactly on the centre, which would
+    // give no direction to move in.
+    BWAPI::Position positionAwayFrom(BWAPI::Position centre) const;
 };

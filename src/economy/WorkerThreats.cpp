@@ -5,6 +5,8 @@
 #include "core/InformationManager.h"
 #include "core/Util.h"
 
+#include <algorithm>
+
 using namespace BWAPI;
 
 bool isArmed(Unit unit)
@@ -56,4 +58,41 @@ bool isWorkerUnchallenged(const UnitCluster& cluster, Unit enemyWorker)
             return false;
     }
     return true;
+}
+
+std::vector<Unitset> ownAndEnemyUnitsNear(const std::vector<Position>& centres, int radius)
+{
+    std::vector<Unitset> near(centres.size());
+    auto collect = [&](Player player) {
+        for (const Unit unit : player->getUnits())
+        {
+            const UnitType type = unit->getType();
+            const Position at = unit->getPosition();
+            const int left = at.x - type.dimensionLeft();
+            const int top = at.y - type.dimensionUp();
+            const int right = at.x + type.dimensionRight();
+            const int bottom = at.y + type.dimensionDown();
+            for (std::size_t i = 0; i < centres.size(); ++i)
+            {
+                const Position c = centres[i];
+                int dx = left - c.x;
+                if (dx < 0)
+                    dx = std::max(0, c.x - (right + 1));
+                int dy = top - c.y;
+                if (dy < 0)
+                    dy = std::max(0, c.y - (bottom + 1));
+                if (Position::approxDistance(dx, dy) <= radius)
+                    near[i].insert(unit);
+            }
+        }
+    };
+    collect(Broodwar->self());
+    for (const Player enemy : Broodwar->enemies())
+        collect(enemy);
+    return near;
+}
+
+Unitset ownAndEnemyUnitsNear(Position centre, int radius)
+{
+    return std::move(ownAndEnemyUnitsNear(std::vector<Position>{centre}, radius).front());
 }

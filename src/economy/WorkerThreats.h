@@ -2,6 +2,8 @@
 
 #include <BWAPI.h>
 
+#include <vector>
+
 struct UnitCluster;
 
 // Which units the worker code fears and fights, and which own units count as hurt.
@@ -18,3 +20,9 @@ bool isHurtOwnUnit(BWAPI::Unit unit);
 bool isUnansweredThreat(BWAPI::Unit enemy);
 // None of our engaged non-workers can hit the enemy worker or is a mobile armed unit.
 bool isWorkerUnchallenged(const UnitCluster& cluster, BWAPI::Unit enemyWorker);
+
+// The own and enemy units within the radius of each centre, as Game::getUnitsInRadius finds them
+// (box to point) but without neutral units, which these steps never count. Each unit's box is
+// read once for all centres: the game's unit queries are the costly part of the worker defence.
+std::vector<BWAPI::Unitset> ownAndEnemyUnitsNear(const std::vector<BWAPI::Position>& centres, int radius);
+BWAPI::Unitset ownAndEnemyUnitsNear(BWAPI::Position centre, int radius);

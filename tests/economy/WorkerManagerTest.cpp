@@ -1,4 +1,5 @@
 #include "economy/WorkerFixture.h"
+#include "host/rules/HostRules.h"
 #include "support/CaseName.h"
 
 #include "economy/orders/BuildWorkerOrder.h"
@@ -155,6 +156,30 @@ TEST_F(WorkerManagerTest, AProxyWaitStartsOnlyWhenTheWalkWouldOtherwiseArriveLat
     for (WorkerRecord* record : records())
         waiting += record->order->targetPosition() == spot ? 1 : 0;
     EXPECT_EQ(waiting, 1);
+}
+
+TEST_F(WorkerManagerTest, AScoutHeadsForTheEnemyStart)
+{
+    host::HostRules::install(game->world());
+    ASSERT_TRUE(manager.scout());
+    const Terrain::Base* target = nullptr;
+    Unit scout = nullptr;
+    for (WorkerRecord* record : records())
+        if (record->order->isScouting())
+        {
+            target = record->order->scoutTarget();
+            scout = record->worker;
+        }
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(target->Starting());
+    EXPECT_NE(target, baseState.mainBase);
+    const int before = groundDistance(scout->getPosition(), target->Center());
+    for (int i = 0; i < 100; ++i)
+    {
+        manager.workers.at(scout).order->apply();
+        game->step();
+    }
+    EXPECT_LT(groundDistance(scout->getPosition(), target->Center()), before);
 }
 
 TEST_F(WorkerManagerTest, StopScoutingLeavesProxyScoutsAndWaitingWorkersAlone)

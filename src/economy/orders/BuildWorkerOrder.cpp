@@ -5,7 +5,6 @@
 #include "map/PathFinder.h"
 #include "map/UnitGrid.h"
 
-#include <cmath>
 #include <limits>
 
 using namespace BWAPI;
@@ -14,17 +13,6 @@ namespace
 {
 constexpr int kWaitFrames = 240;
 constexpr double kSideStepTurn = 3.14159265358979323846 / 12;
-
-int rounded(double value)
-{
-    return static_cast<int>(value + 0.5);
-}
-
-bool isStepPoint(Unit worker, Position point)
-{
-    const Position at = worker->getPosition();
-    return point.isValid() && isWalkableLine(WalkPosition(at.x / 8, at.y / 8), WalkPosition(point.x / 8, point.y / 8));
-}
 
 void waitOrFail(int& deadline, bool& failed)
 {
@@ -177,26 +165,16 @@ void BuildWorkerOrder::checkFailedStart(const SiteUnits& site)
 void BuildWorkerOrder::sideStep()
 {
     const Position c = centre();
-    Position w = worker->getPosition();
-    if (w == c)
-        w.y += 10;
-    const double dx = w.x - c.x;
-    const double dy = w.y - c.y;
-    const double length = std::sqrt(dx * dx + dy * dy);
-    auto pointAt = [&](int n) { return Position(c.x + rounded(dx * n / length), c.y + rounded(dy * n / length)); };
-    Position p = pointAt(96);
+    const Position w = positionAwayFrom(c);
+    Position p = pointTowards(96, c, w);
     for (int n = 96; n >= 8; n -= 8)
-        if (isStepPoint(worker, pointAt(n)))
+        if (isStepPoint(pointTowards(n, c, w)))
         {
-            p = pointAt(n);
+            p = pointTowards(n, c, w);
             break;
         }
-    const double angle = turnPositive ? kSideStepTurn : -kSideStepTurn;
-    const double ox = p.x - c.x;
-    const double oy = p.y - c.y;
-    const Position q(c.x + rounded(std::cos(angle) * ox - std::sin(angle) * oy),
-                     c.y + rounded(std::sin(angle) * ox + std::cos(angle) * oy));
-    if (isStepPoint(worker, q))
+    const Position q = rotateAround(turnPositive ? kSideStepTurn : -kSideStepTurn, c, p);
+    if (isStepPoint(q))
         issueMove(worker, q);
     else
         turnPositive = !turnPositive;

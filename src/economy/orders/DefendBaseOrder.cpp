@@ -1,6 +1,7 @@
 #include "economy/orders/DefendBaseOrder.h"
 
 #include "core/Util.h"
+#include "economy/WorkerManager.h"
 #include "economy/WorkerThreats.h"
 #include "map/terrain/Base.h"
 
@@ -30,7 +31,7 @@ void DefendBaseOrder::apply()
         return;
     }
     const Position centre = base->Center();
-    const Unitset units = Broodwar->getUnitsInRadius(centre, kBaseRadius);
+    const Unitset& units = WorkerManager::instance().unitsNear(centre, kBaseRadius);
     const Player self = Broodwar->self();
     Unit target = nullptr;
     int nearest = std::numeric_limits<int>::max();

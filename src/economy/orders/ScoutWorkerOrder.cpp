@@ -18,7 +18,6 @@
 #include "strategy/OpponentModel.h"
 
 #include <climits>
-#include <cmath>
 #include <limits>
 
 using namespace BWAPI;
@@ -37,36 +36,6 @@ constexpr int kHomeBorderDistance = 320;
 
 // Enemy openings that end the scouting: the rush is known, the worker is needed at home.
 constexpr int kEndingOpenings[] = {1, 3, 10, 12, 23, 24};
-
-int rounded(double value)
-{
-    return static_cast<int>(value + 0.5);
-}
-
-// The point at distance n from c toward w; the caller makes sure w differs from c.
-Position pointFrom(Position c, Position w, int n)
-{
-    const double dx = w.x - c.x;
-    const double dy = w.y - c.y;
-    const double length = std::sqrt(dx * dx + dy * dy);
-    return {c.x + rounded(dx * n / length), c.y + rounded(dy * n / length)};
-}
-
-Position turned(Position c, Position p, double angle)
-{
-    const double ox = p.x - c.x;
-    const double oy = p.y - c.y;
-    return {c.x + rounded(std::cos(angle) * ox - std::sin(angle) * oy),
-            c.y + rounded(std::sin(angle) * ox + std::cos(angle) * oy)};
-}
-
-// Standing exactly on a centre gives no direction: step aside as the builders do.
-Position offsetFrom(Position centre, Position w)
-{
-    if (w == centre)
-        w.y += 10;
-    return w;
-}
 
 int largestDimension(UnitType type)
 {
@@ -352,12 +321,6 @@ std::pair<int, const UnitInfo*> ScoutWorkerOrder::threatMargin(Position point) c
     return {margin, nearest};
 }
 
-bool ScoutWorkerOrder::isStepPoint(Position point) const
-{
-    const Position at = worker->getPosition();
-    return point.isValid() && isWalkableLine(WalkPosition(at.x / 8, at.y / 8), WalkPosition(point.x / 8, point.y / 8));
-}
-
 void ScoutWorkerOrder::circleBase()
 {
     if (!target)
@@ -365,26 +328,19 @@ void ScoutWorkerOrder::circleBase()
     if (drawing())
         Broodwar->drawTextMap(worker->getPosition(), clockwise ? "CW" : "CCW");
     const Position c = target->Center();
-    const Position w = offsetFrom(c, worker->getPosition());
-    Position p = pointFrom(c, w, 320);
+    const Position w = positionAwayFrom(c);
+    Position p = pointTowards(320, c, w);
     for (int n = 320; n >= 8; n -= 8)
-        if (const Position candidate = pointFrom(c, w, n); isStepPoint(candidate))
+        if (const Position candidate = pointTowards(n, c, w); isStepPoint(candidate))
         {
             p = candidate;
             break;
         }
-    const Position r = turned(c, p, clockwise ? kPi / 12 : -kPi / 12);
-    const Position offset = r - c;
-    const double length = std::sqrt(double(offset.x) * offset.x + double(offset.y) * offset.y);
-    if (length <= 0.0)
-    {
-        clockwise = !clockwise;
-        return;
-    }
+    const Position r = rotateAround(clockwise ? kPi / 12 : -kPi / 12, c, p);
+    // Along the line from the centre through r: outward for positive g, inward for negative.
+    const Position beyond = r + (r - c);
     int required = kUnitMargin;
-    auto along = [&](int g) {
-        return Position(r.x + rounded(offset.x * g / length), r.y + rounded(offset.y * g / length));
-    };
+    auto along = [&](int g) { return pointTowards(g, r, beyond); };
     auto accept = [&](Position q) {
         if (!q.isValid())
             return false;
@@ -424,8 +380,8 @@ bool ScoutWorkerOrder::dodgeThreat(Position point)
         {
             const int away = groundReach(*threat) + largestDimension(threat->type) +
                              largestDimension(worker->getType()) + kDodgeMargin;
-            const Position q = pointFrom(t, offsetFrom(t, w), away);
-            const Position turnedQ = turned(t, q, clockwise ? kPi / 9 : -kPi / 9);
+            const Position q = pointTowards(away, t, positionAwayFrom(t));
+            const Position turnedQ = rotateAround(clockwise ? kPi / 9 : -kPi / 9, t, q);
             if (!isStepPoint(turnedQ) || !canStandAt(worker, 0, turnedQ))
                 return false;
             issueMove(worker, turnedQ);
@@ -537,12 +493,12 @@ bool ScoutWorkerOrder::safeMove(Position goal)
     }
     const int away =
         groundReach(*threat) + largestDimension(threat->type) + largestDimension(worker->getType()) + kDodgeMargin;
-    const Position q = pointFrom(t, offsetFrom(t, w), away);
+    const Position q = pointTowards(away, t, positionAwayFrom(t));
     Position best = Positions::None;
     int bestMargin = INT_MIN;
     for (int k = -20; k <= 20; ++k)
     {
-        const Position candidate = turned(t, q, k * kPi / 40);
+        const Position candidate = rotateAround(k * kPi / 40, t, q);
         if (!isStepPoint(candidate) || !canStandAt(worker, 0, candidate))
             continue;
         if (const int m = threatMargin(candidate).first; m > bestMargin)

@@ -47,7 +47,6 @@ public:
     // The smallest gap between the worker standing at the point and an enemy weapon's reach, with
     // the enemy record that has it; (INT_MAX, null) when no known enemy has a ground reach.
     std::pair<int, const UnitInfo*> threatMargin(BWAPI::Position point) const;
-    bool isStepPoint(BWAPI::Position point) const;
     void circleBase();
     bool dodgeThreat(BWAPI::Position point);
     BWAPI::Position exitPoint() const;
