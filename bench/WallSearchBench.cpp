@@ -83,35 +83,15 @@ void terranNaturalWall(benchmark::State& state, const char* map)
     state.counters["found"] = found;
 }
 
-// The natural's wall candidates with a grid that allows only their own Gateway and Forge tiles:
-// the walls are still found, but almost no Pylon or cannon fits behind them, so completions fail.
+// The natural's forge wall with no psi field for 2 x 2 buildings: every candidate finds its Pylon
+// but no cannon, so every completion fails and the search ends at its cap with nothing stored.
 void ffeWallNoCompletion(benchmark::State& state)
 {
     WallBenchWorld game("duel-ridge.qmap", BWAPI::Races::Protoss);
-    const FfeChokepoints chokepoints = ffeChokepoints();
-    const Terrain::ChokePoint* chokepoint = chokepoints.enemyFacing.front();
-    const TileBox box = chokepointEndsBox(chokepoint).grown(8, 6).clampedToMap();
-    const auto [first, second] = chokepointSides(chokepoint, box.grown(3, 2));
-    const std::vector<const UnitInfo*> neutrals = neutralsNearBox(box);
-    WallPlacementGrid grid = buildChokepointGrid(chokepoint, chokepoints.wallBase);
-    WallGraphCache cache;
-    const WallProblem problem{chokepoints.wallBase, &first, &second, &neutrals, &cache};
-    WallPlacementGrid work = grid;
-    const std::vector<FfeWallSolution> candidates = generateFfeCandidates(work, problem, box);
-    WallPlacementGrid onlyWalls;
-    for (const FfeWallSolution& candidate : candidates)
-    {
-        markInGrid(BWAPI::UnitTypes::Protoss_Gateway, candidate.gateway, onlyWalls, 1);
-        markInGrid(BWAPI::UnitTypes::Protoss_Forge, candidate.forge, onlyWalls, 1);
-    }
+    BuildingPlacementManager::instance().powerOffsets2x2.clear();
     bool found = false;
     for (auto _ : state)
-    {
-        WallGraphCache fresh;
-        const WallProblem failing{chokepoints.wallBase, &first, &second, &neutrals, &fresh};
-        found = searchFfeWall(onlyWalls, failing, box).has_value();
-    }
-    state.counters["candidates"] = static_cast<double>(candidates.size());
+        found = findFfePositioning();
     state.counters["found"] = found;
 }
 } // namespace

@@ -59,6 +59,16 @@ TEST_F(WallSearchTest, ForgeWallClosesTheNaturalOnDuelRidge)
     EXPECT_TRUE(contains(placement.storedTiles[UnitTypes::Protoss_Gateway], wall.gateway));
 }
 
+TEST_F(WallSearchTest, AForgeWallWhoseCandidatesAllFailToCompleteStoresNothing)
+{
+    startAs(Races::Protoss);
+    // No Pylon powers a cannon: every candidate gets its Pylon and then fails on its cannons.
+    placement.powerOffsets2x2.clear();
+    EXPECT_FALSE(findFfePositioning());
+    EXPECT_FALSE(placement.ffeWall.has_value());
+    EXPECT_TRUE(placement.storedTiles[UnitTypes::Protoss_Gateway].empty());
+}
+
 TEST_F(WallSearchTest, TerranMainWallClosesTheRampAndOpensWithoutTheBarracks)
 {
     startAs(Races::Terran);
