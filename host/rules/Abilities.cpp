@@ -3,6 +3,7 @@
 #include "host/rules/UnitGeometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace host {
 
@@ -308,9 +309,7 @@ bool Abilities::castAtPosition(World& world, UnitState& caster, BWAPI::TechType 
         bullet.source = casterId;
         bullet.position = world.unit(casterId).position;
         bullet.targetPosition = position;
-        const int id = world.createBullet(bullet);
-        world.bullets()[static_cast<std::size_t>(id)].exists = false;
-        emp(world, position);
+        empMissiles_.emplace_back(world.createBullet(bullet), position);
         break;
     }
     case TechTypes::Enum::Scanner_Sweep:
@@ -374,6 +373,7 @@ void Abilities::step(World& world)
     boardPending(world);
     stepPassengers(world);
     stepStorms(world);
+    stepEmpMissiles(world);
     stepCloaks(world);
     stepTemporaries(world);
     armVultures(world);
@@ -439,6 +439,29 @@ void Abilities::stepStorms(World& world)
             world.bullets()[static_cast<std::size_t>(storm.bullet)].exists = false;
     }
     std::erase_if(storms_, [](const Storm& storm) { return storm.framesLeft <= 0; });
+}
+
+void Abilities::stepEmpMissiles(World& world)
+{
+    // The missile covers about this many pixels a frame.
+    constexpr double kEmpSpeed = 12.0;
+    for (auto& [id, target] : empMissiles_) {
+        auto& bullet = world.bullets()[static_cast<std::size_t>(id)];
+        const double dx = target.x - bullet.position.x;
+        const double dy = target.y - bullet.position.y;
+        const double distance = std::hypot(dx, dy);
+        if (distance <= kEmpSpeed) {
+            bullet.position = target;
+            bullet.exists = false;
+            emp(world, target);
+            continue;
+        }
+        bullet.position = BWAPI::Position(bullet.position.x + static_cast<int>(std::lround(dx / distance * kEmpSpeed)),
+                                          bullet.position.y + static_cast<int>(std::lround(dy / distance * kEmpSpeed)));
+    }
+    std::erase_if(empMissiles_, [&world](const auto& missile) {
+        return !world.bullets()[static_cast<std::size_t>(missile.first)].exists;
+    });
 }
 
 void Abilities::stepCloaks(World& world)

@@ -50,6 +50,8 @@ private:
                         bool paid = false);
     void boardPending(World& world);
     void stepStorms(World& world);
+    // EMP missiles fly to their point and strike there; the bullet shows while they fly.
+    void stepEmpMissiles(World& world);
     void stepCloaks(World& world);
     void stepTemporaries(World& world);
     void stepPassengers(World& world);
@@ -60,6 +62,7 @@ private:
     Movement& movement_;
     Combat& combat_;
     std::vector<Storm> storms_;
+    std::vector<std::pair<int, BWAPI::Position>> empMissiles_; // (bullet, target point)
     std::vector<Temporary> temporaries_;
     std::vector<std::pair<int, int>> boarding_; // (carrier, passenger) on their way to each other
     std::vector<bool> minesGiven_;              // by Vulture id

@@ -454,8 +454,10 @@ void Combat::release(World& world, UnitState& unit)
     const auto timing = weaponTiming(weapon);
     if (timing.speed > 0)
         projectiles_.launch(world, impact, from.position, timing.bullet, timing.speed);
-    else
+    else {
+        projectiles_.showHit(world, impact);
         land(world, impact);
+    }
     const auto type = world.unit(unit.id).type;
     // These attack by blowing themselves up.
     if (type == UnitTypes::Terran_Vulture_Spider_Mine || type == UnitTypes::Zerg_Scourge ||

@@ -25,6 +25,9 @@ class Projectiles
 {
 public:
     void launch(World& world, const Impact& impact, BWAPI::Position from, BWAPI::BulletType bullet, double speed);
+    // A weapon that hits at once shows its hit where the target stands, for a few frames. A shot
+    // from inside a Bunker shows with no source, as the game reports it.
+    void showHit(World& world, const Impact& impact);
     // Moves every projectile; answers those that landed this frame.
     std::vector<Impact> step(World& world);
 
@@ -39,6 +42,7 @@ private:
     };
 
     std::vector<Flight> flights_;
+    std::vector<std::pair<int, int>> hits_; // (bullet, frames left)
 };
 
 }
