@@ -27,6 +27,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <filesystem>
 #include <fstream>
 
@@ -302,8 +304,108 @@ void Quorvex::drawDebug()
         record.order->draw();
 }
 
+namespace
+{
+// One line of the overlay; texts that come from files never reach the host as a format.
+template <class... Values>
+void drawStatusLine(int y, const char* format, Values... values)
+{
+    const int length = std::snprintf(nullptr, 0, format, values...);
+    if (length < 0)
+        return;
+    std::string line(static_cast<std::size_t>(length) + 1, '\0');
+    std::snprintf(line.data(), line.size(), format, values...);
+    line.pop_back();
+    Broodwar->drawTextScreen(4, y, "%s", line.c_str());
+}
+
+const char* raceName(int race)
+{
+    return Race::nameOf(race < 0 || race > Races::Enum::Unknown ? Races::Enum::Unknown : race).c_str();
+}
+
+std::string gameTime(int frame)
+{
+    // The game runs 23.8 frames to the second at its fastest speed.
+    const int seconds = static_cast<int>(frame / 23.80952380952381);
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
+    return text;
+}
+
+void drawMixLine(int y, Race race)
+{
+    auto weight = [](const UnitMix& mix, UnitType type) { return mix.getWeight(type); };
+    if (race == Races::Protoss)
+    {
+        const auto& mix = trainingManager.gatewayMix;
+        drawStatusLine(y, "Gateway distribution: Z %.2f, D %.2f, Ht %.2f, Dt %.2f",
+                       weight(mix, UnitTypes::Protoss_Zealot), weight(mix, UnitTypes::Protoss_Dragoon),
+                       weight(mix, UnitTypes::Protoss_High_Templar), weight(mix, UnitTypes::Protoss_Dark_Templar));
+    }
+    else if (race == Races::Terran)
+    {
+        const auto& mix = trainingManager.factoryMix;
+        drawStatusLine(y, "Factory distribution: V %.2f, S %.2f, G %.2f", weight(mix, UnitTypes::Terran_Vulture),
+                       weight(mix, UnitTypes::Terran_Siege_Tank_Tank_Mode), weight(mix, UnitTypes::Terran_Goliath));
+    }
+    else if (race == Races::Zerg)
+    {
+        const auto& mix = trainingManager.larvaMix;
+        drawStatusLine(y, "Larva distribution: D %.2f, O %.2f, Z %.2f, H %.2f, M %.2f S %.2f Df %.2f U %.2f",
+                       weight(mix, UnitTypes::Zerg_Drone), weight(mix, UnitTypes::Zerg_Overlord),
+                       weight(mix, UnitTypes::Zerg_Zergling), weight(mix, UnitTypes::Zerg_Hydralisk),
+                       weight(mix, UnitTypes::Zerg_Mutalisk), weight(mix, UnitTypes::Zerg_Scourge),
+                       weight(mix, UnitTypes::Zerg_Defiler), weight(mix, UnitTypes::Zerg_Ultralisk));
+    }
+}
+} // namespace
+
 void Quorvex::drawStatus()
 {
+    const int frame = Broodwar->getFrameCount();
+    const Race ownRace = Broodwar->self()->getRace();
+    drawStatusLine(26, "Time %s (frame %d)", gameTime(frame).c_str(), frame);
+    drawStatusLine(36, "Playing: %s vs %s on %s%s", raceName(ownRace.getID()), raceName(opponentModel.enemyRace),
+                   Broodwar->mapFileName().c_str(), baseState.islandMap ? " (island map)" : "");
+
+    const double minerals = spendingManager.mineralIncome;
+    const double gas = spendingManager.gasIncome;
+    drawStatusLine(46, "Income: %d/%d ratio=%.1f", static_cast<int>(minerals), static_cast<int>(gas), minerals / gas);
+    ResourceRates army;
+    for (const Race race : {Races::Protoss, Races::Terran, Races::Zerg})
+    {
+        const ResourceRates rates = spendingManager.projectedArmySpending(race);
+        army.minerals += rates.minerals;
+        army.gas += rates.gas;
+        army.supply += rates.supply;
+    }
+    drawStatusLine(56, "Training: %.1f/%.1f/%.1f ratio=%.1f", army.minerals, army.gas, army.supply,
+                   army.minerals / army.gas);
+    const ResourceRates workers = spendingManager.projectedWorkerSpending(Races::None);
+    drawStatusLine(66, "Worker training: %.1f/%.1f/%.1f", workers.minerals, workers.gas, workers.supply);
+    const Cost remainder = spendingManager.projectedRemainder();
+    drawStatusLine(76, "Remainder: %d/%d", remainder.first, remainder.second);
+    drawStatusLine(86, "Spendable: %d/%d", spendingManager.spendableMinerals, spendingManager.spendableGas);
+
+    // Supplies are held in half units.
+    drawStatusLine(96, "Worker/Army supply: %g/%g opponent: %g/%g", tacticsManager.ownWorkerSupply * 0.5,
+                   tacticsManager.ownArmySupply * 0.5, tacticsManager.enemyWorkerSupply * 0.5,
+                   tacticsManager.enemyArmySupply * 0.5);
+    drawStatusLine(106, "Enemy defense and offense supply: %g/%g", tacticsManager.enemyArmyAndDefence * 0.5,
+                   tacticsManager.enemyNearOffence * 0.5);
+    drawStatusLine(116, "Average #workers/mineral: %.1f, #mining bases: %d", workerManager.averageWorkersPerPatch(),
+                   baseState.controlledMiningBaseCount());
+    drawMixLine(126, ownRace);
+
+    if (strategy)
+    {
+        drawStatusLine(136, "Mode: %s", strategy->getModeName().c_str());
+        drawStatusLine(146, "Opening: %s", strategy->getOpeningName().c_str());
+        drawStatusLine(156, "Late game strategy: %s", strategy->getLateGameStrategyName().c_str());
+    }
+    drawStatusLine(166, "Enemy opening: %s", opponentModel.enemyOpeningName(opponentModel.enemyOpening).c_str());
+    drawStatusLine(176, "Lost workers/units: %d/%d", workerManager.lostWorkers, trainingManager.unitsLost);
 }
 
 void Quorvex::onSendText(std::string)

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "economy/PlacementGrid.h"
+
+#include <BWAPI.h>
+
+#include <climits>
+
+namespace Terrain
+{
+class Base;
+class ChokePoint;
+}
+
+// What the special placement searches share: the scan over the map, the best tile by a key, and
+// the base and chokepoint they place around.
+
+// Every tile where the type's footprint lies wholly on the map, rows top to bottom, each row left
+// to right. Tiles whose footprint would leave the map are never offered.
+template <class Visit>
+void forEachScanTile(BWAPI::UnitType type, Visit&& visit)
+{
+    const int lastY = BWAPI::Broodwar->mapHeight() - type.tileHeight();
+    const int lastX = BWAPI::Broodwar->mapWidth() - type.tileWidth();
+    for (int y = 0; y <= lastY; ++y)
+        for (int x = 0; x <= lastX; ++x)
+            visit(BWAPI::TilePosition(x, y));
+}
+
+// The candidate with the smallest key; the first offered wins a tie.
+template <class Candidate>
+struct Smallest
+{
+    Candidate best{};
+    int key = INT_MAX;
+    bool found = false;
+
+    bool beats(int candidateKey) const { return !found || candidateKey < key; }
+    void offer(const Candidate& candidate, int candidateKey)
+    {
+        if (!beats(candidateKey))
+            return;
+        best = candidate;
+        key = candidateKey;
+        found = true;
+    }
+};
+
+// The grid of the tiles where the type fits with the margin, computed once per search.
+PlacementGrid fitGrid(BWAPI::UnitType type, const PlacementGrid& grid, int margin);
+
+// The grid of the proxy searches: areas of bases no player starts at, off buildings, resources,
+// predicted creep and the ground route between the two start locations.
+PlacementGrid proxyGrid();
+
+// The only controlled base, else the main when it is controlled; null otherwise.
+const Terrain::Base* homeBase();
+// The single border chokepoint of the territory reachable from the base through planned areas;
+// null when there is none or several.
+const Terrain::ChokePoint* singleBorderChokePoint(const Terrain::Base* base);

@@ -1,0 +1,106 @@
+// Tiles chosen ahead for Zerg defences and extra Hatcheries at a base, towards its widest exit.
+#include "economy/BuildingPlacementManager.h"
+
+#include "core/Util.h"
+#include "economy/PlacementFit.h"
+#include "economy/PlacementScan.h"
+#include "map/AreaBorder.h"
+#include "map/BaseState.h"
+#include "map/terrain/Base.h"
+
+#include <algorithm>
+#include <tuple>
+
+using namespace BWAPI;
+
+namespace
+{
+auto& baseState = BaseState::instance();
+
+const UnitType kColony = UnitTypes::Zerg_Creep_Colony;
+const UnitType kHatchery = UnitTypes::Zerg_Hatchery;
+
+// Buildings keep this far (pixels) from the depot centre, and Hatcheries from the exit's centre.
+constexpr int kClearance = 128;
+
+// The base's widest exit out of the own territory; null when its area has none.
+const Terrain::ChokePoint* widestExit(const Terrain::Base* base)
+{
+    const AreaBorder border(reachableAreasWithin(base->GetArea(), baseState.plannedAreas));
+    return border.widestChokePoint(base->GetArea());
+}
+
+// The base's own area, free of buildings, resources with the given room, and depot sites.
+PlacementGrid baseAreaGrid(const Terrain::Base* base, bool depotRoom)
+{
+    PlacementGrid grid;
+    markOutsideAreas(grid, {base->GetArea()});
+    markOccupiedTiles(grid);
+    markResourceMargins(grid, depotRoom);
+    markBaseDepots(grid);
+    return grid;
+}
+} // namespace
+
+int BuildingPlacementManager::findCreepColonyTiles(const Terrain::Base* base, int count)
+{
+    if (!base || count <= 0)
+        return 0;
+    const Position depot = base->Center();
+    const Terrain::ChokePoint* exit = widestExit(base);
+    const Position chokepoint = exit ? chokepointCenter(exit) : Positions::None;
+    const int limit = exit ? chokepoint.getApproxDistance(depot) : 0;
+
+    PlacementGrid grid = baseAreaGrid(base, false);
+    std::vector<std::tuple<int, int, int>> candidates; // distance to the depot, x, y
+    forEachScanTile(kColony, [&](TilePosition tile) {
+        if (!canPlaceWithMargin(kColony, grid, 0, tile.x, tile.y))
+            return;
+        const Position centre(32 * tile.x + 32, 32 * tile.y + 32);
+        const int distance = centre.getApproxDistance(depot);
+        if (distance < kClearance)
+            return;
+        // The colony stands nearer the chokepoint than the depot does.
+        if (exit && centre.getApproxDistance(chokepoint) >= limit)
+            return;
+        candidates.emplace_back(distance, tile.x, tile.y);
+    });
+    std::ranges::sort(candidates);
+
+    PlacementGrid blocked;
+    markOccupiedTiles(blocked);
+    markBaseDepots(blocked);
+    int placed = 0;
+    for (const auto& [distance, x, y] : candidates)
+    {
+        if (placed >= count)
+            break;
+        if (!canBuildAt(blocked, grid, kColony, true, x, y))
+            continue;
+        storedTiles[kColony].push_back(TilePosition(x, y));
+        markFootprint(grid, kColony, x, y);
+        markFootprint(blocked, kColony, x, y);
+        ++placed;
+    }
+    return placed;
+}
+
+void BuildingPlacementManager::findHatcheryTile(const Terrain::Base* base)
+{
+    if (!base)
+        return;
+    const Terrain::ChokePoint* exit = widestExit(base);
+    const Position target = exit ? chokepointCenter(exit) : base->Center();
+    const PlacementGrid grid = baseAreaGrid(base, true);
+
+    Smallest<TilePosition> best;
+    forEachScanTile(kHatchery, [&](TilePosition tile) {
+        if (!canPlaceWithMargin(kHatchery, grid, 1, tile.x, tile.y))
+            return;
+        const int distance = Position(32 * tile.x + 64, 32 * tile.y + 48).getApproxDistance(target);
+        if (!exit || distance >= kClearance)
+            best.offer(tile, distance);
+    });
+    if (best.found && best.key > 0)
+        storedTiles[kHatchery].push_back(best.best);
+}
