@@ -123,10 +123,11 @@ void BuildingManager::buildPlannedBuildings(bool priorityPass)
             buildDepots(type, request, count, priorityPass);
         if (count <= 0)
             continue;
+        const UnitType buildType = type; // a lambda may not capture a structured binding before C++20's fix
         if (type.isAddon())
-            startFromBuildings(type, count, [type](Unit unit) { unit->buildAddon(type); });
+            startFromBuildings(type, count, [buildType](Unit unit) { unit->buildAddon(buildType); });
         else if (isMorphedBuilding(type))
-            startFromBuildings(type, count, [type](Unit unit) { unit->morph(type); });
+            startFromBuildings(type, count, [buildType](Unit unit) { unit->morph(buildType); });
         else if (type.isRefinery())
             buildRefineries(type, request, count, failed);
         else
