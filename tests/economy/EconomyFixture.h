@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 // A worker order that only names a building it is about to place, and what it still owes for it.
@@ -64,8 +65,11 @@ protected:
     // The unit records of the update stage.
     void recordUnits() { information.update(); }
 
+    // The player holds enough for the host to accept every command the budget allows.
     void setBudget(int minerals, int gas)
     {
+        me().minerals = std::max(minerals, 0);
+        me().gas = std::max(gas, 0);
         spending.spendableMinerals = minerals;
         spending.spendableGas = gas;
         spending.mineralsBlocked = false;

@@ -173,7 +173,6 @@ TEST_F(TrainingTest, OneLarvaTrainsAMixPerFrameAndTheOthersHoldItsPriceBack)
         larvae.push_back(add(UnitTypes::Zerg_Larva, {300 + 10 * i, 300}));
     // Either choice must be one the game takes: Zerglings need a Spawning Pool.
     add(UnitTypes::Zerg_Spawning_Pool, {700, 700});
-    me().minerals = 1000;
     recordUnits();
     setBudget(1000, 0);
     Cost reserve{0, 0};
@@ -250,7 +249,6 @@ TEST_F(TrainingTest, LurkersMorphFromTheOldestHydralisksOnlyWhenWanted)
     setSupply(Races::Zerg, 10, 100);
     // The game takes the morph only with the research done and the price in hand.
     me().researched[static_cast<std::size_t>(TechTypes::Lurker_Aspect.getID())] = true;
-    me().minerals = me().gas = 1000;
     const Unit younger = add(UnitTypes::Zerg_Hydralisk, {300, 300});
     const Unit older = add(UnitTypes::Zerg_Hydralisk, {400, 300});
     recordUnits();
