@@ -101,10 +101,11 @@ void Strategy::updatePositions()
 void Strategy::blockChokepoint()
 {
     const auto gap = Gap::fromChokePoint(chokepoint);
-    const auto [lineStart, lineEnd] = gap.centerLine();
+    const auto line = gap.centerLine();
+    const auto& [lineStart, lineEnd] = line;
     const auto& enemies = InformationManager::instance().enemyUnits;
     if (std::none_of(enemies.begin(), enemies.end(),
-                     [&](const UnitInfo* record) { return isBlockTrigger(*record, lineStart, lineEnd); }))
+                     [&](const UnitInfo* record) { return isBlockTrigger(*record, line.first, line.second); }))
         return;
 
     const bool bodily = defenceKind == BlockChokepoint;

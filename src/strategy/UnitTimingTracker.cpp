@@ -66,7 +66,8 @@ std::vector<int> UnitTimingTracker::estimateProductionFrames() const
     {
         if (sighting.frame < 0)
             continue;
-        auto distanceFrom = [&](BWAPI::Position to) { return cachedGroundDistance(sighting.position, to); };
+        const BWAPI::Position seenAt = sighting.position; // lambdas cannot capture a structured binding in clang 14
+        auto distanceFrom = [&](BWAPI::Position to) { return cachedGroundDistance(seenAt, to); };
         int d = nearestPositive(exits, distanceFrom);
         if (d < 0)
             d = nearestPositive(startBases, [&](const Terrain::Base* base) { return distanceFrom(base->Center()); });
