@@ -1,6 +1,7 @@
 // The economy's own frame work in a busy game: 200 own units (70 workers, 8 Gateways), 150 enemy
 // units, 10 bases with 4 cannon spots each, every request renewed each frame and too little money
 // to start anything; and one construction start (a site and the walk to it) on 128 x 128 and 256 x 256.
+#include "GridBenchWorld.h"
 #include "core/InformationManager.h"
 #include "economy/BuildingManager.h"
 #include "economy/BuildingPlacementManager.h"
@@ -50,13 +51,7 @@ public:
         view = std::make_unique<host::PlayerView>(world, 0);
         BroodwarPtr = view.get();
         forgetEarlierGames();
-        Terrain::Map::Instance().Initialize(BroodwarPtr);
-        Terrain::Map::Instance().SnapBasesToStartLocations();
-        Terrain::Map::Instance().EnablePathUpdate();
-        WalkabilityGrid::instance().initialize();
-        InformationManager::instance().update();
-        BaseState::instance().initialize();
-        PathFinder::instance().analyseChokepoints();
+        GridBenchWorld::analyseMap();
         BuildingPlacementManager::instance().onStart();
         placeUnits();
         nextFrame();

@@ -36,13 +36,7 @@ public:
         view = std::make_unique<host::PlayerView>(world, 0);
         BWAPI::BroodwarPtr = view.get();
         reveal();
-        Terrain::Map::Instance().Initialize(BWAPI::BroodwarPtr);
-        Terrain::Map::Instance().SnapBasesToStartLocations();
-        Terrain::Map::Instance().EnablePathUpdate();
-        WalkabilityGrid::instance().initialize();
-        InformationManager::instance().update();
-        BaseState::instance().initialize();
-        PathFinder::instance().analyseChokepoints();
+        analyseMap();
         addArmies();
         reveal();
         InformationManager::instance().update();
@@ -51,6 +45,18 @@ public:
     }
 
     ~GridBenchWorld() { forgetGame(); }
+
+    // The bot's game-start analysis of the map its installed view shows.
+    static void analyseMap()
+    {
+        Terrain::Map::Instance().Initialize(BWAPI::BroodwarPtr);
+        Terrain::Map::Instance().SnapBasesToStartLocations();
+        Terrain::Map::Instance().EnablePathUpdate();
+        WalkabilityGrid::instance().initialize();
+        InformationManager::instance().update();
+        BaseState::instance().initialize();
+        PathFinder::instance().analyseChokepoints();
+    }
 
     // The managers outlive a benchmark's game: leave them holding none of its units.
     static void forgetGame()

@@ -4,6 +4,7 @@
 //   BuildingLocationBusy/<map>/<type>  the same with 40 workers, 20 buildings and 100 neutrals
 //   SpecialPlacement/<map>/<search>    one special placement search (stored tiles dropped each time)
 //   PlacementDraw/<map>, StatusOverlay/<map>: the debug drawing of one frame
+#include "GridBenchWorld.h"
 #include "core/InformationManager.h"
 #include "core/Quorvex.h"
 #include "economy/BuildingPlacementManager.h"
@@ -47,26 +48,12 @@ public:
         world.startGame();
         view = std::make_unique<host::PlayerView>(world, 0);
         BWAPI::BroodwarPtr = view.get();
-        Terrain::Map::Instance().Initialize(BWAPI::BroodwarPtr);
-        Terrain::Map::Instance().SnapBasesToStartLocations();
-        Terrain::Map::Instance().EnablePathUpdate();
-        WalkabilityGrid::instance().initialize();
-        InformationManager::instance().update();
-        BaseState::instance().initialize();
-        PathFinder::instance().analyseChokepoints();
+        GridBenchWorld::analyseMap();
         OpponentModel::instance().enemyRace = OpponentModel::kUnknownRace;
         refresh();
     }
 
-    ~PlacementWorld()
-    {
-        InformationManager& information = InformationManager::instance();
-        information.allUnits.clear();
-        information.myUnits.clear();
-        information.neutralUnits.clear();
-        information.enemyUnits.clear();
-        BWAPI::BroodwarPtr = nullptr;
-    }
+    ~PlacementWorld() { GridBenchWorld::forgetGame(); }
 
     void refresh()
     {

@@ -3,6 +3,7 @@
 //   FfeWallNoCompletion        a search whose every candidate fails to complete (bounded)
 //   TerranMainWall/<map>       Barracks and depots at the main ramp
 //   TerranNaturalWall/<map>    Barracks, depots and a Bunker at the natural
+#include "GridBenchWorld.h"
 #include "core/InformationManager.h"
 #include "economy/BuildingPlacementManager.h"
 #include "economy/walls/FfeWallSearch.h"
@@ -32,23 +33,11 @@ public:
         world.startGame();
         view = std::make_unique<host::PlayerView>(world, 0);
         BWAPI::BroodwarPtr = view.get();
-        Terrain::Map::Instance().Initialize(BWAPI::BroodwarPtr);
-        Terrain::Map::Instance().SnapBasesToStartLocations();
-        Terrain::Map::Instance().EnablePathUpdate();
-        InformationManager::instance().update();
-        BaseState::instance().initialize();
+        GridBenchWorld::analyseMap();
         BuildingPlacementManager::instance().onStart();
     }
 
-    ~WallBenchWorld()
-    {
-        InformationManager& information = InformationManager::instance();
-        information.allUnits.clear();
-        information.myUnits.clear();
-        information.neutralUnits.clear();
-        information.enemyUnits.clear();
-        BWAPI::BroodwarPtr = nullptr;
-    }
+    ~WallBenchWorld() { GridBenchWorld::forgetGame(); }
 
     host::World world;
     std::unique_ptr<host::PlayerView> view;

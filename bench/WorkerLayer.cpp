@@ -51,13 +51,7 @@ public:
         host::HostRules::install(world);
         view = std::make_unique<host::PlayerView>(world, 0);
         BroodwarPtr = view.get();
-        Terrain::Map::Instance().Initialize(BroodwarPtr);
-        Terrain::Map::Instance().SnapBasesToStartLocations();
-        Terrain::Map::Instance().EnablePathUpdate();
-        WalkabilityGrid::instance().initialize();
-        InformationManager::instance().update();
-        BaseState::instance().initialize();
-        PathFinder::instance().analyseChokepoints();
+        GridBenchWorld::analyseMap();
         placeBases();
         reveal();
         nextFrame();
