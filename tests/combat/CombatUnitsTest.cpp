@@ -125,3 +125,53 @@ TEST_P(CarrierWithoutInterceptorsTest, FallsBackOrHolds)
 INSTANTIATE_TEST_SUITE_P(Carriers, CarrierWithoutInterceptorsTest, testing::ValuesIn(retreatCases),
                          support::CaseName());
 } // namespace
+
+namespace
+{
+struct BunkerCase
+{
+    const char* name;
+    Position marine;
+    BWAPI::TilePosition bunkerTile;
+    int loaded;  // Marines already inside
+    bool useBunkers;
+    bool enters;
+};
+
+class BunkerTest : public MicroGame, public testing::WithParamInterface<BunkerCase>
+{
+};
+
+// The defence position is (600, 600); a Bunker at tile (20, 17) is 56 px from it.
+const BunkerCase bunkerCases[] = {
+    {"both near the defence position", {650, 600}, {20, 17}, 0, true, true},
+    {"three inside leave room for one", {650, 600}, {20, 17}, 3, true, true},
+    {"four inside fill it", {650, 600}, {20, 17}, 4, true, false},
+    {"Marine beyond 320 px of the position", {950, 600}, {20, 17}, 0, true, false},
+    {"Bunker beyond 320 px of the position", {650, 600}, {33, 17}, 0, true, false},
+    {"Bunkers not to be used", {650, 600}, {20, 17}, 0, false, false},
+};
+
+TEST_P(BunkerTest, MarineEntersABunkerWithRoomNearItsDefencePosition)
+{
+    const BunkerCase& c = GetParam();
+    start(MicroGame::openGround(), BWAPI::Races::Terran, BWAPI::Races::Zerg);
+    const BWAPI::Unit marine = add(UnitTypes::Terran_Marine, c.marine);
+    const BWAPI::Unit bunker = game->addUnit(game->self(), UnitTypes::Terran_Bunker,
+                                             Position(c.bunkerTile.x * 32 + 48, c.bunkerTile.y * 32 + 32));
+    for (int i = 0; i < c.loaded; ++i)
+    {
+        const BWAPI::Unit inside = add(UnitTypes::Terran_Marine, Position(100 + 20 * i, 1100));
+        state(bunker).loadedUnits.push_back(inside->getID());
+        state(inside).transport = bunker->getID();
+    }
+    micro.useBunkers = c.useBunkers;
+    module.setTargets = [&] { micro.unitRecords[marine].defencePosition = Position(600, 600); };
+    attach();
+    const bool entered = lastCommandType(marine) == Commands::Right_Click_Unit &&
+                         state(marine).lastCommand.target == bunker->getID();
+    EXPECT_EQ(entered, c.enters);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bunkers, BunkerTest, testing::ValuesIn(bunkerCases), support::CaseName());
+} // namespace
