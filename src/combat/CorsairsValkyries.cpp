@@ -24,6 +24,9 @@ constexpr int kReachMargin = 8;
 constexpr int kScourgeReachMargin = 64;  // a Scourge about to strike is met farther out
 constexpr int kScourgesPerScourge = 7;   // our units needed to face one Scourge
 constexpr int kArrivalDistance = 32;
+// Beyond a threat's range: the flee margins (24 + 32), a climb of 16 steps of 8 px on both axes,
+// and both units' moves during the command latency, with room to spare.
+constexpr int kFleeReachSlack = 400;
 
 bool isAir(Unit unit)
 {
@@ -66,6 +69,17 @@ std::vector<Unit> airThreatsInReach(Unit unit, const std::vector<Unit>& airThrea
             inReach.push_back(threat);
     }
     return inReach;
+}
+
+// The threats whose reach a flee step of the unit could touch; the others add nothing to the potential.
+std::vector<Unit> threatsWithinReach(Unit unit, const std::vector<Unit>& threats)
+{
+    const bool air = isAir(unit);
+    std::vector<Unit> near;
+    for (const Unit threat : threats)
+        if (unit->getDistance(threat) <= unitRange(threat, air) + kFleeReachSlack)
+            near.push_back(threat);
+    return near;
 }
 
 // How big a group must be to face these threats: Scourges kill a unit each and count heavily.
@@ -240,17 +254,17 @@ Unit chooseAirTarget(Unit unit, const std::vector<Unit>& enemies)
     const std::set<int> components = allowedComponents(grid, unit->getPosition());
     if (components.empty())
         return nullptr;
+    // Rank first and test the costly cell scan in rank order: the first that passes is the best.
     const int range = unitTypeRange(unit->getPlayer(), unit->getType(), true);
-    std::tuple<bool, int, int> bestRank;
+    std::vector<std::pair<std::tuple<bool, int, int>, Unit>> ranked;
     for (const Unit enemy : candidates)
-    {
-        if (!isInRangeFromSafeCell(unit, range, components, grid, enemy))
-            continue;
-        const std::tuple<bool, int, int> rank{isLowTarget(enemy), unit->getDistance(enemy), tieKey(unit, enemy)};
-        if (!best || rank < bestRank)
-            std::tie(best, bestRank) = std::tuple(enemy, rank);
-    }
-    return best;
+        ranked.push_back({{isLowTarget(enemy), unit->getDistance(enemy), tieKey(unit, enemy)}, enemy});
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [rank, enemy] : ranked)
+        if (isInRangeFromSafeCell(unit, range, components, grid, enemy))
+            return enemy;
+    return nullptr;
 }
 
 namespace
@@ -325,7 +339,7 @@ void MicroManager::controlCorsairsValkyries()
 
     for (const Unit unit : corsairsAndValkyries)
     {
-        if (moveByPotential(unit, threatFleePotential(groundThreats)))
+        if (moveByPotential(unit, threatFleePotential(threatsWithinReach(unit, groundThreats))))
             continue;
         const std::vector<Unit> inReach = airThreatsInReach(unit, airThreats);
         if (!inReach.empty() && groupSize.at(unit) < neededGroupSize(inReach) && fallBack(unit, inReach))

@@ -396,14 +396,14 @@ Position MicroManager::siegedTankTarget(Position position)
     {
         if (info->type != UnitTypes::Terran_Siege_Tank_Siege_Mode || info->isDisabled())
             continue;
+        const int distance = info->position.getApproxDistance(position);
+        if (distance > kTankHuntReach || distance >= bestDistance)
+            continue;
         const bool attended = std::any_of(combatUnits.begin(), combatUnits.end(), [info](Unit unit) {
             return isMeleeTankHunter(unit->getType()) &&
                    edgeDistance(info->type, info->position, unit->getType(), unit->getPosition()) <= kTankContact;
         });
-        if (attended)
-            continue;
-        const int distance = info->position.getApproxDistance(position);
-        if (distance <= kTankHuntReach && distance < bestDistance)
+        if (!attended)
             std::tie(best, bestDistance) = std::tuple(info->position, distance);
     }
     return best;
