@@ -23,25 +23,8 @@ using namespace steps;
 
 namespace
 {
-constexpr int kZerg = 0;
-constexpr int kTerran = 1;
 constexpr int kArbiters = 1;
 constexpr int kCarriers = 2;
-
-int enemyRace()
-{
-    return OpponentModel::instance().enemyRace;
-}
-
-bool enemyExists(UnitType type)
-{
-    return InformationManager::instance().enemyExists(type);
-}
-
-bool enemyHasHighTemplars()
-{
-    return InformationManager::instance().enemyCount(UnitTypes::Protoss_High_Templar) > 1;
-}
 
 int level(UpgradeType upgrade)
 {
