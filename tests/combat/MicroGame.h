@@ -3,6 +3,7 @@
 #include "combat/MicroManager.h"
 #include "core/FrameDriver.h"
 #include "core/InformationManager.h"
+#include "host/rules/HostRules.h"
 #include "map/BaseState.h"
 #include "map/PathFinder.h"
 #include "map/WalkabilityGrid.h"
@@ -52,6 +53,7 @@ class MicroGame : public testing::Test
 {
 protected:
     std::unique_ptr<support::TestGame> game;
+    std::shared_ptr<host::HostRules> rules;
     MicroModule module;
     MicroManager& micro = MicroManager::instance();
 
@@ -64,7 +66,9 @@ protected:
     void start(support::MapBuilder map, BWAPI::Race race = BWAPI::Races::Protoss,
                BWAPI::Race enemyRace = BWAPI::Races::Zerg)
     {
-        game = std::make_unique<support::TestGame>(map.build(), support::TestGameSetup{race, enemyRace, false});
+        const host::MapData data = map.build();
+        game = std::make_unique<support::TestGame>(data, support::TestGameSetup{race, enemyRace, false});
+        rules = host::HostRules::install(game->world());
     }
 
     // onStart, then the first frame of the bot.

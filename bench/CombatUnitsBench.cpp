@@ -1,0 +1,226 @@
+// Control of combat units in a big fight, and a safe path across a large map.
+#include "GridBenchWorld.h"
+
+#include "combat/MicroManager.h"
+#include "combat/TacticsManager.h"
+#include "core/FrameDriver.h"
+#include "map/ConnectivityGrid.h"
+#include "map/ThreatGrid.h"
+#include "map/UnitGrid.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+#include <vector>
+
+namespace
+{
+using BWAPI::Position;
+using BWAPI::TilePosition;
+namespace UnitTypes = BWAPI::UnitTypes;
+
+auto& micro = MicroManager::instance();
+
+void forgetUnits()
+{
+    micro.unitRecords.clear();
+    micro.targetChoices.clear();
+    micro.stallRecords.clear();
+    micro.dragoonAttackRecords.clear();
+    micro.baseThreats.clear();
+    micro.enemiesNearMain.clear();
+    micro.workerScouts.clear();
+    TacticsManager::instance().clusters.clear();
+    TacticsManager::instance().clusterOfUnit.clear();
+}
+
+// Two armies of 100 facing each other in the middle of a 256 x 256 map, and 150 buildings of
+// both sides elsewhere, all in sight.
+class BattleWorld
+{
+public:
+    host::World world;
+    std::unique_ptr<host::PlayerView> view;
+    std::vector<int> fighters;
+
+    BattleWorld()
+        : world(host::MapReader::readPath(std::filesystem::path(QUORVEX_SOURCE_DIR) / "maps" / "great-expanse.qmap"))
+    {
+        world.addPlayer({"Quorvex", BWAPI::Races::Protoss, BWAPI::PlayerTypes::Player});
+        world.addPlayer({"Enemy", BWAPI::Races::Terran, BWAPI::PlayerTypes::Computer});
+        world.startGame(0, false);
+        view = std::make_unique<host::PlayerView>(world, 0);
+        BWAPI::BroodwarPtr = view.get();
+        GridBenchWorld::revealAll(world);
+        GridBenchWorld::analyseMap();
+        addArmies();
+        addBuildings();
+        GridBenchWorld::revealAll(world);
+    }
+
+    ~BattleWorld()
+    {
+        forgetUnits();
+        GridBenchWorld::forgetGame();
+    }
+
+    // The next frame, with every fighter healed so the fight never thins out.
+    void nextFrame()
+    {
+        world.step();
+        for (const int id : fighters)
+        {
+            host::UnitState& unit = world.unit(id);
+            unit.hitPoints = unit.type.maxHitPoints();
+            unit.shields = unit.type.maxShields();
+        }
+        GridBenchWorld::revealAll(world);
+        updateManagers();
+    }
+
+private:
+    // The walkable tile nearest to the wanted one, searched outwards ring by ring.
+    TilePosition freeTile(TilePosition wanted)
+    {
+        for (int radius = 0; radius < 64; ++radius)
+        {
+            for (int dy = -radius; dy <= radius; ++dy)
+            {
+                for (int dx = -radius; dx <= radius; ++dx)
+                {
+                    const TilePosition tile(wanted.x + dx, wanted.y + dy);
+                    if (std::max(std::abs(dx), std::abs(dy)) == radius && !taken(tile) &&
+                        WalkabilityGrid::instance().isTerrainWalkable(tile.x, tile.y))
+                        return tile;
+                }
+            }
+        }
+        return wanted;
+    }
+
+    bool taken(TilePosition tile) { return !used.insert(tile.y * 256 + tile.x).second; }
+
+    std::set<int> used;
+
+    void add(int player, BWAPI::UnitType type, TilePosition wanted)
+    {
+        const TilePosition tile = freeTile(wanted);
+        fighters.push_back(world.createUnit(player, type, Position(tile.x * 32 + 16, tile.y * 32 + 16)));
+    }
+
+    void addArmies()
+    {
+        // Ten columns of ten a side, the front ranks two tiles apart.
+        for (int i = 0; i < 100; ++i)
+        {
+            const BWAPI::UnitType own = i < 10   ? UnitTypes::Protoss_Reaver
+                                        : i < 20 ? UnitTypes::Protoss_Carrier
+                                        : i % 2  ? UnitTypes::Protoss_Zealot
+                                                 : UnitTypes::Protoss_Dragoon;
+            add(0, own, TilePosition(126 - i / 10, 123 + i % 10));
+            const BWAPI::UnitType enemy = i % 4 == 0   ? UnitTypes::Terran_Siege_Tank_Tank_Mode
+                                          : i % 4 == 1 ? UnitTypes::Terran_Goliath
+                                                       : UnitTypes::Terran_Marine;
+            add(1, enemy, TilePosition(128 + i / 10, 123 + i % 10));
+        }
+        for (const int id : fighters)
+        {
+            if (world.unit(id).type == UnitTypes::Protoss_Carrier)
+                world.unit(id).interceptorCount = 8;
+            if (world.unit(id).type == UnitTypes::Protoss_Reaver)
+                world.unit(id).scarabCount = 5;
+        }
+    }
+
+    void addBuildings()
+    {
+        for (int i = 0; i < 150; ++i)
+        {
+            const bool own = i % 2 == 0;
+            const BWAPI::UnitType type = own ? UnitTypes::Protoss_Pylon : UnitTypes::Terran_Supply_Depot;
+            const TilePosition tile = freeTile(TilePosition(own ? 30 + (i % 30) * 3 : 140 + (i % 30) * 3, 40 + (i / 30) * 3));
+            world.createUnit(own ? 0 : 1, type, Position(tile.x * 32 + 32, tile.y * 32 + 16));
+        }
+    }
+};
+
+void controlCombatUnits(benchmark::State& state)
+{
+    BattleWorld battle;
+    battle.nextFrame();
+    double longest = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        battle.nextFrame();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        micro.controlCombatUnits();
+        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+        longest = std::max(longest, spent.count());
+    }
+    state.counters["combatUnits"] = double(micro.combatUnits.size());
+    state.counters["enemies"] = double(micro.enemyUnits.size());
+    state.counters["buildingRecords"] = double(std::count_if(
+        InformationManager::instance().allUnits.begin(), InformationManager::instance().allUnits.end(),
+        [](const auto& entry) {
+            return entry.second.type.isBuilding() && !entry.second.type.isResourceContainer() &&
+                   !entry.second.player->isNeutral();
+        }));
+    state.counters["maxMs"] = longest;
+}
+
+// A Zealot crossing the map through the regions the enemy does not cover.
+void moveAlongSafePath(benchmark::State& state)
+{
+    GridBenchWorld game("great-expanse.qmap", 10, 150, 0, true);
+    WalkabilityGrid::instance().update();
+    ConnectivityGrid::instance().update();
+    UnitGrid::instance().update();
+    ThreatGrid::instance().update();
+    micro.collectUnits();
+    // A ground unit out of the enemy's reach, and the cell of its region farthest from it.
+    const auto& grid = ThreatGrid::instance().componentGridFor(UnitTypes::Protoss_Zealot);
+    const auto componentOf = [&grid](BWAPI::Unit unit) {
+        const ThreatGrid::Cell cell = grid.cellAt(unit->getPosition());
+        return grid.componentAt(cell.cx, cell.cy);
+    };
+    BWAPI::Unit zealot = nullptr;
+    for (const BWAPI::Unit unit : BWAPI::Broodwar->self()->getUnits())
+    {
+        if (!unit->getType().isBuilding() && !unit->getType().isFlyer() && componentOf(unit) != 0)
+            zealot = unit;
+    }
+    if (!zealot)
+    {
+        state.SkipWithError("no unit out of the enemy's reach");
+        return;
+    }
+    const int component = componentOf(zealot);
+    Position target = zealot->getPosition();
+    for (int y = 0; y < 256; ++y)
+    {
+        for (int x = 0; x < 256; ++x)
+        {
+            const Position centre = grid.cellCenter(x, y);
+            if (grid.componentAt(x, y) == component &&
+                centre.getApproxDistance(zealot->getPosition()) > target.getApproxDistance(zealot->getPosition()))
+                target = centre;
+        }
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(micro.moveAlongSafePath(zealot, target));
+    state.counters["pathLength"] = double(zealot->getPosition().getApproxDistance(target));
+    forgetUnits();
+}
+
+const bool registered = [] {
+    benchmark::RegisterBenchmark("ControlCombatUnits/100-against-100", controlCombatUnits)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(300);
+    benchmark::RegisterBenchmark("MoveAlongSafePath/great-expanse", moveAlongSafePath)->Unit(benchmark::kMicrosecond);
+    return true;
+}();
+} // namespace
