@@ -19,6 +19,9 @@ using namespace BWAPI;
 namespace
 {
 constexpr int kLatticeStep = 32;
+// Farther from the Arbiter than the farthest spot, the field's radius and a fast unit's run during
+// the command latency, no unit can be frozen.
+constexpr int kStasisReach = 288 + 48 + 96;
 
 // A unit an area spell would touch, with what it is worth to hit it.
 struct WeightedUnit
@@ -75,13 +78,14 @@ bool reachesSquare(Unit unit, Position centre, int halfSide)
 }
 
 // The units around the caster that a spell weighs; `weigh` fills in a weight or returns false to skip.
+// Only units whose box reaches into the square of the half-side around the caster take part.
 std::vector<WeightedUnit> weighUnits(Unit caster, int halfSide, const std::function<bool(WeightedUnit&)>& weigh)
 {
     std::vector<WeightedUnit> units;
     const int latency = latencyFrames();
     for (const Unit unit : Broodwar->getAllUnits())
     {
-        if (!isWeighable(unit) || (halfSide > 0 && !reachesSquare(unit, caster->getPosition(), halfSide)))
+        if (!reachesSquare(unit, caster->getPosition(), halfSide) || !isWeighable(unit))
             continue;
         WeightedUnit candidate;
         candidate.unit = unit;
@@ -111,30 +115,63 @@ int hitMargin(const WeightedUnit& unit, Position spot, const SpellShape& shape)
     return shape.hitRadius - std::max(std::abs(gap.x), std::abs(gap.y));
 }
 
-SpotScore scoreSpot(Unit caster, const std::vector<WeightedUnit>& units, Position spot, const SpellShape& shape)
+// The spots of the lattice around the caster, row by row, each scored by the units it would hit.
+// Each unit is added to the few spots within its reach only, rather than every spot weighing every unit.
+std::vector<SpotScore> scoreLattice(Unit caster, const std::vector<WeightedUnit>& units, const SpellShape& shape)
 {
-    SpotScore result;
-    result.spot = spot;
+    const Position centre = caster->getPosition();
+    const int side = 2 * shape.spotRadius / kLatticeStep + 1;
+    std::vector<SpotScore> spots(side * side);
+    std::vector<char> forbidden(spots.size(), 0);
+    for (int row = 0; row < side; ++row)
+        for (int column = 0; column < side; ++column)
+            spots[row * side + column].spot = Position(centre.x - shape.spotRadius + column * kLatticeStep,
+                                                       centre.y - shape.spotRadius + row * kLatticeStep);
+
+    // The lattice rows or columns whose spots lie within [low, high] on one axis.
+    const auto range = [&](int low, int high, int origin) {
+        const int first = std::max(0, (low - origin + shape.spotRadius + kLatticeStep - 1) / kLatticeStep);
+        const int last = std::min(side - 1, (high - origin + shape.spotRadius) / kLatticeStep);
+        return std::pair{first, last};
+    };
     for (const WeightedUnit& unit : units)
     {
-        const int margin = hitMargin(unit, spot, shape);
-        if (margin < 0)
-            continue;
-        if (unit.forbids)
+        // A spot farther than this on either axis misses the unit whatever the measure.
+        const UnitBox box = shape.measuredFromCentre
+                                ? UnitBox{unit.predicted.x, unit.predicted.y, unit.predicted.x, unit.predicted.y}
+                                : unitBox(unit.type, unit.predicted);
+        const int reach = shape.hitRadius + 1;
+        const auto [firstColumn, lastColumn] = range(box.left - reach, box.right + reach, centre.x);
+        const auto [firstRow, lastRow] = range(box.top - reach, box.bottom + reach, centre.y);
+        for (int row = firstRow; row <= lastRow; ++row)
         {
-            result.score = INT_MIN;
-            result.depth = INT_MIN;
-            return result;
+            for (int column = firstColumn; column <= lastColumn; ++column)
+            {
+                SpotScore& score = spots[row * side + column];
+                const int margin = hitMargin(unit, score.spot, shape);
+                if (margin < 0)
+                    continue;
+                if (unit.forbids)
+                    forbidden[row * side + column] = 1;
+                score.score += unit.weight;
+                if (unit.weight > 0)
+                    score.depth = std::max(score.depth, margin);
+                score.highValueHit = score.highValueHit || unit.highValue;
+                score.engagedHit = score.engagedHit || unit.engaged;
+                score.nearestHitDistance = std::min(score.nearestHitDistance, centre.getApproxDistance(unit.predicted));
+            }
         }
-        result.score += unit.weight;
-        if (unit.weight > 0)
-            result.depth = std::max(result.depth, margin);
-        result.highValueHit = result.highValueHit || unit.highValue;
-        result.engagedHit = result.engagedHit || unit.engaged;
-        result.nearestHitDistance =
-            std::min(result.nearestHitDistance, caster->getPosition().getApproxDistance(unit.predicted));
     }
-    return result;
+    // A spot that touches a forbidding unit never qualifies.
+    for (std::size_t i = 0; i < spots.size(); ++i)
+    {
+        if (forbidden[i])
+        {
+            spots[i].score = INT_MIN;
+            spots[i].depth = INT_MIN;
+        }
+    }
+    return spots;
 }
 
 // The best qualifying spot of the lattice; None when no spot qualifies. `better` compares two
@@ -144,24 +181,16 @@ Position bestSpot(Unit caster, const std::vector<WeightedUnit>& units, const Spe
                   const std::function<bool(const SpotScore&, const SpotScore&)>& better)
 {
     const Position centre = caster->getPosition();
-    SpotScore best;
-    bool found = false;
-    for (int dy = -shape.spotRadius; dy <= shape.spotRadius; dy += kLatticeStep)
+    const std::vector<SpotScore> spots = scoreLattice(caster, units, shape);
+    const SpotScore* best = nullptr;
+    for (const SpotScore& score : spots)
     {
-        for (int dx = -shape.spotRadius; dx <= shape.spotRadius; dx += kLatticeStep)
-        {
-            const Position spot(centre.x + dx, centre.y + dy);
-            if (centre.getApproxDistance(spot) >= shape.spotRadius || excluded(spot))
-                continue;
-            const SpotScore score = scoreSpot(caster, units, spot, shape);
-            if (qualifies(score) && (!found || better(score, best)))
-            {
-                best = score;
-                found = true;
-            }
-        }
+        if (centre.getApproxDistance(score.spot) >= shape.spotRadius || excluded(score.spot))
+            continue;
+        if (qualifies(score) && (!best || better(score, *best)))
+            best = &score;
     }
-    return found ? best.spot : Positions::None;
+    return best ? best->spot : Positions::None;
 }
 
 bool byScoreThenDepth(const SpotScore& a, const SpotScore& b)
@@ -279,7 +308,8 @@ bool MicroManager::castPsionicStorm(Unit highTemplar)
 bool MicroManager::castStasisField(Unit arbiter)
 {
     constexpr int threshold = 5;
-    const auto units = weighUnits(arbiter, 0, [](WeightedUnit& candidate) {
+    // Every unit counts, but only those within reach of some spot can change a spot's score.
+    const auto units = weighUnits(arbiter, kStasisReach, [](WeightedUnit& candidate) {
         const Unit unit = candidate.unit;
         if (isStasisExempt(candidate.type) || unit->isBurrowed() || unit->getDefenseMatrixTimer() != 0)
             return false;

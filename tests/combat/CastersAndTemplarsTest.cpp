@@ -137,7 +137,7 @@ TEST_F(StormTest, StormLandsOnTheEnemyClumpAndSparesOwnUnits)
     const host::Command& later = lastCommand(templar);
     EXPECT_TRUE(later.frameIssued == order.frameIssued || later.type != UnitCommandTypes::Use_Tech_Position);
 
-    game.step(40);
+    game->step(40);
     for (const Unit zealot : ownZealots)
         EXPECT_EQ(zealot->getHitPoints(), UnitTypes::Protoss_Zealot.maxHitPoints());
     EXPECT_TRUE(std::any_of(clump.begin(), clump.end(), [](Unit zergling) {

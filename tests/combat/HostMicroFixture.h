@@ -1,72 +1,49 @@
 #pragma once
 
-#include "combat/MicroManager.h"
-#include "core/FrameDriver.h"
+#include "combat/MicroGame.h"
 #include "core/util/UnitBoxes.h"
 #include "host/World.h"
 #include "host/rules/HostRules.h"
-#include "map/BaseState.h"
-#include "map/PathFinder.h"
-#include "map/WalkabilityGrid.h"
-#include "map/terrain/Map.h"
-#include "support/TestGame.h"
-
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
-// The host's rules and the bot's managers on the small open map, with no starting units: a test
-// places a handful of units, and each frame the update stage runs, the routine under test acts and
-// the world steps on.
-class HostMicroFixture : public testing::Test
+// One unit routine on its own, with the host's rules, on 64 x 64 tiles of open ground: a test places a handful of units,
+// and on each frame the update stage runs, then the routine under test, then the world steps on.
+class HostMicroFixture : public MicroGame
 {
 protected:
     explicit HostMicroFixture(BWAPI::Race enemyRace = BWAPI::Races::Zerg)
-        : game(support::TestGame::smallMap(), {BWAPI::Races::Protoss, enemyRace, false})
     {
-        host::HostRules::install(world);
-        auto& map = Terrain::Map::Instance();
-        map.Initialize(BWAPI::BroodwarPtr);
-        map.SnapBasesToStartLocations();
-        map.EnablePathUpdate();
-        BaseState::instance().initialize();
-        PathFinder::instance().analyseChokepoints();
-        WalkabilityGrid::instance().initialize();
+        start(openGround(64, 64), BWAPI::Races::Protoss, enemyRace);
+        host::HostRules::install(world());
+        module.controlled = false;
+        attach();
     }
 
-    support::TestGame game;
-    host::World& world = game.world();
-    MicroManager& micro = MicroManager::instance();
-
-    BWAPI::Unit add(BWAPI::UnitType type, BWAPI::Position position) { return game.addUnit(game.self(), type, position); }
-    BWAPI::Unit addEnemy(BWAPI::UnitType type, BWAPI::Position position)
-    {
-        return game.addUnit(game.enemy(), type, position);
-    }
-    host::UnitState& state(BWAPI::Unit unit) { return world.unit(unit->getID()); }
-    void research(BWAPI::TechType tech) { world.player(game.self()).researched[tech.getID()] = true; }
+    host::World& world() { return game->world(); }
+    void research(BWAPI::TechType tech) { world().player(game->self()).researched[tech.getID()] = true; }
 
     // The bot sees every enemy unit once, as a scout passing by would show them, and remembers them.
     void revealEnemies()
     {
-        std::vector<int> scouts;
         std::vector<BWAPI::Position> positions;
-        for (const host::UnitState& unit : world.units())
+        for (const host::UnitState& unit : world().units())
         {
-            if (unit.exists && unit.player == game.enemy())
+            if (unit.exists && unit.player == game->enemy())
                 positions.push_back(unit.position);
         }
+        std::vector<int> scouts;
         for (const BWAPI::Position position : positions)
-            scouts.push_back(world.createUnit(game.self(), BWAPI::UnitTypes::Protoss_Observer, position, true));
-        world.updateVision();
+            scouts.push_back(world().createUnit(game->self(), BWAPI::UnitTypes::Protoss_Observer, position, true));
+        world().updateVision();
         updateManagers();
         for (const int scout : scouts)
         {
-            world.killUnit(scout);
-            world.forgetLoss(scout);
+            world().killUnit(scout);
+            world().forgetLoss(scout);
         }
-        world.updateVision();
+        world().updateVision();
     }
 
     // The unit lists and records of this frame, with the strategy's orders for the unit.
@@ -84,14 +61,16 @@ protected:
     // Runs the routine on each of the frames, the world stepping after each; `watch` sees every frame.
     void play(int frames, const std::function<void()>& routine, const std::function<void()>& watch = [] {})
     {
-        for (int i = 0; i < frames; ++i)
-        {
-            updateManagers();
+        module.setTargets = [this, routine] {
             routine();
             micro.expireSpellMemory();
-            game.step();
+        };
+        for (int i = 0; i < frames; ++i)
+        {
+            game->step();
             watch();
         }
+        module.setTargets = nullptr;
     }
 
     // The game's distance between two units as they stand, seen or not.
@@ -100,5 +79,5 @@ protected:
         return edgeDistance(state(a).type, state(a).position, state(b).type, state(b).position);
     }
 
-    const host::Command& lastCommand(BWAPI::Unit unit) const { return game.lastCommand(unit); }
+    const host::Command& lastCommand(BWAPI::Unit unit) { return state(unit).lastCommand; }
 };
