@@ -1,28 +1,450 @@
 #include "combat/MicroManager.h"
 
+#include "core/util/Commands.h"
+#include "core/util/Geometry.h"
+#include "core/util/UnitBoxes.h"
+#include "core/util/Weapons.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
 using namespace BWAPI;
 
-bool MicroManager::castPsionicStorm(Unit)
+// Every area spell weighs the units around its caster, scores the spots of a 32-px lattice around
+// it by the units each would hit, and casts at the best spot that scores enough.
+
+namespace
 {
+constexpr int kLatticeStep = 32;
+// Farther from the Arbiter than the farthest spot, the field's radius and a fast unit's run during
+// the command latency, no unit can be frozen.
+constexpr int kStasisReach = 288 + 48 + 96;
+
+// A unit an area spell would touch, with what it is worth to hit it.
+struct WeightedUnit
+{
+    Unit unit = nullptr;
+    int weight = 0;
+    bool forbids = false;    // hitting it rules the spot out
+    bool highValue = false;  // EMP Shockwave: worth casting for it alone
+    bool engaged = false;    // Dark Swarm: an allied unit in a fight
+    UnitType type;
+    Position predicted;
+};
+
+// What a spot would hit.
+struct SpotScore
+{
+    Position spot;
+    int score = 0;
+    int depth = 0;
+    int nearestHitDistance = INT_MAX;  // approximate distance from the caster to the nearest hit unit
+    bool highValueHit = false;
+    bool engagedHit = false;
+};
+
+struct SpellShape
+{
+    int hitRadius = 0;
+    bool measuredFromCentre = false;  // Psionic Storm: distance to the unit's centre, not its box
+    int spotRadius = 288;
+};
+
+int latencyFrames()
+{
+    return Broodwar->getRemainingLatencyFrames();
+}
+
+bool isAboutToDie(Unit caster)
+{
+    return framesToDeath(caster) <= latencyFrames() + 12;
+}
+
+// Units that exist, can be seen, are finished and are not frozen: the only ones a spell should weigh.
+bool isWeighable(Unit unit)
+{
+    return unit->exists() && unit->isVisible() && unit->isCompleted() && unit->getStasisTimer() == 0;
+}
+
+// Does the unit's box reach into the square of the half-side around the centre?
+bool reachesSquare(Unit unit, Position centre, int halfSide)
+{
+    const UnitBox box = unitBox(unit->getType(), unit->getPosition());
+    return box.right >= centre.x - halfSide && box.left <= centre.x + halfSide &&
+           box.bottom >= centre.y - halfSide && box.top <= centre.y + halfSide;
+}
+
+// The units around the caster that a spell weighs; `weigh` fills in a weight or returns false to skip.
+// Only units whose box reaches into the square of the half-side around the caster take part.
+std::vector<WeightedUnit> weighUnits(Unit caster, int halfSide, const std::function<bool(WeightedUnit&)>& weigh)
+{
+    std::vector<WeightedUnit> units;
+    const int latency = latencyFrames();
+    for (const Unit unit : Broodwar->getAllUnits())
+    {
+        if (!reachesSquare(unit, caster->getPosition(), halfSide) || !isWeighable(unit))
+            continue;
+        WeightedUnit candidate;
+        candidate.unit = unit;
+        candidate.type = unit->getType();
+        if (!weigh(candidate))
+            continue;
+        candidate.predicted = predictPosition(unit, latency);
+        units.push_back(candidate);
+    }
+    return units;
+}
+
+int positiveTotal(const std::vector<WeightedUnit>& units)
+{
+    int total = 0;
+    for (const WeightedUnit& unit : units)
+        total += std::max(0, unit.weight);
+    return total;
+}
+
+// Pixels left between the spot and the edge of the spell's reach of the unit; negative when outside.
+int hitMargin(const WeightedUnit& unit, Position spot, const SpellShape& shape)
+{
+    if (shape.measuredFromCentre)
+        return shape.hitRadius - unit.predicted.getApproxDistance(spot);
+    const Position gap = boxGap(unit.type, unit.predicted, spot);
+    return shape.hitRadius - std::max(std::abs(gap.x), std::abs(gap.y));
+}
+
+// The spots of the lattice around the caster, row by row, each scored by the units it would hit.
+// Each unit is added to the few spots within its reach only, rather than every spot weighing every unit.
+std::vector<SpotScore> scoreLattice(Unit caster, const std::vector<WeightedUnit>& units, const SpellShape& shape)
+{
+    const Position centre = caster->getPosition();
+    const int side = 2 * shape.spotRadius / kLatticeStep + 1;
+    std::vector<SpotScore> spots(side * side);
+    std::vector<char> forbidden(spots.size(), 0);
+    for (int row = 0; row < side; ++row)
+        for (int column = 0; column < side; ++column)
+            spots[row * side + column].spot = Position(centre.x - shape.spotRadius + column * kLatticeStep,
+                                                       centre.y - shape.spotRadius + row * kLatticeStep);
+
+    // The lattice rows or columns whose spots lie within [low, high] on one axis.
+    const auto range = [&](int low, int high, int origin) {
+        const int first = std::max(0, (low - origin + shape.spotRadius + kLatticeStep - 1) / kLatticeStep);
+        const int last = std::min(side - 1, (high - origin + shape.spotRadius) / kLatticeStep);
+        return std::pair{first, last};
+    };
+    for (const WeightedUnit& unit : units)
+    {
+        // A spot farther than this on either axis misses the unit whatever the measure.
+        const UnitBox box = shape.measuredFromCentre
+                                ? UnitBox{unit.predicted.x, unit.predicted.y, unit.predicted.x, unit.predicted.y}
+                                : unitBox(unit.type, unit.predicted);
+        const int reach = shape.hitRadius + 1;
+        const auto [firstColumn, lastColumn] = range(box.left - reach, box.right + reach, centre.x);
+        const auto [firstRow, lastRow] = range(box.top - reach, box.bottom + reach, centre.y);
+        for (int row = firstRow; row <= lastRow; ++row)
+        {
+            for (int column = firstColumn; column <= lastColumn; ++column)
+            {
+                SpotScore& score = spots[row * side + column];
+                const int margin = hitMargin(unit, score.spot, shape);
+                if (margin < 0)
+                    continue;
+                if (unit.forbids)
+                    forbidden[row * side + column] = 1;
+                score.score += unit.weight;
+                if (unit.weight > 0)
+                    score.depth = std::max(score.depth, margin);
+                score.highValueHit = score.highValueHit || unit.highValue;
+                score.engagedHit = score.engagedHit || unit.engaged;
+                score.nearestHitDistance = std::min(score.nearestHitDistance, centre.getApproxDistance(unit.predicted));
+            }
+        }
+    }
+    // A spot that touches a forbidding unit never qualifies.
+    for (std::size_t i = 0; i < spots.size(); ++i)
+    {
+        if (forbidden[i])
+        {
+            spots[i].score = INT_MIN;
+            spots[i].depth = INT_MIN;
+        }
+    }
+    return spots;
+}
+
+// The best qualifying spot of the lattice; None when no spot qualifies. `better` compares two
+// qualifying scores and must be strict, so the first spot in lattice order wins a tie.
+Position bestSpot(Unit caster, const std::vector<WeightedUnit>& units, const SpellShape& shape,
+                  const std::function<bool(Position)>& excluded, const std::function<bool(const SpotScore&)>& qualifies,
+                  const std::function<bool(const SpotScore&, const SpotScore&)>& better)
+{
+    const Position centre = caster->getPosition();
+    const std::vector<SpotScore> spots = scoreLattice(caster, units, shape);
+    const SpotScore* best = nullptr;
+    for (const SpotScore& score : spots)
+    {
+        if (centre.getApproxDistance(score.spot) >= shape.spotRadius || excluded(score.spot))
+            continue;
+        if (qualifies(score) && (!best || better(score, *best)))
+            best = &score;
+    }
+    return best ? best->spot : Positions::None;
+}
+
+bool byScoreThenDepth(const SpotScore& a, const SpotScore& b)
+{
+    return a.score != b.score ? a.score > b.score : a.depth > b.depth;
+}
+
+// Orders the spell at the spot and remembers it until the game shows it; a spot off the map would be refused.
+bool castAt(Unit caster, TechType tech, Position spot, std::vector<PendingAreaCast>& pending, int margin)
+{
+    if (!spot.isValid() || !isPositionInsideMap(spot))
+        return false;
+    caster->issueCommand(UnitCommand::useTech(caster, tech.getID(), spot));
+    pending.push_back({caster, Broodwar->getFrameCount() + latencyFrames() + margin, spot});
+    return true;
+}
+
+bool isOurs(Unit unit)
+{
+    return unit->getPlayer() == Broodwar->self();
+}
+
+bool isEnemy(Unit unit)
+{
+    return Broodwar->self()->isEnemy(unit->getPlayer());
+}
+
+bool isAllied(Unit unit)
+{
+    return isOurs(unit) || Broodwar->self()->isAlly(unit->getPlayer());
+}
+
+bool isNeutral(Unit unit)
+{
+    return unit->getPlayer() == nullptr || unit->getPlayer()->isNeutral();
+}
+
+bool isMeleeSwarmTarget(UnitType type)
+{
+    return type == UnitTypes::Protoss_Zealot || type == UnitTypes::Protoss_Dark_Templar ||
+           type == UnitTypes::Zerg_Zergling || type == UnitTypes::Zerg_Ultralisk || type == UnitTypes::Zerg_Lurker ||
+           type == UnitTypes::Terran_Firebat;
+}
+
+// Units Stasis Field is wasted on: cheap, unable to fight, or not really units.
+bool isStasisExempt(UnitType type)
+{
+    return type.isBuilding() || type.isWorker() || type == UnitTypes::Zerg_Overlord ||
+           type == UnitTypes::Protoss_Interceptor || type == UnitTypes::Zerg_Egg ||
+           type == UnitTypes::Zerg_Lurker_Egg || type == UnitTypes::Zerg_Larva;
+}
+
+// A unit in a fight: hit, or attacking something that fights back.
+bool isEngaged(Unit unit)
+{
+    if (unit->isUnderAttack())
+        return true;
+    if (!unit->isAttacking())
+        return false;
+    for (const Unit target : {unit->getOrderTarget(), unit->getTarget()})
+    {
+        if (target && target->exists() && canAttack(target))
+            return true;
+    }
     return false;
 }
 
-bool MicroManager::castStasisField(Unit)
+// Hit points Plague would still take: it never kills, and a running plague has taken its share.
+int plagueDamage(Unit unit)
 {
-    return false;
+    const int hitPoints = unit->getHitPoints();
+    int damage = std::min(hitPoints - 1, 296);
+    if (unit->getPlagueTimer() != 0)
+        damage -= std::min(static_cast<int>(unit->getPlagueTimer() * 0.125 * 3.95 + 0.5), hitPoints - 1);
+    return damage;
 }
 
-bool MicroManager::castDarkSwarm(Unit)
+bool isHighValueEmpTarget(Unit unit)
 {
-    return false;
+    const UnitType type = unit->getType();
+    const bool caster = type == UnitTypes::Protoss_Arbiter || type == UnitTypes::Protoss_High_Templar ||
+                        type == UnitTypes::Protoss_Archon || type == UnitTypes::Protoss_Dark_Archon;
+    return caster && unit->getShields() * 2 >= type.maxShields();
+}
+} // namespace
+
+bool MicroManager::castPsionicStorm(Unit highTemplar)
+{
+    const int energy = highTemplar->getEnergy();
+    const bool urgent = highTemplar->isUnderAttack() && (energy >= 150 || (energy >= 75 && isAboutToDie(highTemplar)));
+    const int threshold = urgent ? 1 : 5;
+
+    const auto units = weighUnits(highTemplar, 336, [](WeightedUnit& candidate) {
+        if (candidate.type.isBuilding())
+            return false;
+        const int supply = candidate.type.supplyRequired();
+        if (isOurs(candidate.unit))
+            candidate.weight = -supply;
+        else if (isEnemy(candidate.unit))
+            candidate.weight = supply;
+        else
+            return false;
+        return true;
+    });
+    if (positiveTotal(units) < threshold)
+        return false;
+
+    const auto storms = getStormPositions();
+    const Position spot = bestSpot(
+        highTemplar, units, {48, true, 288}, [&storms](Position spot) { return isNearAny(storms, 48, spot); },
+        [threshold](const SpotScore& score) { return score.score >= threshold; }, byScoreThenDepth);
+    return castAt(highTemplar, TechTypes::Psionic_Storm, spot, pendingStorms, 24);
 }
 
-bool MicroManager::castPlague(Unit)
+bool MicroManager::castStasisField(Unit arbiter)
 {
-    return false;
+    constexpr int threshold = 5;
+    // Every unit counts, but only those within reach of some spot can change a spot's score.
+    const auto units = weighUnits(arbiter, kStasisReach, [](WeightedUnit& candidate) {
+        const Unit unit = candidate.unit;
+        if (isStasisExempt(candidate.type) || unit->isBurrowed() || unit->getDefenseMatrixTimer() != 0)
+            return false;
+        if (isOurs(unit))
+            candidate.forbids = true;
+        else if (!isEnemy(unit))
+            return false;
+        const bool precious = isSiegeTank(candidate.type) || candidate.type == UnitTypes::Terran_Science_Vessel;
+        candidate.weight = candidate.forbids ? -1 : precious ? 2 : 1;
+        return true;
+    });
+
+    const auto storms = getStormPositions();
+    // Between equal scores the spot farthest from the Arbiter keeps it out of the fight it freezes.
+    const Position spot = bestSpot(
+        arbiter, units, {48, false, 288}, [&storms](Position spot) { return isNearAny(storms, 48, spot); },
+        [](const SpotScore& score) { return score.score >= threshold; },
+        [](const SpotScore& a, const SpotScore& b) {
+            if (a.score != b.score)
+                return a.score > b.score;
+            if (a.nearestHitDistance != b.nearestHitDistance)
+                return a.nearestHitDistance > b.nearestHitDistance;
+            return a.depth > b.depth;
+        });
+    return castAt(arbiter, TechTypes::Stasis_Field, spot, pendingStases, 12);
 }
 
-bool MicroManager::castEmpShockwave(Unit)
+bool MicroManager::castDarkSwarm(Unit defiler)
 {
-    return false;
+    const int energy = defiler->getEnergy();
+    const bool urgent = defiler->isUnderAttack() && (energy >= 200 || (energy >= 100 && isAboutToDie(defiler)));
+    const int threshold = urgent ? 1 : 4;
+
+    const auto units = weighUnits(defiler, 368, [](WeightedUnit& candidate) {
+        const Unit unit = candidate.unit;
+        const int supply = candidate.type.supplyRequired();
+        if (isAllied(unit) && !unit->isFlying())
+        {
+            candidate.weight = supply;
+            candidate.engaged = isEngaged(unit);
+            return true;
+        }
+        if (isEnemy(unit) && isMeleeSwarmTarget(candidate.type))
+        {
+            // Melee attackers fight on under a swarm, so covering them helps the enemy.
+            candidate.weight = -2 * supply;
+            return true;
+        }
+        return false;
+    });
+    const bool someEngaged = std::any_of(units.begin(), units.end(), [](const WeightedUnit& u) { return u.engaged; });
+    if (positiveTotal(units) <= 0 || !someEngaged)
+        return false;
+
+    std::vector<Position> swarms;
+    for (const Unit unit : Broodwar->getNeutralUnits())
+    {
+        if (unit->getType() == UnitTypes::Spell_Dark_Swarm)
+            swarms.push_back(unit->getPosition());
+    }
+    for (const PendingAreaCast& swarm : pendingDarkSwarms)
+        swarms.push_back(swarm.position);
+    const auto coveredBySwarm = [&swarms](Position spot) {
+        return std::any_of(swarms.begin(), swarms.end(), [spot](Position swarm) {
+            return std::abs(swarm.x - spot.x) <= 160 && std::abs(swarm.y - spot.y) <= 160;
+        });
+    };
+
+    const Position spot = bestSpot(
+        defiler, units, {80, false, 288}, coveredBySwarm,
+        [threshold](const SpotScore& score) { return score.engagedHit && score.score >= threshold; },
+        byScoreThenDepth);
+    return castAt(defiler, TechTypes::Dark_Swarm, spot, pendingDarkSwarms, 24);
+}
+
+bool MicroManager::castPlague(Unit defiler)
+{
+    const bool urgent = defiler->isUnderAttack() && isAboutToDie(defiler);
+    const int threshold = urgent ? 100 : 1;
+
+    const auto units = weighUnits(defiler, 352, [defiler](WeightedUnit& candidate) {
+        const Unit unit = candidate.unit;
+        if (unit == defiler || unit->isBurrowed() || isNeutral(unit))
+            return false;
+        if (isAllied(unit))
+        {
+            candidate.weight = -1;
+            candidate.forbids = true;
+            return true;
+        }
+        if (!isEnemy(unit) || (candidate.type.isBuilding() && !canAttack(unit)))
+            return false;
+        candidate.weight = plagueDamage(unit);
+        return candidate.weight > 0;
+    });
+    if (positiveTotal(units) < threshold)
+        return false;
+
+    const Position spot = bestSpot(
+        defiler, units, {64, false, 288}, [](Position) { return false; },
+        [threshold](const SpotScore& score) { return score.score >= threshold; }, byScoreThenDepth);
+    return castAt(defiler, TechTypes::Plague, spot, pendingPlagues, 24);
+}
+
+bool MicroManager::castEmpShockwave(Unit scienceVessel)
+{
+    const auto units = weighUnits(scienceVessel, 320, [scienceVessel](WeightedUnit& candidate) {
+        const Unit unit = candidate.unit;
+        if (unit == scienceVessel || unit->isBurrowed() || isNeutral(unit))
+            return false;
+        if (isAllied(unit))
+        {
+            if (candidate.type.maxEnergy() <= 0 && candidate.type.maxShields() <= 0)
+                return false;
+            candidate.weight = -1;
+            candidate.forbids = true;
+            return true;
+        }
+        if (!isEnemy(unit))
+            return false;
+        candidate.highValue = isHighValueEmpTarget(unit);
+        if (candidate.highValue)
+            candidate.weight = 10;
+        else if (unit->getShields() >= 10)
+            candidate.weight = 1;
+        else
+            return false;
+        return true;
+    });
+
+    // Without a caster worth draining, the energy is kept for Irradiate unless it is plentiful or about to be lost.
+    const bool spendFreely = scienceVessel->getEnergy() >= 200 || isAboutToDie(scienceVessel);
+    const Position spot = bestSpot(
+        scienceVessel, units, {64, false, 256}, [](Position) { return false; },
+        [spendFreely](const SpotScore& score) { return score.score > 0 && (spendFreely || score.highValueHit); },
+        byScoreThenDepth);
+    return castAt(scienceVessel, TechTypes::EMP_Shockwave, spot, pendingEmps, 24);
 }

@@ -1,17 +1,211 @@
 #include "combat/MicroManager.h"
 
+#include "combat/CasterMoves.h"
+#include "combat/Potentials.h"
+#include "combat/RaidPlanner.h"
+#include "combat/UnitPotential.h"
+#include "core/InformationManager.h"
+#include "core/util/Commands.h"
+#include "core/util/Geometry.h"
+#include "core/util/Weapons.h"
+#include "economy/TrainingManager.h"
+#include "map/BaseState.h"
+#include "map/PathFinder.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
 using namespace BWAPI;
+
+namespace
+{
+// Enemies within this many pixels beyond their reach make a Dark Templar plan a raid.
+constexpr int kSurveyMargin = 320;
+// Enemies this close are worth a raid even when they cannot hurt it.
+constexpr int kTargetReach = 335;
+// The raid search is costly: a cycle in which every queued Dark Templar plans once lasts at least this long.
+constexpr int kRaidCycleFrames = 3;
+// Pixels from a chokepoint of our border that still count as home.
+constexpr int kBorderReach = 320;
+
+bool isInsideOwnTerritory(Unit unit)
+{
+    const BaseState& bases = BaseState::instance();
+    if (const Terrain::Area* area = areaAt(unit->getPosition()); area && bases.controlledAreas.contains(area))
+        return true;
+    return std::any_of(bases.border.chokePoints.begin(), bases.border.chokePoints.end(),
+                       [unit](const Terrain::ChokePoint* chokepoint) {
+                           return unit->getDistance(chokepointCenter(chokepoint)) <= kBorderReach;
+                       });
+}
+
+int largestDimension(UnitType type)
+{
+    return std::max({type.dimensionLeft(), type.dimensionUp(), type.dimensionRight(), type.dimensionDown()});
+}
+
+bool canBeHit(const UnitInfo& record)
+{
+    if (record.unit && record.unit->exists())
+        return isAttackable(record.unit);
+    return !record.burrowed && !record.type.hasPermanentCloak();
+}
+
+// The enemies that can hurt the Dark Templar, that can see it, and that it could kill, all near it.
+RaidSurroundings survey(Unit darkTemplar)
+{
+    RaidSurroundings surroundings;
+    const Position position = darkTemplar->getPosition();
+    const bool flies = darkTemplar->getType().isFlyer() || darkTemplar->isLifted();
+    const int ownSize = largestDimension(darkTemplar->getType());
+    const int frame = Broodwar->getFrameCount();
+    for (const UnitInfo* record : InformationManager::instance().enemyUnits)
+    {
+        if (!isPositionInsideMap(record->position))
+            continue;
+        const int distance = std::max(std::abs(position.x - record->position.x),
+                                      std::abs(position.y - record->position.y)) -
+                             largestDimension(record->type) - ownSize;
+        const SurroundingEnemy entry{record, record->isCompleted() ? INT_MIN : record->completionFrame() - frame};
+        const int range = unitTypeRange(record->player, record->type, flies);
+        if (range >= 0 && distance < range + kSurveyMargin)
+            surroundings.threats.push_back(entry);
+        const int detection = record->detectionRange();
+        if (detection >= 0 && distance < detection + kSurveyMargin)
+            surroundings.detectors.push_back(entry);
+        if (!record->flying && canBeHit(*record) && distance < kTargetReach)
+            surroundings.targets.push_back(entry);
+    }
+    return surroundings;
+}
+
+// A unit stuck in its attack animation while it should walk is freed by a Stop.
+bool isStalled(MicroManager& micro, Unit darkTemplar)
+{
+    StallRecord& record = micro.stallRecords[darkTemplar];
+    record.update(darkTemplar);
+    return !darkTemplar->isStuck() && record.attackFrame != -1 &&
+           record.attackFrame < Broodwar->getFrameCount() - 10 - Broodwar->getRemainingLatencyFrames();
+}
+
+// Without enemies about: to the army's target, or, while merging or without one, home.
+void moveWithArmy(MicroManager& micro, Unit darkTemplar, bool stayHome)
+{
+    const auto found = micro.unitRecords.find(darkTemplar);
+    const Position attack = found != micro.unitRecords.end() ? found->second.attackPosition : Positions::None;
+    const Position defence = found != micro.unitRecords.end() ? found->second.defencePosition : Positions::None;
+    if (!stayHome && attack == Positions::Unknown)
+    {
+        moveRandomly(darkTemplar);
+        return;
+    }
+    if (!stayHome && attack.isValid())
+    {
+        PathFinder::instance().moveUnit(darkTemplar, attack, moveFallback(darkTemplar, attack));
+        return;
+    }
+    if (moveByPotential(darkTemplar, stormAvoidPotential()))
+        return;
+    if (defence.isValid())
+        micro.moveToDefencePosition(darkTemplar, defence);
+    else
+        holdPositionUnlessHolding(darkTemplar);
+}
+} // namespace
 
 void MicroManager::controlDarkTemplars()
 {
+    const bool merging = TrainingManager::instance().unitCounts[UnitTypes::Protoss_Dark_Archon].all < wantedDarkArchons;
+    std::optional<std::pair<Unit, Unit>> mergePair;
+    if (merging)
+    {
+        std::vector<Unit> candidates;
+        std::copy_if(darkTemplars.begin(), darkTemplars.end(), std::back_inserter(candidates), isInsideOwnTerritory);
+        mergePair = closestMergePair(candidates);
+    }
+
+    UnitMap<RaidSurroundings> raidQueue;
+    for (const Unit darkTemplar : darkTemplars)
+    {
+        if (unitsBeingLoaded.contains(darkTemplar))
+            continue;
+        if (isStalled(*this, darkTemplar))
+        {
+            darkTemplar->issueCommand(UnitCommand::stop(darkTemplar));
+            continue;
+        }
+        if (mergePair && (darkTemplar == mergePair->first || darkTemplar == mergePair->second))
+        {
+            meld(darkTemplar, darkTemplar == mergePair->first ? mergePair->second : mergePair->first,
+                 TechTypes::Dark_Archon_Meld);
+            continue;
+        }
+        if (useShieldBattery(darkTemplar))
+            continue;
+        if (const Unit mine = findThreateningSpiderMine(darkTemplar))
+        {
+            issueAttack(darkTemplar, mine);
+            continue;
+        }
+        RaidSurroundings surroundings = survey(darkTemplar);
+        if (!surroundings.threats.empty() || !surroundings.targets.empty())
+        {
+            raidQueue.emplace(darkTemplar, std::move(surroundings));
+            continue;
+        }
+        moveWithArmy(*this, darkTemplar, merging);
+    }
+
+    // One Dark Templar plans a raid per frame, each queued one in turn.
+    auto raider = std::find_if(raidQueue.begin(), raidQueue.end(),
+                               [this](const auto& entry) { return !raidedThisCycle.contains(entry.first); });
+    if (raider == raidQueue.end())
+    {
+        if (raidQueue.empty() || Broodwar->getFrameCount() < raidCycleStartFrame + kRaidCycleFrames)
+            return;
+        raidedThisCycle.clear();
+        raidCycleStartFrame = Broodwar->getFrameCount();
+        raider = raidQueue.begin();
+    }
+    const auto& [darkTemplar, surroundings] = *raider;
+    if (!raid(darkTemplar, surroundings))
+        moveWithArmy(*this, darkTemplar, false);
+    raidedThisCycle.insert(darkTemplar);
 }
 
-Unit MicroManager::findThreateningSpiderMine(Unit)
+Unit MicroManager::findThreateningSpiderMine(Unit darkTemplar)
 {
-    return nullptr;
+    const auto isMine = [](Unit unit) {
+        return unit && unit->exists() && unit->getType() == UnitTypes::Terran_Vulture_Spider_Mine;
+    };
+    const UnitCommand last = darkTemplar->getLastCommand();
+    if (last.getType() == UnitCommandTypes::Attack_Unit && isMine(last.getTarget()) &&
+        darkTemplar->getLastCommandFrame() >= Broodwar->getFrameCount() - Broodwar->getRemainingLatencyFrames())
+        return last.getTarget();
+    if (isMine(darkTemplar->getOrderTarget()))
+        return darkTemplar->getOrderTarget();
+
+    Unit nearest = nullptr;
+    int nearestDistance = INT_MAX;
+    for (const Unit enemy : attackableEnemyUnits)
+    {
+        if (enemy->getType() != UnitTypes::Terran_Vulture_Spider_Mine)
+            continue;
+        const int distance = darkTemplar->getDistance(enemy);
+        if ((enemy->getOrderTarget() == darkTemplar || distance <= 96) && distance < nearestDistance)
+        {
+            nearest = enemy;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
 }
 
-bool MicroManager::raid(Unit, const RaidSurroundings&)
+bool MicroManager::raid(Unit darkTemplar, const RaidSurroundings& surroundings)
 {
-    return false;
+    const auto found = unitRecords.find(darkTemplar);
+    if (found == unitRecords.end())
+        return false;
+    return RaidPlanner(darkTemplar, surroundings, found->second.attackPosition, found->second.defencePosition).run();
 }

@@ -117,11 +117,7 @@ Potential spreadPotential(Position point, const std::vector<Unit>& siblings)
         if (potential.value != 0.0)
             return;
         potential.value -= 0.1 * distanceBetween(potential.position, point);
-        for (const Unit sibling : siblings)
-        {
-            if (sibling != potential.unit)
-                potential.repelFrom(0.1, sibling, 128);
-        }
+        potential.repelFromEach(0.1, siblings, potential.unit, 128);
     };
 }
 

@@ -190,10 +190,15 @@ void UnitPotential::repelFromThreats(double weight, const std::vector<Unit>& uni
 
 void UnitPotential::repelFromFriends(const std::vector<Unit>& units, Unit except, int margin)
 {
-    for (const Other& other : unitsWithin(units, margin + 4))
+    repelFromEach(1.0, units, except, margin + 4);
+}
+
+void UnitPotential::repelFromEach(double weight, const std::vector<Unit>& units, Unit except, int margin)
+{
+    for (const Other& other : unitsWithin(units, margin))
     {
         if (other.unit != except)
-            repelFromBox(1.0, other, margin + 4);
+            repelFromBox(weight, other, margin);
     }
 }
 

@@ -32,6 +32,8 @@ struct UnitPotential
     // Keeps out of the weapon reach of every listed unit that can act and hit us.
     void repelFromThreats(double weight, const std::vector<BWAPI::Unit>& units, int extraMargin);
     void repelFromFriends(const std::vector<BWAPI::Unit>& units, BWAPI::Unit except, int margin);
+    // repelFrom for every listed unit but `except`, looking only at those near the climb.
+    void repelFromEach(double weight, const std::vector<BWAPI::Unit>& units, BWAPI::Unit except, int margin);
     void avoidStorms();
     void avoidEmpTargets();
     void avoidBuildings();
