@@ -4,6 +4,7 @@
 // fields they read. An operation added to the interface needs its line here and nowhere else.
 #include <BWAPI.h>
 
+#include <map>
 #include <string>
 
 #pragma GCC diagnostic push
@@ -29,6 +30,7 @@ public:
     int supplyUsedCount = 8;
     int supplyTotalCount = 18;
     bool neutralPlayer = false;
+    std::map<UpgradeType, int> upgradeLevels;
 
     int getID() const override { return id; }
     std::string getName() const override { return name; }
@@ -58,7 +60,11 @@ public:
     int incompleteUnitCount(UnitType type) const override { return {}; }
     int deadUnitCount(UnitType type) const override { return {}; }
     int killedUnitCount(UnitType type) const override { return {}; }
-    int getUpgradeLevel(UpgradeType upgrade) const override { return {}; }
+    int getUpgradeLevel(UpgradeType upgrade) const override
+    {
+        const auto found = upgradeLevels.find(upgrade);
+        return found == upgradeLevels.end() ? 0 : found->second;
+    }
     bool hasResearched(TechType tech) const override { return {}; }
     bool isResearching(TechType tech) const override { return {}; }
     bool isUpgrading(UpgradeType upgrade) const override { return {}; }
