@@ -6,6 +6,7 @@
 #include "economy/BuildingManager.h"
 #include "economy/TrainingManager.h"
 #include "economy/WorkerManager.h"
+#include "strategy/EnemyOpening.h"
 #include "strategy/OpponentModel.h"
 
 #include <algorithm>
@@ -26,7 +27,6 @@ int armyAgainstTheEnemy(int army, int enemyAir)
     return surplusAntiAir > 0 ? army - surplusAntiAir : army;
 }
 
-constexpr int kFourGateGoon = 21;
 } // namespace
 
 int currentSupply()
@@ -71,7 +71,7 @@ bool isDarkTemplarThreat()
     return information.enemyExists(UnitTypes::Protoss_Citadel_of_Adun) &&
            !information.enemyHasUpgrade(UpgradeTypes::Singularity_Charge) &&
            !information.enemyHasUpgrade(UpgradeTypes::Leg_Enhancements) &&
-           OpponentModel::instance().enemyOpening != kFourGateGoon;
+           OpponentModel::instance().enemyOpening != EnemyOpening::P_4gategoon;
 }
 
 bool noGasAvailable()
@@ -88,4 +88,136 @@ std::vector<TilePosition>::iterator keepTilesInAreas(std::vector<TilePosition>& 
         return !areas.contains(areaAt(Position(tile.x * 32 + 16, tile.y * 32 + 16)));
     });
     return tiles.erase(end, tiles.end());
+}
+
+namespace
+{
+void raiseWanted(int& wanted, int n, const BuildingRequest& request)
+{
+    wanted = std::max(wanted, n - request.completed - request.pending);
+}
+} // namespace
+
+void wantBuildings(UnitType type, int n)
+{
+    auto& request = BuildingManager::instance().buildingRequests[type];
+    raiseWanted(request.wanted, n, request);
+}
+
+void wantBuildingsFirst(UnitType type, int n)
+{
+    auto& request = BuildingManager::instance().buildingRequests[type];
+    raiseWanted(request.wanted, n, request);
+    raiseWanted(request.wantedPriority, n, request);
+}
+
+int buildingsDone(UnitType type)
+{
+    return BuildingManager::instance().buildingRequests[type].completed;
+}
+
+int buildingsPlanned(UnitType type)
+{
+    return BuildingManager::instance().countWithPlanned(type);
+}
+
+int buildingsExisting(UnitType type)
+{
+    return BuildingManager::instance().countExisting(type);
+}
+
+int unitsAll(UnitType type)
+{
+    return TrainingManager::instance().unitCounts[type].all;
+}
+
+int unitsDone(UnitType type)
+{
+    return TrainingManager::instance().unitCounts[type].completed;
+}
+
+int unitsLoaded(UnitType type)
+{
+    return TrainingManager::instance().unitCounts[type].loaded;
+}
+
+int unitsMade(UnitType type)
+{
+    return TrainingManager::instance().countInProduction(type);
+}
+
+int unitsEverCompleted(UnitType type)
+{
+    return TrainingManager::instance().extraCount(type);
+}
+
+void upgrade(UpgradeType type)
+{
+    BuildingManager::instance().requestUpgrade(type, false);
+}
+
+void upgradeFirst(UpgradeType type)
+{
+    BuildingManager::instance().requestUpgrade(type, true);
+}
+
+void research(TechType type)
+{
+    BuildingManager::instance().requestResearch(type, false);
+}
+
+int upgradeLevel(UpgradeType type)
+{
+    return Broodwar->self()->getUpgradeLevel(type);
+}
+
+void scoutOnce()
+{
+    auto& workers = WorkerManager::instance();
+    if (!workers.scoutSent)
+        workers.scoutSent = workers.scout();
+}
+
+void scoutSecondOnce()
+{
+    auto& workers = WorkerManager::instance();
+    if (!workers.secondScoutSent)
+        workers.secondScoutSent = workers.scout();
+}
+
+void setWorkerTraining(bool on)
+{
+    TrainingManager::instance().workerTraining = on;
+}
+
+bool enemyOpeningIs(std::initializer_list<int> openings)
+{
+    const int enemyOpening = OpponentModel::instance().enemyOpening;
+    return std::find(openings.begin(), openings.end(), enemyOpening) != openings.end();
+}
+
+bool enemyFastPool()
+{
+    return enemyOpeningIs({EnemyOpening::Z_4_5pool, EnemyOpening::Z_9pool, EnemyOpening::Z_9poolspeed});
+}
+
+bool enemyTerranRush()
+{
+    return enemyOpeningIs({EnemyOpening::T_proxyrax, EnemyOpening::T_bbs, EnemyOpening::T_2rax});
+}
+
+bool enemyProtossExpands()
+{
+    return enemyOpeningIs({EnemyOpening::P_ffe, EnemyOpening::P_fastexpand});
+}
+
+bool workersLostBeyondScout()
+{
+    const auto& workers = WorkerManager::instance();
+    return workers.lostWorkers > (workers.scoutSent ? 1 : 0);
+}
+
+bool placementDelayed()
+{
+    return BuildingManager::instance().isPlacementDelayed();
 }

@@ -1,38 +1,241 @@
 #include "strategy/ProtossStrategy.h"
 
+#include "core/InformationManager.h"
+#include "core/util/Geometry.h"
+#include "core/util/UnitBoxes.h"
+#include "economy/BuildingManager.h"
+#include "economy/BuildingPlacementManager.h"
+#include "economy/Gap.h"
+#include "economy/TrainingManager.h"
+#include "economy/WorkerManager.h"
+#include "map/BaseState.h"
+#include "map/WalkabilityGrid.h"
+#include "map/terrain/Area.h"
+#include "map/terrain/Base.h"
+#include "map/terrain/ChokePoint.h"
+#include "map/terrain/Map.h"
+#include "strategy/BuildOrderHelpers.h"
+
+#include <algorithm>
+#include <climits>
+
 using namespace BWAPI;
 
-void ProtossStrategy::trainFirst(UnitType, int)
+void ProtossStrategy::trainFirst(UnitType type, int n)
 {
+    if (unitsAll(type) >= n)
+        return;
+    produceAtGateway(type);
+    setWorkerTraining(false);
 }
 
-void ProtossStrategy::trainInProduction(UnitType, int)
+void ProtossStrategy::trainInProduction(UnitType type, int n)
 {
+    if (unitsMade(type) >= n)
+        return;
+    produceAtGateway(type);
+    setWorkerTraining(false);
 }
 
 void ProtossStrategy::addGatewaysByBudget()
 {
+    const int wanted =
+        buildingsDone(UnitTypes::Protoss_Gateway) + TrainingManager::instance().gatewayMix.affordableProducerCount();
+    if (TrainingManager::instance().armyFirst)
+        wantBuildingsFirst(UnitTypes::Protoss_Gateway, wanted);
+    else
+        wantBuildings(UnitTypes::Protoss_Gateway, wanted);
 }
 
-void ProtossStrategy::requestObserverTech(bool)
+void ProtossStrategy::requestObserverTech(bool priority)
 {
+    const auto want = priority ? wantBuildingsFirst : wantBuildings;
+    want(UnitTypes::Protoss_Robotics_Facility, 1);
+    if (buildingsDone(UnitTypes::Protoss_Robotics_Facility) >= 1)
+        want(UnitTypes::Protoss_Observatory, 1);
 }
 
 bool ProtossStrategy::observerTechReady()
 {
-    return false;
+    return buildingsDone(UnitTypes::Protoss_Robotics_Facility) >= 1 &&
+           buildingsDone(UnitTypes::Protoss_Observatory) >= 1;
 }
 
-void ProtossStrategy::cannonsAtNatural(int)
+void ProtossStrategy::cannonsAtNatural(int n)
 {
+    const auto& bases = BaseState::instance();
+    if (!bases.naturalBase)
+        return;
+    if (buildingsPlanned(UnitTypes::Protoss_Photon_Cannon) >= n)
+        return;
+    auto& request = BuildingManager::instance().defenceRequests[bases.naturalEnclosed ? bases.mainBase
+                                                                                       : bases.naturalBase];
+    const int wanted = buildingsExisting(UnitTypes::Protoss_Photon_Cannon) - request.cannonsExisting -
+                       request.cannonsPlanned + 1;
+    request.cannonsWanted = std::max(request.cannonsWanted, wanted);
+    BuildingManager::instance().buildingRequests[UnitTypes::Protoss_Photon_Cannon];
 }
 
 WalkPosition ProtossStrategy::findGatherSpot()
 {
-    return WalkPositions::None;
+    const auto& bases = BaseState::instance();
+    if (!bases.mainBase)
+        return WalkPositions::None;
+    WalkPosition best = WalkPositions::None;
+    int bestDistance = -1;
+    const int width = Broodwar->mapWidth() * 4;
+    const int height = Broodwar->mapHeight() * 4;
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            const auto area = Terrain::Map::Instance().GetArea(WalkPosition(x, y));
+            if (!area || !bases.controlledAreas.contains(area))
+                continue;
+            const Position pixel(x * 8 + 4, y * 8 + 4);
+            int distance = distanceToBox(UnitTypes::Protoss_Nexus, bases.mainBase->Center(), pixel);
+            for (const auto chokepoint : area->ChokePoints())
+            {
+                if (!chokepoint->Blocked())
+                    distance = std::min(distance, pixel.getApproxDistance(chokepointCenter(chokepoint)));
+            }
+            if (distance > bestDistance)
+            {
+                bestDistance = distance;
+                best = WalkPosition(x, y);
+            }
+        }
+    }
+    return best;
 }
 
 int ProtossStrategy::templarArchivesRemainingTime()
 {
-    return 0;
+    int remaining = INT_MAX;
+    for (const auto record : InformationManager::instance().myUnits)
+    {
+        if (record->type == UnitTypes::Protoss_Templar_Archives)
+            remaining = std::min(remaining, record->unit->getRemainingBuildTime());
+    }
+    return remaining;
+}
+
+void ProtossStrategy::leaveOpening(int nextMode)
+{
+    mode = nextMode;
+}
+
+void ProtossStrategy::leaveOpeningClearingTiles(int nextMode)
+{
+    BuildingPlacementManager::instance().storedTiles.clear();
+    mode = nextMode;
+}
+
+void ProtossStrategy::produceAtGateway(UnitType type)
+{
+    TrainingManager::instance().gatewayMix.setWeight(type, 1.0);
+}
+
+void ProtossStrategy::produceAtRobotics(UnitType type)
+{
+    TrainingManager::instance().roboticsMix.setWeight(type, 1.0);
+}
+
+void ProtossStrategy::produceAtStargate(UnitType type)
+{
+    TrainingManager::instance().stargateMix.setWeight(type, 1.0);
+}
+
+bool ProtossStrategy::gatewayMixEmpty() const
+{
+    return !TrainingManager::instance().gatewayMix.hasPositiveWeight();
+}
+
+void ProtossStrategy::launchAttack()
+{
+    if (attackLaunched)
+        return;
+    attackLaunched = true;
+    attacking = true;
+}
+
+void ProtossStrategy::attackWithDarkTemplar()
+{
+    attacking = true;
+    darkTemplarRaid = true;
+}
+
+void ProtossStrategy::findGatewayCannonTilesOnce(bool withCannon, bool search)
+{
+    if (gatewayCannonTilesFound)
+        return;
+    if (search)
+        BuildingPlacementManager::instance().findGatewayCannonTiles(withCannon);
+    gatewayCannonTilesFound = true;
+}
+
+void ProtossStrategy::testChokeBlock()
+{
+    if (chokeBlockTested || unitsDone(UnitTypes::Protoss_Zealot) < 1)
+        return;
+    if (chokepoint)
+    {
+        const auto gap = Gap::fromChokePoint(chokepoint);
+        const auto positions =
+            gap.placeUnits({UnitTypes::Protoss_Probe, UnitTypes::Protoss_Zealot}, UnitTypes::Terran_SCV, true, true);
+        if (positions.size() == 2)
+            WorkerManager::instance().setCombatWorkers(1);
+    }
+    chokeBlockTested = true;
+}
+
+void ProtossStrategy::gatherOutOfSight(UnitType first, UnitType second)
+{
+    if (gatherSpot == WalkPositions::Unknown)
+        gatherSpot = findGatherSpot();
+    if (!gatherSpot.isValid())
+        return;
+    const Position spot = WalkabilityGrid::instance().nearestWalkable(Position(gatherSpot), 256);
+    if (!spot.isValid())
+        return;
+    defenceOverrides[first] = spot;
+    defenceOverrides[second] = spot;
+}
+
+void ProtossStrategy::fightOnWithGateways()
+{
+    BuildingManager::instance().autoSupply = true;
+    chooseGatewayMix();
+    addGatewaysByBudget();
+}
+
+int ProtossStrategy::supplyWithLosses() const
+{
+    return currentSupply() + TrainingManager::instance().supplyLost / 2;
+}
+
+void ProtossStrategy::launchWithFirst(UnitType type)
+{
+    if (attackLaunched)
+        updateAttack();
+    if (unitsDone(type) >= 1)
+        launchAttack();
+}
+
+void ProtossStrategy::leaveOpeningReleasingWorkers(int nextMode)
+{
+    WorkerManager::instance().releaseCombatWorkers();
+    leaveOpening(nextMode);
+}
+
+bool ProtossStrategy::endedOpening(int nextMode)
+{
+    leaveOpening(nextMode);
+    return true;
+}
+
+bool ProtossStrategy::endedOpeningClearingTiles(int nextMode)
+{
+    leaveOpeningClearingTiles(nextMode);
+    return true;
 }

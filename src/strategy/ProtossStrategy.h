@@ -110,6 +110,48 @@ private:
     // Runs the build order named by the opening; an unknown name runs nothing.
     void runBuildOrder();
 
+    // Steps the build orders share.
+    void leaveOpening(int nextMode);
+    // The same, first dropping the building tiles the opening's searches chose.
+    void leaveOpeningClearingTiles(int nextMode);
+    void produceAtGateway(BWAPI::UnitType type);
+    void produceAtRobotics(BWAPI::UnitType type);
+    void produceAtStargate(BWAPI::UnitType type);
+    bool gatewayMixEmpty() const;
+    void launchAttack();
+    void attackWithDarkTemplar();
+    // Searches the Gateway and cannon tiles once; without the search the flag is set all the same.
+    void findGatewayCannonTilesOnce(bool withCannon, bool search = true);
+    // A Probe and a Zealot try once to close our chokepoint against the first SCV.
+    void testChokeBlock();
+    // Keeps the two unit types at a hidden spot of our territory until they set out.
+    void gatherOutOfSight(BWAPI::UnitType first, BWAPI::UnitType second);
+    // Fights on with what stands when the army is outmatched before the opening's technology.
+    void fightOnWithGateways();
+    // The row gate that counts the supply lost in fights too.
+    int supplyWithLosses() const;
+    bool fourGateGoonCannonTime();
+    // The last steps of the early-expansion openings: attack with the first unit of the type, then decide as usual.
+    void launchWithFirst(BWAPI::UnitType type);
+    // Every way out of the openings that hold a chokepoint with a Probe gives the Probe back.
+    void leaveOpeningReleasingWorkers(int nextMode);
+    // The first idle transport loads the army for one strike.
+    void loadFirstIdleTransport();
+    // The guards of the one-Gateway core openings against Protoss; true when the opening ended.
+    bool leftCoreOpening(bool withArmyTest);
+    // Leaves the opening for the mode; true, for the guards that end the routine.
+    bool endedOpening(int nextMode);
+    bool endedOpeningClearingTiles(int nextMode);
+    // The early-expansion openings against Protoss: the enemy's own opening decides first.
+    bool leftForProtossThreat(bool onAnyFastExpand);
+    // Outmatched: with the building done, fight on with Gateways; else the opening ends. False to go on.
+    bool fightOnIfOutmatched(BWAPI::UnitType building);
+    // Cannons until detection stands, then Observers, against Dark Templar.
+    void answerDarkTemplarForZealots();
+    void limitGasForLegs();
+    void cannonsAtNaturalOrMain(int n);
+    void leaveProxyOpening(int nextMode);
+
     // Build orders against Zerg.
     void openingPvZSairDt();
     void openingPvZ1BaseSpeedZeal();
@@ -150,6 +192,13 @@ private:
     void openingForgeFastExpand();
     // The forge fast expansion and the variants that answer the enemy's pool timing.
     void forgeFastExpand();
+    // Runs the forge fast expansion; true once it is complete and the opening may go on.
+    bool forgeFastExpandDone();
+    void defendTheExpansion();
+    void takeTheExpansion();
+    void checkForgeFastExpandComplete();
+    // The cannons of a variant beyond the count, and planned ones beyond the limit, are taken back.
+    void cancelExcessCannons(int limit);
     void ffeAgainstOverpool();
     void ffeAgainst12Pool();
     void ffeAgainst12Hatch();
