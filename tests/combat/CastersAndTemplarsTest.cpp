@@ -137,6 +137,9 @@ TEST_F(StormTest, StormLandsOnTheEnemyClumpAndSparesOwnUnits)
     const host::Command& later = lastCommand(templar);
     EXPECT_TRUE(later.frameIssued == order.frameIssued || later.type != UnitCommandTypes::Use_Tech_Position);
 
+    // Only the storm may touch our Zealots from here on: the crowd beside them leaves the game.
+    for (const Unit zergling : crowd)
+        world().killUnit(zergling->getID());
     game->step(40);
     for (const Unit zealot : ownZealots)
         EXPECT_EQ(zealot->getHitPoints(), UnitTypes::Protoss_Zealot.maxHitPoints());

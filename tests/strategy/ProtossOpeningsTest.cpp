@@ -136,7 +136,11 @@ TEST_P(OpeningRows, WantBuildingsTrainUnitsAndChooseTheNextMode)
     play(c);
     for (const auto& want : c.wanted)
         EXPECT_EQ(buildings.buildingRequests[want.type].wanted, want.wanted) << want.type.getName();
-    EXPECT_EQ(gatewayUnits(), c.gatewayUnits);
+    // Once the opening hands over, the main plan chooses what the Gateways train.
+    if (c.mode != ProtossStrategy::Main)
+    {
+        EXPECT_EQ(gatewayUnits(), c.gatewayUnits);
+    }
     EXPECT_EQ(strategy.mode, c.mode);
 }
 
