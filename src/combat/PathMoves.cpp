@@ -1,6 +1,7 @@
 #include "combat/MicroManager.h"
 
 #include "combat/Potentials.h"
+#include "combat/StandingCells.h"
 #include "combat/StaticDefence.h"
 #include "combat/UnitKinds.h"
 #include "core/InformationManager.h"
@@ -107,6 +108,7 @@ bool canMakeProgress(Unit unit, Position target)
     const Position start = unit->getPosition();
     const int startDistance = groundDistance(start, target);
     CellGrid<bool, kProgressHalfCells> visited(start);
+    StandingCells cells(unit, unit->getType(), start, kProgressHalfCells * kCell);
     visited.at(start) = true;
     std::deque<Position> queue{start};
     while (!queue.empty())
@@ -116,10 +118,10 @@ bool canMakeProgress(Unit unit, Position target)
         for (const Position step : kSteps)
         {
             const Position next = point + step;
-            if (!isPositionInsideMap(next) || !visited.contains(next) || visited.at(next))
+            if (!cells.isInsideMap(next) || !visited.contains(next) || visited.at(next))
                 continue;
             visited.at(next) = true;
-            if (!canStandAt(unit, 0, next))
+            if (!cells.canStandAt(next))
                 continue;
             if (next.getApproxDistance(target) <= kArrivedReach)
                 return true;
@@ -315,6 +317,7 @@ bool MicroManager::rechargeAtBattery(Unit unit, Unit battery)
     const UnitType type = unit->getType();
     const Position batteryPosition = battery->getPosition();
     CellGrid<Cell, kBatteryHalfCells> cells(start);
+    StandingCells standing(unit, type, start, kBatterySearchReach);
     std::multimap<float, Position> open;
     cells.at(start) = {CellState::Open, 0.0f};
     open.emplace(float(start.getApproxDistance(batteryPosition)), start);
@@ -336,7 +339,7 @@ bool MicroManager::rechargeAtBattery(Unit unit, Unit battery)
         {
             const Position next = point + step;
             if (!cells.contains(next) || next.getApproxDistance(start) > kBatterySearchReach ||
-                !canStandAt(unit, 0, next))
+                !standing.canStandAt(next))
                 continue;
             Cell& neighbour = cells.at(next);
             if (neighbour.state == CellState::Closed ||
