@@ -1,11 +1,10 @@
 #include "combat/MicroManager.h"
 
+#include "combat/StandingCells.h"
 #include "combat/UnitKinds.h"
 #include "core/Util.h"
 
 #include <algorithm>
-#include <array>
-#include <deque>
 
 using namespace BWAPI;
 
@@ -13,16 +12,14 @@ namespace
 {
 constexpr int kCell = 16;
 constexpr int kHalfCells = 20;  // 41 x 41 cells around the unit
-constexpr int kCells = 2 * kHalfCells + 1;
 constexpr int kWalkReach = 320;  // how far a unit walks for a shot
-constexpr int kBlocked = -1;
-
-constexpr std::array<Position, 4> kSteps = {Position(-kCell, 0), Position(kCell, 0), Position(0, -kCell), Position(0, kCell)};
 
 // An enemy still looking for a spot, with the box-to-box reach that decides cheaply which cells may see it.
 struct SpotSearch
 {
     Unit enemy;
+    UnitType type;
+    Position position;
     int range;
     int reach;
 };
@@ -86,52 +83,25 @@ void groundSpots(MicroManager::UnitMap<AttackSpot>& spots, Unit unit, const std:
                                      enemyType.dimensionRight() + type.dimensionLeft(),
                                      enemyType.dimensionUp() + type.dimensionDown(),
                                      enemyType.dimensionDown() + type.dimensionUp()});
-        open.push_back({enemy, unitRange(unit, isAirUnit(enemy)), range + extent + 1});
+        open.push_back({enemy, enemyType, enemy->getPosition(), unitRange(unit, isAirUnit(enemy)), range + extent + 1});
         reachLimit = std::max(reachLimit, kWalkReach - range);
     }
     if (open.empty())
         return;
 
-    std::array<int, kCells * kCells> pathValues{};
-    const auto valueAt = [&](Position point) -> int& {
-        const int cx = (point.x - here.x) / kCell + kHalfCells;
-        const int cy = (point.y - here.y) / kCell + kHalfCells;
-        return pathValues[cy * kCells + cx];
-    };
-    const auto inGrid = [&](Position point) {
-        return std::abs(point.x - here.x) <= kHalfCells * kCell && std::abs(point.y - here.y) <= kHalfCells * kCell;
-    };
-
-    std::deque<Position> queue{here};
-    valueAt(here) = 1;
-    while (!queue.empty() && !open.empty())
-    {
-        const Position point = queue.front();
-        queue.pop_front();
-        const int value = valueAt(point);
+    StandingCells cells(unit, type, here, reachLimit);
+    searchStandingCells<kCell, kHalfCells>(cells, here, reachLimit, [&](Position point, int value) {
         std::erase_if(open, [&](const SpotSearch& search) {
-            const Position there = search.enemy->getPosition();
+            const Position there = search.position;
             if (std::abs(there.x - point.x) > search.reach || std::abs(there.y - point.y) > search.reach)
                 return false;
-            if (edgeDistance(type, point, search.enemy->getType(), there) > search.range)
+            if (edgeDistance(type, point, search.type, there) > search.range)
                 return false;
             spots[search.enemy] = {value - 1, point};
             return true;
         });
-        for (const Position step : kSteps)
-        {
-            const Position next = point + step;
-            if (!isPositionInsideMap(next) || !inGrid(next) || valueAt(next) != 0)
-                continue;
-            if (next.getApproxDistance(here) <= reachLimit && canStandAt(unit, 0, next))
-            {
-                valueAt(next) = value + kCell;
-                queue.push_back(next);
-            }
-            else
-                valueAt(next) = kBlocked;
-        }
-    }
+        return open.empty();
+    });
 }
 } // namespace
 

@@ -1,11 +1,10 @@
 #include "combat/MicroManager.h"
 
+#include "combat/StandingCells.h"
 #include "combat/TargetScoring.h"
 #include "core/InformationManager.h"
 #include "core/Util.h"
 
-#include <array>
-#include <deque>
 #include <tuple>
 
 using namespace BWAPI;
@@ -14,15 +13,11 @@ namespace
 {
 constexpr int kCell = 8;
 constexpr int kHalfCells = 32;  // 65 x 65 cells around the Reaver
-constexpr int kCells = 2 * kHalfCells + 1;
 constexpr int kScarabWalk = 256;      // how far from the Reaver a Scarab is launched
 constexpr int kScarabSlack = 272;     // ground path a Scarab runs beyond the target's box
 constexpr int kDirectHit = 20;
 constexpr int kHalfHit = 40;
 constexpr int kQuarterHit = 60;
-constexpr int kBlocked = -1;
-
-constexpr std::array<Position, 4> kSteps = {Position(-kCell, 0), Position(kCell, 0), Position(0, -kCell), Position(0, kCell)};
 
 int largestExtent(UnitType type)
 {
@@ -41,47 +36,35 @@ int killWorth(Unit victim)
     return worth;
 }
 
-// Breadth-first over 8-px cells a Scarab can cross: the first cell within 20 px of each target.
-std::vector<ScarabSpot> scarabSpots(Unit reaver, std::vector<Unit> targets)
+// A target still without a spot, read once per search.
+struct ScarabTarget
 {
+    Unit unit;
+    UnitType type;
+    Position position;
+    int reach;  // no cell farther on either axis can be within a direct hit of its box
+};
+
+// Breadth-first over 8-px cells a Scarab can cross: the first cell within 20 px of each target.
+std::vector<ScarabSpot> scarabSpots(Unit reaver, const std::vector<Unit>& inReach)
+{
+    std::vector<ScarabTarget> targets;
+    for (const Unit unit : inReach)
+        targets.push_back({unit, unit->getType(), unit->getPosition(), largestExtent(unit->getType()) + kDirectHit + 1});
     std::vector<ScarabSpot> spots;
     const Position here = reaver->getPosition();
-    std::array<int, kCells * kCells> values{};
-    const auto valueAt = [&](Position point) -> int& {
-        return values[((point.y - here.y) / kCell + kHalfCells) * kCells + (point.x - here.x) / kCell + kHalfCells];
-    };
-    const auto inGrid = [&](Position point) {
-        return std::abs(point.x - here.x) <= kHalfCells * kCell && std::abs(point.y - here.y) <= kHalfCells * kCell;
-    };
-
-    std::deque<Position> queue{here};
-    valueAt(here) = 1;
-    while (!queue.empty() && !targets.empty())
-    {
-        const Position point = queue.front();
-        queue.pop_front();
-        const int value = valueAt(point);
-        std::erase_if(targets, [&](Unit target) {
-            if (distanceToBox(target->getType(), target->getPosition(), point) > kDirectHit)
+    StandingCells cells(reaver, UnitTypes::Protoss_Scarab, here, kScarabWalk);
+    searchStandingCells<kCell, kHalfCells>(cells, here, kScarabWalk, [&](Position point, int value) {
+        std::erase_if(targets, [&](const ScarabTarget& target) {
+            if (std::abs(target.position.x - point.x) > target.reach ||
+                std::abs(target.position.y - point.y) > target.reach ||
+                distanceToBox(target.type, target.position, point) > kDirectHit)
                 return false;
-            spots.push_back({target, point, value, 0, 0});
+            spots.push_back({target.unit, point, value, 0, 0});
             return true;
         });
-        for (const Position step : kSteps)
-        {
-            const Position next = point + step;
-            if (!isPositionInsideMap(next) || !inGrid(next) || valueAt(next) != 0)
-                continue;
-            if (next.getApproxDistance(here) <= kScarabWalk && isWalkableBox(UnitTypes::Protoss_Scarab, next) &&
-                isFreeOfUnits(reaver, 0, UnitTypes::Protoss_Scarab, next))
-            {
-                valueAt(next) = value + kCell;
-                queue.push_back(next);
-            }
-            else
-                valueAt(next) = kBlocked;
-        }
-    }
+        return targets.empty();
+    });
     return spots;
 }
 

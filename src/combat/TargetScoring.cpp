@@ -39,9 +39,9 @@ bool isMeleeFighter(UnitType type)
 }
 
 // The part of a damage rate that hurts the unit now: shields while more than 5 are left.
-double damageOnUnit(std::pair<double, double> damage, Unit unit)
+double damageOnUnit(std::pair<double, double> damage, const ThreatenedUnit& unit)
 {
-    return unit->getShields() > 5 ? damage.first : damage.second;
+    return unit.shielded ? damage.first : damage.second;
 }
 
 int marinesInside(const UnitInfo& enemy)
@@ -84,13 +84,13 @@ double buildProgress(const UnitInfo& enemy)
     return std::clamp(progress, 0.0, 1.0);
 }
 
-double damageValue(Unit unit, const UnitInfo& enemy, Position spot)
+double damageValue(const ThreatenedUnit& unit, const UnitInfo& enemy, Position spot)
 {
     const double damage = damageOnUnit(
-        typeDamagePerFrame(enemy.player, enemy.type, unit->getType(), unit->getPlayer(), marinesInside(enemy)), unit);
+        typeDamagePerFrame(enemy.player, enemy.type, unit.type, unit.player, marinesInside(enemy)), unit);
     double value;
-    if (spot == unit->getPosition() && isVisibleUnit(enemy))
-        value = damage * splashFactor(isAirUnit(unit), enemy.unit->getType()) * hitChance(enemy.unit, unit);
+    if (spot == unit.position && isVisibleUnit(enemy))
+        value = damage * splashFactor(unit.air, enemy.unit->getType()) * hitChance(enemy.unit, unit.unit);
     else
     {
         double chance = kLevelHit;
@@ -98,13 +98,13 @@ double damageValue(Unit unit, const UnitInfo& enemy, Position spot)
             chance = kSureHit;
         else if (groundLevel(enemy.position) < groundLevel(spot))
             chance = kUphillHit;
-        value = damage * splashFactor(unit->isFlying(), enemy.type) * chance;
+        value = damage * splashFactor(unit.flying, enemy.type) * chance;
     }
     return value * buildProgress(enemy);
 }
 
 // A Medic is worth what it keeps alive, unless another Medic would do the same.
-double medicValue(Unit unit, const UnitInfo& medic, Position spot)
+double medicValue(const ThreatenedUnit& unit, const UnitInfo& medic, Position spot)
 {
     const UnitCluster* cluster = medic.unit ? tacticsManager.getCluster(medic.unit) : nullptr;
     if (!cluster)
@@ -125,35 +125,34 @@ double medicValue(Unit unit, const UnitInfo& medic, Position spot)
     return value;
 }
 
-double spellcasterValue(Unit unit, const UnitInfo& caster, Position spot)
+double spellcasterValue(const ThreatenedUnit& unit, const UnitInfo& caster, Position spot)
 {
-    int reach = unitTypeRange(caster.player, caster.type, isAirUnit(unit));
+    int reach = unitTypeRange(caster.player, caster.type, unit.air);
     if (reach == -1)
         reach = kSpellcasterReach;
-    const bool inReach = edgeDistance(unit->getType(), spot, caster.type, caster.position) <= reach;
+    const bool inReach = edgeDistance(unit.type, spot, caster.type, caster.position) <= reach;
     return inReach ? kSpellcasterThreat : 0.0;
 }
 
 // A Shuttle may carry a Reaver once the enemy has shown one.
-double shuttleValue(Unit unit, const UnitInfo& shuttle, Position spot)
+double shuttleValue(const ThreatenedUnit& unit, const UnitInfo& shuttle, Position spot)
 {
     const UnitType reaver = UnitTypes::Protoss_Reaver;
     if (!informationManager.enemyTypeSeen(reaver) ||
-        !isTypeInWeaponRange(shuttle.player, 0, reaver, shuttle.position, unit->getType(), spot))
+        !isTypeInWeaponRange(shuttle.player, 0, reaver, shuttle.position, unit.type, spot))
         return 0.0;
-    const double damage =
-        damageOnUnit(typeDamagePerFrame(shuttle.player, reaver, unit->getType(), unit->getPlayer(), 0), unit);
-    return kLevelHit * splashFactor(isAirUnit(unit), reaver) * damage;
+    const double damage = damageOnUnit(typeDamagePerFrame(shuttle.player, reaver, unit.type, unit.player, 0), unit);
+    return kLevelHit * splashFactor(unit.air, reaver) * damage;
 }
 
 // A worker or suicide unit in our reach is worth a shot, barely.
-double harmlessValue(Unit unit, const UnitInfo& enemy, Position spot)
+double harmlessValue(const ThreatenedUnit& unit, const UnitInfo& enemy, Position spot)
 {
     bool hittable;
-    if (spot == unit->getPosition() && isVisibleUnit(enemy))
-        hittable = willBeInWeaponRange(unit, enemy.unit);
+    if (spot == unit.position && isVisibleUnit(enemy))
+        hittable = willBeInWeaponRange(unit.unit, enemy.unit);
     else
-        hittable = isTypeInWeaponRange(Broodwar->self(), 0, unit->getType(), spot, enemy.type, enemy.position);
+        hittable = isTypeInWeaponRange(Broodwar->self(), 0, unit.type, spot, enemy.type, enemy.position);
     return hittable ? kWorthAHit : 0.0;
 }
 
@@ -188,7 +187,18 @@ int orderRank(Unit unit, Unit enemy)
     return unit->getOrderTarget() == enemy ? INT_MIN : enemy->getID();
 }
 
+ThreatenedUnit::ThreatenedUnit(Unit unit)
+    : unit(unit), type(unit->getType()), player(unit->getPlayer()), position(unit->getPosition()),
+      air(isAirUnit(unit)), flying(unit->isFlying()), shielded(unit->getShields() > 5)
+{
+}
+
 double targetValue(Unit unit, const UnitInfo& enemy, Position spot)
+{
+    return targetValue(ThreatenedUnit(unit), enemy, spot);
+}
+
+double targetValue(const ThreatenedUnit& unit, const UnitInfo& enemy, Position spot)
 {
     const UnitType type = enemy.type;
     if (type == UnitTypes::Terran_Medic)
@@ -197,9 +207,9 @@ double targetValue(Unit unit, const UnitInfo& enemy, Position spot)
         return spellcasterValue(unit, enemy, spot);
     if (type == UnitTypes::Protoss_Shuttle)
         return shuttleValue(unit, enemy, spot);
-    if (!isArmedAgainst(type, isAirUnit(unit)))
+    if (!isArmedAgainst(type, unit.air))
         return 0.0;
-    if (isClosingIn(enemy) || isTypeInWeaponRange(enemy.player, 0, type, enemy.position, unit->getType(), spot))
+    if (isClosingIn(enemy) || isTypeInWeaponRange(enemy.player, 0, type, enemy.position, unit.type, spot))
         return damageValue(unit, enemy, spot);
     if (type.isWorker() || isSuicideUnit(type))
         return harmlessValue(unit, enemy, spot);

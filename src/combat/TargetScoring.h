@@ -34,8 +34,23 @@ bool isLowPriorityTarget(BWAPI::Unit enemy);
 // Ties go to the enemy the unit already shoots, then to the lowest id.
 int orderRank(BWAPI::Unit unit, BWAPI::Unit enemy);
 
+// What the threat arithmetic reads of our unit, read once for the many enemies and spots weighed.
+struct ThreatenedUnit
+{
+    explicit ThreatenedUnit(BWAPI::Unit unit);
+
+    BWAPI::Unit unit;
+    BWAPI::UnitType type;
+    BWAPI::Player player;
+    BWAPI::Position position;
+    bool air;        // a flyer type or lifted
+    bool flying;     // as the game reports it
+    bool shielded;   // more than 5 shields left: hits land on the shields
+};
+
 // Damage per frame the recorded enemy would deal to the unit standing at the spot; 0 when none.
 double targetValue(BWAPI::Unit unit, const UnitInfo& enemy, BWAPI::Position spot);
+double targetValue(const ThreatenedUnit& unit, const UnitInfo& enemy, BWAPI::Position spot);
 double hitChance(BWAPI::Unit attacker, BWAPI::Unit target);
 double splashFactor(bool targetIsAir, BWAPI::UnitType attackerType);
 TargetKey targetKey(BWAPI::Unit unit, BWAPI::Unit current, int changedFrame, const ScoredTarget& scored);

@@ -124,10 +124,10 @@ TargetDecision MicroManager::chooseTarget(Unit unit)
     return decision;
 }
 
-// A reserve unit fights only what the guarded defences cannot cover; with nothing left near the
-// group position it has arrived and leaves the reserve.
 namespace
 {
+// A reserve unit fights only what the guarded defences cannot cover; with nothing left near the
+// group position it has arrived and leaves the reserve.
 Unit chooseReserveTarget(MicroManager& micro, Unit unit)
 {
     std::vector<Unit> candidates;
@@ -286,9 +286,9 @@ Unit MicroManager::chooseBestTarget(Unit unit, const std::vector<Unit>& candidat
     return workerInsteadOfHarmlessBuilding(unit, target, fightable);
 }
 
-// The candidates the unit can hurt and get at, less those enough Scourges already fly at.
 namespace
 {
+// The candidates the unit can hurt and get at, less those enough Scourges already fly at.
 std::vector<Unit> fightableTargets(MicroManager& micro, Unit unit, const std::vector<Unit>& candidates, int component)
 {
     const UnitType type = unit->getType();
@@ -329,13 +329,14 @@ bool enoughScourgesOnTheWay(MicroManager& micro, Unit scourge, Unit enemy)
 }
 } // namespace
 
-// The candidate whose killing costs the least damage taken, by the cost model; null when no
-// candidate can be shot from a reachable spot.
 namespace
 {
+// The candidate whose killing costs the least damage taken, by the cost model; null when no
+// candidate can be shot from a reachable spot.
 Unit cheapestTarget(MicroManager& micro, Unit unit, const std::vector<Unit>& fightable)
 {
-    const Position here = unit->getPosition();
+    const ThreatenedUnit threatened(unit);
+    const Position here = threatened.position;
     std::vector<ScoredTarget> scored;
     for (const auto& [enemy, spot] : micro.attackSpots(unit, fightable))
     {
@@ -344,20 +345,20 @@ Unit cheapestTarget(MicroManager& micro, Unit unit, const std::vector<Unit>& fig
             continue;
         if (spot.pathLength == 0)
         {
-            scored.push_back({targetValue(unit, *info, here), 0.0, enemy, spot.position, 0});
+            scored.push_back({targetValue(threatened, *info, here), 0.0, enemy, spot.position, 0});
             continue;
         }
-        const double value = targetValue(unit, *info, spot.position);
+        const double value = targetValue(threatened, *info, spot.position);
         if (value > 0.0)
             scored.push_back({value, 0.0, enemy, spot.position, spot.pathLength});
     }
     if (scored.empty())
         return nullptr;
 
-    const auto dangerAt = [unit](Position spot) {
+    const auto dangerAt = [&threatened](Position spot) {
         double sum = 0.0;
         for (const UnitInfo* info : informationManager.enemyUnits)
-            sum += targetValue(unit, *info, spot);
+            sum += targetValue(threatened, *info, spot);
         return sum;
     };
     const double base = dangerAt(here);
@@ -384,9 +385,9 @@ Unit cheapestTarget(MicroManager& micro, Unit unit, const std::vector<Unit>& fig
 }
 } // namespace
 
-// A building that blocks a passage: open the weakest blocker, preferably one on our side.
 namespace
 {
+// A building that blocks a passage: open the weakest blocker, preferably one on our side.
 Unit weakestBlockingBuilding(Unit unit, Unit target, const std::vector<Unit>& fightable, int component)
 {
     if (!connectivityGrid.bordersTwoComponents(target))
@@ -402,9 +403,9 @@ Unit weakestBlockingBuilding(Unit unit, Unit target, const std::vector<Unit>& fi
 }
 } // namespace
 
-// Melee units and light raiders hit workers rather than a building that cannot shoot back.
 namespace
 {
+// Melee units and light raiders hit workers rather than a building that cannot shoot back.
 Unit workerInsteadOfHarmlessBuilding(Unit unit, Unit target, const std::vector<Unit>& fightable)
 {
     if (!isHarassedByWorkerHunt(unit->getType()) || !target->getType().isBuilding() || canAttackUnit(target, unit) ||

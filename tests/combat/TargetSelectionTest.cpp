@@ -2,6 +2,7 @@
 
 #include "combat/CombatFixture.h"
 #include "combat/TargetScoring.h"
+#include "core/Util.h"
 #include "support/CaseName.h"
 
 #include <cmath>
@@ -205,4 +206,215 @@ TEST_P(EngagementTest, UnwinnableClusterDecidesFightHoldOrRetreat)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EngagementTest, testing::ValuesIn(engagementCases), support::CaseName());
+
+// Threat from below a cliff: only a whole ground level (two height steps) up makes shots miss.
+struct HeightCase
+{
+    const char* name;
+    char enemyHeight;
+    char spotHeight;
+    double hitFactor;
+};
+
+const HeightCase heightCases[] = {
+    {"flat", '0', '0', 0.99609375},
+    {"one step up is the same level", '0', '1', 0.99609375},
+    {"a level up", '0', '2', 0.53125},
+    {"two steps within the upper level", '2', '3', 0.99609375},
+    {"enemy above", '2', '0', 0.99609375},
+};
+
+class ThreatHeightTest : public TargetSelectionTest, public testing::WithParamInterface<HeightCase>
+{
+};
+
+TEST_P(ThreatHeightTest, ShotsUpACliffCountOnlyAcrossGroundLevels)
+{
+    const HeightCase& c = GetParam();
+    game.heights.assign(64, std::string(64, '0'));
+    game.heights[15][21] = c.enemyHeight;
+    game.heights[15][18] = c.spotHeight;
+    auto& dragoon = place(self, UnitTypes::Protoss_Dragoon, Position(300, 496));
+    auto& marine = place(enemy, UnitTypes::Terran_Marine, Position(21 * 32 + 16, 496));
+    const Position spot(18 * 32 + 16, 496);
+
+    // The Dragoon's shields are down: the Marine's damage goes to its hit points.
+    const double hitPointDamage =
+        typeDamagePerFrame(&enemy, UnitTypes::Terran_Marine, UnitTypes::Protoss_Dragoon, &self, 0).second;
+    EXPECT_DOUBLE_EQ(targetValue(&dragoon, recordOf(marine), spot), hitPointDamage * c.hitFactor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ThreatHeightTest, testing::ValuesIn(heightCases), support::CaseName());
+
+TEST_F(TargetSelectionTest, ThreatOfMedicsAndUnfinishedCannons)
+{
+    auto& zealot = place(self, UnitTypes::Protoss_Zealot, Position(500, 500));
+    auto& medic = place(enemy, UnitTypes::Terran_Medic, Position(560, 500));
+    auto& marine = place(enemy, UnitTypes::Terran_Marine, Position(560, 530));
+    auto& secondMarine = place(enemy, UnitTypes::Terran_Marine, Position(560, 470));
+    auto& secondMedic = place(enemy, UnitTypes::Terran_Medic, Position(900, 500));
+    tactics.clusters.emplace_back();
+    tactics.clusters.back().units = records({&medic, &marine, &secondMarine, &secondMedic});
+    for (auto* unit : {&medic, &marine, &secondMarine, &secondMedic})
+        tactics.clusterOfUnit[unit] = &tactics.clusters.back();
+
+    const Position here = zealot.position;
+    const double marines = targetValue(&zealot, recordOf(marine), here) + targetValue(&zealot, recordOf(secondMarine), here);
+    ASSERT_GT(marines, 0.0);
+    EXPECT_DOUBLE_EQ(targetValue(&zealot, recordOf(medic), here), marines) << "worth the Marines it heals";
+    secondMedic.position = recordOf(secondMedic).position = Position(560, 560);
+    EXPECT_EQ(targetValue(&zealot, recordOf(medic), here), 0.0) << "another Medic heals them as well";
+
+    auto& cannon = place(enemy, UnitTypes::Protoss_Photon_Cannon, Position(450, 500));
+    const double finished = targetValue(&zealot, recordOf(cannon), here);
+    ASSERT_GT(finished, 0.0);
+    cannon.completed = false;
+    const int buildFrames = UnitTypes::Protoss_Photon_Cannon.buildTime() + completionDelay(UnitTypes::Protoss_Photon_Cannon);
+    game.frame = 10000;
+    recordOf(cannon).startFrame = game.frame - buildFrames / 2;
+    EXPECT_NEAR(targetValue(&zealot, recordOf(cannon), here), finished / 2, finished * 0.01);
+    recordOf(cannon).startFrame = game.frame + 10;
+    EXPECT_EQ(targetValue(&zealot, recordOf(cannon), here), 0.0) << "not started is no threat";
+}
+
+// Two SCVs repairing a Siege Tank out-heal our fire: the nearer one is shot first; one is not worth it.
+struct RepairCase
+{
+    const char* name;
+    int repairers;
+    bool tankCompleted;
+    const char* expected;
+};
+
+const RepairCase repairCases[] = {
+    {"no repairer", 0, true, "tank"},
+    {"one repairer", 1, true, "tank"},
+    {"two repairers", 2, true, "near scv"},
+    {"building under construction", 0, false, "builder"},
+};
+
+class RepairerTest : public TargetSelectionTest, public testing::WithParamInterface<RepairCase>
+{
+};
+
+TEST_P(RepairerTest, RepairingScvsAreShotBeforeTheirMachine)
+{
+    const RepairCase& c = GetParam();
+    auto& dragoon = place(self, UnitTypes::Protoss_Dragoon, Position(500, 500));
+    std::map<std::string, fake::FakeUnit*> byName;
+    const UnitType machine = c.tankCompleted ? UnitTypes::Terran_Siege_Tank_Tank_Mode : UnitTypes::Terran_Bunker;
+    byName["tank"] = &placeEnemy(machine, Position(700, 500));
+    byName["far scv"] = &placeEnemy(UnitTypes::Terran_SCV, Position(740, 500));
+    byName["near scv"] = &placeEnemy(UnitTypes::Terran_SCV, Position(660, 500));
+    byName["builder"] = &placeEnemy(UnitTypes::Terran_SCV, Position(700, 560));
+    int repairing = 0;
+    for (const char* name : {"far scv", "near scv"})
+    {
+        if (repairing++ >= c.repairers)
+            break;
+        byName[name]->order = BWAPI::Orders::Repair;
+        byName[name]->orderTarget = byName["tank"];
+    }
+    if (!c.tankCompleted)
+    {
+        byName["tank"]->completed = false;
+        byName["tank"]->buildUnit = byName["builder"];
+    }
+    EXPECT_EQ(micro.preferRepairer(&dragoon, byName["tank"]), byName.at(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RepairerTest, testing::ValuesIn(repairCases), support::CaseName());
+
+// Who a unit engages away from any fight: scouts it cannot catch are left alone, a pressed attack
+// ignores what is far from its goal, a unit in formation keeps to what it can hit from its spot.
+struct EngageableCase
+{
+    const char* name;
+    UnitType unitType;
+    UnitType enemyType;
+    int enemyX;
+    bool scout;
+    bool attackPositionSet;
+    bool pressAttack;
+    bool inFormation;
+    bool baseThreat;
+    bool engageable;
+};
+
+const EngageableCase engageableCases[] = {
+    {"scout within sight", UnitTypes::Zerg_Zergling, UnitTypes::Protoss_Probe, 640, true, true, false, false, false, true},
+    {"scout beyond sight", UnitTypes::Zerg_Zergling, UnitTypes::Protoss_Probe, 700, true, true, false, false, false, false},
+    {"scout as fast as us", UnitTypes::Terran_Marine, UnitTypes::Protoss_Probe, 700, true, true, false, false, false, false},
+    {"scout flying", UnitTypes::Zerg_Zergling, UnitTypes::Zerg_Overlord, 640, true, true, false, false, false, false},
+    {"pressed attack, enemy near the goal", UnitTypes::Protoss_Zealot, UnitTypes::Zerg_Zergling, 1300, false, true, true, false, false, true},
+    {"pressed attack, enemy far from the goal", UnitTypes::Protoss_Zealot, UnitTypes::Zerg_Zergling, 640, false, true, true, false, false, false},
+    {"defending, base threat", UnitTypes::Protoss_Dragoon, UnitTypes::Zerg_Zergling, 900, false, false, false, false, true, true},
+    {"in formation, base threat out of reach", UnitTypes::Protoss_Dragoon, UnitTypes::Zerg_Zergling, 900, false, false, false, true, true, false},
+    {"in formation, in reach of the spot", UnitTypes::Protoss_Dragoon, UnitTypes::Zerg_Zergling, 640, false, false, false, true, false, true},
+    {"defending, outside our territory", UnitTypes::Protoss_Dragoon, UnitTypes::Zerg_Zergling, 640, false, false, false, false, false, false},
+};
+
+class EngageableTest : public TargetSelectionTest, public testing::WithParamInterface<EngageableCase>
+{
+};
+
+TEST_P(EngageableTest, EngagesOnlyWhatIsWorthIt)
+{
+    const EngageableCase& c = GetParam();
+    auto& unit = place(self, c.unitType, Position(500, 500));
+    auto& target = placeEnemy(c.enemyType, Position(c.enemyX, 500));
+    recordOf(target).borderDistance = 500;
+    if (c.scout)
+        micro.workerScouts.insert(&target);
+    if (c.baseThreat)
+        micro.baseThreats.insert(&target);
+    MicroUnitRecord& record = micro.unitRecords[&unit];
+    record.attackPosition = c.attackPositionSet ? Position(1400, 500) : BWAPI::Positions::None;
+    record.pressAttack = c.pressAttack;
+    record.inFormation = c.inFormation;
+    record.defencePosition = Position(540, 500);
+    EXPECT_EQ(micro.isEngageable(&unit, &target), c.engageable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EngageableTest, testing::ValuesIn(engageableCases), support::CaseName());
+
+// Spellcasters, Medics and Siege Tanks keep out of reach of a fight we win; a lost fight near them
+// sends every unit back.
+struct FlagsCase
+{
+    const char* name;
+    bool winnable;
+    int gap;
+    bool forceAttack;
+    bool mayFallBack;
+    bool mayAdvance;
+};
+
+const FlagsCase flagsCases[] = {
+    {"winnable, in its reach", true, 0, false, true, false},
+    {"winnable, out of its reach", true, 10, false, true, true},
+    {"lost, outer band", false, 230, false, false, false},
+    {"lost, near", false, 100, false, true, false},
+    {"lost, force attack", false, 100, true, true, true},
+};
+
+class MovementFlagsTest : public TargetSelectionTest, public testing::WithParamInterface<FlagsCase>
+{
+};
+
+TEST_P(MovementFlagsTest, FlagsFollowTheClusters)
+{
+    const FlagsCase& c = GetParam();
+    auto& tank = place(self, UnitTypes::Terran_Siege_Tank_Tank_Mode, Position(500, 500));
+    auto& zergling = place(enemy, UnitTypes::Zerg_Zergling, Position(700, 500));
+    UnitCluster cluster;
+    cluster.units = records({&zergling});
+    cluster.enemyArmy = c.winnable ? 0.0 : 2.0;
+    cluster.gapByUnit[&tank] = c.gap;
+    tactics.clusters.push_back(cluster);
+    micro.unitRecords[&tank].forceAttack = c.forceAttack;
+    EXPECT_EQ(micro.movementFlags(&tank), std::make_pair(c.mayFallBack, c.mayAdvance));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MovementFlagsTest, testing::ValuesIn(flagsCases), support::CaseName());
 } // namespace
