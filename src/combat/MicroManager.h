@@ -230,6 +230,9 @@ private:
 // Pixels from a record to the nearest reserved proxy Pylon or Barracks spot; INT_MAX when none.
 int distanceToReservedBuildSpots(const UnitInfo& info);
 
+// In our planned territory's areas, or within 320 px of a chokepoint on its border.
+bool isInsideOwnTerritory(BWAPI::Unit unit);
+
 // Is the point within twice the radius (approximate distance) of some listed position?
 bool isNearAny(const std::vector<BWAPI::Position>& positions, int radius, BWAPI::Position point);
 
