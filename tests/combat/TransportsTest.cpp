@@ -72,12 +72,7 @@ protected:
         unit.hitPoints = type.maxHitPoints();
         owner.units.insert(&unit);
         game.allUnits.insert(&unit);
-        UnitInfo& info = information.allUnits[&unit];
-        info.unit = &unit;
-        info.player = &owner;
-        info.type = type;
-        info.position = position;
-        info.flying = type.isFlyer();
+        recordUnit(unit);
         return unit;
     }
 

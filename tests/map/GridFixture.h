@@ -98,15 +98,23 @@ protected:
     {
         auto& unit = BasicGameFixture::addUnit(owner, type, position);
         unit.completed = completed;
+        recordUnit(unit);
+        return unit;
+    }
+
+    // The information manager's record of a unit placed by hand, as it would keep it.
+    UnitInfo& recordUnit(fake::FakeUnit& unit)
+    {
+        auto& owner = *static_cast<fake::FakePlayer*>(unit.player);
         UnitInfo& info = information.allUnits[&unit];
         info.unit = &unit;
         info.player = &owner;
-        info.type = type;
-        info.position = position;
-        info.flying = type.isFlyer();
+        info.type = unit.type;
+        info.position = unit.position;
+        info.flying = unit.type.isFlyer();
         if (&owner == &enemy)
             information.enemyUnits.push_back(&info);
-        return unit;
+        return info;
     }
 
     // A building of the type whose top-left tile is the given one.
