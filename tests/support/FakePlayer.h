@@ -4,7 +4,9 @@
 // fields they read. An operation added to the interface needs its line here and nowhere else.
 #include <BWAPI.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
@@ -29,6 +31,7 @@ public:
     int supplyUsedCount = 8;
     int supplyTotalCount = 18;
     bool neutralPlayer = false;
+    std::vector<BWAPI::TechType> researched;
 
     int getID() const override { return id; }
     std::string getName() const override { return name; }
@@ -59,7 +62,7 @@ public:
     int deadUnitCount(UnitType type) const override { return {}; }
     int killedUnitCount(UnitType type) const override { return {}; }
     int getUpgradeLevel(UpgradeType upgrade) const override { return {}; }
-    bool hasResearched(TechType tech) const override { return {}; }
+    bool hasResearched(TechType tech) const override { return std::find(researched.begin(), researched.end(), tech) != researched.end(); }
     bool isResearching(TechType tech) const override { return {}; }
     bool isUpgrading(UpgradeType upgrade) const override { return {}; }
     int getMaxUpgradeLevel(UpgradeType upgrade) const override { return {}; }
