@@ -120,37 +120,44 @@ bool isCoveredByOurForce(Unit tank)
     return false;
 }
 
-// Could the enemy walk under the tank's minimum range while it sieges?
-bool outrunsSiege(const UnitInfo& enemy, Unit tank)
+// The tank as the safety test reads it, once for all enemy records.
+struct TankSpot
 {
-    const int ring = largestExtent(enemy.type) + largestExtent(tank->getType()) + kSiegeMinimumRange;
+    Unit unit;
+    UnitType type;
+    Position position;
+};
+
+// Could the enemy walk under the tank's minimum range while it sieges?
+bool outrunsSiege(const UnitInfo& enemy, const TankSpot& tank)
+{
+    const int ring = largestExtent(enemy.type) + largestExtent(tank.type) + kSiegeMinimumRange;
     const int walked = int(topSpeed(enemy.player, enemy.type) * kSiegeFrames + 0.5);
     // A ground path is never shorter than the straight line (measured approximately, and from ring
     // points up to 8 % beyond the ring): enemies that far away need no path search.
-    const double straight = enemy.position.getDistance(tank->getPosition());
+    const double straight = enemy.position.getDistance(tank.position);
     if ((straight - 1.08 * ring) / 1.04 - 2.0 >= walked)
         return false;
-    return groundDistanceFromRing(ring, enemy.position, tank->getPosition()) < walked;
+    return groundDistanceFromRing(ring, enemy.position, tank.position) < walked;
 }
 
-bool forbidsSiege(const UnitInfo& enemy, Unit tank, const ConnectivityGrid& connectivity)
+bool forbidsSiege(const UnitInfo& enemy, const TankSpot& tank, const ConnectivityGrid& connectivity)
 {
-    const UnitType tankType = tank->getType();
-    const Position tankPosition = tank->getPosition();
     if (enemy.flying)
-        return isTypeInWeaponRange(enemy.player, 0, enemy.type, enemy.position, tankType, tankPosition);
+        return isTypeInWeaponRange(enemy.player, 0, enemy.type, enemy.position, tank.type, tank.position);
     if (!canHitGroundType(enemy.type))
         return false;
-    if (!connectivity.isWithinRangeOfComponent(connectivity.componentAt(enemy.position).id, groundReach(enemy), tank))
+    if (!connectivity.isWithinRangeOfComponent(connectivity.componentAt(enemy.position).id, groundReach(enemy),
+                                               tank.unit))
         return false;
-    if (edgeDistance(enemy.type, enemy.position, tankType, tankPosition) < kSiegeMinimumRange)
+    if (edgeDistance(enemy.type, enemy.position, tank.type, tank.position) < kSiegeMinimumRange)
         return true;
     if (enemy.type.isWorker() || (enemy.type == UnitTypes::Zerg_Lurker && enemy.burrowed))
         return false;
     return outrunsSiege(enemy, tank);
 }
 
-// The value of what splash from a shell landing at the point destroys.
+// The value of what splash from a shell destroys.
 int splashWorth(Unit enemy)
 {
     const UnitType type = enemy->getType();
@@ -160,6 +167,24 @@ int splashWorth(Unit enemy)
     else if (type == UnitTypes::Zerg_Sunken_Colony || type == UnitTypes::Protoss_Photon_Cannon)
         worth += 6;
     return worth;
+}
+
+// What one enemy offers a shell's splash, read once per tank instead of once per candidate.
+struct SplashVictim
+{
+    Unit unit = nullptr;
+    UnitBox box;
+    bool burrowed = false;
+    int worth = 0;
+};
+
+std::vector<SplashVictim> splashVictims(const std::vector<Unit>& enemies)
+{
+    std::vector<SplashVictim> victims;
+    victims.reserve(enemies.size());
+    for (const Unit enemy : enemies)
+        victims.push_back({enemy, unitBox(enemy->getType(), enemy->getPosition()), enemy->isBurrowed(), splashWorth(enemy)});
+    return victims;
 }
 
 // The tank's position clamped into the inner three quarters of the enemy's box: where the shell lands.
@@ -172,34 +197,33 @@ Position impactPoint(Unit tank, Unit enemy)
                     std::clamp(t.y, e.y - (3 * type.dimensionUp() + 2) / 4, e.y + (3 * type.dimensionDown() + 2) / 4));
 }
 
-double splashScore(Unit tank, const std::vector<Unit>& enemies, Position impact)
+// Full splash within 10 px of the impact, half within 25, a quarter within 40; burrowed units
+// take only the full splash.
+double splashScore(Unit tank, const std::vector<SplashVictim>& victims, Position impact)
 {
     double score = 0.0;
-    for (const Unit other : enemies)
+    for (const SplashVictim& victim : victims)
     {
-        const int gap = other->getDistance(impact);
-        if (gap > 40)
+        const int gap = edgeDistance(victim.box, impact);
+        if (gap > 40 || victim.worth < 1)
             continue;
         int divisor = 1;
         if (gap > 10)
         {
-            if (other->isBurrowed())
+            if (victim.burrowed)
                 continue;
             divisor = gap <= 25 ? 2 : 4;
         }
-        const int worth = splashWorth(other);
-        if (worth < 1)
-            continue;
-        DamageTarget hit(other);
+        DamageTarget hit(victim.unit);
         hit.applyAttacks(tank->getType(), tank->getPlayer(), 0, divisor);
         if (hit.hitPoints <= 0)
         {
-            score += worth;
+            score += victim.worth;
             continue;
         }
-        const UnitType type = other->getType();
+        const UnitType type = victim.unit->getType();
         const double lost = (hit.startShields - hit.shields) + (hit.startHitPoints - hit.hitPoints);
-        score += worth * lost / (type.maxHitPoints() + type.maxShields());
+        score += victim.worth * lost / (type.maxHitPoints() + type.maxShields());
     }
     return score;
 }
@@ -480,9 +504,10 @@ bool isSafeToSiege(Unit tank)
     if (isCoveredByOurForce(tank))
         return true;
     const ConnectivityGrid& connectivity = ConnectivityGrid::instance();
+    const TankSpot spot{tank, tank->getType(), tank->getPosition()};
     for (const UnitInfo* enemy : InformationManager::instance().enemyUnits)
     {
-        if (enemy->position.isValid() && forbidsSiege(*enemy, tank, connectivity))
+        if (enemy->position.isValid() && forbidsSiege(*enemy, spot, connectivity))
             return false;
     }
     return true;
@@ -491,6 +516,7 @@ bool isSafeToSiege(Unit tank)
 std::vector<SiegeTarget> siegeTargets(Unit tank, const std::vector<Unit>& enemies)
 {
     std::vector<SiegeTarget> targets;
+    std::vector<SplashVictim> victims;
     for (const Unit enemy : enemies)
     {
         if (!willBeInWeaponRange(tank, enemy))
@@ -498,7 +524,9 @@ std::vector<SiegeTarget> siegeTargets(Unit tank, const std::vector<Unit>& enemie
         const int distance = tank->getDistance(enemy);
         if (distance < kSiegeMinimumRange)
             continue;
-        targets.push_back({enemy, distance, splashScore(tank, enemies, impactPoint(tank, enemy))});
+        if (victims.empty())
+            victims = splashVictims(enemies);
+        targets.push_back({enemy, distance, splashScore(tank, victims, impactPoint(tank, enemy))});
     }
     return targets;
 }

@@ -185,6 +185,7 @@ private:
     bool defending = false;
     Position rally = Positions::None;
     std::vector<AntiAirShooter> shooters;
+    AirThreats threats;
 
     int updateIntruders();
     void updateDefenceMode(int threatSupply);
@@ -218,6 +219,7 @@ void MutaliskControl::run()
     const std::vector<MutaliskGroup> groups = mutaliskGroups(free);
     chooseRally(groups);
     collectShooters();
+    threats = AirThreats::collect();
     for (const MutaliskGroup& group : groups)
         controlGroup(group);
 }
@@ -372,7 +374,9 @@ std::optional<StrikeCandidate> MutaliskControl::chooseTarget(const MutaliskGroup
     if (near.empty() || int(group.members.size()) < hunters)
         return std::nullopt;
 
-    const StrikeContext context{&group, spreadLimit, &shooters, goal, defending};
+    StrikeContext context{&group, spreadLimit, &shooters, goal, defending, &threats, {}};
+    for (const Unit member : group.members)
+        context.predictedMembers.push_back(predictPosition(member, latency()));
     std::optional<StrikeCandidate> best;
     const auto key = [&group](const StrikeCandidate& c) {
         return std::tuple(c.kind, !c.kills, -c.ratio, c.target->getDistance(group.centroid), c.target->getID());
@@ -393,7 +397,7 @@ void MutaliskControl::controlGroup(const MutaliskGroup& group)
     std::optional<StrikeCandidate> target;
     if (order.allFree)
         target = chooseTarget(group, spreadLimit);
-    const Position evade = escapePoint(group.centroid, spreadLimit);
+    const Position evade = threats.escapePoint(group.centroid, spreadLimit);
     Position shared = Positions::None;
     for (const Unit mutalisk : order.free)
         commandFree(mutalisk, group, target, order, evade, shared);
@@ -494,25 +498,36 @@ std::vector<MutaliskGroup> mutaliskGroups(const std::vector<Unit>& mutalisks)
     return groups;
 }
 
-Position escapePoint(Position p, int margin)
+AirThreats AirThreats::collect()
 {
     MicroManager& micro = MicroManager::instance();
-    double x = 0.0;
-    double y = 0.0;
-    int count = 0;
+    AirThreats threats;
     for (const Unit threat : micro.enemyUnits)
     {
         if (!threat->isCompleted() || isDisabledNow(threat) || !threat->isPowered())
             continue;
         const int range = unitRange(threat, true);
-        if (range <= 0 ||
-            edgeDistance(kMutalisk, p, threat->getType(), threat->getPosition()) >= margin + range + 32)
+        if (range > 0)
+            threats.shooters.push_back({threat->getType(), threat->getPosition(), range});
+    }
+    threats.storms = micro.getStormPositions();
+    return threats;
+}
+
+Position AirThreats::escapePoint(Position p, int margin) const
+{
+    double x = 0.0;
+    double y = 0.0;
+    int count = 0;
+    for (const Shooter& shooter : shooters)
+    {
+        if (edgeDistance(kMutalisk, p, shooter.type, shooter.position) >= margin + shooter.range + 32)
             continue;
         // A threat standing exactly at p gives no direction but still counts.
-        addDirection(x, y, threat->getPosition(), p);
+        addDirection(x, y, shooter.position, p);
         ++count;
     }
-    for (const Position storm : micro.getStormPositions())
+    for (const Position storm : storms)
     {
         if (distanceToBox(kMutalisk, p, storm) >= margin + 80)
             continue;
@@ -551,6 +566,11 @@ Position escapePoint(Position p, int margin)
     return result.makeValid();
 }
 
+Position escapePoint(Position p, int margin)
+{
+    return AirThreats::collect().escapePoint(p, margin);
+}
+
 void pruneUnitSet(MicroManager::UnitSet& set, const std::vector<Unit>& list)
 {
     std::erase_if(set, [&list](Unit unit) { return std::find(list.begin(), list.end(), unit) == list.end(); });
@@ -581,7 +601,8 @@ std::optional<StrikeCandidate> evaluateStrike(const StrikeContext& context, Unit
     const int n = int(group.members.size());
     const Position q = group.centroid;
     const Position a = attackPoint(q, enemy);
-    Position e = escapePoint(a, context.spreadLimit);
+    Position e = context.threats ? context.threats->escapePoint(a, context.spreadLimit)
+                                 : escapePoint(a, context.spreadLimit);
     if (e != Positions::None && e != a)
         e = pointTowards(kRetreatDistance, a, e);
 
@@ -606,8 +627,12 @@ std::optional<StrikeCandidate> evaluateStrike(const StrikeContext& context, Unit
     }
 
     int nearest = INT_MAX;
-    for (const Unit member : group.members)
-        nearest = std::min(nearest, predictPosition(member, latency()).getApproxDistance(a));
+    for (std::size_t i = 0; i < group.members.size(); ++i)
+    {
+        const Position predicted = i < context.predictedMembers.size() ? context.predictedMembers[i]
+                                                                       : predictPosition(group.members[i], latency());
+        nearest = std::min(nearest, predicted.getApproxDistance(a));
+    }
     return StrikeCandidate{enemy, kind, kills, ratio, nearest};
 }
 

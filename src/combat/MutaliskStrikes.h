@@ -14,6 +14,27 @@ struct MutaliskGroup
     BWAPI::Position centroid = BWAPI::Positions::None;
 };
 
+// What a Mutalisk flees from: the enemies that can shoot it and the storms, read once a frame.
+class AirThreats
+{
+public:
+    static AirThreats collect();
+
+    // The point 128 px from p away from the threats and storms within margin of it;
+    // Positions::None when nothing threatens p.
+    BWAPI::Position escapePoint(BWAPI::Position p, int margin) const;
+
+private:
+    struct Shooter
+    {
+        BWAPI::UnitType type;
+        BWAPI::Position position;
+        int range = 0;
+    };
+    std::vector<Shooter> shooters;
+    std::vector<BWAPI::Position> storms;
+};
+
 // An enemy that can shoot Mutalisks, with what one of its volleys does to one.
 struct AntiAirShooter
 {
@@ -40,12 +61,12 @@ struct StrikeContext
     const std::vector<AntiAirShooter>* shooters = nullptr;
     BWAPI::Position goal = BWAPI::Positions::None;
     bool defending = false;
+    const AirThreats* threats = nullptr;
+    std::vector<BWAPI::Position> predictedMembers;  // where the members are once the latency has passed
 };
 
 std::vector<MutaliskGroup> mutaliskGroups(const std::vector<BWAPI::Unit>& mutalisks);
 
-// The point 128 px from p away from the anti-air threats and storms within margin of it;
-// Positions::None when nothing threatens p.
 BWAPI::Position escapePoint(BWAPI::Position p, int margin);
 
 void pruneUnitSet(MicroManager::UnitSet& set, const std::vector<BWAPI::Unit>& list);
