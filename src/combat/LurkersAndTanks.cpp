@@ -1,5 +1,6 @@
 #include "combat/LurkersAndTanks.h"
 
+#include "combat/CombatUnits.h"
 #include "combat/MicroManager.h"
 #include "combat/Potentials.h"
 #include "combat/TacticsManager.h"
@@ -69,20 +70,6 @@ bool isLowPriorityTarget(Unit enemy)
 int orderRank(Unit unit, Unit enemy)
 {
     return enemy == unit->getOrderTarget() ? INT_MIN : enemy->getID();
-}
-
-// Where to walk to reach the target: a step ahead of a target we will not reach otherwise.
-Position leadPosition(Unit unit, Unit target)
-{
-    const Position position = target->getPosition();
-    if (willBeInWeaponRange(unit, target))
-        return position;
-    const Position ahead = predictPosition(target, 8);
-    const Position toAhead = ahead - unit->getPosition();
-    const Position toTarget = position - unit->getPosition();
-    if (toAhead.x * toTarget.x + toAhead.y * toTarget.y > 0 && canStandAt(target, 0, ahead))
-        return ahead;
-    return position;
 }
 
 void moveByPath(Unit unit, Position position, const LastStep& lastStep)

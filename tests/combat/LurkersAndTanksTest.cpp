@@ -26,7 +26,7 @@ protected:
     LurkersAndTanksTest()
     {
         self.race = BWAPI::Races::Terran;
-        self.researched = {BWAPI::TechTypes::Tank_Siege_Mode};
+        self.researchedTechs = {BWAPI::TechTypes::Tank_Siege_Mode};
         game.frame = 1000;
     }
 
@@ -112,7 +112,7 @@ TEST_F(LurkersAndTanksTest, TankFarFromItsDefencePositionOrWithoutSiegeOnlyWalks
     EXPECT_FALSE(gotCommand(far, UnitCommandTypes::Siege));
     EXPECT_EQ(micro.siegeApproaches[&far].position, BWAPI::Positions::None);
 
-    self.researched.clear();
+    self.researchedTechs.clear();
     micro.unitRecords[&far].defencePosition = pointEastOf(far, 10);
     micro.controlSiegeTanks();
     EXPECT_FALSE(gotCommand(far, UnitCommandTypes::Siege));

@@ -4,9 +4,9 @@
 // fields they read. An operation added to the interface needs its line here and nowhere else.
 #include <BWAPI.h>
 
-#include <algorithm>
+#include <map>
+#include <set>
 #include <string>
-#include <vector>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
@@ -31,7 +31,8 @@ public:
     int supplyUsedCount = 8;
     int supplyTotalCount = 18;
     bool neutralPlayer = false;
-    std::vector<BWAPI::TechType> researched;
+    std::map<BWAPI::UpgradeType, int> upgradeLevels;
+    std::set<BWAPI::TechType> researchedTechs;
 
     int getID() const override { return id; }
     std::string getName() const override { return name; }
@@ -61,8 +62,8 @@ public:
     int incompleteUnitCount(UnitType type) const override { return {}; }
     int deadUnitCount(UnitType type) const override { return {}; }
     int killedUnitCount(UnitType type) const override { return {}; }
-    int getUpgradeLevel(UpgradeType upgrade) const override { return {}; }
-    bool hasResearched(TechType tech) const override { return std::find(researched.begin(), researched.end(), tech) != researched.end(); }
+    int getUpgradeLevel(UpgradeType upgrade) const override { return upgradeLevels.contains(upgrade) ? upgradeLevels.at(upgrade) : 0; }
+    bool hasResearched(TechType tech) const override { return researchedTechs.contains(tech); }
     bool isResearching(TechType tech) const override { return {}; }
     bool isUpgrading(UpgradeType upgrade) const override { return {}; }
     int getMaxUpgradeLevel(UpgradeType upgrade) const override { return {}; }
