@@ -29,6 +29,15 @@ bool gotAttack(const fake::FakeUnit& unit)
     });
 }
 
+StrikeContext strikeContext(const MutaliskGroup& group, const std::vector<AntiAirShooter>& shooters, Position goal)
+{
+    StrikeContext context;
+    context.group = &group;
+    context.shooters = &shooters;
+    context.goal = goal;
+    return context;
+}
+
 class MutaliskStrikesTest : public MicroUnitFixture
 {
 protected:
@@ -157,7 +166,7 @@ TEST_F(MutaliskStrikesTest, BunkerFiresItsMarinesRiflesAtTheMarinesPace)
     auto& marine = unit(enemy, UnitTypes::Terran_Marine, {1000, 1050});
     const MutaliskGroup group = mutaliskGroups(micro.mutalisks).front();
     const std::vector<AntiAirShooter> shooters = {shooter};
-    const StrikeContext context{&group, 16, &shooters, marine.position, false};
+    const StrikeContext context = strikeContext(group, shooters, marine.position);
     EXPECT_FALSE(evaluateStrike(context, &marine).has_value());
     EXPECT_EQ(pair.size(), 2u);
 }
@@ -193,7 +202,7 @@ TEST_P(StrikeKind, FreeDefencesFirstThenWorkersThenAntiAirThenArmyNearTheGoal)
     target.completed = c.completed;
     const MutaliskGroup group = mutaliskGroups(micro.mutalisks).front();
     const std::vector<AntiAirShooter> shooters;
-    const StrikeContext context{&group, 16, &shooters, Position(1100 + c.goalDistance, 1200), false};
+    const StrikeContext context = strikeContext(group, shooters, Position(1100 + c.goalDistance, 1200));
 
     const auto candidate = evaluateStrike(context, &target);
     EXPECT_EQ(candidate ? candidate->kind : 0, c.kind);
@@ -207,7 +216,7 @@ TEST_F(MutaliskStrikesTest, StrikesFromNinetySixPixelsShortOfTheTarget)
     auto& drone = unit(enemy, UnitTypes::Zerg_Drone, {1300, 1000});
     const MutaliskGroup group = mutaliskGroups(micro.mutalisks).front();
     const std::vector<AntiAirShooter> shooters;
-    const StrikeContext context{&group, 16, &shooters, BWAPI::Positions::None, false};
+    const StrikeContext context = strikeContext(group, shooters, BWAPI::Positions::None);
 
     const auto candidate = evaluateStrike(context, &drone);
     ASSERT_TRUE(candidate.has_value());
