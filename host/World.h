@@ -252,6 +252,12 @@ public:
     std::vector<Command>& dueCommands() { return dueCommands_; }
     // Commands issued but not yet due, in the order they were issued.
     const std::vector<Command>& pendingCommands() const { return pendingCommands_; }
+    // Benchmarks replay one frame's commands many times without letting the game run on.
+    void dropPendingCommands()
+    {
+        pendingCommands_.clear();
+        touch();
+    }
     // Commands go out once per turn of `latencyFrames`: one issued now takes effect this many frames on.
     int remainingLatencyFrames() const;
 

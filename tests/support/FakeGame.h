@@ -36,6 +36,7 @@ public:
     BWAPI::Unitset allUnits;
     BWAPI::GameType gameType = BWAPI::GameTypes::Melee;
     int frame = 0;
+    int latency = 0;  // frames until a command issued now takes effect
     bool paused = false;
     bool replay = false;
     bool left = false;
@@ -70,7 +71,7 @@ public:
     GameType getGameType() const override { return gameType; }
     int getFrameCount() const override { return frame; }
     int getLatencyFrames() const override { return {}; }
-    int getRemainingLatencyFrames() const override { return {}; }
+    int getRemainingLatencyFrames() const override { return latency; }
     bool isPaused() const override { return paused; }
     bool isReplay() const override { return replay; }
     void leaveGame() override { left = true; }

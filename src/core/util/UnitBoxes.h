@@ -35,6 +35,18 @@ inline int edgeDistance(const UnitBox& a, const UnitBox& b)
     return BWAPI::Position::approxDistance(gap.x, gap.y);
 }
 
+// The game's distance from a box to a point, for callers that keep boxes.
+inline int edgeDistance(const UnitBox& box, BWAPI::Position point)
+{
+    int dx = box.left - point.x;
+    if (dx < 0)
+        dx = point.x - box.right - 1 > 0 ? point.x - box.right - 1 : 0;
+    int dy = box.top - point.y;
+    if (dy < 0)
+        dy = point.y - box.bottom - 1 > 0 ? point.y - box.bottom - 1 : 0;
+    return BWAPI::Position::approxDistance(dx, dy);
+}
+
 // Per-axis gaps, (32000, 32032) (Positions::None) when a position is off the map.
 BWAPI::Position boxGap(BWAPI::UnitType type, BWAPI::Position boxPosition, BWAPI::Position point);
 int distanceToBox(BWAPI::UnitType type, BWAPI::Position boxPosition, BWAPI::Position point);
