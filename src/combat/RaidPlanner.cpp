@@ -207,6 +207,55 @@ void RaidPlanner::markDetection()
     }
 }
 
+namespace
+{
+// Which Dark Templar boxes around the search's origin stand on walkable ground, answered from a
+// table of the walk cells summed once per search instead of each box asking its cells again.
+class WalkableBoxes
+{
+public:
+    explicit WalkableBoxes(Position origin)
+    {
+        const int radius = RaidPlanner::kRadiusCells * RaidPlanner::kCellSize;
+        walkWidth = Broodwar->mapWidth() * 4;
+        walkHeight = Broodwar->mapHeight() * 4;
+        firstX = std::clamp((origin.x - radius - kDarkTemplar.dimensionLeft()) / 8 - 1, 0, walkWidth - 1);
+        firstY = std::clamp((origin.y - radius - kDarkTemplar.dimensionUp()) / 8 - 1, 0, walkHeight - 1);
+        const int lastX = std::clamp((origin.x + radius + kDarkTemplar.dimensionRight()) / 8 + 1, 0, walkWidth - 1);
+        const int lastY = std::clamp((origin.y + radius + kDarkTemplar.dimensionDown()) / 8 + 1, 0, walkHeight - 1);
+        width = lastX - firstX + 1;
+        height = lastY - firstY + 1;
+        blockedSums.assign((width + 1) * (height + 1), 0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                blockedSums[(y + 1) * (width + 1) + x + 1] = (Broodwar->isWalkable(firstX + x, firstY + y) ? 0 : 1) +
+                                                             blockedSums[y * (width + 1) + x + 1] +
+                                                             blockedSums[(y + 1) * (width + 1) + x] -
+                                                             blockedSums[y * (width + 1) + x];
+    }
+
+    // As isWalkableBox for a Dark Templar at the position.
+    bool at(Position position) const
+    {
+        const UnitBox box = unitBox(kDarkTemplar, position);
+        const int left = box.left / 8, right = box.right / 8, top = box.top / 8, bottom = box.bottom / 8;
+        if (left < 0 || top < 0 || right >= walkWidth || bottom >= walkHeight)
+            return false;
+        if (left < firstX || top < firstY || right >= firstX + width || bottom >= firstY + height)
+            return isWalkableBox(kDarkTemplar, position);
+        const int x0 = left - firstX, x1 = right - firstX + 1, y0 = top - firstY, y1 = bottom - firstY + 1;
+        const int blocked = blockedSums[y1 * (width + 1) + x1] - blockedSums[y0 * (width + 1) + x1] -
+                            blockedSums[y1 * (width + 1) + x0] + blockedSums[y0 * (width + 1) + x0];
+        return blocked == 0;
+    }
+
+private:
+    int walkWidth = 0, walkHeight = 0;
+    int firstX = 0, firstY = 0, width = 0, height = 0;
+    std::vector<int> blockedSums;  // unwalkable cells above and left of each corner
+};
+} // namespace
+
 // Best first on the pair (life left, frames taken): the way that keeps the most life wins, the
 // quicker of two equally safe ones.
 void RaidPlanner::search(int startLife)
@@ -220,12 +269,18 @@ void RaidPlanner::search(int startLife)
     open.emplace(startLife, 0, -sequence++, start);
 
     static constexpr std::array<std::pair<int, int>, 8> kNeighbours = {
-        {{8, 0}, {-8, 0}, {0, -8}, {0, 8}, {8, 8}, {-8, 8}, {8, -8}, {-8, -8}}};
-    const int mapWidth = Broodwar->mapWidth() * 32;
-    const int mapHeight = Broodwar->mapHeight() * 32;
-    // Whether a cell can be entered and who stands in it do not change during the search.
+        {{1, 0}, {-1, 0}, {0, -1}, {0, 1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}}};
+    // The grid's columns and rows that lie inside the map.
+    const int firstColumn = std::max(0, (kRadius - origin.x + kCellSize - 1) / kCellSize);
+    const int lastColumn = std::min(kSide - 1, (Broodwar->mapWidth() * 32 - 1 - origin.x + kRadius) / kCellSize);
+    const int firstRow = std::max(0, (kRadius - origin.y + kCellSize - 1) / kCellSize);
+    const int lastRow = std::min(kSide - 1, (Broodwar->mapHeight() * 32 - 1 - origin.y + kRadius) / kCellSize);
+    const WalkableBoxes walkable(origin);
+    // Whether a cell can be entered and who stands in it do not change during the search; the
+    // enemies standing in a cell are kept as a range of one shared list.
     std::vector<char> entryChecked(kCells, 0);
-    std::vector<std::vector<UnitInfo*>> blockers(kCells);
+    std::vector<std::pair<int, int>> blockerRanges(kCells, {0, 0});
+    std::vector<UnitInfo*> blockers;
 
     while (!open.empty())
     {
@@ -237,24 +292,26 @@ void RaidPlanner::search(int startLife)
         if (life[current] <= 0)
             continue;
         const Position here = cellPosition(current);
+        const int column = current % kSide;
+        const int row = current / kSide;
         for (const auto& [dx, dy] : kNeighbours)
         {
-            const Position next(here.x + dx, here.y + dy);
-            if (next.x < 0 || next.y < 0 || next.x >= mapWidth || next.y >= mapHeight || !isInGrid(next))
+            if (column + dx < firstColumn || column + dx > lastColumn || row + dy < firstRow || row + dy > lastRow)
                 continue;
-            const int cell = cellIndex(next);
+            const int cell = current + dy * kSide + dx;
+            const Position next(here.x + dx * kCellSize, here.y + dy * kCellSize);
             if (closed[cell])
                 continue;
             if (!entryChecked[cell])
             {
                 entryChecked[cell] = 1;
-                if (!isWalkableBox(kDarkTemplar, next))
+                if (!walkable.at(next))
                 {
                     closed[cell] = 1;
                     continue;
                 }
-                blockers[cell] = overlappingUnits(darkTemplar, next);
-                const bool impassable = std::any_of(blockers[cell].begin(), blockers[cell].end(), [](const UnitInfo* r) {
+                const std::vector<UnitInfo*> standing = overlappingUnits(darkTemplar, next);
+                const bool impassable = std::any_of(standing.begin(), standing.end(), [](const UnitInfo* r) {
                     return r->player == Broodwar->self() || isInvincible(r);
                 });
                 if (impassable)
@@ -262,13 +319,16 @@ void RaidPlanner::search(int startLife)
                     closed[cell] = 1;
                     continue;
                 }
+                blockerRanges[cell] = {static_cast<int>(blockers.size()), static_cast<int>(standing.size())};
+                blockers.insert(blockers.end(), standing.begin(), standing.end());
             }
             // An enemy that blocks the next cell but not this one must be killed to pass.
             int step = kStepFrames;
-            for (const UnitInfo* blocker : blockers[cell])
+            const auto [first, count] = blockerRanges[cell];
+            for (int i = first; i < first + count; ++i)
             {
-                if (isClearOf(darkTemplar, blocker, here))
-                    step += killTime(blocker);
+                if (isClearOf(darkTemplar, blockers[i], here))
+                    step += killTime(blockers[i]);
             }
             const int newCost = cost[current] + step;
             const int newLife = detectedFrom[cell] <= newCost ? std::max(0, life[current] - step) : life[current];
