@@ -190,6 +190,16 @@ void setWorkerTraining(bool on)
     TrainingManager::instance().workerTraining = on;
 }
 
+void setAutoSupply()
+{
+    BuildingManager::instance().autoSupply = true;
+}
+
+bool cloakedUnitsSeen()
+{
+    return OpponentModel::instance().cloakedUnitsSeen;
+}
+
 bool enemyOpeningIs(std::initializer_list<int> openings)
 {
     const int enemyOpening = OpponentModel::instance().enemyOpening;

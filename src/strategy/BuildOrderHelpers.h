@@ -60,6 +60,9 @@ int upgradeLevel(BWAPI::UpgradeType type);
 void scoutOnce();
 void scoutSecondOnce();
 void setWorkerTraining(bool on);
+// Supply providers come by themselves this frame.
+void setAutoSupply();
+bool cloakedUnitsSeen();
 
 // Guards that end or divert a build order.
 bool enemyOpeningIs(std::initializer_list<int> openings);

@@ -144,12 +144,7 @@ void ProtossStrategy::takeTheExpansion()
         workers.releaseCombatWorkers();
 
     const int supply = currentSupply();
-    if (supply >= 8)
-    {
-        wantBuildings(Pylon, 1);
-        if (buildingsExisting(Pylon) >= 1)
-            scoutOnce();
-    }
+    firstPylonThenScout(supply);
     if (supply >= 10 && buildingsDone(Pylon) >= 1)
     {
         if (!ffeWallFound)

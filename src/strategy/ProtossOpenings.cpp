@@ -372,12 +372,7 @@ void ProtossStrategy::opening10_12Gate()
     findGatewayCannonTilesOnce(false, enemyIsProtossOrTerran());
 
     const int supply = currentSupply();
-    if (supply >= 8)
-    {
-        wantBuildings(Pylon, 1);
-        if (buildingsExisting(Pylon) >= 1)
-            scoutOnce();
-    }
+    firstPylonThenScout(supply);
     if (supply >= 10 && buildingsDone(Pylon) >= 1)
         wantBuildings(Gateway, 1);
     if (supply >= 12)

@@ -21,16 +21,6 @@ BuildingManager& buildings()
     return BuildingManager::instance();
 }
 
-void setAutoSupply()
-{
-    buildings().autoSupply = true;
-}
-
-bool cloakedUnitsSeen()
-{
-    return OpponentModel::instance().cloakedUnitsSeen;
-}
-
 // A Barracks rush leaves no time for a second Nexus.
 void cancelSecondNexus()
 {
@@ -137,12 +127,7 @@ void ProtossStrategy::openingPvT1GateDtExpo()
         return leaveOpeningReleasingWorkers(Main);
 
     const int supply = currentSupply();
-    if (supply >= 8)
-    {
-        wantBuildings(Pylon, 1);
-        if (buildingsExisting(Pylon) >= 1)
-            scoutOnce();
-    }
+    firstPylonThenScout(supply);
     if (supply >= 10)
         wantBuildings(Gateway, 1);
     if (supply >= 12)
@@ -209,10 +194,8 @@ void ProtossStrategy::openingPvT1GateDtExpo()
 // Two Gateways of Dragoons with Range, then the natural.
 void ProtossStrategy::openingPvT2GateRangeExpo()
 {
-    if (placementDelayed())
-        return leaveOpening(Main);
-    if (workersLostBeyondScout() && buildingsDone(Core) == 0)
-        return leaveOpening(Main);
+    if (endedByLossesOrPlacement(Core))
+        return;
     if (enemyTerranRush())
     {
         cancelSecondNexus();
@@ -223,12 +206,7 @@ void ProtossStrategy::openingPvT2GateRangeExpo()
         return leaveOpening(Main);
 
     const int supply = currentSupply();
-    if (supply >= 8)
-    {
-        wantBuildings(Pylon, 1);
-        if (buildingsExisting(Pylon) >= 1)
-            scoutOnce();
-    }
+    firstPylonThenScout(supply);
     if (supply >= 10)
         wantBuildings(Gateway, 1);
     if (supply >= 12)
@@ -298,12 +276,7 @@ void ProtossStrategy::openingPvT1GateReaver()
 
     const int supply = currentSupply();
     bool dragoons = false;
-    if (supply >= 8)
-    {
-        wantBuildings(Pylon, 1);
-        if (buildingsExisting(Pylon) >= 1)
-            scoutOnce();
-    }
+    firstPylonThenScout(supply);
     if (supply >= 10)
         wantBuildings(Gateway, 1);
     if (supply >= 11)
@@ -598,10 +571,8 @@ void ProtossStrategy::openingPvT12Nexus()
 // One Gateway of Dragoons with Range, the natural at 28.
 void ProtossStrategy::openingPvT28Nexus()
 {
-    if (placementDelayed())
-        return leaveOpening(Main);
-    if (workersLostBeyondScout() && buildingsDone(Core) == 0)
-        return leaveOpening(Main);
+    if (endedByLossesOrPlacement(Core))
+        return;
     if (noGasAvailable())
         return leaveOpening(Main);
 
@@ -652,20 +623,13 @@ void ProtossStrategy::openingPvT28Nexus()
 // Zealots, then Dragoons with Range, the natural at 32; losses do not hold the steps back.
 void ProtossStrategy::openingPvT32Nexus()
 {
-    if (placementDelayed())
-        return leaveOpening(Main);
-    if (workersLostBeyondScout() && buildingsDone(Core) == 0)
-        return leaveOpening(Main);
+    if (endedByLossesOrPlacement(Core))
+        return;
     if (noGasAvailable())
         return leaveOpening(Main);
 
     const int supply = supplyWithLosses();
-    if (supply >= 8)
-    {
-        wantBuildings(Pylon, 1);
-        if (buildingsExisting(Pylon) >= 1)
-            scoutOnce();
-    }
+    firstPylonThenScout(supply);
     if (supply >= 10)
         wantBuildings(Gateway, 1);
     if (supply >= 12)
@@ -728,12 +692,7 @@ void ProtossStrategy::openingPvTDtDrop()
         return leaveOpeningReleasingWorkers(Main);
 
     const int supply = currentSupply();
-    if (supply >= 8)
-    {
-        wantBuildings(Pylon, 1);
-        if (buildingsExisting(Pylon) >= 1)
-            scoutOnce();
-    }
+    firstPylonThenScout(supply);
     if (supply >= 10 && buildingsDone(Pylon) >= 1)
         wantBuildings(Gateway, 1);
     if (unitsAll(Zealot) > 0)

@@ -13,19 +13,6 @@
 using namespace BWAPI;
 using namespace ProtossTypes;
 
-namespace
-{
-bool cloakedUnitsSeen()
-{
-    return OpponentModel::instance().cloakedUnitsSeen;
-}
-
-void setAutoSupply()
-{
-    BuildingManager::instance().autoSupply = true;
-}
-} // namespace
-
 // Corsairs against the Overlords, then Dark Templar.
 void ProtossStrategy::openingPvZSairDt()
 {
@@ -40,12 +27,7 @@ void ProtossStrategy::openingPvZSairDt()
         return leaveOpening(Main);
 
     const int supply = currentSupply();
-    if (supply >= 8)
-    {
-        wantBuildings(Pylon, 1);
-        if (buildingsExisting(Pylon) >= 1)
-            scoutOnce();
-    }
+    firstPylonThenScout(supply);
     if (supply >= 10 && buildingsDone(Pylon) >= 1)
     {
         wantBuildings(Gateway, 1);
@@ -72,12 +54,7 @@ void ProtossStrategy::openingPvZ1BaseSpeedZeal()
         return leaveOpening(Main);
 
     const int supply = currentSupply();
-    if (supply >= 8)
-    {
-        wantBuildings(Pylon, 1);
-        if (buildingsExisting(Pylon) >= 1)
-            scoutOnce();
-    }
+    firstPylonThenScout(supply);
     if (supply >= 10)
         wantBuildings(Gateway, 1);
     if (supply >= 12)
@@ -123,25 +100,36 @@ void ProtossStrategy::openingPvZ1BaseSpeedZeal()
     }
 }
 
-bool ProtossStrategy::forgeFastExpandDone()
+bool ProtossStrategy::readyAfterForgeExpansion()
 {
     forgeFastExpand();
-    return fastExpandDone;
+    if (!fastExpandDone)
+        return false;
+    if (workersLostBeyondScout() || placementDelayed())
+    {
+        leaveOpening(Main);
+        return false;
+    }
+    return true;
+}
+
+void ProtossStrategy::gatewayForgeGasAndCore(bool withForge)
+{
+    wantBuildings(Gateway, 1);
+    if (withForge)
+        wantBuildings(Forge, 1);
+    wantBuildings(Assimilator, 1);
+    if (buildingsPlanned(Assimilator) >= 1)
+        wantBuildings(Core, 1);
 }
 
 // Fast Zealot speed and weapons on two bases, then Storm and a third base.
 void ProtossStrategy::openingPvZ2BaseSpeedZeal()
 {
-    if (!forgeFastExpandDone())
+    if (!readyAfterForgeExpansion())
         return;
-    if (workersLostBeyondScout() || placementDelayed())
-        return leaveOpening(Main);
 
-    wantBuildings(Gateway, 1);
-    wantBuildings(Forge, 1);
-    wantBuildings(Assimilator, 1);
-    if (buildingsPlanned(Assimilator) >= 1)
-        wantBuildings(Core, 1);
+    gatewayForgeGasAndCore(true);
     if (!hasUpgrade(Ground, 1))
         upgrade(Ground);
     const int supply = currentSupply();
@@ -211,16 +199,11 @@ void ProtossStrategy::openingPvZ2BaseSpeedZeal()
 // Corsairs, then Dark Templar and four Gateways.
 void ProtossStrategy::openingPvZTarni()
 {
-    if (!forgeFastExpandDone())
+    if (!readyAfterForgeExpansion())
         return;
-    if (workersLostBeyondScout() || placementDelayed())
-        return leaveOpening(Main);
 
     setAutoSupply();
-    wantBuildings(Gateway, 1);
-    wantBuildings(Assimilator, 1);
-    if (buildingsPlanned(Assimilator) >= 1)
-        wantBuildings(Core, 1);
+    gatewayForgeGasAndCore(false);
     if (currentSupply() >= 31)
     {
         wantBuildings(Assimilator, 2);
@@ -249,17 +232,11 @@ void ProtossStrategy::openingPvZTarni()
 // Corsairs with air and ground weapons, Zealot speed, then Storm, Dragoons and Observers on three bases.
 void ProtossStrategy::openingPvZNeoTarni()
 {
-    if (!forgeFastExpandDone())
+    if (!readyAfterForgeExpansion())
         return;
-    if (workersLostBeyondScout() || placementDelayed())
-        return leaveOpening(Main);
 
     setAutoSupply();
-    wantBuildings(Gateway, 1);
-    wantBuildings(Forge, 1);
-    wantBuildings(Assimilator, 1);
-    if (buildingsPlanned(Assimilator) >= 1)
-        wantBuildings(Core, 1);
+    gatewayForgeGasAndCore(true);
     if (buildingsPlanned(Core) >= 1)
         wantBuildings(Assimilator, 2);
     if (buildingsDone(Core) >= 1 && buildingsPlanned(Assimilator) >= 2)
@@ -324,17 +301,11 @@ void ProtossStrategy::openingPvZNeoTarni()
 // Four Gateways, a Corsair, and two Archons merged from High Templar.
 void ProtossStrategy::openingPvZ4Gate2Archon()
 {
-    if (!forgeFastExpandDone())
+    if (!readyAfterForgeExpansion())
         return;
-    if (workersLostBeyondScout() || placementDelayed())
-        return leaveOpening(Main);
 
     setAutoSupply();
-    wantBuildings(Gateway, 1);
-    wantBuildings(Forge, 1);
-    wantBuildings(Assimilator, 1);
-    if (buildingsPlanned(Assimilator) >= 1)
-        wantBuildings(Core, 1);
+    gatewayForgeGasAndCore(true);
     if (currentSupply() >= 25 && buildingsPlanned(Core) >= 1)
         wantBuildings(Assimilator, 2);
     if (buildingsDone(Core) >= 1)
@@ -374,10 +345,8 @@ void ProtossStrategy::openingPvZ4Gate2Archon()
 // Five Gateways of Dragoons with Range.
 void ProtossStrategy::openingPvZ5GateGoon()
 {
-    if (!forgeFastExpandDone())
+    if (!readyAfterForgeExpansion())
         return;
-    if (workersLostBeyondScout() || placementDelayed())
-        return leaveOpening(Main);
 
     setAutoSupply();
     wantBuildings(Gateway, 1);
@@ -409,17 +378,11 @@ void ProtossStrategy::openingPvZ5GateGoon()
 // A Stargate of Corsairs behind Dragoons with Range and weapons.
 void ProtossStrategy::openingPvZSairGoon()
 {
-    if (!forgeFastExpandDone())
+    if (!readyAfterForgeExpansion())
         return;
-    if (workersLostBeyondScout() || placementDelayed())
-        return leaveOpening(Main);
 
     setAutoSupply();
-    wantBuildings(Gateway, 1);
-    wantBuildings(Forge, 1);
-    wantBuildings(Assimilator, 1);
-    if (buildingsPlanned(Assimilator) >= 1)
-        wantBuildings(Core, 1);
+    gatewayForgeGasAndCore(true);
     if (buildingsDone(Core) >= 1)
     {
         wantBuildings(Stargate, 1);
@@ -463,17 +426,11 @@ void ProtossStrategy::openingPvZSairGoon()
 // Corsairs, then a Shuttle with a Reaver and their speed.
 void ProtossStrategy::openingPvZSairReaver()
 {
-    if (!forgeFastExpandDone())
+    if (!readyAfterForgeExpansion())
         return;
-    if (workersLostBeyondScout() || placementDelayed())
-        return leaveOpening(Main);
 
     setAutoSupply();
-    wantBuildings(Gateway, 1);
-    wantBuildings(Forge, 1);
-    wantBuildings(Assimilator, 1);
-    if (buildingsPlanned(Assimilator) >= 1)
-        wantBuildings(Core, 1);
+    gatewayForgeGasAndCore(true);
     if (buildingsPlanned(Core) >= 1)
     {
         wantBuildings(Assimilator, 2);
