@@ -246,7 +246,7 @@ void ProtossStrategy::firstPylonThenScout(int supply)
         return;
     wantBuildings(UnitTypes::Protoss_Pylon, 1);
     if (buildingsExisting(UnitTypes::Protoss_Pylon) >= 1)
-        scoutOnce();
+        sendScout();
 }
 
 bool ProtossStrategy::fightOnIfOutmatched(UnitType building)

@@ -155,7 +155,7 @@ void ProtossStrategy::takeTheExpansion()
         wantBuildings(Forge, 1);
         // On maps of four starts the first scout may find the enemy late.
         if (Terrain::Map::Instance().StartingLocations().size() >= 4 && buildingsExisting(Forge) >= 1)
-            scoutSecondOnce();
+            sendSecondScout();
     }
 
     if (enemyOpeningIs({EnemyOpening::Z_overpool}))

@@ -148,7 +148,7 @@ void ProtossStrategy::opening4GateGoon()
         wantBuildings(Gateway, 1);
         if (buildingsExisting(Gateway) >= 1)
         {
-            scoutOnce();
+            sendScout();
             findGatewayCannonTilesOnce(true);
         }
     }
@@ -167,7 +167,7 @@ void ProtossStrategy::opening4GateGoon()
     if (supply >= 23)
         trainFirst(Dragoon, 1);
     if (supply >= 26)
-        upgrade(UpgradeTypes::Singularity_Charge);
+        requestUpgrade(UpgradeTypes::Singularity_Charge);
     if (supply >= 27)
         trainFirst(Dragoon, 2);
     if (currentWorkerCount() > 22)
@@ -276,7 +276,7 @@ void ProtossStrategy::opening9_9Gate()
     {
         wantBuildings(Gateway, 2);
         if (buildingsExisting(Gateway) >= 2)
-            scoutOnce();
+            sendScout();
     }
     if (supply >= 11)
     {
@@ -327,7 +327,7 @@ void ProtossStrategy::opening9_9ProxyGate()
         if (buildingsExisting(Gateway) >= 1)
             wantBuildings(Gateway, 2);
         if (buildingsExisting(Gateway) >= 2)
-            scoutOnce();
+            sendScout();
     }
     if (supply >= 11)
     {

@@ -361,7 +361,7 @@ void ProtossStrategy::openingPvP2GateReaver()
         return;
 
     if (supply >= 21)
-        upgrade(Range);
+        requestUpgrade(Range);
     if (supply >= 22)
         trainFirst(Dragoon, 2);
     if (supply >= 24)
@@ -454,7 +454,7 @@ void ProtossStrategy::openingPvP3GateRobo()
         return;
 
     if (supply >= 20)
-        upgrade(Range);
+        requestUpgrade(Range);
     if (supply >= 21 && hasUpgrade(Range, 1))
         wantBuildings(Pylon, 3);
     if (supply >= 22 && buildingsPlanned(Pylon) >= 3)
@@ -538,7 +538,7 @@ void ProtossStrategy::openingPvP3GateSpeedZeal()
     if (buildingsPlanned(Citadel) >= 1)
         wantBuildings(Gateway, 3);
     if (buildingsPlanned(Gateway) >= 3)
-        upgrade(Legs);
+        requestUpgrade(Legs);
     limitGasForLegs();
 
     answerDarkTemplarForZealots();

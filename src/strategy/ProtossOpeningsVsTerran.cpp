@@ -71,7 +71,7 @@ void ProtossStrategy::openingPvT2GateDt()
     {
         wantBuildings(Gateway, 1);
         if (buildingsExisting(Gateway) >= 1)
-            scoutOnce();
+            sendScout();
     }
     if (unitsAll(Zealot) > 0)
         zealotStarted = true;
@@ -217,7 +217,7 @@ void ProtossStrategy::openingPvT2GateRangeExpo()
         wantBuildings(Pylon, 2);
     if (supply >= 17)
     {
-        upgrade(Range);
+        requestUpgrade(Range);
         if (hasUpgrade(Range, 1))
             WorkerManager::instance().gasWorkerLimit = 2;
     }
@@ -288,7 +288,7 @@ void ProtossStrategy::openingPvT1GateReaver()
     if (supply >= 18)
         dragoons = unitsAll(Dragoon) < 5;
     if (supply >= 20)
-        upgrade(Range);
+        requestUpgrade(Range);
     if (supply >= 21)
         wantBuildings(Pylon, 3);
     if (supply >= 26)
@@ -351,7 +351,7 @@ void ProtossStrategy::openingPvT10_15Gate()
     {
         wantBuildings(Core, 1);
         if (buildingsExisting(Core) >= 1)
-            scoutOnce();
+            sendScout();
     }
     if (supply >= 15 && buildingsExisting(Core) >= 1)
     {
@@ -360,7 +360,7 @@ void ProtossStrategy::openingPvT10_15Gate()
             setWorkerTraining(false);
         if (buildingsDone(Core) >= 1)
         {
-            upgrade(Range);
+            requestUpgrade(Range);
             if (!attackLaunched)
                 trainFirst(Dragoon, 1);
         }
@@ -415,7 +415,7 @@ void ProtossStrategy::openingPvTBulldog()
     {
         wantBuildings(Core, 1);
         if (buildingsExisting(Core) >= 1)
-            scoutOnce();
+            sendScout();
     }
     if (supply >= 15)
         wantBuildings(Pylon, 2);
@@ -423,7 +423,7 @@ void ProtossStrategy::openingPvTBulldog()
         trainFirst(Dragoon, 1);
     if (supply >= 20)
     {
-        upgrade(Range);
+        requestUpgrade(Range);
         wantBuildings(Gateway, 2);
         trainFirst(Dragoon, 2);
     }
@@ -487,7 +487,7 @@ void ProtossStrategy::openingPvT12Nexus()
         if (buildingsExisting(Pylon) >= 1)
         {
             WorkerManager::instance().scoutMapCentreFirst = true;
-            scoutOnce();
+            sendScout();
         }
     }
     if (supply >= 10 && BaseState::instance().nextExpansions.empty())
@@ -587,7 +587,7 @@ void ProtossStrategy::openingPvT28Nexus()
     {
         wantBuildings(Core, 1);
         if (buildingsPlanned(Core) >= 1)
-            scoutOnce();
+            sendScout();
     }
     if (isOutmatched())
     {
@@ -602,7 +602,7 @@ void ProtossStrategy::openingPvT28Nexus()
         if (supply >= 16 && buildingsPlanned(Pylon) >= 2)
             trainFirst(Dragoon, 1);
         if (supply >= 19 && unitsAll(Dragoon) >= 1)
-            upgrade(Range);
+            requestUpgrade(Range);
         if (supply >= 21 && hasUpgrade(Range, 1))
             trainFirst(Dragoon, 2);
         if (supply >= 24 && unitsAll(Dragoon) >= 2)
@@ -655,7 +655,7 @@ void ProtossStrategy::openingPvT32Nexus()
         if (supply >= 23 && buildingsPlanned(Pylon) >= 3)
             trainInProduction(Dragoon, 1);
         if (supply >= 26 && unitsAll(Dragoon) >= 1)
-            upgrade(Range);
+            requestUpgrade(Range);
         if (supply >= 28 && hasUpgrade(Range, 1))
             trainInProduction(Dragoon, 2);
         if (supply >= 30 && unitsAll(Dragoon) >= 2)

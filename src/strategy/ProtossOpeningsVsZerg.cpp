@@ -83,7 +83,7 @@ void ProtossStrategy::openingPvZ1BaseSpeedZeal()
     if (supply >= 31)
     {
         wantBuildings(Pylon, 4);
-        upgrade(Legs);
+        requestUpgrade(Legs);
         trainFirst(Zealot, 6);
     }
     if (supply >= 37)
@@ -131,7 +131,7 @@ void ProtossStrategy::openingPvZ2BaseSpeedZeal()
 
     gatewayForgeGasAndCore(true);
     if (!hasUpgrade(Ground, 1))
-        upgrade(Ground);
+        requestUpgrade(Ground);
     const int supply = currentSupply();
     if (supply >= 24)
     {
@@ -145,7 +145,7 @@ void ProtossStrategy::openingPvZ2BaseSpeedZeal()
             wantBuildings(Gateway, 3);
         if (buildingsPlanned(Gateway) >= 3)
         {
-            upgrade(Legs);
+            requestUpgrade(Legs);
             wantBuildings(Assimilator, 2);
         }
     }
@@ -166,7 +166,7 @@ void ProtossStrategy::openingPvZ2BaseSpeedZeal()
         }
         if (unitsDone(HighTemplar) >= 2)
         {
-            research(Storm);
+            requestResearch(Storm);
             trainFirst(Dragoon, 5);
         }
         if (unitsAll(Dragoon) >= 5 && hasTech(Storm))
@@ -244,9 +244,9 @@ void ProtossStrategy::openingPvZNeoTarni()
     if (buildingsPlanned(Stargate) >= 1)
     {
         if (!hasUpgrade(Ground, 1))
-            upgrade(Ground);
+            requestUpgrade(Ground);
         if (hasUpgrade(Ground, 1) && !hasUpgrade(Air, 1))
-            upgrade(Air);
+            requestUpgrade(Air);
     }
     if (hasUpgrade(Air, 1) && buildingsDone(Stargate) >= 1 && unitsAll(Corsair) < 6)
         produceAtStargate(Corsair);
@@ -256,7 +256,7 @@ void ProtossStrategy::openingPvZNeoTarni()
         wantBuildings(Gateway, 2);
     }
     if (buildingsDone(Citadel) >= 1 && !hasUpgrade(Legs, 1))
-        upgrade(Legs);
+        requestUpgrade(Legs);
     if (buildingsDone(Citadel) >= 1 && hasUpgrade(Legs, 1))
         wantBuildings(Archives, 1);
     if (upgradeLevel(Ground) >= 1 && buildingsPlanned(Archives) >= 1 && !attackLaunched)
@@ -269,15 +269,15 @@ void ProtossStrategy::openingPvZNeoTarni()
     if (attackLaunched && buildingsDone(Archives) >= 1)
     {
         if (!hasTech(Storm))
-            research(Storm);
+            requestResearch(Storm);
         if (hasTech(Storm) && !hasUpgrade(Ground, 2))
-            upgrade(Ground);
+            requestUpgrade(Ground);
         wantBuildings(Gateway, 6);
         templars = unitsAll(HighTemplar) < 2;
         if (unitsAll(HighTemplar) >= 2)
         {
             wantBuildings(Robo, 1);
-            upgrade(Range);
+            requestUpgrade(Range);
             if (buildingsDone(Robo) >= 1 && hasUpgrade(Range, 1))
                 wantBuildings(Observatory, 1);
             dragoons = buildingsExisting(Robo) >= 1 && hasUpgrade(Range, 1);
@@ -318,7 +318,7 @@ void ProtossStrategy::openingPvZ4Gate2Archon()
         if (buildingsPlanned(Citadel) >= 1 && buildingsDone(Stargate) >= 1 && unitsAll(Corsair) < 1)
             produceAtStargate(Corsair);
         if (unitsAll(Corsair) >= 1)
-            upgrade(Ground);
+            requestUpgrade(Ground);
         if (hasUpgrade(Ground, 1) && buildingsDone(Citadel) >= 1)
             wantBuildings(Archives, 1);
         if (buildingsPlanned(Archives) >= 1)
@@ -330,7 +330,7 @@ void ProtossStrategy::openingPvZ4Gate2Archon()
             MicroManager::instance().mergeAllHighTemplars = true;
         if (unitsAll(Archon) >= 2)
         {
-            upgrade(Legs);
+            requestUpgrade(Legs);
             if (hasUpgrade(Legs, 1) && upgradeLevel(Ground) >= 1)
             {
                 attacking = true;
@@ -355,7 +355,7 @@ void ProtossStrategy::openingPvZ5GateGoon()
         wantBuildings(Core, 1);
     if (buildingsDone(Core) >= 1 && unitsAll(Zealot) >= 1)
     {
-        upgrade(Range);
+        requestUpgrade(Range);
         if (hasUpgrade(Range, 1))
         {
             trainFirst(Dragoon, 1);
@@ -408,10 +408,10 @@ void ProtossStrategy::openingPvZSairGoon()
         if (buildingsPlanned(Gateway) >= 3)
         {
             setWorkerTraining(true);
-            upgrade(Range);
+            requestUpgrade(Range);
         }
         if (hasUpgrade(Range, 1))
-            upgrade(Ground);
+            requestUpgrade(Ground);
         if (hasUpgrade(Range, 1) && hasUpgrade(Ground, 1) && buildingsDone(Gateway) >= 3)
             addGatewaysByBudget();
     }
@@ -451,9 +451,9 @@ void ProtossStrategy::openingPvZSairReaver()
         if (buildingsDone(Robo) >= 1 && buildingsDone(Bay) >= 1 && unitsAll(Shuttle) >= 1)
         {
             if (!hasUpgrade(Air, 1))
-                upgrade(Air);
+                requestUpgrade(Air);
             else if (!hasUpgrade(Gravitic, 1))
-                upgrade(Gravitic);
+                requestUpgrade(Gravitic);
             if (unitsAll(Reaver) < 1)
                 produceAtRobotics(Reaver);
         }

@@ -208,4 +208,23 @@ private:
     void ffeAgainst12Pool();
     void ffeAgainst12Hatch();
     void ffeDefault();
+
+    // The main plan's steps and the test it shares with the production mixes.
+public:
+    // Our army, less its anti-air beyond need, is small and no bigger than the enemy's largest.
+    bool armyWeak();
+    // Carriers on narrow maps, Arbiters on open ones, a draw in between.
+    static int chooseLateGameStrategy(int largestAltitude);
+
+private:
+    // Returns true while the cannons the threats call for are missing: no technology then.
+    bool staticDefenceNeeded(bool airThreat, bool cloakThreat, bool detectionNeeded, bool naturalHasCannons);
+    void planDefenceAndTechnology(bool airThreat, bool cloakThreat, bool detectionNeeded, bool naturalHasCannons);
+    void planEconomyAndProduction(bool defensive);
+    void reenterDefensiveModes();
+    bool earlyZerglingsOverrun();
+    void planLateTechnology();
+    bool firstTechnologyReady();
+    void requestForgeUpgrades();
+    bool fleetTechnologyReady();
 };

@@ -5,6 +5,7 @@
 #include <BWAPI.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 #pragma GCC diagnostic push
@@ -30,7 +31,8 @@ public:
     int supplyUsedCount = 8;
     int supplyTotalCount = 18;
     bool neutralPlayer = false;
-    std::map<UpgradeType, int> upgradeLevels;
+    std::map<BWAPI::UpgradeType, int> upgradeLevels;
+    std::set<BWAPI::TechType> researchedTechs;
 
     int getID() const override { return id; }
     std::string getName() const override { return name; }
@@ -60,12 +62,8 @@ public:
     int incompleteUnitCount(UnitType type) const override { return {}; }
     int deadUnitCount(UnitType type) const override { return {}; }
     int killedUnitCount(UnitType type) const override { return {}; }
-    int getUpgradeLevel(UpgradeType upgrade) const override
-    {
-        const auto found = upgradeLevels.find(upgrade);
-        return found == upgradeLevels.end() ? 0 : found->second;
-    }
-    bool hasResearched(TechType tech) const override { return {}; }
+    int getUpgradeLevel(UpgradeType upgrade) const override { return upgradeLevels.contains(upgrade) ? upgradeLevels.at(upgrade) : 0; }
+    bool hasResearched(TechType tech) const override { return researchedTechs.contains(tech); }
     bool isResearching(TechType tech) const override { return {}; }
     bool isUpgrading(UpgradeType upgrade) const override { return {}; }
     int getMaxUpgradeLevel(UpgradeType upgrade) const override { return {}; }
