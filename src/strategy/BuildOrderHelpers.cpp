@@ -6,6 +6,7 @@
 #include "economy/BuildingManager.h"
 #include "economy/TrainingManager.h"
 #include "economy/WorkerManager.h"
+#include "strategy/BuildSteps.h"
 #include "strategy/EnemyOpening.h"
 #include "strategy/OpponentModel.h"
 
@@ -90,50 +91,39 @@ std::vector<TilePosition>::iterator keepTilesInAreas(std::vector<TilePosition>& 
     return tiles.erase(end, tiles.end());
 }
 
-namespace
-{
-void raiseWanted(int& wanted, int n, const BuildingRequest& request)
-{
-    wanted = std::max(wanted, n - request.completed - request.pending);
-}
-} // namespace
-
 void wantBuildings(UnitType type, int n)
 {
-    auto& request = BuildingManager::instance().buildingRequests[type];
-    raiseWanted(request.wanted, n, request);
+    steps::want(type, n);
 }
 
 void wantBuildingsFirst(UnitType type, int n)
 {
-    auto& request = BuildingManager::instance().buildingRequests[type];
-    raiseWanted(request.wanted, n, request);
-    raiseWanted(request.wantedPriority, n, request);
+    steps::want(type, n, true);
 }
 
 int buildingsDone(UnitType type)
 {
-    return BuildingManager::instance().buildingRequests[type].completed;
+    return steps::done(type);
 }
 
 int buildingsPlanned(UnitType type)
 {
-    return BuildingManager::instance().countWithPlanned(type);
+    return steps::planned(type);
 }
 
 int buildingsExisting(UnitType type)
 {
-    return BuildingManager::instance().countExisting(type);
+    return steps::existing(type);
 }
 
 int unitsAll(UnitType type)
 {
-    return TrainingManager::instance().unitCounts[type].all;
+    return steps::all(type);
 }
 
 int unitsDone(UnitType type)
 {
-    return TrainingManager::instance().unitCounts[type].completed;
+    return steps::finished(type);
 }
 
 int unitsLoaded(UnitType type)
@@ -151,17 +141,17 @@ int unitsEverCompleted(UnitType type)
     return TrainingManager::instance().extraCount(type);
 }
 
-void upgrade(UpgradeType type)
+void requestUpgrade(UpgradeType type)
 {
     BuildingManager::instance().requestUpgrade(type, false);
 }
 
-void upgradeFirst(UpgradeType type)
+void requestUpgradeFirst(UpgradeType type)
 {
     BuildingManager::instance().requestUpgrade(type, true);
 }
 
-void research(TechType type)
+void requestResearch(TechType type)
 {
     BuildingManager::instance().requestResearch(type, false);
 }
@@ -171,14 +161,14 @@ int upgradeLevel(UpgradeType type)
     return Broodwar->self()->getUpgradeLevel(type);
 }
 
-void scoutOnce()
+void sendScout()
 {
     auto& workers = WorkerManager::instance();
     if (!workers.scoutSent)
         workers.scoutSent = workers.scout();
 }
 
-void scoutSecondOnce()
+void sendSecondScout()
 {
     auto& workers = WorkerManager::instance();
     if (!workers.secondScoutSent)
@@ -188,6 +178,16 @@ void scoutSecondOnce()
 void setWorkerTraining(bool on)
 {
     TrainingManager::instance().workerTraining = on;
+}
+
+void setAutoSupply()
+{
+    BuildingManager::instance().autoSupply = true;
+}
+
+bool cloakedUnitsSeen()
+{
+    return OpponentModel::instance().cloakedUnitsSeen;
 }
 
 bool enemyOpeningIs(std::initializer_list<int> openings)

@@ -51,15 +51,18 @@ int unitsLoaded(BWAPI::UnitType type); // inside a transport
 int unitsMade(BWAPI::UnitType type);   // completed so far in the game and in production now
 int unitsEverCompleted(BWAPI::UnitType type);
 
-void upgrade(BWAPI::UpgradeType type);
-void upgradeFirst(BWAPI::UpgradeType type);
-void research(BWAPI::TechType type);
+void requestUpgrade(BWAPI::UpgradeType type);
+void requestUpgradeFirst(BWAPI::UpgradeType type);
+void requestResearch(BWAPI::TechType type);
 int upgradeLevel(BWAPI::UpgradeType type);
 
 // Sends the first scout, or the second, once.
-void scoutOnce();
-void scoutSecondOnce();
+void sendScout();
+void sendSecondScout();
 void setWorkerTraining(bool on);
+// Supply providers come by themselves this frame.
+void setAutoSupply();
+bool cloakedUnitsSeen();
 
 // Guards that end or divert a build order.
 bool enemyOpeningIs(std::initializer_list<int> openings);

@@ -239,3 +239,30 @@ bool ProtossStrategy::endedOpeningClearingTiles(int nextMode)
     leaveOpeningClearingTiles(nextMode);
     return true;
 }
+
+void ProtossStrategy::firstPylonThenScout(int supply)
+{
+    if (supply < 8)
+        return;
+    wantBuildings(UnitTypes::Protoss_Pylon, 1);
+    if (buildingsExisting(UnitTypes::Protoss_Pylon) >= 1)
+        sendScout();
+}
+
+bool ProtossStrategy::fightOnIfOutmatched(UnitType building)
+{
+    if (!isOutmatched())
+        return false;
+    if (buildingsDone(building) >= 1)
+        fightOnWithGateways();
+    else
+        leaveOpening(Main);
+    return true;
+}
+
+bool ProtossStrategy::endedByLossesOrPlacement(UnitType tolerated)
+{
+    if (placementDelayed() || (workersLostBeyondScout() && buildingsDone(tolerated) == 0))
+        return endedOpening(Main);
+    return false;
+}

@@ -144,12 +144,7 @@ void ProtossStrategy::takeTheExpansion()
         workers.releaseCombatWorkers();
 
     const int supply = currentSupply();
-    if (supply >= 8)
-    {
-        wantBuildings(Pylon, 1);
-        if (buildingsExisting(Pylon) >= 1)
-            scoutOnce();
-    }
+    firstPylonThenScout(supply);
     if (supply >= 10 && buildingsDone(Pylon) >= 1)
     {
         if (!ffeWallFound)
@@ -160,7 +155,7 @@ void ProtossStrategy::takeTheExpansion()
         wantBuildings(Forge, 1);
         // On maps of four starts the first scout may find the enemy late.
         if (Terrain::Map::Instance().StartingLocations().size() >= 4 && buildingsExisting(Forge) >= 1)
-            scoutSecondOnce();
+            sendSecondScout();
     }
 
     if (enemyOpeningIs({EnemyOpening::Z_overpool}))

@@ -148,7 +148,7 @@ void ProtossStrategy::opening4GateGoon()
         wantBuildings(Gateway, 1);
         if (buildingsExisting(Gateway) >= 1)
         {
-            scoutOnce();
+            sendScout();
             findGatewayCannonTilesOnce(true);
         }
     }
@@ -167,7 +167,7 @@ void ProtossStrategy::opening4GateGoon()
     if (supply >= 23)
         trainFirst(Dragoon, 1);
     if (supply >= 26)
-        upgrade(UpgradeTypes::Singularity_Charge);
+        requestUpgrade(UpgradeTypes::Singularity_Charge);
     if (supply >= 27)
         trainFirst(Dragoon, 2);
     if (currentWorkerCount() > 22)
@@ -276,7 +276,7 @@ void ProtossStrategy::opening9_9Gate()
     {
         wantBuildings(Gateway, 2);
         if (buildingsExisting(Gateway) >= 2)
-            scoutOnce();
+            sendScout();
     }
     if (supply >= 11)
     {
@@ -327,7 +327,7 @@ void ProtossStrategy::opening9_9ProxyGate()
         if (buildingsExisting(Gateway) >= 1)
             wantBuildings(Gateway, 2);
         if (buildingsExisting(Gateway) >= 2)
-            scoutOnce();
+            sendScout();
     }
     if (supply >= 11)
     {
@@ -372,12 +372,7 @@ void ProtossStrategy::opening10_12Gate()
     findGatewayCannonTilesOnce(false, enemyIsProtossOrTerran());
 
     const int supply = currentSupply();
-    if (supply >= 8)
-    {
-        wantBuildings(Pylon, 1);
-        if (buildingsExisting(Pylon) >= 1)
-            scoutOnce();
-    }
+    firstPylonThenScout(supply);
     if (supply >= 10 && buildingsDone(Pylon) >= 1)
         wantBuildings(Gateway, 1);
     if (supply >= 12)

@@ -22,16 +22,6 @@ BuildingManager& buildings()
     return BuildingManager::instance();
 }
 
-void setAutoSupply()
-{
-    buildings().autoSupply = true;
-}
-
-bool cloakedUnitsSeen()
-{
-    return OpponentModel::instance().cloakedUnitsSeen;
-}
-
 void trainWorkersLate()
 {
     TrainingManager::instance().workersLate = true;
@@ -74,17 +64,6 @@ bool ProtossStrategy::leftForProtossThreat(bool onAnyFastExpand)
     return false;
 }
 
-bool ProtossStrategy::fightOnIfOutmatched(UnitType building)
-{
-    if (!isOutmatched())
-        return false;
-    if (buildingsDone(building) >= 1)
-        fightOnWithGateways();
-    else
-        leaveOpening(Main);
-    return true;
-}
-
 void ProtossStrategy::cannonsAtNaturalOrMain(int n)
 {
     const auto& bases = BaseState::instance();
@@ -100,12 +79,7 @@ void ProtossStrategy::openingPvPNzCore()
     if (leftCoreOpening(false))
         return;
     const int supply = currentSupply();
-    if (supply >= 8)
-    {
-        wantBuildings(Pylon, 1);
-        if (buildingsExisting(Pylon) >= 1)
-            scoutOnce();
-    }
+    firstPylonThenScout(supply);
     if (supply >= 10 && buildingsDone(Pylon) >= 1)
         wantBuildings(Gateway, 1);
     if (supply >= 12)
@@ -126,12 +100,7 @@ void ProtossStrategy::openingPvPZCore()
     if (leftCoreOpening(true))
         return;
     const int supply = currentSupply();
-    if (supply >= 8)
-    {
-        wantBuildings(Pylon, 1);
-        if (buildingsExisting(Pylon) >= 1)
-            scoutOnce();
-    }
+    firstPylonThenScout(supply);
     if (supply >= 10 && buildingsDone(Pylon) >= 1)
         wantBuildings(Gateway, 1);
     if (supply >= 12)
@@ -156,12 +125,7 @@ void ProtossStrategy::openingPvPZzCore()
     if (leftCoreOpening(true))
         return;
     const int supply = currentSupply();
-    if (supply >= 8)
-    {
-        wantBuildings(Pylon, 1);
-        if (buildingsExisting(Pylon) >= 1)
-            scoutOnce();
-    }
+    firstPylonThenScout(supply);
     if (supply >= 10 && buildingsDone(Pylon) >= 1)
         wantBuildings(Gateway, 1);
     if (supply >= 12)
@@ -192,12 +156,7 @@ void ProtossStrategy::openingPvPZCoreZ()
     if (leftCoreOpening(true))
         return;
     const int supply = currentSupply();
-    if (supply >= 8)
-    {
-        wantBuildings(Pylon, 1);
-        if (buildingsExisting(Pylon) >= 1)
-            scoutOnce();
-    }
+    firstPylonThenScout(supply);
     if (supply >= 10 && buildingsDone(Pylon) >= 1)
         wantBuildings(Gateway, 1);
     if (supply >= 12)
@@ -243,12 +202,7 @@ void ProtossStrategy::openingPvP10_12GateDt()
     findGatewayCannonTilesOnce(false);
 
     const int supply = currentSupply();
-    if (supply >= 8)
-    {
-        wantBuildings(Pylon, 1);
-        if (buildingsExisting(Pylon) >= 1)
-            scoutOnce();
-    }
+    firstPylonThenScout(supply);
     if (supply >= 10 && buildingsDone(Pylon) >= 1)
         wantBuildings(Gateway, 1);
     if (supply >= 12)
@@ -292,20 +246,13 @@ void ProtossStrategy::openingPvP10_12GateDt()
 // Dark Templar from two Gateways, then the natural under cannons.
 void ProtossStrategy::openingPvP2GateDtExpo()
 {
-    if (placementDelayed())
-        return leaveOpening(Main);
-    if (workersLostBeyondScout() && buildingsDone(Core) == 0)
-        return leaveOpening(Main);
+    if (endedByLossesOrPlacement(Core))
+        return;
     if (leftForProtossThreat(false))
         return;
 
     const int supply = currentSupply();
-    if (supply >= 8)
-    {
-        wantBuildings(Pylon, 1);
-        if (buildingsExisting(Pylon) >= 1)
-            scoutOnce();
-    }
+    firstPylonThenScout(supply);
     if (supply >= 10)
         wantBuildings(Gateway, 1);
     if (supply >= 12)
@@ -390,21 +337,14 @@ void ProtossStrategy::openingPvP2GateDtExpo()
 // Dragoons from two Gateways, Reavers and Shuttles, then the natural.
 void ProtossStrategy::openingPvP2GateReaver()
 {
-    if (placementDelayed())
-        return leaveOpening(Main);
-    if (workersLostBeyondScout() && buildingsDone(Core) == 0)
-        return leaveOpening(Main);
+    if (endedByLossesOrPlacement(Core))
+        return;
     if (leftForProtossThreat(false))
         return;
 
     bool robo = false;
     const int supply = currentSupply();
-    if (supply >= 8)
-    {
-        wantBuildings(Pylon, 1);
-        if (buildingsExisting(Pylon) >= 1)
-            scoutOnce();
-    }
+    firstPylonThenScout(supply);
     if (supply >= 10)
         wantBuildings(Gateway, 1);
     if (supply >= 11)
@@ -421,7 +361,7 @@ void ProtossStrategy::openingPvP2GateReaver()
         return;
 
     if (supply >= 21)
-        upgrade(Range);
+        requestUpgrade(Range);
     if (supply >= 22)
         trainFirst(Dragoon, 2);
     if (supply >= 24)
@@ -484,10 +424,8 @@ void ProtossStrategy::openingPvP2GateReaver()
 // Three Gateways of Dragoons and a Robotics Facility for Observers.
 void ProtossStrategy::openingPvP3GateRobo()
 {
-    if (placementDelayed())
-        return leaveOpening(Main);
-    if (workersLostBeyondScout() && buildingsDone(Core) == 0)
-        return leaveOpening(Main);
+    if (endedByLossesOrPlacement(Core))
+        return;
     if (enemyOpeningIs({EnemyOpening::P_proxygate}))
         return leaveOpening(DefendProxyGate);
     if (enemyProtossExpands())
@@ -498,12 +436,7 @@ void ProtossStrategy::openingPvP3GateRobo()
         return leaveOpening(Main);
 
     const int supply = currentSupply();
-    if (supply >= 8)
-    {
-        wantBuildings(Pylon, 1);
-        if (buildingsExisting(Pylon) >= 1)
-            scoutOnce();
-    }
+    firstPylonThenScout(supply);
     if (supply >= 10)
         wantBuildings(Gateway, 1);
     if (supply >= 12)
@@ -521,7 +454,7 @@ void ProtossStrategy::openingPvP3GateRobo()
         return;
 
     if (supply >= 20)
-        upgrade(Range);
+        requestUpgrade(Range);
     if (supply >= 21 && hasUpgrade(Range, 1))
         wantBuildings(Pylon, 3);
     if (supply >= 22 && buildingsPlanned(Pylon) >= 3)
@@ -570,12 +503,7 @@ void ProtossStrategy::openingPvP3GateSpeedZeal()
     findGatewayCannonTilesOnce(false);
 
     const int supply = currentSupply();
-    if (supply >= 8)
-    {
-        wantBuildings(Pylon, 1);
-        if (buildingsExisting(Pylon) >= 1)
-            scoutOnce();
-    }
+    firstPylonThenScout(supply);
     if (supply >= 10)
         wantBuildings(Gateway, 1);
     if (supply >= 12)
@@ -610,7 +538,7 @@ void ProtossStrategy::openingPvP3GateSpeedZeal()
     if (buildingsPlanned(Citadel) >= 1)
         wantBuildings(Gateway, 3);
     if (buildingsPlanned(Gateway) >= 3)
-        upgrade(Legs);
+        requestUpgrade(Legs);
     limitGasForLegs();
 
     answerDarkTemplarForZealots();
@@ -677,10 +605,8 @@ void ProtossStrategy::answerDarkTemplarForZealots()
 // The natural at 12, Zealots, and cannons there.
 void ProtossStrategy::openingPvP12Nexus()
 {
-    if (placementDelayed())
-        return leaveOpening(Main);
-    if (workersLostBeyondScout() && buildingsDone(Gateway) == 0)
-        return leaveOpening(Main);
+    if (endedByLossesOrPlacement(Gateway))
+        return;
     if (enemyOpeningIs({EnemyOpening::P_proxygate}))
         return leaveOpening(DefendProxyGate);
     if (enemyOpeningIs({EnemyOpening::P_cannonrush}))
@@ -690,12 +616,7 @@ void ProtossStrategy::openingPvP12Nexus()
 
     const auto& bases = BaseState::instance();
     const int supply = currentSupply();
-    if (supply >= 8)
-    {
-        wantBuildings(Pylon, 1);
-        if (buildingsExisting(Pylon) >= 1)
-            scoutOnce();
-    }
+    firstPylonThenScout(supply);
     if (supply >= 10 && bases.nextExpansions.empty())
         return leaveOpening(Main);
     if (supply >= 12)

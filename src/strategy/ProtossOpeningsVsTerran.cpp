@@ -21,16 +21,6 @@ BuildingManager& buildings()
     return BuildingManager::instance();
 }
 
-void setAutoSupply()
-{
-    buildings().autoSupply = true;
-}
-
-bool cloakedUnitsSeen()
-{
-    return OpponentModel::instance().cloakedUnitsSeen;
-}
-
 // A Barracks rush leaves no time for a second Nexus.
 void cancelSecondNexus()
 {
@@ -81,7 +71,7 @@ void ProtossStrategy::openingPvT2GateDt()
     {
         wantBuildings(Gateway, 1);
         if (buildingsExisting(Gateway) >= 1)
-            scoutOnce();
+            sendScout();
     }
     if (unitsAll(Zealot) > 0)
         zealotStarted = true;
@@ -137,12 +127,7 @@ void ProtossStrategy::openingPvT1GateDtExpo()
         return leaveOpeningReleasingWorkers(Main);
 
     const int supply = currentSupply();
-    if (supply >= 8)
-    {
-        wantBuildings(Pylon, 1);
-        if (buildingsExisting(Pylon) >= 1)
-            scoutOnce();
-    }
+    firstPylonThenScout(supply);
     if (supply >= 10)
         wantBuildings(Gateway, 1);
     if (supply >= 12)
@@ -209,10 +194,8 @@ void ProtossStrategy::openingPvT1GateDtExpo()
 // Two Gateways of Dragoons with Range, then the natural.
 void ProtossStrategy::openingPvT2GateRangeExpo()
 {
-    if (placementDelayed())
-        return leaveOpening(Main);
-    if (workersLostBeyondScout() && buildingsDone(Core) == 0)
-        return leaveOpening(Main);
+    if (endedByLossesOrPlacement(Core))
+        return;
     if (enemyTerranRush())
     {
         cancelSecondNexus();
@@ -223,12 +206,7 @@ void ProtossStrategy::openingPvT2GateRangeExpo()
         return leaveOpening(Main);
 
     const int supply = currentSupply();
-    if (supply >= 8)
-    {
-        wantBuildings(Pylon, 1);
-        if (buildingsExisting(Pylon) >= 1)
-            scoutOnce();
-    }
+    firstPylonThenScout(supply);
     if (supply >= 10)
         wantBuildings(Gateway, 1);
     if (supply >= 12)
@@ -239,7 +217,7 @@ void ProtossStrategy::openingPvT2GateRangeExpo()
         wantBuildings(Pylon, 2);
     if (supply >= 17)
     {
-        upgrade(Range);
+        requestUpgrade(Range);
         if (hasUpgrade(Range, 1))
             WorkerManager::instance().gasWorkerLimit = 2;
     }
@@ -298,12 +276,7 @@ void ProtossStrategy::openingPvT1GateReaver()
 
     const int supply = currentSupply();
     bool dragoons = false;
-    if (supply >= 8)
-    {
-        wantBuildings(Pylon, 1);
-        if (buildingsExisting(Pylon) >= 1)
-            scoutOnce();
-    }
+    firstPylonThenScout(supply);
     if (supply >= 10)
         wantBuildings(Gateway, 1);
     if (supply >= 11)
@@ -315,7 +288,7 @@ void ProtossStrategy::openingPvT1GateReaver()
     if (supply >= 18)
         dragoons = unitsAll(Dragoon) < 5;
     if (supply >= 20)
-        upgrade(Range);
+        requestUpgrade(Range);
     if (supply >= 21)
         wantBuildings(Pylon, 3);
     if (supply >= 26)
@@ -378,7 +351,7 @@ void ProtossStrategy::openingPvT10_15Gate()
     {
         wantBuildings(Core, 1);
         if (buildingsExisting(Core) >= 1)
-            scoutOnce();
+            sendScout();
     }
     if (supply >= 15 && buildingsExisting(Core) >= 1)
     {
@@ -387,7 +360,7 @@ void ProtossStrategy::openingPvT10_15Gate()
             setWorkerTraining(false);
         if (buildingsDone(Core) >= 1)
         {
-            upgrade(Range);
+            requestUpgrade(Range);
             if (!attackLaunched)
                 trainFirst(Dragoon, 1);
         }
@@ -442,7 +415,7 @@ void ProtossStrategy::openingPvTBulldog()
     {
         wantBuildings(Core, 1);
         if (buildingsExisting(Core) >= 1)
-            scoutOnce();
+            sendScout();
     }
     if (supply >= 15)
         wantBuildings(Pylon, 2);
@@ -450,7 +423,7 @@ void ProtossStrategy::openingPvTBulldog()
         trainFirst(Dragoon, 1);
     if (supply >= 20)
     {
-        upgrade(Range);
+        requestUpgrade(Range);
         wantBuildings(Gateway, 2);
         trainFirst(Dragoon, 2);
     }
@@ -514,7 +487,7 @@ void ProtossStrategy::openingPvT12Nexus()
         if (buildingsExisting(Pylon) >= 1)
         {
             WorkerManager::instance().scoutMapCentreFirst = true;
-            scoutOnce();
+            sendScout();
         }
     }
     if (supply >= 10 && BaseState::instance().nextExpansions.empty())
@@ -598,10 +571,8 @@ void ProtossStrategy::openingPvT12Nexus()
 // One Gateway of Dragoons with Range, the natural at 28.
 void ProtossStrategy::openingPvT28Nexus()
 {
-    if (placementDelayed())
-        return leaveOpening(Main);
-    if (workersLostBeyondScout() && buildingsDone(Core) == 0)
-        return leaveOpening(Main);
+    if (endedByLossesOrPlacement(Core))
+        return;
     if (noGasAvailable())
         return leaveOpening(Main);
 
@@ -616,7 +587,7 @@ void ProtossStrategy::openingPvT28Nexus()
     {
         wantBuildings(Core, 1);
         if (buildingsPlanned(Core) >= 1)
-            scoutOnce();
+            sendScout();
     }
     if (isOutmatched())
     {
@@ -631,7 +602,7 @@ void ProtossStrategy::openingPvT28Nexus()
         if (supply >= 16 && buildingsPlanned(Pylon) >= 2)
             trainFirst(Dragoon, 1);
         if (supply >= 19 && unitsAll(Dragoon) >= 1)
-            upgrade(Range);
+            requestUpgrade(Range);
         if (supply >= 21 && hasUpgrade(Range, 1))
             trainFirst(Dragoon, 2);
         if (supply >= 24 && unitsAll(Dragoon) >= 2)
@@ -652,20 +623,13 @@ void ProtossStrategy::openingPvT28Nexus()
 // Zealots, then Dragoons with Range, the natural at 32; losses do not hold the steps back.
 void ProtossStrategy::openingPvT32Nexus()
 {
-    if (placementDelayed())
-        return leaveOpening(Main);
-    if (workersLostBeyondScout() && buildingsDone(Core) == 0)
-        return leaveOpening(Main);
+    if (endedByLossesOrPlacement(Core))
+        return;
     if (noGasAvailable())
         return leaveOpening(Main);
 
     const int supply = supplyWithLosses();
-    if (supply >= 8)
-    {
-        wantBuildings(Pylon, 1);
-        if (buildingsExisting(Pylon) >= 1)
-            scoutOnce();
-    }
+    firstPylonThenScout(supply);
     if (supply >= 10)
         wantBuildings(Gateway, 1);
     if (supply >= 12)
@@ -691,7 +655,7 @@ void ProtossStrategy::openingPvT32Nexus()
         if (supply >= 23 && buildingsPlanned(Pylon) >= 3)
             trainInProduction(Dragoon, 1);
         if (supply >= 26 && unitsAll(Dragoon) >= 1)
-            upgrade(Range);
+            requestUpgrade(Range);
         if (supply >= 28 && hasUpgrade(Range, 1))
             trainInProduction(Dragoon, 2);
         if (supply >= 30 && unitsAll(Dragoon) >= 2)
@@ -728,12 +692,7 @@ void ProtossStrategy::openingPvTDtDrop()
         return leaveOpeningReleasingWorkers(Main);
 
     const int supply = currentSupply();
-    if (supply >= 8)
-    {
-        wantBuildings(Pylon, 1);
-        if (buildingsExisting(Pylon) >= 1)
-            scoutOnce();
-    }
+    firstPylonThenScout(supply);
     if (supply >= 10 && buildingsDone(Pylon) >= 1)
         wantBuildings(Gateway, 1);
     if (unitsAll(Zealot) > 0)

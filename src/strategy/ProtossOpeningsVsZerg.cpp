@@ -13,19 +13,6 @@
 using namespace BWAPI;
 using namespace ProtossTypes;
 
-namespace
-{
-bool cloakedUnitsSeen()
-{
-    return OpponentModel::instance().cloakedUnitsSeen;
-}
-
-void setAutoSupply()
-{
-    BuildingManager::instance().autoSupply = true;
-}
-} // namespace
-
 // Corsairs against the Overlords, then Dark Templar.
 void ProtossStrategy::openingPvZSairDt()
 {
@@ -40,12 +27,7 @@ void ProtossStrategy::openingPvZSairDt()
         return leaveOpening(Main);
 
     const int supply = currentSupply();
-    if (supply >= 8)
-    {
-        wantBuildings(Pylon, 1);
-        if (buildingsExisting(Pylon) >= 1)
-            scoutOnce();
-    }
+    firstPylonThenScout(supply);
     if (supply >= 10 && buildingsDone(Pylon) >= 1)
     {
         wantBuildings(Gateway, 1);
@@ -72,12 +54,7 @@ void ProtossStrategy::openingPvZ1BaseSpeedZeal()
         return leaveOpening(Main);
 
     const int supply = currentSupply();
-    if (supply >= 8)
-    {
-        wantBuildings(Pylon, 1);
-        if (buildingsExisting(Pylon) >= 1)
-            scoutOnce();
-    }
+    firstPylonThenScout(supply);
     if (supply >= 10)
         wantBuildings(Gateway, 1);
     if (supply >= 12)
@@ -106,7 +83,7 @@ void ProtossStrategy::openingPvZ1BaseSpeedZeal()
     if (supply >= 31)
     {
         wantBuildings(Pylon, 4);
-        upgrade(Legs);
+        requestUpgrade(Legs);
         trainFirst(Zealot, 6);
     }
     if (supply >= 37)
@@ -123,27 +100,38 @@ void ProtossStrategy::openingPvZ1BaseSpeedZeal()
     }
 }
 
-bool ProtossStrategy::forgeFastExpandDone()
+bool ProtossStrategy::readyAfterForgeExpansion()
 {
     forgeFastExpand();
-    return fastExpandDone;
+    if (!fastExpandDone)
+        return false;
+    if (workersLostBeyondScout() || placementDelayed())
+    {
+        leaveOpening(Main);
+        return false;
+    }
+    return true;
+}
+
+void ProtossStrategy::gatewayForgeGasAndCore(bool withForge)
+{
+    wantBuildings(Gateway, 1);
+    if (withForge)
+        wantBuildings(Forge, 1);
+    wantBuildings(Assimilator, 1);
+    if (buildingsPlanned(Assimilator) >= 1)
+        wantBuildings(Core, 1);
 }
 
 // Fast Zealot speed and weapons on two bases, then Storm and a third base.
 void ProtossStrategy::openingPvZ2BaseSpeedZeal()
 {
-    if (!forgeFastExpandDone())
+    if (!readyAfterForgeExpansion())
         return;
-    if (workersLostBeyondScout() || placementDelayed())
-        return leaveOpening(Main);
 
-    wantBuildings(Gateway, 1);
-    wantBuildings(Forge, 1);
-    wantBuildings(Assimilator, 1);
-    if (buildingsPlanned(Assimilator) >= 1)
-        wantBuildings(Core, 1);
+    gatewayForgeGasAndCore(true);
     if (!hasUpgrade(Ground, 1))
-        upgrade(Ground);
+        requestUpgrade(Ground);
     const int supply = currentSupply();
     if (supply >= 24)
     {
@@ -157,7 +145,7 @@ void ProtossStrategy::openingPvZ2BaseSpeedZeal()
             wantBuildings(Gateway, 3);
         if (buildingsPlanned(Gateway) >= 3)
         {
-            upgrade(Legs);
+            requestUpgrade(Legs);
             wantBuildings(Assimilator, 2);
         }
     }
@@ -178,7 +166,7 @@ void ProtossStrategy::openingPvZ2BaseSpeedZeal()
         }
         if (unitsDone(HighTemplar) >= 2)
         {
-            research(Storm);
+            requestResearch(Storm);
             trainFirst(Dragoon, 5);
         }
         if (unitsAll(Dragoon) >= 5 && hasTech(Storm))
@@ -211,16 +199,11 @@ void ProtossStrategy::openingPvZ2BaseSpeedZeal()
 // Corsairs, then Dark Templar and four Gateways.
 void ProtossStrategy::openingPvZTarni()
 {
-    if (!forgeFastExpandDone())
+    if (!readyAfterForgeExpansion())
         return;
-    if (workersLostBeyondScout() || placementDelayed())
-        return leaveOpening(Main);
 
     setAutoSupply();
-    wantBuildings(Gateway, 1);
-    wantBuildings(Assimilator, 1);
-    if (buildingsPlanned(Assimilator) >= 1)
-        wantBuildings(Core, 1);
+    gatewayForgeGasAndCore(false);
     if (currentSupply() >= 31)
     {
         wantBuildings(Assimilator, 2);
@@ -249,17 +232,11 @@ void ProtossStrategy::openingPvZTarni()
 // Corsairs with air and ground weapons, Zealot speed, then Storm, Dragoons and Observers on three bases.
 void ProtossStrategy::openingPvZNeoTarni()
 {
-    if (!forgeFastExpandDone())
+    if (!readyAfterForgeExpansion())
         return;
-    if (workersLostBeyondScout() || placementDelayed())
-        return leaveOpening(Main);
 
     setAutoSupply();
-    wantBuildings(Gateway, 1);
-    wantBuildings(Forge, 1);
-    wantBuildings(Assimilator, 1);
-    if (buildingsPlanned(Assimilator) >= 1)
-        wantBuildings(Core, 1);
+    gatewayForgeGasAndCore(true);
     if (buildingsPlanned(Core) >= 1)
         wantBuildings(Assimilator, 2);
     if (buildingsDone(Core) >= 1 && buildingsPlanned(Assimilator) >= 2)
@@ -267,9 +244,9 @@ void ProtossStrategy::openingPvZNeoTarni()
     if (buildingsPlanned(Stargate) >= 1)
     {
         if (!hasUpgrade(Ground, 1))
-            upgrade(Ground);
+            requestUpgrade(Ground);
         if (hasUpgrade(Ground, 1) && !hasUpgrade(Air, 1))
-            upgrade(Air);
+            requestUpgrade(Air);
     }
     if (hasUpgrade(Air, 1) && buildingsDone(Stargate) >= 1 && unitsAll(Corsair) < 6)
         produceAtStargate(Corsair);
@@ -279,7 +256,7 @@ void ProtossStrategy::openingPvZNeoTarni()
         wantBuildings(Gateway, 2);
     }
     if (buildingsDone(Citadel) >= 1 && !hasUpgrade(Legs, 1))
-        upgrade(Legs);
+        requestUpgrade(Legs);
     if (buildingsDone(Citadel) >= 1 && hasUpgrade(Legs, 1))
         wantBuildings(Archives, 1);
     if (upgradeLevel(Ground) >= 1 && buildingsPlanned(Archives) >= 1 && !attackLaunched)
@@ -292,15 +269,15 @@ void ProtossStrategy::openingPvZNeoTarni()
     if (attackLaunched && buildingsDone(Archives) >= 1)
     {
         if (!hasTech(Storm))
-            research(Storm);
+            requestResearch(Storm);
         if (hasTech(Storm) && !hasUpgrade(Ground, 2))
-            upgrade(Ground);
+            requestUpgrade(Ground);
         wantBuildings(Gateway, 6);
         templars = unitsAll(HighTemplar) < 2;
         if (unitsAll(HighTemplar) >= 2)
         {
             wantBuildings(Robo, 1);
-            upgrade(Range);
+            requestUpgrade(Range);
             if (buildingsDone(Robo) >= 1 && hasUpgrade(Range, 1))
                 wantBuildings(Observatory, 1);
             dragoons = buildingsExisting(Robo) >= 1 && hasUpgrade(Range, 1);
@@ -324,17 +301,11 @@ void ProtossStrategy::openingPvZNeoTarni()
 // Four Gateways, a Corsair, and two Archons merged from High Templar.
 void ProtossStrategy::openingPvZ4Gate2Archon()
 {
-    if (!forgeFastExpandDone())
+    if (!readyAfterForgeExpansion())
         return;
-    if (workersLostBeyondScout() || placementDelayed())
-        return leaveOpening(Main);
 
     setAutoSupply();
-    wantBuildings(Gateway, 1);
-    wantBuildings(Forge, 1);
-    wantBuildings(Assimilator, 1);
-    if (buildingsPlanned(Assimilator) >= 1)
-        wantBuildings(Core, 1);
+    gatewayForgeGasAndCore(true);
     if (currentSupply() >= 25 && buildingsPlanned(Core) >= 1)
         wantBuildings(Assimilator, 2);
     if (buildingsDone(Core) >= 1)
@@ -347,7 +318,7 @@ void ProtossStrategy::openingPvZ4Gate2Archon()
         if (buildingsPlanned(Citadel) >= 1 && buildingsDone(Stargate) >= 1 && unitsAll(Corsair) < 1)
             produceAtStargate(Corsair);
         if (unitsAll(Corsair) >= 1)
-            upgrade(Ground);
+            requestUpgrade(Ground);
         if (hasUpgrade(Ground, 1) && buildingsDone(Citadel) >= 1)
             wantBuildings(Archives, 1);
         if (buildingsPlanned(Archives) >= 1)
@@ -359,7 +330,7 @@ void ProtossStrategy::openingPvZ4Gate2Archon()
             MicroManager::instance().mergeAllHighTemplars = true;
         if (unitsAll(Archon) >= 2)
         {
-            upgrade(Legs);
+            requestUpgrade(Legs);
             if (hasUpgrade(Legs, 1) && upgradeLevel(Ground) >= 1)
             {
                 attacking = true;
@@ -374,10 +345,8 @@ void ProtossStrategy::openingPvZ4Gate2Archon()
 // Five Gateways of Dragoons with Range.
 void ProtossStrategy::openingPvZ5GateGoon()
 {
-    if (!forgeFastExpandDone())
+    if (!readyAfterForgeExpansion())
         return;
-    if (workersLostBeyondScout() || placementDelayed())
-        return leaveOpening(Main);
 
     setAutoSupply();
     wantBuildings(Gateway, 1);
@@ -386,7 +355,7 @@ void ProtossStrategy::openingPvZ5GateGoon()
         wantBuildings(Core, 1);
     if (buildingsDone(Core) >= 1 && unitsAll(Zealot) >= 1)
     {
-        upgrade(Range);
+        requestUpgrade(Range);
         if (hasUpgrade(Range, 1))
         {
             trainFirst(Dragoon, 1);
@@ -409,17 +378,11 @@ void ProtossStrategy::openingPvZ5GateGoon()
 // A Stargate of Corsairs behind Dragoons with Range and weapons.
 void ProtossStrategy::openingPvZSairGoon()
 {
-    if (!forgeFastExpandDone())
+    if (!readyAfterForgeExpansion())
         return;
-    if (workersLostBeyondScout() || placementDelayed())
-        return leaveOpening(Main);
 
     setAutoSupply();
-    wantBuildings(Gateway, 1);
-    wantBuildings(Forge, 1);
-    wantBuildings(Assimilator, 1);
-    if (buildingsPlanned(Assimilator) >= 1)
-        wantBuildings(Core, 1);
+    gatewayForgeGasAndCore(true);
     if (buildingsDone(Core) >= 1)
     {
         wantBuildings(Stargate, 1);
@@ -445,10 +408,10 @@ void ProtossStrategy::openingPvZSairGoon()
         if (buildingsPlanned(Gateway) >= 3)
         {
             setWorkerTraining(true);
-            upgrade(Range);
+            requestUpgrade(Range);
         }
         if (hasUpgrade(Range, 1))
-            upgrade(Ground);
+            requestUpgrade(Ground);
         if (hasUpgrade(Range, 1) && hasUpgrade(Ground, 1) && buildingsDone(Gateway) >= 3)
             addGatewaysByBudget();
     }
@@ -463,17 +426,11 @@ void ProtossStrategy::openingPvZSairGoon()
 // Corsairs, then a Shuttle with a Reaver and their speed.
 void ProtossStrategy::openingPvZSairReaver()
 {
-    if (!forgeFastExpandDone())
+    if (!readyAfterForgeExpansion())
         return;
-    if (workersLostBeyondScout() || placementDelayed())
-        return leaveOpening(Main);
 
     setAutoSupply();
-    wantBuildings(Gateway, 1);
-    wantBuildings(Forge, 1);
-    wantBuildings(Assimilator, 1);
-    if (buildingsPlanned(Assimilator) >= 1)
-        wantBuildings(Core, 1);
+    gatewayForgeGasAndCore(true);
     if (buildingsPlanned(Core) >= 1)
     {
         wantBuildings(Assimilator, 2);
@@ -494,9 +451,9 @@ void ProtossStrategy::openingPvZSairReaver()
         if (buildingsDone(Robo) >= 1 && buildingsDone(Bay) >= 1 && unitsAll(Shuttle) >= 1)
         {
             if (!hasUpgrade(Air, 1))
-                upgrade(Air);
+                requestUpgrade(Air);
             else if (!hasUpgrade(Gravitic, 1))
-                upgrade(Gravitic);
+                requestUpgrade(Gravitic);
             if (unitsAll(Reaver) < 1)
                 produceAtRobotics(Reaver);
         }

@@ -112,6 +112,8 @@ private:
 
     // Steps the build orders share.
     void leaveOpening(int nextMode);
+    // The first step of most rows: a Pylon at 8 supply, and the scout once it is placed.
+    void firstPylonThenScout(int supply);
     // The same, first dropping the building tiles the opening's searches chose.
     void leaveOpeningClearingTiles(int nextMode);
     void produceAtGateway(BWAPI::UnitType type);
@@ -146,6 +148,8 @@ private:
     bool leftForProtossThreat(bool onAnyFastExpand);
     // Outmatched: with the building done, fight on with Gateways; else the opening ends. False to go on.
     bool fightOnIfOutmatched(BWAPI::UnitType building);
+    // Placement stalled, or workers lost beyond the scout before the building stands: the opening ends.
+    bool endedByLossesOrPlacement(BWAPI::UnitType tolerated);
     // Cannons until detection stands, then Observers, against Dark Templar.
     void answerDarkTemplarForZealots();
     void limitGasForLegs();
@@ -193,7 +197,8 @@ private:
     // The forge fast expansion and the variants that answer the enemy's pool timing.
     void forgeFastExpand();
     // Runs the forge fast expansion; true once it is complete and the opening may go on.
-    bool forgeFastExpandDone();
+    bool readyAfterForgeExpansion();
+    void gatewayForgeGasAndCore(bool withForge);
     void defendTheExpansion();
     void takeTheExpansion();
     void checkForgeFastExpandComplete();

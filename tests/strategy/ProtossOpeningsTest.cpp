@@ -197,7 +197,7 @@ const RowCase rows[] = {
     {"2gatedt Barracks rush ends it", "PvT_2gatedt", kTerran, EnemyOpening::T_bbs, 14, {pylonDone, gasOrdered}, {},
      {}, {}, Main},
     {"12nexus no expansion left", "PvT_12nexus", kTerran, None, 10, {pylonDone, gasOrdered}, {}, {}, {}, Main},
-    {"3gaterobo the first Observer ends it", "PvP_3gaterobo", kProtoss, None, 34,
+    {"3gaterobo the first Observer ends it", "PvP_3gaterobo", kProtoss, None, 32,
      {{Pylon, 4}, {Gateway, 3}, {Assimilator, 1}, {Core, 1}, {Robo, 1}, {Observatory, 1}},
      {{Zealot, 1}, {Dragoon, 3}, {Observer, 1}}, {}, {}, Main},
     {"3gatespeedzeal Zealot speed with the third Gateway", "PvP_3gatespeedzeal", kProtoss, None, 28,
