@@ -36,12 +36,12 @@ bool researched(TechType tech)
     return Broodwar->self()->hasResearched(tech);
 }
 
-void requestUpgrade(UpgradeType type, bool priority = false)
+void wantUpgrade(UpgradeType type, bool priority = false)
 {
     BuildingManager::instance().requestUpgrade(type, priority);
 }
 
-void requestResearch(TechType type)
+void wantResearch(TechType type)
 {
     BuildingManager::instance().requestResearch(type, false);
 }
@@ -223,9 +223,9 @@ void ProtossStrategy::planDefenceAndTechnology(bool airThreat, bool cloakThreat,
     if (done(UnitTypes::Protoss_Templar_Archives) > 0)
     {
         if (!researched(TechTypes::Mind_Control))
-            requestResearch(TechTypes::Mind_Control);
+            wantResearch(TechTypes::Mind_Control);
         else if (level(UpgradeTypes::Argus_Talisman) == 0)
-            requestUpgrade(UpgradeTypes::Argus_Talisman);
+            wantUpgrade(UpgradeTypes::Argus_Talisman);
     }
 }
 
@@ -320,22 +320,22 @@ void ProtossStrategy::updateLateGameStrategy()
     planLateTechnology();
     // Upgrades of the units we already have, whatever the plan.
     if (all(UnitTypes::Protoss_Observer) >= 2)
-        requestUpgrade(UpgradeTypes::Gravitic_Boosters);
+        wantUpgrade(UpgradeTypes::Gravitic_Boosters);
     if (all(UnitTypes::Protoss_Observer) >= 4 && level(UpgradeTypes::Gravitic_Boosters) >= 1)
-        requestUpgrade(UpgradeTypes::Sensor_Array);
+        wantUpgrade(UpgradeTypes::Sensor_Array);
     if (all(UnitTypes::Protoss_High_Templar) >= 3)
-        requestUpgrade(UpgradeTypes::Khaydarin_Amulet);
+        wantUpgrade(UpgradeTypes::Khaydarin_Amulet);
     if (all(UnitTypes::Protoss_Shuttle) >= 2 && all(UnitTypes::Protoss_Reaver) >= 2)
-        requestUpgrade(UpgradeTypes::Gravitic_Drive);
+        wantUpgrade(UpgradeTypes::Gravitic_Drive);
     if (all(UnitTypes::Protoss_Reaver) >= 4)
-        requestUpgrade(UpgradeTypes::Scarab_Damage);
+        wantUpgrade(UpgradeTypes::Scarab_Damage);
 }
 
 void ProtossStrategy::planLateTechnology()
 {
     const bool rangeWanted = enemyRace() != kZerg || dragoonsWanted();
     if (rangeWanted && planned(UnitTypes::Protoss_Cybernetics_Core) >= 1)
-        requestUpgrade(UpgradeTypes::Singularity_Charge);
+        wantUpgrade(UpgradeTypes::Singularity_Charge);
     if (done(UnitTypes::Protoss_Cybernetics_Core) == 0 || (rangeWanted && level(UpgradeTypes::Singularity_Charge) == 0))
         return;
     // Zealots without speed lose to Zerglings with it.
@@ -345,7 +345,7 @@ void ProtossStrategy::planLateTechnology()
     {
         want(UnitTypes::Protoss_Citadel_of_Adun, 1, true);
         if (done(UnitTypes::Protoss_Citadel_of_Adun) > 0)
-            requestUpgrade(UpgradeTypes::Leg_Enhancements, true);
+            wantUpgrade(UpgradeTypes::Leg_Enhancements, true);
         return;
     }
     if (planned(UnitTypes::Protoss_Nexus) >= 2 && planned(UnitTypes::Protoss_Forge) == 0)
@@ -397,11 +397,11 @@ void ProtossStrategy::requestForgeUpgrades()
     const int shields = level(UpgradeTypes::Protoss_Plasma_Shields);
     const bool twoForges = done(UnitTypes::Protoss_Forge) >= 2;
     if (weapons < 3)
-        requestUpgrade(UpgradeTypes::Protoss_Ground_Weapons);
+        wantUpgrade(UpgradeTypes::Protoss_Ground_Weapons);
     if (armor < 3 && (weapons == 3 || twoForges))
-        requestUpgrade(UpgradeTypes::Protoss_Ground_Armor);
+        wantUpgrade(UpgradeTypes::Protoss_Ground_Armor);
     if (shields < 3 && weapons == 3 && (armor == 3 || twoForges))
-        requestUpgrade(UpgradeTypes::Protoss_Plasma_Shields);
+        wantUpgrade(UpgradeTypes::Protoss_Plasma_Shields);
 }
 
 bool ProtossStrategy::fleetTechnologyReady()
@@ -428,7 +428,7 @@ bool ProtossStrategy::fleetTechnologyReady()
         if (stargateDone)
             want(UnitTypes::Protoss_Arbiter_Tribunal, 1);
         if (tribunalDone)
-            requestResearch(TechTypes::Stasis_Field);
+            wantResearch(TechTypes::Stasis_Field);
         return stargateDone && tribunalDone && researched(TechTypes::Stasis_Field);
     }
     if (lateGameStrategy == kCarriers)
@@ -437,7 +437,7 @@ bool ProtossStrategy::fleetTechnologyReady()
             want(UnitTypes::Protoss_Fleet_Beacon, 1);
         const bool beaconDone = done(UnitTypes::Protoss_Fleet_Beacon) > 0;
         if (beaconDone && finished(UnitTypes::Protoss_Carrier) >= 1)
-            requestUpgrade(UpgradeTypes::Carrier_Capacity);
+            wantUpgrade(UpgradeTypes::Carrier_Capacity);
         return stargateDone && beaconDone && level(UpgradeTypes::Carrier_Capacity) >= 1;
     }
     return true;
@@ -476,11 +476,11 @@ void ProtossStrategy::requestTemplarTech()
         want(UnitTypes::Protoss_Citadel_of_Adun, 1);
     const bool citadelDone = done(UnitTypes::Protoss_Citadel_of_Adun) > 0;
     if (citadelDone)
-        requestUpgrade(UpgradeTypes::Leg_Enhancements);
+        wantUpgrade(UpgradeTypes::Leg_Enhancements);
     if (citadelDone && hasUpgrade(UpgradeTypes::Leg_Enhancements, 1))
         want(UnitTypes::Protoss_Templar_Archives, 1);
     if (done(UnitTypes::Protoss_Templar_Archives) > 0 && legs >= 1)
-        requestResearch(TechTypes::Psionic_Storm);
+        wantResearch(TechTypes::Psionic_Storm);
 }
 
 bool ProtossStrategy::templarTechReady()

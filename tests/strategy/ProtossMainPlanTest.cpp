@@ -333,3 +333,59 @@ TEST_F(MainPlan, NoLateGameAgainstZergOrProtoss)
     }
 }
 } // namespace
+
+namespace
+{
+struct CannonCase
+{
+    const char* name;
+    bool forgeDone;
+    bool naturalEnclosed;
+    bool includeMainAndNatural;
+    bool spire;
+    DefenceRequest main, natural, third;
+    // Expected cannons wanted at each base, and whether the third base wants its Pylon.
+    int mainWanted, naturalWanted, thirdWanted;
+    bool thirdPylonWanted;
+};
+
+const CannonCase cannonCases[] = {
+    {"nothing without a forge", false, false, false, false, pylonAndCannons(0), pylonAndCannons(0), {}, 0, 0, 0, false},
+    {"every base but the main", true, false, false, false, pylonAndCannons(0), pylonAndCannons(0), {}, 0, 2, 0, true},
+    {"an enclosed natural is spared instead", true, true, false, false, pylonAndCannons(0), pylonAndCannons(0), pylonAndCannons(1), 2, 0,
+     1, false},
+    {"main and natural too", true, false, true, false, pylonAndCannons(0), pylonAndCannons(0), pylonAndCannons(2), 2, 2, 0, false},
+    {"a third cannon against a spire", true, false, false, true, pylonAndCannons(2), pylonAndCannons(2), pylonAndCannons(2), 1, 1, 1,
+     false},
+    {"no third while a base lacks two", true, false, false, true, pylonAndCannons(1), pylonAndCannons(2), pylonAndCannons(2), 0, 0, 0,
+     false},
+};
+
+class CannonsAtBases : public MainPlan, public testing::WithParamInterface<CannonCase>
+{
+protected:
+    Terrain::Base third{nullptr, TilePosition(40, 40), {}, {}};
+};
+
+TEST_P(CannonsAtBases, FortifiesEveryControlledBaseButTheSparedOne)
+{
+    const auto& c = GetParam();
+    bases.controlledBases = {&main, &natural, &third};
+    bases.naturalEnclosed = c.naturalEnclosed;
+    setBuildings({{UnitTypes::Protoss_Forge, c.forgeDone ? 1 : 0, c.forgeDone ? 1 : 0}});
+    if (c.spire)
+        setEnemies({{UnitTypes::Zerg_Spire, 1}});
+    defence(&main) = c.main;
+    defence(&natural) = c.natural;
+    defence(&third) = c.third;
+
+    strategy.defendBasesWithCannons(c.includeMainAndNatural);
+
+    EXPECT_EQ(defence(&main).cannonsWanted, c.mainWanted);
+    EXPECT_EQ(defence(&natural).cannonsWanted, c.naturalWanted);
+    EXPECT_EQ(defence(&third).cannonsWanted, c.thirdWanted);
+    EXPECT_EQ(defence(&third).pylonWanted, c.thirdPylonWanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CannonsAtBases, testing::ValuesIn(cannonCases), support::CaseName());
+} // namespace
