@@ -1,6 +1,7 @@
 #include "combat/MutaliskStrikes.h"
 
 #include "combat/TacticsManager.h"
+#include "combat/TargetScoring.h"
 #include "combat/UnitKinds.h"
 #include "core/InformationManager.h"
 #include "core/Util.h"
@@ -49,13 +50,6 @@ bool isAntiAirType(UnitType type)
 {
     return type == UnitTypes::Terran_Bunker || type == UnitTypes::Protoss_Carrier ||
            type.airWeapon() != WeaponTypes::None;
-}
-
-bool isLowPriorityTarget(Unit enemy)
-{
-    const UnitType type = enemy->getType();
-    return type == UnitTypes::Protoss_Interceptor || type == UnitTypes::Zerg_Egg ||
-           type == UnitTypes::Zerg_Lurker_Egg || type == UnitTypes::Zerg_Larva || enemy->getDefenseMatrixTimer() != 0;
 }
 
 int bunkerMarines(Unit unit)
