@@ -4,6 +4,7 @@
 #include "combat/MicroManager.h"
 #include "combat/Potentials.h"
 #include "combat/TacticsManager.h"
+#include "combat/TargetScoring.h"
 #include "combat/UnitCluster.h"
 #include "combat/UnitKinds.h"
 #include "combat/UnitPotential.h"
@@ -57,19 +58,6 @@ void holdUnlessHolding(Unit unit)
 bool siegeResearched()
 {
     return Broodwar->self()->hasResearched(TechTypes::Tank_Siege_Mode);
-}
-
-bool isLowPriorityTarget(Unit enemy)
-{
-    const UnitType type = enemy->getType();
-    return type == UnitTypes::Protoss_Interceptor || type == UnitTypes::Zerg_Egg ||
-           type == UnitTypes::Zerg_Lurker_Egg || type == UnitTypes::Zerg_Larva || enemy->getDefenseMatrixTimer() > 0;
-}
-
-// Ties go to the enemy the unit already attacks, then to the lowest id.
-int orderRank(Unit unit, Unit enemy)
-{
-    return enemy == unit->getOrderTarget() ? INT_MIN : enemy->getID();
 }
 
 void moveByPath(Unit unit, Position position, const LastStep& lastStep)

@@ -1,6 +1,7 @@
 #include "combat/MutaliskStrikes.h"
 
 #include "combat/TacticsManager.h"
+#include "combat/TargetScoring.h"
 #include "combat/UnitKinds.h"
 #include "core/InformationManager.h"
 #include "core/Util.h"
@@ -49,13 +50,6 @@ bool isAntiAirType(UnitType type)
 {
     return type == UnitTypes::Terran_Bunker || type == UnitTypes::Protoss_Carrier ||
            type.airWeapon() != WeaponTypes::None;
-}
-
-bool isLowPriorityTarget(Unit enemy)
-{
-    const UnitType type = enemy->getType();
-    return type == UnitTypes::Protoss_Interceptor || type == UnitTypes::Zerg_Egg ||
-           type == UnitTypes::Zerg_Lurker_Egg || type == UnitTypes::Zerg_Larva || enemy->getDefenseMatrixTimer() != 0;
 }
 
 int bunkerMarines(Unit unit)
@@ -164,6 +158,13 @@ Position attackPoint(Position centroid, Unit enemy)
     return pointTowards(kAttackPointDistance, centroid + gap, centroid);
 }
 
+// Where the first member of a flock was sent; the others follow instead of searching their own way.
+struct SharedMoves
+{
+    Position regroup = Positions::None;
+    Position advance = Positions::None;
+};
+
 struct GroupOrder
 {
     bool allFree = true;
@@ -196,7 +197,8 @@ private:
     GroupOrder followStrikes(const MutaliskGroup& group, int spreadLimit);
     std::optional<StrikeCandidate> chooseTarget(const MutaliskGroup& group, int spreadLimit);
     void commandFree(Unit mutalisk, const MutaliskGroup& group, const std::optional<StrikeCandidate>& target,
-                     const GroupOrder& order, Position evade, Position& shared);
+                     const GroupOrder& order, Position evade, SharedMoves& shared);
+    bool followSafely(Unit mutalisk, Position target, Position& shared);
 };
 
 void MutaliskControl::run()
@@ -398,7 +400,7 @@ void MutaliskControl::controlGroup(const MutaliskGroup& group)
     if (order.allFree)
         target = chooseTarget(group, spreadLimit);
     const Position evade = threats.escapePoint(group.centroid, spreadLimit);
-    Position shared = Positions::None;
+    SharedMoves shared;
     for (const Unit mutalisk : order.free)
         commandFree(mutalisk, group, target, order, evade, shared);
 }
@@ -406,10 +408,20 @@ void MutaliskControl::controlGroup(const MutaliskGroup& group)
 // Regroup, strike, evade, advance or idle: the first that applies.
 void MutaliskControl::commandFree(Unit mutalisk, const MutaliskGroup& group,
                                   const std::optional<StrikeCandidate>& target, const GroupOrder& order,
-                                  Position evade, Position& shared)
+                                  Position evade, SharedMoves& shared)
 {
-    if (isInsideMap(rally) && group.centroid != rally && goal != Positions::Unknown && micro.moveSafely(mutalisk, rally))
-        return;
+    if (isInsideMap(rally) && group.centroid != rally && goal != Positions::Unknown)
+    {
+        // The flock shares the first member's way to the lead group, as it does on the advance:
+        // a safe move per Mutalisk costs too much in a large fight.
+        if (isInsideMap(shared.regroup))
+        {
+            issueMove(mutalisk, shared.regroup);
+            return;
+        }
+        if (followSafely(mutalisk, rally, shared.regroup))
+            return;
+    }
 
     const int cooldownDistance = int(order.maxCooldown * kMutaliskSpeed);
     if (target && target->nearestDistance >= cooldownDistance)
@@ -435,24 +447,27 @@ void MutaliskControl::commandFree(Unit mutalisk, const MutaliskGroup& group,
     }
     if (isInsideMap(goal))
     {
-        if (isInsideMap(shared))
+        if (isInsideMap(shared.advance))
         {
-            issueMove(mutalisk, shared);
+            issueMove(mutalisk, shared.advance);
             return;
         }
-        if (micro.moveSafely(mutalisk, goal))
-        {
-            // The rest of the group follows the first one's way instead of searching its own.
-            const UnitCommand last = mutalisk->getLastCommand();
-            if (last.getType() == UnitCommandTypes::Move)
-                shared = last.getTargetPosition();
+        if (followSafely(mutalisk, goal, shared.advance))
             return;
-        }
     }
     if (goal == Positions::Unknown)
         moveRandomly(mutalisk);
     else if (!mutalisk->isIdle())
         mutalisk->issueCommand(UnitCommand::stop(mutalisk));
+}
+bool MutaliskControl::followSafely(Unit mutalisk, Position target, Position& shared)
+{
+    if (!micro.moveSafely(mutalisk, target))
+        return false;
+    const UnitCommand last = mutalisk->getLastCommand();
+    if (last.getType() == UnitCommandTypes::Move)
+        shared = last.getTargetPosition();
+    return true;
 }
 } // namespace
 

@@ -63,8 +63,11 @@ TEST_P(BurrowedLurkerWithoutTarget, ShootsWhatIsInRangeUnlessHit)
     auto& lurker = listed(micro.lurkers, UnitTypes::Zerg_Lurker, {1000, 1000});
     lurker.burrowed = true;
     lurker.underAttack = c.underAttack;
-    unit(enemy, UnitTypes::Terran_Marine, {1000 + c.marineOffset, 1000});
+    auto& marine = unit(enemy, UnitTypes::Terran_Marine, {1000 + c.marineOffset, 1000});
     auto& firebat = unit(enemy, UnitTypes::Terran_Firebat, {1000, 1000 + c.firebatOffset});
+    // Outside our territory, and the Lurker has no orders to seek them out: no target to choose.
+    recordOf(marine).borderDistance = 500;
+    recordOf(firebat).borderDistance = 500;
 
     micro.controlLurkers();
 
