@@ -1,0 +1,267 @@
+#include "combat/MicroGame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+// Small fights on open ground, each played five times from jittered starts under the bot's
+// control and five times as a plain attack-move of the same units; the medians are compared.
+// Every game runs in a child process: the bot's managers are process singletons.
+namespace
+{
+using BWAPI::Position;
+using BWAPI::UnitType;
+namespace UnitTypes = BWAPI::UnitTypes;
+namespace Commands = BWAPI::UnitCommandTypes;
+
+constexpr int kStarts = 5;
+constexpr int kGroupDistance = 600;
+constexpr int kRegroupPeriod = 24;  // attack-moving units are sent again once a second
+const Position kOwnCentre(640, 640);
+const Position kEnemyCentre(640 + kGroupDistance, 640);
+
+struct Group
+{
+    UnitType type;
+    int count;
+};
+
+struct Scenario
+{
+    std::vector<Group> own;
+    std::vector<Group> enemy;
+    int frames;
+    bool forceAttack = false;
+    Position defencePosition = BWAPI::Positions::None;  // with it the units hold back, without it they attack
+    BWAPI::TilePosition bunkerTile = BWAPI::TilePositions::None;
+    BWAPI::Race race = BWAPI::Races::Protoss;
+    BWAPI::Race enemyRace = BWAPI::Races::Protoss;
+};
+
+struct Outcome
+{
+    int ownAlive = 0;
+    int enemyAlive = 0;
+    int enemyKilled = 0;
+    int marinesInBunker = 0;
+};
+
+class MicroScenarioGame : public MicroGame
+{
+public:
+    void TestBody() override {}
+
+    Outcome play(const Scenario& scenario, bool botControl, unsigned seed)
+    {
+        start(openGround(80, 48), scenario.race, scenario.enemyRace);
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int> jitter(-24, 24);
+        const auto placeGroups = [&](const std::vector<Group>& groups, Position centre, bool own) {
+            std::vector<BWAPI::Unit> placed;
+            int index = 0;
+            for (const Group& group : groups)
+            {
+                for (int i = 0; i < group.count; ++i, ++index)
+                {
+                    const Position spot = centre + Position((index / 6) * 40 * (own ? -1 : 1), (index % 6 - 3) * 40) +
+                                          Position(jitter(random), jitter(random));
+                    placed.push_back(own ? add(group.type, spot) : addEnemy(group.type, spot));
+                }
+            }
+            return placed;
+        };
+        ownUnits = placeGroups(scenario.own, kOwnCentre, true);
+        enemyUnits = placeGroups(scenario.enemy, kEnemyCentre, false);
+        enemyCount = int(enemyUnits.size());
+        if (scenario.bunkerTile.isValid())
+            bunker = game->addUnit(game->self(), UnitTypes::Terran_Bunker,
+                                   Position(scenario.bunkerTile.x * 32 + 48, scenario.bunkerTile.y * 32 + 32));
+
+        module.controlled = botControl;
+        micro.useBunkers = true;
+        module.setTargets = [&] {
+            for (auto& [unit, record] : micro.unitRecords)
+            {
+                record.forceAttack = scenario.forceAttack;
+                record.defencePosition = scenario.defencePosition;
+                record.attackPosition = scenario.defencePosition.isValid() ? BWAPI::Positions::None : kEnemyCentre;
+            }
+        };
+        attach();
+        for (int frame = 0; frame < scenario.frames; ++frame)
+        {
+            if (frame % kRegroupPeriod == 0)
+            {
+                attackMove(enemyUnits, centreOf(ownUnits), true);
+                if (!botControl)
+                    attackMove(ownUnits, centreOf(enemyUnits), false);
+            }
+            game->step();
+            if (alive(ownUnits) == 0 || alive(enemyUnits) == 0)
+                break;
+        }
+        Outcome outcome;
+        outcome.ownAlive = alive(ownUnits);
+        outcome.enemyAlive = alive(enemyUnits);
+        outcome.enemyKilled = enemyCount - outcome.enemyAlive;
+        outcome.marinesInBunker = bunker ? int(state(bunker).loadedUnits.size()) : 0;
+        return outcome;
+    }
+
+private:
+    std::vector<BWAPI::Unit> ownUnits;
+    std::vector<BWAPI::Unit> enemyUnits;
+    int enemyCount = 0;
+    BWAPI::Unit bunker = nullptr;
+
+    int alive(const std::vector<BWAPI::Unit>& units)
+    {
+        return int(std::count_if(units.begin(), units.end(), [this](BWAPI::Unit unit) { return state(unit).exists; }));
+    }
+
+    Position centreOf(const std::vector<BWAPI::Unit>& units)
+    {
+        Position sum(0, 0);
+        int count = 0;
+        for (const BWAPI::Unit unit : units)
+        {
+            if (!state(unit).exists)
+                continue;
+            sum += state(unit).position;
+            ++count;
+        }
+        return count == 0 ? kEnemyCentre : Position(sum.x / count, sum.y / count);
+    }
+
+    void attackMove(const std::vector<BWAPI::Unit>& units, Position target, bool enemy)
+    {
+        for (const BWAPI::Unit unit : units)
+        {
+            host::UnitState& unitState = state(unit);
+            if (!unitState.exists || unitState.order == BWAPI::Orders::AttackUnit || unitState.transport != host::kNoUnit)
+                continue;
+            host::Command command;
+            command.player = enemy ? game->enemy() : game->self();
+            command.unit = unit->getID();
+            command.type = Commands::Attack_Move;
+            command.position = target;
+            game->world().queueCommand(command);
+        }
+    }
+};
+
+// One game in a child process, its outcome sent back through a pipe.
+Outcome playApart(const Scenario& scenario, bool botControl, unsigned seed)
+{
+    int ends[2];
+    if (pipe(ends) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        close(ends[0]);
+        MicroScenarioGame game;
+        const Outcome outcome = game.play(scenario, botControl, seed);
+        const bool written = write(ends[1], &outcome, sizeof outcome) == ssize_t(sizeof outcome);
+        _exit(written ? 0 : 1);
+    }
+    close(ends[1]);
+    Outcome outcome;
+    const bool read = ::read(ends[0], &outcome, sizeof outcome) == ssize_t(sizeof outcome);
+    close(ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(read && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a scenario game failed";
+    return outcome;
+}
+
+struct Medians
+{
+    Outcome bot;
+    Outcome attackMove;
+};
+
+int median(std::vector<int> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+Outcome medianOf(const std::vector<Outcome>& outcomes)
+{
+    const auto field = [&](int Outcome::*member) {
+        std::vector<int> values;
+        for (const Outcome& outcome : outcomes)
+            values.push_back(outcome.*member);
+        return median(values);
+    };
+    return {field(&Outcome::ownAlive), field(&Outcome::enemyAlive), field(&Outcome::enemyKilled),
+            field(&Outcome::marinesInBunker)};
+}
+
+Medians playBoth(const Scenario& scenario, const char* name)
+{
+    std::vector<Outcome> bot;
+    std::vector<Outcome> attackMove;
+    for (int start = 0; start < kStarts; ++start)
+    {
+        bot.push_back(playApart(scenario, true, 1000 + start));
+        attackMove.push_back(playApart(scenario, false, 1000 + start));
+    }
+    const Medians medians{medianOf(bot), medianOf(attackMove)};
+    std::ostringstream line;
+    line << name << ": bot own alive " << medians.bot.ownAlive << ", enemy alive " << medians.bot.enemyAlive
+         << ", in Bunker " << medians.bot.marinesInBunker << "; attack-move own alive " << medians.attackMove.ownAlive
+         << ", enemy alive " << medians.attackMove.enemyAlive;
+    testing::Test::RecordProperty("medians", line.str());
+    std::cout << line.str() << '\n';
+    return medians;
+}
+
+// Without unit bodies on the stand-in host the Zealots all reach the same Dragoon at once, so
+// fewer Dragoons survive than the four the game would leave.
+TEST(MicroScenariosTest, KitingDragoonsBeatZealotsThatOutfightAnAttackMove)
+{
+    Scenario scenario{{{UnitTypes::Protoss_Dragoon, 6}}, {{UnitTypes::Protoss_Zealot, 6}}, 1500};
+    scenario.forceAttack = true;
+    const Medians medians = playBoth(scenario, "6 Dragoons vs 6 Zealots");
+    EXPECT_GE(medians.bot.ownAlive, 1);
+    EXPECT_EQ(medians.bot.enemyAlive, 0);
+    EXPECT_EQ(medians.attackMove.ownAlive, 0);
+}
+
+// Disabled: on the stand-in host units holding position do not fire at enemies in range, and
+// without bodies the Dragoons stack on their defence spot, so they die there without a shot.
+TEST(MicroScenariosTest, DISABLED_OutnumberedDragoonsFallingBackSurviveTenZealots)
+{
+    Scenario scenario{{{UnitTypes::Protoss_Dragoon, 4}}, {{UnitTypes::Protoss_Zealot, 10}}, 600};
+    scenario.defencePosition = Position(100, 640);
+    const Medians medians = playBoth(scenario, "4 Dragoons vs 10 Zealots, frame 600");
+    EXPECT_GE(medians.bot.ownAlive, 3);
+    EXPECT_EQ(medians.attackMove.ownAlive, 0);
+}
+
+TEST(MicroScenariosTest, MarinesKillMoreZerglingsThanAnAttackMove)
+{
+    Scenario scenario{{{UnitTypes::Terran_Marine, 10}}, {{UnitTypes::Zerg_Zergling, 14}}, 1500,
+                      false, BWAPI::Positions::None, BWAPI::TilePositions::None,
+                      BWAPI::Races::Terran, BWAPI::Races::Zerg};
+    const Medians medians = playBoth(scenario, "10 Marines vs 14 Zerglings");
+    EXPECT_GE(medians.bot.enemyKilled, medians.attackMove.enemyKilled + 3);
+}
+
+TEST(MicroScenariosTest, MarinesHoldABunkerAgainstZerglings)
+{
+    Scenario scenario{{{UnitTypes::Terran_Marine, 4}}, {{UnitTypes::Zerg_Zergling, 6}}, 1500,
+                      false, Position(560, 640), BWAPI::TilePosition(16, 19),
+                      BWAPI::Races::Terran, BWAPI::Races::Zerg};
+    const Medians medians = playBoth(scenario, "4 Marines and a Bunker vs 6 Zerglings");
+    EXPECT_GE(medians.bot.enemyKilled, 4);
+}
+} // namespace
