@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/InformationManager.h"
 #include "economy/BuildingManager.h"
 #include "economy/TrainingManager.h"
 #include "strategy/OpponentModel.h"
@@ -63,6 +64,33 @@ inline int finished(BWAPI::UnitType type)
 inline int rawSupply()
 {
     return (BWAPI::Broodwar->self()->supplyUsed(BWAPI::Races::None) + 1) / 2;
+}
+
+// The values of OpponentModel::enemyRace.
+constexpr int kZerg = 0;
+constexpr int kTerran = 1;
+constexpr int kProtoss = 2;
+
+inline int enemyRace()
+{
+    return OpponentModel::instance().enemyRace;
+}
+
+// Enemy records of the type this frame.
+inline int enemyCount(BWAPI::UnitType type)
+{
+    return InformationManager::instance().enemyCount(type);
+}
+
+inline bool enemyExists(BWAPI::UnitType type)
+{
+    return InformationManager::instance().enemyExists(type);
+}
+
+// More than one enemy High Templar: storms would tear up Reavers and their Shuttles.
+inline bool enemyHasHighTemplars()
+{
+    return enemyCount(BWAPI::UnitTypes::Protoss_High_Templar) > 1;
 }
 
 inline bool enemyOpeningIs(std::initializer_list<const char*> names)

@@ -40,14 +40,14 @@ void onlyZealots()
     gatewayMix().setWeight(UnitTypes::Protoss_Zealot, 1.0);
 }
 
-void scoutOnce()
+void sendScout()
 {
     auto& workers = WorkerManager::instance();
     if (!workers.scoutSent)
         workers.scoutSent = workers.scout();
 }
 
-void secondScoutOnce()
+void sendSecondScout()
 {
     auto& workers = WorkerManager::instance();
     if (!workers.secondScoutSent)
@@ -290,7 +290,7 @@ void ProtossStrategy::defendCannonRush()
     {
         want(UnitTypes::Protoss_Gateway, 1);
         if (existing(UnitTypes::Protoss_Gateway) >= 1)
-            scoutOnce();
+            sendScout();
         buildings.autoSupply = true;
     }
     if (supply >= 12)
@@ -435,7 +435,7 @@ void ProtossStrategy::defendThreeHatchLingFfe()
     {
         want(UnitTypes::Protoss_Pylon, 1);
         if (existing(UnitTypes::Protoss_Pylon) >= 1)
-            scoutOnce();
+            sendScout();
     }
     if (done(UnitTypes::Protoss_Pylon) > 0)
     {
@@ -444,7 +444,7 @@ void ProtossStrategy::defendThreeHatchLingFfe()
         {
             want(UnitTypes::Protoss_Forge, 1);
             if (Broodwar->getStartLocations().size() >= 4 && existing(UnitTypes::Protoss_Forge) >= 1)
-                secondScoutOnce();
+                sendSecondScout();
         }
         if (done(UnitTypes::Protoss_Forge) > 0)
             cannonsAtNatural(4);

@@ -23,25 +23,8 @@ using namespace steps;
 
 namespace
 {
-constexpr int kZerg = 0;
-constexpr int kTerran = 1;
 constexpr int kArbiters = 1;
 constexpr int kCarriers = 2;
-
-int enemyRace()
-{
-    return OpponentModel::instance().enemyRace;
-}
-
-bool enemyExists(UnitType type)
-{
-    return InformationManager::instance().enemyExists(type);
-}
-
-bool enemyHasHighTemplars()
-{
-    return InformationManager::instance().enemyCount(UnitTypes::Protoss_High_Templar) > 1;
-}
 
 int level(UpgradeType upgrade)
 {
@@ -53,12 +36,12 @@ bool researched(TechType tech)
     return Broodwar->self()->hasResearched(tech);
 }
 
-void upgrade(UpgradeType type, bool priority = false)
+void requestUpgrade(UpgradeType type, bool priority = false)
 {
     BuildingManager::instance().requestUpgrade(type, priority);
 }
 
-void research(TechType type)
+void requestResearch(TechType type)
 {
     BuildingManager::instance().requestResearch(type, false);
 }
@@ -240,9 +223,9 @@ void ProtossStrategy::planDefenceAndTechnology(bool airThreat, bool cloakThreat,
     if (done(UnitTypes::Protoss_Templar_Archives) > 0)
     {
         if (!researched(TechTypes::Mind_Control))
-            research(TechTypes::Mind_Control);
+            requestResearch(TechTypes::Mind_Control);
         else if (level(UpgradeTypes::Argus_Talisman) == 0)
-            upgrade(UpgradeTypes::Argus_Talisman);
+            requestUpgrade(UpgradeTypes::Argus_Talisman);
     }
 }
 
@@ -337,22 +320,22 @@ void ProtossStrategy::updateLateGameStrategy()
     planLateTechnology();
     // Upgrades of the units we already have, whatever the plan.
     if (all(UnitTypes::Protoss_Observer) >= 2)
-        upgrade(UpgradeTypes::Gravitic_Boosters);
+        requestUpgrade(UpgradeTypes::Gravitic_Boosters);
     if (all(UnitTypes::Protoss_Observer) >= 4 && level(UpgradeTypes::Gravitic_Boosters) >= 1)
-        upgrade(UpgradeTypes::Sensor_Array);
+        requestUpgrade(UpgradeTypes::Sensor_Array);
     if (all(UnitTypes::Protoss_High_Templar) >= 3)
-        upgrade(UpgradeTypes::Khaydarin_Amulet);
+        requestUpgrade(UpgradeTypes::Khaydarin_Amulet);
     if (all(UnitTypes::Protoss_Shuttle) >= 2 && all(UnitTypes::Protoss_Reaver) >= 2)
-        upgrade(UpgradeTypes::Gravitic_Drive);
+        requestUpgrade(UpgradeTypes::Gravitic_Drive);
     if (all(UnitTypes::Protoss_Reaver) >= 4)
-        upgrade(UpgradeTypes::Scarab_Damage);
+        requestUpgrade(UpgradeTypes::Scarab_Damage);
 }
 
 void ProtossStrategy::planLateTechnology()
 {
     const bool rangeWanted = enemyRace() != kZerg || dragoonsWanted();
     if (rangeWanted && planned(UnitTypes::Protoss_Cybernetics_Core) >= 1)
-        upgrade(UpgradeTypes::Singularity_Charge);
+        requestUpgrade(UpgradeTypes::Singularity_Charge);
     if (done(UnitTypes::Protoss_Cybernetics_Core) == 0 || (rangeWanted && level(UpgradeTypes::Singularity_Charge) == 0))
         return;
     // Zealots without speed lose to Zerglings with it.
@@ -362,7 +345,7 @@ void ProtossStrategy::planLateTechnology()
     {
         want(UnitTypes::Protoss_Citadel_of_Adun, 1, true);
         if (done(UnitTypes::Protoss_Citadel_of_Adun) > 0)
-            upgrade(UpgradeTypes::Leg_Enhancements, true);
+            requestUpgrade(UpgradeTypes::Leg_Enhancements, true);
         return;
     }
     if (planned(UnitTypes::Protoss_Nexus) >= 2 && planned(UnitTypes::Protoss_Forge) == 0)
@@ -414,11 +397,11 @@ void ProtossStrategy::requestForgeUpgrades()
     const int shields = level(UpgradeTypes::Protoss_Plasma_Shields);
     const bool twoForges = done(UnitTypes::Protoss_Forge) >= 2;
     if (weapons < 3)
-        upgrade(UpgradeTypes::Protoss_Ground_Weapons);
+        requestUpgrade(UpgradeTypes::Protoss_Ground_Weapons);
     if (armor < 3 && (weapons == 3 || twoForges))
-        upgrade(UpgradeTypes::Protoss_Ground_Armor);
+        requestUpgrade(UpgradeTypes::Protoss_Ground_Armor);
     if (shields < 3 && weapons == 3 && (armor == 3 || twoForges))
-        upgrade(UpgradeTypes::Protoss_Plasma_Shields);
+        requestUpgrade(UpgradeTypes::Protoss_Plasma_Shields);
 }
 
 bool ProtossStrategy::fleetTechnologyReady()
@@ -445,7 +428,7 @@ bool ProtossStrategy::fleetTechnologyReady()
         if (stargateDone)
             want(UnitTypes::Protoss_Arbiter_Tribunal, 1);
         if (tribunalDone)
-            research(TechTypes::Stasis_Field);
+            requestResearch(TechTypes::Stasis_Field);
         return stargateDone && tribunalDone && researched(TechTypes::Stasis_Field);
     }
     if (lateGameStrategy == kCarriers)
@@ -454,7 +437,7 @@ bool ProtossStrategy::fleetTechnologyReady()
             want(UnitTypes::Protoss_Fleet_Beacon, 1);
         const bool beaconDone = done(UnitTypes::Protoss_Fleet_Beacon) > 0;
         if (beaconDone && finished(UnitTypes::Protoss_Carrier) >= 1)
-            upgrade(UpgradeTypes::Carrier_Capacity);
+            requestUpgrade(UpgradeTypes::Carrier_Capacity);
         return stargateDone && beaconDone && level(UpgradeTypes::Carrier_Capacity) >= 1;
     }
     return true;
@@ -493,11 +476,11 @@ void ProtossStrategy::requestTemplarTech()
         want(UnitTypes::Protoss_Citadel_of_Adun, 1);
     const bool citadelDone = done(UnitTypes::Protoss_Citadel_of_Adun) > 0;
     if (citadelDone)
-        upgrade(UpgradeTypes::Leg_Enhancements);
+        requestUpgrade(UpgradeTypes::Leg_Enhancements);
     if (citadelDone && hasUpgrade(UpgradeTypes::Leg_Enhancements, 1))
         want(UnitTypes::Protoss_Templar_Archives, 1);
     if (done(UnitTypes::Protoss_Templar_Archives) > 0 && legs >= 1)
-        research(TechTypes::Psionic_Storm);
+        requestResearch(TechTypes::Psionic_Storm);
 }
 
 bool ProtossStrategy::templarTechReady()

@@ -19,31 +19,6 @@ using namespace steps;
 
 namespace
 {
-constexpr int kZerg = 0;
-constexpr int kTerran = 1;
-constexpr int kProtoss = 2;
-
-int enemyCount(UnitType type)
-{
-    return InformationManager::instance().enemyCount(type);
-}
-
-bool enemyExists(UnitType type)
-{
-    return InformationManager::instance().enemyExists(type);
-}
-
-int enemyRace()
-{
-    return OpponentModel::instance().enemyRace;
-}
-
-// Enemy High Templar beyond one mean Psionic Storms that would tear up Reavers and their Shuttles.
-bool enemyHasHighTemplars()
-{
-    return enemyCount(UnitTypes::Protoss_High_Templar) > 1;
-}
-
 // Dark Archons wanted against Carriers: two at least, eight at most.
 int darkArchonsAgainstCarriers()
 {

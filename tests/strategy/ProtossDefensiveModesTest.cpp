@@ -221,10 +221,8 @@ TEST_P(DefensiveMode, RestatesItsBuildAndLeavesWhenItsAnswerStands)
     game.frame = c.frame;
     self.supplyUsedCount = 2 * c.supply;
     WorkerManager::instance().lostWorkers = c.lostWorkers;
-    for (const auto& count : c.buildings)
-        setBuildings({count});
-    for (const auto& count : c.units)
-        setUnits({count});
+    setBuildings(c.buildings);
+    setUnits(c.units);
     for (const auto& record : c.records)
         addRecord(record);
     buildings.defenceRequests[&main].pylonExists = c.mainPylon;

@@ -217,12 +217,10 @@ TEST_P(Technology, FollowsTheChainTheEnemyCallsFor)
 {
     const auto& c = GetParam();
     setEnemyRace(c.race);
-    for (const auto& count : c.buildings)
-        setBuildings({count});
+    setBuildings(c.buildings);
     setPlanned(UnitTypes::Protoss_Templar_Archives, c.plannedArchives);
     self.upgradeLevels[UpgradeTypes::Singularity_Charge] = c.rangeLevel;
-    for (const auto& [type, count] : c.enemies)
-        information.enemyUnitCounts[type] = count;
+    setEnemies(c.enemies);
     if (c.enemySpeedlings)
         information.upgradeLevels[&enemy][UpgradeTypes::Muscular_Augments] = 1;
 

@@ -14,9 +14,9 @@
 #include "strategy/OpponentModel.h"
 #include "strategy/ProtossStrategy.h"
 
-#include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 // How many of one type: completed, and in all (completed and unfinished, or in production).
 struct TypeCount
@@ -75,7 +75,7 @@ protected:
     }
 
     // Buildings: completed and existing (completed + unfinished); none planned beyond those.
-    void setBuildings(std::initializer_list<Count> counts)
+    void setBuildings(const std::vector<Count>& counts)
     {
         for (const Count& count : counts)
         {
@@ -89,13 +89,13 @@ protected:
     // Ordered but not yet started.
     void setPlanned(UnitType type, int ordered) { buildings.buildingRequests[type].pending += ordered; }
 
-    void setUnits(std::initializer_list<Count> counts)
+    void setUnits(const std::vector<Count>& counts)
     {
         for (const Count& count : counts)
             training.unitCounts[count.type] = {count.completed, count.all, 0};
     }
 
-    void setEnemies(std::initializer_list<std::pair<UnitType, int>> counts)
+    void setEnemies(const std::vector<std::pair<UnitType, int>>& counts)
     {
         for (const auto& [type, count] : counts)
             information.enemyUnitCounts[type] = count;

@@ -105,8 +105,7 @@ class AntiAir : public ProtossMixes, public testing::WithParamInterface<AirCase>
 TEST_P(AntiAir, MatchesDragoonsAgainstWeightedZergFlyers)
 {
     const auto& c = GetParam();
-    for (const auto& [type, count] : c.enemies)
-        information.enemyUnitCounts[type] = count;
+    setEnemies(c.enemies);
     setUnits({{UnitTypes::Protoss_Dragoon, c.dragoons, c.dragoons}});
 
     EXPECT_EQ(strategy.zergAirCount(), c.zergAir);
@@ -146,8 +145,7 @@ TEST_P(GatewayMixByRace, ChoosesGasUnitsTheEnemyCannotAnswer)
 {
     const auto& c = GetParam();
     setEnemyRace(c.race);
-    for (const auto& [type, count] : c.enemies)
-        information.enemyUnitCounts[type] = count;
+    setEnemies(c.enemies);
     model.empSeen = c.empSeen;
     self.mineralCount = 500;
     self.gasCount = 100;
@@ -249,12 +247,9 @@ TEST_P(StargateMix, BuildsTheFleetTheGameCallsFor)
 {
     const auto& c = GetParam();
     setEnemyRace(c.race);
-    for (const auto& count : c.buildings)
-        setBuildings({count});
-    for (const auto& count : c.units)
-        setUnits({count});
-    for (const auto& [type, count] : c.enemies)
-        information.enemyUnitCounts[type] = count;
+    setBuildings(c.buildings);
+    setUnits(c.units);
+    setEnemies(c.enemies);
     tactics.ownArmySupply = c.ownArmy;
     tactics.maxEnemyArmySupply = 40;
     if (c.stasis)
@@ -319,12 +314,9 @@ TEST_P(RoboticsMix, BalancesObserversReaversAndShuttles)
 {
     const auto& c = GetParam();
     setEnemyRace(c.race);
-    for (const auto& count : c.buildings)
-        setBuildings({count});
-    for (const auto& count : c.units)
-        setUnits({count});
-    for (const auto& [type, count] : c.enemies)
-        information.enemyUnitCounts[type] = count;
+    setBuildings(c.buildings);
+    setUnits(c.units);
+    setEnemies(c.enemies);
 
     strategy.roboticsMix();
 
