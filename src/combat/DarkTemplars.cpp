@@ -26,19 +26,6 @@ constexpr int kSurveyMargin = 320;
 constexpr int kTargetReach = 335;
 // The raid search is costly: a cycle in which every queued Dark Templar plans once lasts at least this long.
 constexpr int kRaidCycleFrames = 3;
-// Pixels from a chokepoint of our border that still count as home.
-constexpr int kBorderReach = 320;
-
-bool isInsideOwnTerritory(Unit unit)
-{
-    const BaseState& bases = BaseState::instance();
-    if (const Terrain::Area* area = areaAt(unit->getPosition()); area && bases.controlledAreas.contains(area))
-        return true;
-    return std::any_of(bases.border.chokePoints.begin(), bases.border.chokePoints.end(),
-                       [unit](const Terrain::ChokePoint* chokepoint) {
-                           return unit->getDistance(chokepointCenter(chokepoint)) <= kBorderReach;
-                       });
-}
 
 int largestDimension(UnitType type)
 {
@@ -121,7 +108,8 @@ void MicroManager::controlDarkTemplars()
     if (merging)
     {
         std::vector<Unit> candidates;
-        std::copy_if(darkTemplars.begin(), darkTemplars.end(), std::back_inserter(candidates), isInsideOwnTerritory);
+        std::copy_if(darkTemplars.begin(), darkTemplars.end(), std::back_inserter(candidates),
+                     [](Unit unit) { return isInsideOwnTerritory(unit); });
         mergePair = closestMergePair(candidates);
     }
 
