@@ -108,7 +108,8 @@ void MicroManager::controlDarkTemplars()
     if (merging)
     {
         std::vector<Unit> candidates;
-        std::copy_if(darkTemplars.begin(), darkTemplars.end(), std::back_inserter(candidates), isInsideOwnTerritory);
+        std::copy_if(darkTemplars.begin(), darkTemplars.end(), std::back_inserter(candidates),
+                     [](Unit unit) { return isInsideOwnTerritory(unit); });
         mergePair = closestMergePair(candidates);
     }
 
