@@ -170,4 +170,32 @@ void BM_ProtossMainPlanFrame(benchmark::State& state)
     state.counters["bases"] = static_cast<double>(BaseState::instance().controlledBases.size());
 }
 BENCHMARK(BM_ProtossMainPlanFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The same frame with the strategy still in an opening: the build orders with the most steps. A
+// fixed count of frames, since an opening frame takes so little that timing alone would ask for
+// hundreds of thousands of world updates.
+const char* const kBenchOpenings[] = {"PvT_4gategoon", "PvT_dtdrop", "PvP_2gatedtexpo", "PvP_3gatespeedzeal"};
+
+void BM_ProtossOpeningFrame(benchmark::State& state)
+{
+    MidGameWorld game;
+    ProtossStrategy strategy;
+    strategy.opening = kBenchOpenings[state.range(0)];
+    std::vector<double> frames;
+    for (auto _ : state)
+    {
+        MidGameWorld::updateStage();
+        strategy.mode = ProtossStrategy::Opening;
+        const auto start = std::chrono::steady_clock::now();
+        strategy.update();
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(elapsed.count());
+        frames.push_back(elapsed.count() * 1e6);
+    }
+    std::sort(frames.begin(), frames.end());
+    if (!frames.empty())
+        state.counters["p99_us"] = frames[frames.size() * 99 / 100];
+    state.SetLabel(strategy.opening);
+}
+BENCHMARK(BM_ProtossOpeningFrame)->DenseRange(0, 3)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 } // namespace
