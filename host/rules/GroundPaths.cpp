@@ -27,9 +27,10 @@ constexpr int kLargestReach = 40;
 // A goal where the walker cannot stand (inside a building, on a cliff) moves to the nearest cell
 // within this many where it can: enough to step out of the largest building.
 constexpr int kGoalSearchCells = 16;
-// A search gives up after expanding this many cells beyond what a straight way would take, and
-// leads to the nearest point it found: an unreachable goal must not cost a sweep of the map.
-constexpr int kSearchBudget = 40000;
+// A search gives up after expanding as many cells as the map has (1 / share of them), and leads to
+// the nearest point it found.
+constexpr int kSearchShare = 1;
+constexpr int kGreed = 2;
 
 int octile(int dx, int dy)
 {
@@ -278,7 +279,9 @@ GroundPaths::CellPath GroundPaths::search(Clearance& clearance, int start, int g
     };
     const int goalX = goal % cellsWide_;
     const int goalY = goal / cellsWide_;
-    auto estimate = [&](int cell) { return octile(cell % cellsWide_ - goalX, cell / cellsWide_ - goalY); };
+    // Weighted towards the goal: far fewer cells looked at on long ways round cliffs, for ways a
+    // little longer than the shortest (straightening takes out most of the difference).
+    auto estimate = [&](int cell) { return kGreed * octile(cell % cellsWide_ - goalX, cell / cellsWide_ - goalY); };
     // The cell closest to the goal point itself, for the walker that cannot get there.
     auto closeness = [&](int cell) {
         const long dx = (cell % cellsWide_) * kCellPixels + kCellPixels / 2 - to.x;
@@ -295,7 +298,7 @@ GroundPaths::CellPath GroundPaths::search(Clearance& clearance, int start, int g
     open.push({estimate(start), start});
     int closest = start;
     long closestDistance = closeness(start);
-    int budget = kSearchBudget + 8 * estimate(start);
+    int budget = static_cast<int>(walkable_.size()) / kSearchShare;
     while (!open.empty() && --budget > 0) {
         auto [total, cell] = open.top();
         open.pop();

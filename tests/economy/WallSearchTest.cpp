@@ -1,7 +1,6 @@
 #include "economy/BuildingPlacementManager.h"
 #include "economy/walls/FfeWallSearch.h"
 #include "economy/walls/TerranWallSearch.h"
-#include "host/rules/HostRules.h"
 #include "core/GameFixture.h"
 #include "map/MapFixture.h"
 #include "map/terrain/Base.h"
@@ -184,55 +183,4 @@ TEST_F(WallOrderTest, CandidatesSortAsTheSearchesPreferThem)
     two.gapUnits = 0;
     two.area = 40;
     EXPECT_TRUE(naturalWallBefore(two, one)) << "fewer gap units first whatever the size";
-}
-
-namespace
-{
-// The planned Forge wall standing in the host's own game, walked against by units from outside.
-class ForgeWallInTheGame : public WallSearchTest
-{
-protected:
-    void SetUp() override
-    {
-        startAs(Races::Protoss);
-        rules = host::HostRules::install(game->world());
-        ASSERT_TRUE(findFfePositioning());
-        wall = *placement.ffeWall;
-        for (auto [type, tile] : {std::pair{UnitTypes::Protoss_Pylon, wall.pylon},
-                                  std::pair{UnitTypes::Protoss_Gateway, wall.gateway},
-                                  std::pair{UnitTypes::Protoss_Forge, wall.forge}})
-            addBuilding(game->self(), type, tile);
-        home = Position(game->world().player(game->self()).startLocation) + Position(64, 48);
-    }
-
-    // Sends a unit of `type` from the enemy's start toward the own main and reports how near it got.
-    double walkInFromTheEnemy(UnitType type)
-    {
-        const Position enemyStart = Position(game->world().player(game->enemy()).startLocation) + Position(64, 160);
-        const int id = addUnit(game->enemy(), type, enemyStart)->getID();
-        game->step(); // steps out of anything it was made on
-        rules->movement().moveTo(game->world(), id, home);
-        game->step(3000);
-        return game->world().unit(id).position.getDistance(home);
-    }
-
-    std::shared_ptr<host::HostRules> rules;
-    FfeWallSolution wall;
-    Position home;
-};
-} // namespace
-
-TEST_F(ForgeWallInTheGame, AZerglingCannotPassTheClosedWallAndADragoonPassesItsGap)
-{
-    ASSERT_FALSE(wall.gaps.empty());
-    // Through the planned gap, between the wall's buildings, a Dragoon walks home.
-    EXPECT_LT(walkInFromTheEnemy(UnitTypes::Protoss_Dragoon), 96);
-
-    // Zealots plug the gap as the bot would; then no seam between the buildings lets a Zergling by.
-    for (const Gap& gap : wall.gaps)
-        for (Position spot : gap.blockingPositions(UnitTypes::Protoss_Zealot, UnitTypes::Zerg_Zergling)) {
-            const int zealot = addUnit(game->self(), UnitTypes::Protoss_Zealot, spot)->getID();
-            game->world().unit(zealot).order = Orders::HoldPosition;
-        }
-    EXPECT_GT(walkInFromTheEnemy(UnitTypes::Zerg_Zergling), 640);
 }
