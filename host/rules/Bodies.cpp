@@ -7,8 +7,8 @@ namespace host {
 
 namespace {
 
-// The most a standing unit is nudged in one frame when it overlaps another.
-constexpr int kNudgePixels = 2;
+// The most a standing unit is nudged at a time when it overlaps another.
+constexpr int kNudgePixels = 3;
 // Directions for units with nowhere better to go, spread evenly by id.
 constexpr double kGoldenAngle = 2.39996;
 // No unit's box reaches further from its centre than this (an Ultralisk's is the widest walker).
@@ -49,23 +49,24 @@ void Bodies::rebuild(const World& world)
         bucket.clear();
     for (const auto& unit : world.units())
         if (hasBody(unit))
-            buckets_[static_cast<std::size_t>(bucketOf(unit.position))].push_back(unit.id);
+            buckets_[static_cast<std::size_t>(bucketOf(unit.position))].push_back({unit.id, boxOf(unit)});
 }
 
 void Bodies::moved(const UnitState& unit, BWAPI::Position from)
 {
     if (buckets_.empty())
         return;
-    const int before = bucketOf(from);
-    const int after = bucketOf(unit.position);
-    if (before == after)
-        return;
-    auto& old = buckets_[static_cast<std::size_t>(before)];
-    const auto it = std::find(old.begin(), old.end(), unit.id);
+    auto& old = buckets_[static_cast<std::size_t>(bucketOf(from))];
+    const auto it = std::find_if(old.begin(), old.end(), [&](const Filed& filed) { return filed.id == unit.id; });
     if (it == old.end())
         return;
+    const int after = bucketOf(unit.position);
+    if (after == bucketOf(from)) {
+        it->box = boxOf(unit);
+        return;
+    }
     old.erase(it);
-    buckets_[static_cast<std::size_t>(after)].push_back(unit.id);
+    buckets_[static_cast<std::size_t>(after)].push_back({unit.id, boxOf(unit)});
 }
 
 int Bodies::stepBlocker(const World& world, const UnitState& unit, BWAPI::Position at) const
@@ -89,11 +90,9 @@ void Bodies::forOverlapping(const World& world, int self, const Box& box, Visit 
     const int bottom = std::min(rows_ - 1, (box.bottom + kLargestHalfBody) / kBucketPixels);
     for (int row = top; row <= bottom; ++row)
         for (int column = left; column <= right; ++column)
-            for (int other : buckets_[static_cast<std::size_t>(row * columns_ + column)]) {
-                const auto& body = world.unit(other);
-                if (other != self && hasBody(body) && overlaps(box, boxOf(body)))
-                    visit(body);
-            }
+            for (const auto& filed : buckets_[static_cast<std::size_t>(row * columns_ + column)])
+                if (filed.id != self && overlaps(box, filed.box) && hasBody(world.unit(filed.id)))
+                    visit(world.unit(filed.id));
 }
 
 int Bodies::blocker(const World& world, const UnitState& unit, BWAPI::Position at,

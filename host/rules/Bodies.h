@@ -49,9 +49,16 @@ private:
     bool stepApart(World& world, UnitState& unit, const std::function<bool(const UnitState&, BWAPI::Position)>& isOpen,
                    const std::function<bool(int)>& isMoving);
 
+    // A body as filed: its box kept beside it, so neighbour checks need not look the unit up.
+    struct Filed
+    {
+        int id = kNoUnit;
+        Box box;
+    };
+
     int columns_ = 0;
     int rows_ = 0;
-    std::vector<std::vector<int>> buckets_;
+    std::vector<std::vector<Filed>> buckets_;
 };
 
 }

@@ -195,6 +195,7 @@ void Movement::trackBuildings(const World& world)
         const auto rect = blocksGround(unit) ? std::optional(rectOf(unit)) : std::nullopt;
         if (rect == blocked)
             continue;
+        obstaclesChanged_ = true;
         if (blocked)
             paths_.removeObstacle(*blocked);
         if (rect)
@@ -224,7 +225,10 @@ void Movement::step(World& world)
         advance(world, unit, m);
     }
     clearBuildings(world);
-    bodies_.separate(
+    obstaclesChanged_ = false;
+    // Every other frame is enough for a clump to spread, at half the cost.
+    if (world.frame() % 2 == 0)
+        bodies_.separate(
         world, [this](const UnitState& unit, BWAPI::Position at) { return fitsGround(unit, at); },
         [this](int id) { return isMoving(id); });
 }
@@ -234,9 +238,16 @@ void Movement::clearBuildings(World& world)
     for (std::size_t id = 0; id < world.units().size(); ++id) {
         auto& unit = world.unit(static_cast<int>(id));
         if (!isOnMap(unit) || isFlying(unit) || unit.type.isBuilding() || !unit.type.canMove() ||
-            unit.burrowed || isMoving(unit.id) || fitsGround(unit, unit.position))
+            unit.burrowed || isMoving(unit.id))
             continue;
         auto& m = motion(unit.id);
+        // Standing where it stood clear last frame, with no building risen since: still clear.
+        if (!obstaclesChanged_ && m.clearAt == unit.position)
+            continue;
+        if (fitsGround(unit, unit.position)) {
+            m.clearAt = unit.position;
+            continue;
+        }
         if (m.strandedAt == unit.position)
             continue; // looked before and found no room: it waits where it is
         const auto out = paths_.nearestFit({unit.position.x, unit.position.y}, bodyOf(unit.type), kClearBuildingReach);

@@ -50,6 +50,7 @@ private:
         double heldY = 0;
         int waitedFrames = 0;  // held up by bodies
         BWAPI::Position strandedAt = BWAPI::Positions::None; // inside a building with no room near
+        BWAPI::Position clearAt = BWAPI::Positions::None;    // where it last stood clear of buildings
     };
 
     Motion& motion(int id);
@@ -73,6 +74,7 @@ private:
     Bodies bodies_;
     std::vector<Motion> motions_;
     std::vector<std::optional<GroundPaths::Rect>> blocking_; // by unit id: the box this building blocks
+    bool obstaclesChanged_ = false; // a building rose, fell, lifted or landed since units were last checked
 };
 
 }
