@@ -2,6 +2,7 @@
 
 #include <array>
 #include <climits>
+#include <cmath>
 
 namespace BWAPI {
 
@@ -13,7 +14,7 @@ struct PaletteEntry {
     int blue;
 };
 
-// The palette entries the interface names; other indices read as grey of their own index.
+// The palette entries the interface names.
 constexpr std::array<PaletteEntry, 12> kNamedEntries{{
     {111, 244, 4, 4},
     {165, 12, 72, 204},
@@ -29,6 +30,23 @@ constexpr std::array<PaletteEntry, 12> kNamedEntries{{
     {74, 120, 120, 120},
 }};
 
+// Indices the interface does not name get colours of their own, spread round the colour wheel
+// by the golden angle in three brightnesses, so that two nearby indices never look alike.
+PaletteEntry generatedEntry(int id)
+{
+    const double hue = std::fmod(id * 137.508, 360.0) / 60.0;
+    const double value = 0.95 - 0.2 * (id % 3);
+    const double saturation = 0.75;
+    const double chroma = value * saturation;
+    const double second = chroma * (1 - std::fabs(std::fmod(hue, 2.0) - 1));
+    const double rgb[6][3] = {{chroma, second, 0}, {second, chroma, 0}, {0, chroma, second},
+                              {0, second, chroma}, {second, 0, chroma}, {chroma, 0, second}};
+    const double* sector = rgb[static_cast<int>(hue) % 6];
+    const double base = value - chroma;
+    const auto channel = [&](double c) { return static_cast<int>(std::lround((c + base) * 255)); };
+    return {id, channel(sector[0]), channel(sector[1]), channel(sector[2])};
+}
+
 PaletteEntry entryOf(int id)
 {
     for (const auto& entry : kNamedEntries) {
@@ -36,8 +54,7 @@ PaletteEntry entryOf(int id)
             return entry;
         }
     }
-    const int level = id < 0 ? 0 : (id > 255 ? 255 : id);
-    return {id, level, level, level};
+    return generatedEntry(id < 0 ? 0 : (id > 255 ? 255 : id));
 }
 } // namespace
 

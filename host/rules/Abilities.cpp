@@ -385,7 +385,9 @@ void Abilities::boardPending(World& world)
     for (auto [carrier, passenger] : boarding_) {
         auto& bus = world.unit(carrier);
         auto& rider = world.unit(passenger);
-        if (!bus.exists || !rider.exists || rider.order != Orders::EnterTransport || rider.orderTarget != carrier)
+        const bool entering = rider.order == Orders::EnterTransport && rider.orderTarget == carrier;
+        const bool pickedUp = bus.order == Orders::PickupTransport && bus.orderTarget == passenger;
+        if (!bus.exists || !rider.exists || !(entering || pickedUp))
             continue;
         if (boxDistance(bus, rider) > kBoardReach) {
             if (!movement_.isMoving(passenger))
@@ -402,6 +404,10 @@ void Abilities::boardPending(World& world)
         rider.transport = carrier;
         rider.order = bus.type == UnitTypes::Terran_Bunker ? Orders::BunkerGuard : Orders::Nothing;
         rider.orderTarget = kNoUnit;
+        if (pickedUp) {
+            bus.order = Orders::PlayerGuard;
+            bus.orderTarget = kNoUnit;
+        }
     }
     boarding_ = std::move(waiting);
 }

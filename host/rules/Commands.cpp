@@ -172,7 +172,10 @@ bool Commands::apply(World& world, const Command& command)
     case Type::Move:
     case Type::Right_Click_Position: return move(world, self, position, Orders::Move);
     case Type::Follow:
-        return world.validUnit(target) && move(world, self, world.unit(target).position, Orders::Follow);
+        if (!world.validUnit(target) || !move(world, self, world.unit(target).position, Orders::Follow))
+            return false;
+        self.orderTarget = target;  // the game reports the followed unit as the order's target
+        return true;
     case Type::Hold_Position: return stop(world, self, Orders::HoldPosition);
     case Type::Stop: return stop(world, self, self.type.isBuilding() ? Orders::Nothing : Orders::PlayerGuard);
     case Type::Halt_Construction: return stop(world, self, Orders::PlayerGuard);
@@ -189,8 +192,14 @@ bool Commands::apply(World& world, const Command& command)
     case Type::Land:
         return rules_.abilities.lift(world, id, false, BWAPI::TilePosition(position.x, position.y));
     case Type::Load:
-        if (self.type.spaceProvided() > 0)
-            return rules_.abilities.load(world, id, target);
+        if (self.type.spaceProvided() > 0) {
+            if (!rules_.abilities.load(world, id, target))
+                return false;
+            // The transport carries out the pickup whatever the passenger does meanwhile.
+            self.order = Orders::PickupTransport;
+            self.orderTarget = target;
+            return true;
+        }
         return rules_.abilities.load(world, target, id);
     case Type::Unload: return rules_.abilities.unload(world, id, target);
     case Type::Unload_All: return rules_.abilities.unloadAll(world, id);

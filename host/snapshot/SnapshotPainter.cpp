@@ -1,4 +1,5 @@
 #include "host/snapshot/SnapshotPainter.h"
+#include "host/snapshot/TextColours.h"
 
 #include <cairo.h>
 
@@ -11,6 +12,8 @@ namespace {
 
 constexpr int kTilePixels = 32;
 constexpr int kWalkPixels = 8;
+// Text is drawn at picture size, whatever the scale, so that it stays legible.
+constexpr double kFontPixels = 12;
 
 // Low ground dark, high ground light, so ramps and cliffs read at a glance.
 Rgb groundColour(int height)
@@ -80,6 +83,42 @@ void SnapshotPainter::paintUnit(int left, int top, int right, int bottom, Rgb co
 
 void SnapshotPainter::paintShape(const DrawnShape& shape)
 {
+    // Screen shapes are in screen pixels from the picture's corner, unscaled like the game's screen.
+    cairo_save(cairo_);
+    if (shape.onScreen) {
+        cairo_identity_matrix(cairo_);
+        cairo_set_line_width(cairo_, 1.0);
+    }
+    if (shape.kind == DrawnShape::Kind::Text)
+        paintText(shape);
+    else
+        paintFigure(shape);
+    cairo_restore(cairo_);
+}
+
+void SnapshotPainter::paintText(const DrawnShape& shape)
+{
+    double x = shape.x1, y = shape.y1;
+    cairo_user_to_device(cairo_, &x, &y);
+    cairo_identity_matrix(cairo_);
+    cairo_select_font_face(cairo_, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cairo_, kFontPixels);
+    y += kFontPixels;
+    for (const TextRun& run : colouredRuns(shape.text)) {
+        // A dark shadow keeps light text readable on light ground.
+        setColour({0, 0, 0});
+        cairo_move_to(cairo_, x + 1, y + 1);
+        cairo_show_text(cairo_, run.text.c_str());
+        setColour(run.colour);
+        cairo_move_to(cairo_, x, y);
+        cairo_show_text(cairo_, run.text.c_str());
+        cairo_get_current_point(cairo_, &x, &y);
+    }
+    cairo_new_path(cairo_);
+}
+
+void SnapshotPainter::paintFigure(const DrawnShape& shape)
+{
     setColour(shape.colour);
     switch (shape.kind) {
     case DrawnShape::Kind::Box:
@@ -112,11 +151,6 @@ void SnapshotPainter::paintShape(const DrawnShape& shape)
         cairo_fill(cairo_);
         return;
     case DrawnShape::Kind::Text:
-        cairo_select_font_face(cairo_, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(cairo_, 10);
-        cairo_move_to(cairo_, shape.x1, shape.y1 + 10);
-        cairo_show_text(cairo_, shape.text.c_str());
-        cairo_new_path(cairo_);
         return;
     }
     if (shape.solid && shape.kind != DrawnShape::Kind::Line)

@@ -37,6 +37,8 @@ public:
 
 private:
     void setColour(Rgb colour, double alpha = 1.0);
+    void paintText(const DrawnShape& shape);
+    void paintFigure(const DrawnShape& shape);
 
     int tileWidth_;
     int tileHeight_;

@@ -230,6 +230,9 @@ private:
 // Pixels from a record to the nearest reserved proxy Pylon or Barracks spot; INT_MAX when none.
 int distanceToReservedBuildSpots(const UnitInfo& info);
 
+// In our planned territory's areas, or within 320 px of a chokepoint on its border.
+bool isInsideOwnTerritory(BWAPI::Unit unit);
+
 // Is the point within twice the radius (approximate distance) of some listed position?
 bool isNearAny(const std::vector<BWAPI::Position>& positions, int radius, BWAPI::Position point);
 
@@ -241,3 +244,9 @@ BWAPI::Position weightedEnemyBasePosition();
 bool hasEnergyForBaseSweep(BWAPI::Unit comsat);
 // The point 128 px from the start along the ground path to the goal; the start when there is no path.
 BWAPI::Position pointAlongGroundPath(BWAPI::Position start, BWAPI::Position goal);
+
+// Corsairs and Valkyries: each unit's group is every unit reached through links of at most 32 px.
+std::map<BWAPI::Unit, int, UnitIdLess> chainedGroupSizes(const std::vector<BWAPI::Unit>& units);
+// The air target the unit kills fastest among those in reach, else the nearest one reachable
+// from threat-free cells; null when none.
+BWAPI::Unit chooseAirTarget(BWAPI::Unit unit, const std::vector<BWAPI::Unit>& enemies);

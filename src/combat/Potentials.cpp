@@ -65,12 +65,16 @@ Potential siegeRangePotential(Unit target, int innerLimit, int outerLimit)
     };
 }
 
-Potential tankCombatPotential(Unit target, const std::vector<Unit>& enemies, const std::vector<Unit>& friends)
+Potential combatPotential(Unit target, const std::vector<Unit>& enemies, const std::vector<Unit>& friends,
+                          bool repelGroup)
 {
-    return [target, &enemies, &friends](UnitPotential& potential) {
+    return [target, &enemies, &friends, repelGroup](UnitPotential& potential) {
         potential.kite(enemies);
+        if (repelGroup)
+            potential.repelFromThreats(100.0, MicroManager::instance().attackGroupEnemies, 0);
+        const bool ground = !isAirUnit(potential.unit);
         const TilePosition tile(potential.position.x / 32, potential.position.y / 32);
-        if (tile.isValid())
+        if (ground && tile.isValid())
         {
             // Spread out where enemy splash reaches.
             const int splash = ThreatGrid::instance().splashThreat.at(tile.x, tile.y);
@@ -80,7 +84,7 @@ Potential tankCombatPotential(Unit target, const std::vector<Unit>& enemies, con
         potential.avoidStorms();
         const bool untouched = potential.value == 0.0;
         potential.avoidBuildings();
-        if (!isAirUnit(potential.unit))
+        if (ground)
         {
             const int altitude = altitudeAt(potential.position) - 32;
             if (altitude < 0)
@@ -89,6 +93,11 @@ Potential tankCombatPotential(Unit target, const std::vector<Unit>& enemies, con
         if (untouched)
             potential.addDistanceTo(-0.1, target);
     };
+}
+
+Potential tankCombatPotential(Unit target, const std::vector<Unit>& enemies, const std::vector<Unit>& friends)
+{
+    return combatPotential(target, enemies, friends, false);
 }
 
 Potential threatFleePotential(const std::vector<Unit>& enemies)

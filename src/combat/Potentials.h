@@ -19,6 +19,10 @@ Potential weightedRepelPotential(std::map<BWAPI::Unit, int, UnitIdLess> weights)
 // Keeps the unit within `limit` of the target, away from threats, drawn to the target when safe.
 Potential stayInRangePotential(BWAPI::Unit target, int limit);
 Potential siegeRangePotential(BWAPI::Unit target, int innerLimit, int outerLimit);
+// Kites the unit against the enemies around it, spreading out where splash reaches and keeping
+// off low ground; with repelGroup also out of the attack group's enemies' reach.
+Potential combatPotential(BWAPI::Unit target, const std::vector<BWAPI::Unit>& enemies,
+                          const std::vector<BWAPI::Unit>& friends, bool repelGroup);
 Potential tankCombatPotential(BWAPI::Unit target, const std::vector<BWAPI::Unit>& enemies,
                               const std::vector<BWAPI::Unit>& friends);
 Potential threatFleePotential(const std::vector<BWAPI::Unit>& enemies);

@@ -1,18 +1,293 @@
+#include "combat/SafeMoves.h"
+
 #include "combat/MicroManager.h"
+#include "combat/Potentials.h"
+#include "combat/UnitKinds.h"
+#include "core/Util.h"
+#include "map/JumpPointSearch.h"
+#include "map/ThreatGrid.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <utility>
+#include <vector>
 
 using namespace BWAPI;
 
-bool MicroManager::moveSafely(Unit, Position)
+namespace
 {
-    return false;
+using ComponentGrid = ThreatGrid::ThreatComponentGrid;
+
+constexpr std::pair<int, int> kNeighbourOffsets[] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1},
+                                                     {1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+constexpr int kSafeSearchRadius = 20;  // cells around the target
+constexpr int kUsefulGain = 64;        // a safe point must bring the unit this much nearer
+constexpr int kGroundLookAhead = 96;
+
+const ComponentGrid& gridFor(Unit unit)
+{
+    return ThreatGrid::instance().componentGridFor(unit->getType());
 }
 
-bool MicroManager::moveSafelyOrDirectly(Unit, Position)
+int componentOf(const ComponentGrid& grid, Position position)
 {
-    return false;
+    const ThreatGrid::Cell cell = grid.cellAt(position);
+    return grid.componentAt(cell.cx, cell.cy);
 }
 
-bool MicroManager::moveAlongSafePath(Unit, Position)
+Position homeDepotCentre()
 {
-    return false;
+    const UnitType depot = Broodwar->self()->getRace().getResourceDepot();
+    const TilePosition start = Broodwar->self()->getStartLocation();
+    return Position(start.x * 32 + depot.tileWidth() * 16, start.y * 32 + depot.tileHeight() * 16);
+}
+
+// Worth a detour through safe cells only when it ends well nearer the target.
+bool bringsNearer(Unit unit, Position safePoint, Position target)
+{
+    return isPositionInsideMap(safePoint) &&
+           unit->getPosition().getApproxDistance(target) > safePoint.getApproxDistance(target) + kUsefulGain;
+}
+
+// The corners of a path: its first cell, its last, and every cell where the step changes.
+std::vector<PathCell> waypointsOf(const std::vector<PathCell>& path, PathCell start)
+{
+    std::vector<PathCell> waypoints;
+    for (size_t i = 0; i < path.size(); ++i)
+    {
+        const PathCell previous = i == 0 ? start : path[i - 1];
+        const bool last = i + 1 == path.size();
+        const bool turns = !last && (path[i].x - previous.x != path[i + 1].x - path[i].x ||
+                                     path[i].y - previous.y != path[i + 1].y - path[i].y);
+        if (i == 0 || last || turns)
+            waypoints.push_back(path[i]);
+    }
+    return waypoints;
+}
+
+int lookAhead(Unit unit)
+{
+    if (!isAirUnit(unit))
+        return kGroundLookAhead;
+    return int(Broodwar->getRemainingLatencyFrames() * topSpeed(Broodwar->self(), unit->getType()));
+}
+
+// A flyer sent to a point nearer than its halting distance would not get under way.
+Position beyondHaltingDistance(Unit unit, Position point)
+{
+    const int halt = unit->getType().haltDistance();
+    const Position here = unit->getPosition();
+    if (point == here || here.getApproxDistance(point) * 256 >= halt)
+        return point;
+    const Position farther = pointTowards(int(halt * 1.02 / 256), here, point);
+    return isPositionInsideMap(farther) ? farther : point;
+}
+
+// One straight walk along the major axis, testing the cell on the side the line leans towards.
+template <class CellAt>
+bool isLineInComponent(const ThreatComponentCellTest& test, int major0, int minor0, int major1, int minor1,
+                       CellAt cellAt)
+{
+    if (major0 > major1)
+    {
+        std::swap(major0, major1);
+        std::swap(minor0, minor1);
+    }
+    const double slope = std::abs(double(minor1 - minor0) / double(major1 - major0));
+    const int minorStep = minor1 > minor0 ? 1 : -1;
+    double error = 0.0;
+    int minor = minor0;
+    for (int major = major0; major <= major1; ++major)
+    {
+        const auto passes = [&](int side) {
+            const auto [x, y] = cellAt(major, side);
+            return test(x, y);
+        };
+        if (!passes(minor))
+            return false;
+        if (error < -0.00001 && !passes(minor - minorStep))
+            return false;
+        if (error > 0.00001 && !passes(minor + minorStep))
+            return false;
+        error += slope;
+        if (error >= 0.5)
+        {
+            error -= 1.0;
+            minor += minorStep;
+        }
+    }
+    return true;
+}
+} // namespace
+
+Position nearestSafePosition(Unit unit, Position target)
+{
+    const ComponentGrid& grid = gridFor(unit);
+    const ThreatGrid::Cell own = grid.cellAt(unit->getPosition());
+    std::set<int> allowed;
+    if (const int component = grid.componentAt(own.cx, own.cy); component != 0)
+        allowed.insert(component);
+    else
+    {
+        for (const auto& [dx, dy] : kNeighbourOffsets)
+        {
+            if (const int neighbour = grid.componentAt(own.cx + dx, own.cy + dy); neighbour != 0)
+                allowed.insert(neighbour);
+        }
+    }
+    if (allowed.empty())
+        return Positions::None;
+
+    const Position home = homeDepotCentre();
+    const ThreatGrid::Cell centre = grid.cellAt(target);
+    Position best = Positions::None;
+    int bestToTarget = INT_MAX;
+    int bestToHome = INT_MAX;
+    for (int dy = -kSafeSearchRadius; dy <= kSafeSearchRadius; ++dy)
+    {
+        for (int dx = -kSafeSearchRadius; dx <= kSafeSearchRadius; ++dx)
+        {
+            if (!allowed.contains(grid.componentAt(centre.cx + dx, centre.cy + dy)))
+                continue;
+            const Position point = grid.cellCenter(centre.cx + dx, centre.cy + dy);
+            const int toTarget = point.getApproxDistance(target);
+            const int toHome = point.getApproxDistance(home);
+            if (toTarget < bestToTarget || (toTarget == bestToTarget && toHome < bestToHome))
+            {
+                best = point;
+                bestToTarget = toTarget;
+                bestToHome = toHome;
+            }
+        }
+    }
+    return best;
+}
+
+bool isStraightLineInComponent(const ThreatComponentCellTest& test, int x0, int y0, int x1, int y1)
+{
+    if (x0 == x1 || y0 == y1)
+    {
+        for (int y = std::min(y0, y1); y <= std::max(y0, y1); ++y)
+        {
+            for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x)
+            {
+                if (!test(x, y))
+                    return false;
+            }
+        }
+        return true;
+    }
+    if (std::abs(x1 - x0) >= std::abs(y1 - y0))
+        return isLineInComponent(test, x0, y0, x1, y1, [](int x, int y) { return std::pair{x, y}; });
+    return isLineInComponent(test, y0, x0, y1, x1, [](int y, int x) { return std::pair{x, y}; });
+}
+
+bool MicroManager::moveSafely(Unit unit, Position target)
+{
+    const ComponentGrid& grid = gridFor(unit);
+    if (componentOf(grid, unit->getPosition()) == 0 && moveByPotential(unit, fleePotential()))
+        return true;
+    if (componentOf(grid, target) != 0)
+        return moveAlongSafePath(unit, target);
+    const Position safePoint = nearestSafePosition(unit, target);
+    if (bringsNearer(unit, safePoint, target))
+        return moveAlongSafePath(unit, safePoint);
+    return moveByPotential(unit, approachPotential(target));
+}
+
+bool MicroManager::moveSafelyOrDirectly(Unit unit, Position target)
+{
+    const ComponentGrid& grid = gridFor(unit);
+    if (componentOf(grid, target) != 0)
+    {
+        if (componentOf(grid, unit->getPosition()) == 0 && moveByPotential(unit, fleePotential()))
+            return true;
+        return moveAlongSafePath(unit, target);
+    }
+    const Position safePoint = nearestSafePosition(unit, target);
+    if (bringsNearer(unit, safePoint, target))
+    {
+        if (moveByPotential(unit, fleePotential()))
+            return true;
+        return moveAlongSafePath(unit, safePoint);
+    }
+    if (unit->getPosition() == target)
+        return false;
+    issueMove(unit, target);
+    return true;
+}
+
+bool MicroManager::moveAlongSafePath(Unit unit, Position target)
+{
+    const ComponentGrid& grid = gridFor(unit);
+    ThreatGrid::Cell from = grid.cellAt(unit->getPosition());
+    const ThreatGrid::Cell to = grid.cellAt(target);
+    if ((from.cx == to.cx && from.cy == to.cy) || unit->getDistance(target) <= 32)
+    {
+        if (unit->getPosition() == target)
+            return false;
+        issueMove(unit, target);
+        return true;
+    }
+
+    const int targetComponent = grid.componentAt(to.cx, to.cy);
+    if (targetComponent == 0)
+    {
+        moveAlongPath(unit, target);
+        return true;
+    }
+    int unitComponent = grid.componentAt(from.cx, from.cy);
+    if (unitComponent == 0)
+    {
+        // Under threat: step off through the neighbour of the target's region nearest the target.
+        int bestDistance = INT_MAX;
+        ThreatGrid::Cell best = from;
+        for (const auto& [dx, dy] : kNeighbourOffsets)
+        {
+            if (grid.componentAt(from.cx + dx, from.cy + dy) != targetComponent)
+                continue;
+            const int distance = grid.cellCenter(from.cx + dx, from.cy + dy).getApproxDistance(target);
+            if (distance < bestDistance)
+            {
+                bestDistance = distance;
+                best = {from.cx + dx, from.cy + dy};
+            }
+        }
+        if (bestDistance != INT_MAX)
+        {
+            from = best;
+            unitComponent = targetComponent;
+        }
+    }
+    if (unitComponent != targetComponent)
+    {
+        moveAlongPath(unit, target);
+        return true;
+    }
+
+    const ThreatComponentCellTest test(grid, targetComponent);
+    if (isAirUnit(unit) && isStraightLineInComponent(test, from.cx, from.cy, to.cx, to.cy))
+    {
+        issueMove(unit, Position(to.cx * 32, to.cy * 32));
+        return true;
+    }
+    std::vector<PathCell> path;
+    JumpPointSearch<ThreatComponentCellTest> search(test);
+    if (!search.findPath(path, from.cx, from.cy, to.cx, to.cy))
+        return false;
+
+    const int reach = lookAhead(unit);
+    Position movePoint = target;
+    for (const PathCell waypoint : waypointsOf(path, {from.cx, from.cy}))
+    {
+        movePoint = grid.cellCenter(waypoint.x, waypoint.y);
+        if (unit->getPosition().getApproxDistance(movePoint) > reach)
+            break;
+    }
+    if (isAirUnit(unit))
+        movePoint = beyondHaltingDistance(unit, movePoint);
+    issueMove(unit, movePoint);
+    return true;
 }

@@ -1,43 +1,460 @@
 #include "combat/MicroManager.h"
 
+#include "combat/TacticsManager.h"
+#include "combat/TargetScoring.h"
+#include "combat/UnitCluster.h"
+#include "combat/UnitKinds.h"
+#include "core/InformationManager.h"
+#include "core/Util.h"
+#include "economy/BuildingManager.h"
+#include "economy/BuildingPlacementManager.h"
+#include "map/BaseState.h"
+#include "map/ConnectivityGrid.h"
+#include "map/terrain/ChokePoint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
 using namespace BWAPI;
 
-TargetDecision MicroManager::chooseTarget(Unit)
+namespace
 {
-    return {};
+auto& informationManager = InformationManager::instance();
+auto& tacticsManager = TacticsManager::instance();
+auto& connectivityGrid = ConnectivityGrid::instance();
+
+constexpr int kPressedAttackReach = 320;   // enemies farther from a pressed attack position are ignored
+constexpr int kMineChaseReach = 320;       // a Spider Mine chasing something this close is fought
+constexpr int kBorderCannonReach = 320;    // a Photon Cannon this close to our border is fought
+constexpr int kTerritoryChokeReach = 320;  // standing this close to a border chokepoint counts as inside
+constexpr int kArrivalGap = 32;            // a reserve unit this close to the group position has arrived
+
+const UnitInfo* recordOf(Unit unit)
+{
+    const auto found = informationManager.allUnits.find(unit);
+    return found == informationManager.allUnits.end() ? nullptr : &found->second;
 }
 
-EngagementDecision MicroManager::engageableTargets(Unit)
+// The first element with the smallest key; null for an empty list.
+template <class Key>
+Unit firstSmallest(const std::vector<Unit>& units, Key key)
 {
-    return {};
+    Unit best = nullptr;
+    decltype(key(units.front())) bestKey{};
+    for (const Unit unit : units)
+    {
+        auto current = key(unit);
+        if (!best || current < bestKey)
+        {
+            best = unit;
+            bestKey = current;
+        }
+    }
+    return best;
 }
 
-std::pair<bool, bool> MicroManager::movementFlags(Unit)
+bool isHarassedByWorkerHunt(UnitType type)
 {
-    return {true, true};
+    return type == UnitTypes::Protoss_Zealot || type == UnitTypes::Protoss_Dark_Templar ||
+           type == UnitTypes::Zerg_Zergling || type == UnitTypes::Zerg_Ultralisk || type == UnitTypes::Terran_Wraith ||
+           type == UnitTypes::Terran_Vulture || type == UnitTypes::Terran_Marine;
 }
 
-bool MicroManager::isEngageable(Unit, Unit)
+int completedSporeColonies()
 {
-    return false;
+    const auto& requests = BuildingManager::instance().buildingRequests;
+    const auto found = requests.find(UnitTypes::Zerg_Spore_Colony);
+    return found == requests.end() ? 0 : found->second.completed;
 }
 
-Unit MicroManager::chooseBestTarget(Unit, const std::vector<Unit>&)
+bool isGathering(Unit unit)
 {
+    return unit->isGatheringMinerals() || unit->isGatheringGas();
+}
+
+// A hopeless chase: a scout we will not have in range, far away, as fast as us or out of our reach.
+bool isHopelessChase(const MicroManager& micro, Unit unit, Unit enemy)
+{
+    if (!micro.workerScouts.contains(enemy) || willBeInWeaponRange(unit, enemy))
+        return false;
+    const UnitType type = unit->getType();
+    if (unit->getDistance(enemy) > type.sightRange())
+        return true;
+    if (unit->getPlayer()->topSpeed(type) <= 1.1 * enemy->getPlayer()->topSpeed(enemy->getType()))
+        return true;
+    return !unit->isFlying() && enemy->isFlying();
+}
+
+Unit chooseReserveTarget(MicroManager& micro, Unit unit);
+std::vector<Unit> fightableTargets(MicroManager& micro, Unit unit, const std::vector<Unit>& candidates, int component);
+bool enoughScourgesOnTheWay(MicroManager& micro, Unit scourge, Unit enemy);
+Unit cheapestTarget(MicroManager& micro, Unit unit, const std::vector<Unit>& fightable);
+Unit weakestBlockingBuilding(Unit unit, Unit target, const std::vector<Unit>& fightable, int component);
+Unit workerInsteadOfHarmlessBuilding(Unit unit, Unit target, const std::vector<Unit>& fightable);
+} // namespace
+
+bool isInsideOwnTerritory(Unit unit)
+{
+    const auto& baseState = BaseState::instance();
+    if (const Terrain::Area* area = areaAt(unit->getPosition()); area && baseState.controlledAreas.contains(area))
+        return true;
+    return std::any_of(baseState.border.chokePoints.begin(), baseState.border.chokePoints.end(),
+                       [unit](const Terrain::ChokePoint* chokepoint) {
+                           return unit->getDistance(chokepointCenter(chokepoint)) <= kTerritoryChokeReach;
+                       });
+}
+
+TargetDecision MicroManager::chooseTarget(Unit unit)
+{
+    TargetDecision decision;
+    unitRecords[unit].unit = unit;
+    if (attackGroupUnits.contains(unit))
+        return decision;
+    if (attackGroupReserve.contains(unit))
+    {
+        decision.target = chooseReserveTarget(*this, unit);
+        return decision;
+    }
+    EngagementDecision engagement = engageableTargets(unit);
+    decision.mayFallBack = engagement.mayFallBack;
+    decision.mayAdvance = engagement.mayAdvance;
+    decision.target = unit->getType() == UnitTypes::Protoss_Reaver ? chooseReaverTarget(unit, engagement.candidates)
+                                                                    : chooseBestTarget(unit, engagement.candidates);
+    return decision;
+}
+
+// A reserve unit fights only what the guarded defences cannot cover; with nothing left near the
+// group position it has arrived and leaves the reserve.
+namespace
+{
+Unit chooseReserveTarget(MicroManager& micro, Unit unit)
+{
+    std::vector<Unit> candidates;
+    for (const Unit enemy : micro.attackableEnemyUnits)
+    {
+        const bool covered = std::any_of(micro.attackGroupEnemies.begin(), micro.attackGroupEnemies.end(), [enemy](Unit guard) {
+            const UnitInfo* info = recordOf(guard);
+            return info && isTypeInWeaponRange(info->player, 32, info->type, info->position, enemy->getType(),
+                                               enemy->getPosition());
+        });
+        if (!covered)
+            candidates.push_back(enemy);
+    }
+    if (!candidates.empty())
+        return micro.chooseBestTarget(unit, candidates);
+    if (edgeDistance(UnitTypes::Protoss_Nexus, micro.attackGroupPosition, unit->getType(), unit->getPosition()) < kArrivalGap)
+        micro.attackGroupReserve.erase(unit);
     return nullptr;
 }
+} // namespace
 
-Unit MicroManager::chooseReaverTarget(Unit, const std::vector<Unit>&)
+EngagementDecision MicroManager::engageableTargets(Unit unit)
 {
-    return nullptr;
+    EngagementDecision decision;
+    for (const Unit enemy : attackableEnemyUnits)
+    {
+        if (isEngageable(unit, enemy))
+            decision.candidates.push_back(enemy);
+    }
+    const MicroUnitRecord& record = unitRecords[unit];
+    if (record.forceAttack)
+        return decision;
+
+    const bool melee = isMeleeKind(unit->getType());
+    const bool reaver = unit->getType() == UnitTypes::Protoss_Reaver;
+    UnitSet excluded;
+    bool retreat = false;
+    for (const UnitCluster& cluster : tacticsManager.clusters)
+    {
+        if (cluster.isWinnableFor(unit))
+            continue;
+        if (cluster.isInOuterBand(unit))
+        {
+            // Hold at the edge of its reach, shooting only what comes into ours.
+            decision.mayFallBack = decision.mayAdvance = false;
+            if (noMemberThreatensBase(cluster))
+            {
+                for (const UnitInfo* member : cluster.units)
+                {
+                    if (melee || !member->unit || !willBeInWeaponRange(unit, member->unit))
+                        excluded.insert(member->unit);
+                }
+            }
+        }
+        else if (cluster.isNear(unit))
+        {
+            decision.mayAdvance = false;
+            decision.mayFallBack = true;
+            retreat = true;
+            break;
+        }
+        else if (noMemberThreatensBase(cluster))
+        {
+            for (const UnitInfo* member : cluster.units)
+                excluded.insert(member->unit);
+        }
+    }
+
+    const Position attackPosition = record.attackPosition;
+    std::erase_if(decision.candidates, [&](Unit enemy) {
+        if (enemiesNearMain.contains(enemy) || (reaver && willBeInWeaponRange(unit, enemy)))
+            return false;
+        if (retreat)
+            return true;
+        return excluded.contains(enemy) && !(attackPosition.isValid() && attackPosition == enemy->getPosition());
+    });
+    return decision;
 }
 
-MicroManager::UnitMap<AttackSpot> MicroManager::attackSpots(Unit, const std::vector<Unit>&)
+std::pair<bool, bool> MicroManager::movementFlags(Unit unit)
 {
-    return {};
+    if (unitRecords[unit].forceAttack)
+        return {true, true};
+    bool mayFallBack = true;
+    bool mayAdvance = true;
+    for (const UnitCluster& cluster : tacticsManager.clusters)
+    {
+        if (cluster.isWinnableFor(unit))
+        {
+            const auto gap = cluster.gapByUnit.find(unit);
+            if (gap != cluster.gapByUnit.end() && gap->second == 0)
+                return {true, false};
+        }
+        else if (cluster.isInOuterBand(unit))
+            mayFallBack = mayAdvance = false;
+        else if (cluster.isNear(unit))
+            return {true, false};
+    }
+    return {mayFallBack, mayAdvance};
 }
 
-Unit MicroManager::preferRepairer(Unit, Unit target)
+bool MicroManager::isEngageable(Unit unit, Unit enemy)
 {
-    return target;
+    const MicroUnitRecord& record = unitRecords[unit];
+    const Position attackPosition = record.attackPosition;
+    const bool noChase = isHopelessChase(*this, unit, enemy);
+
+    if (attackPosition.isValid() && record.pressAttack && enemy->getDistance(attackPosition) > kPressedAttackReach)
+        return connectivityGrid.bordersTwoComponents(enemy) && isInWeaponRange(unit, enemy, 0);
+    // Hydralisks leave Corsairs to the Spore Colonies unless they can shoot at once.
+    if (attackPosition.isValid() && unit->getType() == UnitTypes::Zerg_Hydralisk &&
+        enemy->getType() == UnitTypes::Protoss_Corsair &&
+        completedSporeColonies() > 0 &&
+        !willBeInWeaponRange(unit, enemy))
+        return false;
+    if (attackPosition.isValid() || attackPosition == Positions::Unknown)
+        return !noChase;
+    if (BuildingPlacementManager::instance().reservedPylonTile.isValid() && noChase)
+        return false;
+
+    if (unit->getType() == UnitTypes::Protoss_Reaver && willBeInWeaponRange(unit, enemy))
+        return true;
+    if (enemy->getType() == UnitTypes::Terran_Vulture_Spider_Mine && enemy->getOrderTarget() &&
+        enemy->getDistance(unit) <= kMineChaseReach)
+        return true;
+    const UnitInfo* info = recordOf(enemy);
+    if (info && info->borderDistance == 0)
+        return true;
+    if (info && enemy->getType() == UnitTypes::Protoss_Photon_Cannon && info->borderDistance <= kBorderCannonReach)
+        return true;
+    if (enemiesInReach.contains(enemy))
+        return true;
+    if (baseThreats.contains(enemy) && !record.inFormation)
+        return true;
+    if (!record.inFormation || !record.defencePosition.isValid())
+        return false;
+    // Holding a formation spot: only what it can hit from there.
+    const Position predicted = predictPosition(enemy, Broodwar->getRemainingLatencyFrames());
+    return isInWeaponRangeAt(unit, enemy, record.defencePosition, predicted);
+}
+
+Unit MicroManager::chooseBestTarget(Unit unit, const std::vector<Unit>& candidates)
+{
+    const int component = connectivityGrid.componentAt(unit->getPosition()).id;
+    const std::vector<Unit> fightable = fightableTargets(*this, unit, candidates, component);
+
+    Unit target = cheapestTarget(*this, unit, fightable);
+    if (!target)
+        target = firstSmallest(fightable, [unit](Unit enemy) {
+            return std::make_tuple(isLowPriorityTarget(enemy), unit->getDistance(enemy), orderRank(unit, enemy));
+        });
+    if (!target)
+        return nullptr;
+    target = weakestBlockingBuilding(unit, target, fightable, component);
+    target = preferRepairer(unit, target);
+    return workerInsteadOfHarmlessBuilding(unit, target, fightable);
+}
+
+// The candidates the unit can hurt and get at, less those enough Scourges already fly at.
+namespace
+{
+std::vector<Unit> fightableTargets(MicroManager& micro, Unit unit, const std::vector<Unit>& candidates, int component)
+{
+    const UnitType type = unit->getType();
+    const bool melee = isMeleeKind(type);
+    const bool air = isAirUnit(unit);
+    std::vector<Unit> fightable;
+    for (const Unit enemy : candidates)
+    {
+        if (enemy->getStasisTimer() != 0 || !canAttackUnit(unit, enemy))
+            continue;
+        if (melee && !connectivityGrid.touchesComponent(component, enemy))
+            continue;
+        if (!melee && !air &&
+            !connectivityGrid.isWithinRangeOfComponent(component, unitRange(unit, isAirUnit(enemy)), enemy))
+            continue;
+        if (type == UnitTypes::Zerg_Scourge && enoughScourgesOnTheWay(micro, unit, enemy))
+            continue;
+        fightable.push_back(enemy);
+    }
+    return fightable;
+}
+
+bool enoughScourgesOnTheWay(MicroManager& micro, Unit scourge, Unit enemy)
+{
+    const auto assigned = micro.scourgeTargets.find(enemy);
+    if (assigned == micro.scourgeTargets.end())
+        return false;
+    const std::vector<Unit>& scourges = assigned->second;
+    if (std::find(scourges.begin(), scourges.end(), scourge) != scourges.end())
+        return false;
+    const auto [shieldRate, hitPointRate] = damagePerFrame(scourge, enemy);
+    // A Scourge that cannot hurt the target never makes enough of them.
+    if (hitPointRate <= 0.0 || (enemy->getShields() > 0 && shieldRate <= 0.0))
+        return false;
+    const double shieldHits = enemy->getShields() > 0 ? enemy->getShields() / shieldRate : 0.0;
+    const int needed = static_cast<int>(std::ceil(enemy->getHitPoints() / hitPointRate + shieldHits + 0.5));
+    return needed <= static_cast<int>(scourges.size());
+}
+} // namespace
+
+// The candidate whose killing costs the least damage taken, by the cost model; null when no
+// candidate can be shot from a reachable spot.
+namespace
+{
+Unit cheapestTarget(MicroManager& micro, Unit unit, const std::vector<Unit>& fightable)
+{
+    const Position here = unit->getPosition();
+    std::vector<ScoredTarget> scored;
+    for (const auto& [enemy, spot] : micro.attackSpots(unit, fightable))
+    {
+        const UnitInfo* info = recordOf(enemy);
+        if (!info)
+            continue;
+        if (spot.pathLength == 0)
+        {
+            scored.push_back({targetValue(unit, *info, here), 0.0, enemy, spot.position, 0});
+            continue;
+        }
+        const double value = targetValue(unit, *info, spot.position);
+        if (value > 0.0)
+            scored.push_back({value, 0.0, enemy, spot.position, spot.pathLength});
+    }
+    if (scored.empty())
+        return nullptr;
+
+    const auto dangerAt = [unit](Position spot) {
+        double sum = 0.0;
+        for (const UnitInfo* info : informationManager.enemyUnits)
+            sum += targetValue(unit, *info, spot);
+        return sum;
+    };
+    const double base = dangerAt(here);
+    for (ScoredTarget& candidate : scored)
+        candidate.danger = candidate.pathLength == 0 ? base : std::max(base, dangerAt(candidate.position));
+
+    const TargetChoice* choice = nullptr;
+    if (const auto found = micro.targetChoices.find(unit); found != micro.targetChoices.end())
+        choice = &found->second;
+    const Unit current = choice ? choice->target : nullptr;
+    const int changedFrame = choice ? choice->changedFrame : -1;
+    const ScoredTarget* best = nullptr;
+    TargetKey bestKey;
+    for (const ScoredTarget& candidate : scored)
+    {
+        const TargetKey key = targetKey(unit, current, changedFrame, candidate);
+        if (!best || key < bestKey)
+        {
+            best = &candidate;
+            bestKey = key;
+        }
+    }
+    return best->target;
+}
+} // namespace
+
+// A building that blocks a passage: open the weakest blocker, preferably one on our side.
+namespace
+{
+Unit weakestBlockingBuilding(Unit unit, Unit target, const std::vector<Unit>& fightable, int component)
+{
+    if (!connectivityGrid.bordersTwoComponents(target))
+        return target;
+    std::vector<Unit> blockers;
+    std::copy_if(fightable.begin(), fightable.end(), std::back_inserter(blockers),
+                 [](Unit enemy) { return connectivityGrid.bordersTwoComponents(enemy); });
+    const Unit blocker = firstSmallest(blockers, [unit, component](Unit enemy) {
+        return std::make_tuple(enemy->getHitPoints() + enemy->getShields(), -connectivityGrid.ringCount(enemy, component),
+                               orderRank(unit, enemy));
+    });
+    return blocker ? blocker : target;
+}
+} // namespace
+
+// Melee units and light raiders hit workers rather than a building that cannot shoot back.
+namespace
+{
+Unit workerInsteadOfHarmlessBuilding(Unit unit, Unit target, const std::vector<Unit>& fightable)
+{
+    if (!isHarassedByWorkerHunt(unit->getType()) || !target->getType().isBuilding() || canAttackUnit(target, unit) ||
+        isInsideOwnTerritory(target))
+        return target;
+    const auto isCandidate = [&fightable](Unit enemy) {
+        return std::find(fightable.begin(), fightable.end(), enemy) != fightable.end();
+    };
+    // Keep on the worker it already hits, as long as that worker is still a candidate.
+    const Unit orderTarget = unit->getOrderTarget();
+    if (orderTarget && orderTarget->getType().isWorker() && isCandidate(orderTarget))
+        return orderTarget;
+
+    const Terrain::Area* area = areaAt(unit->getPosition());
+    std::vector<Unit> workers;
+    for (const Unit enemy : fightable)
+    {
+        const UnitInfo* info = recordOf(enemy);
+        if (enemy->getType().isWorker() && info && info->area == area)
+            workers.push_back(enemy);
+    }
+    const Unit worker = firstSmallest(workers, [unit](Unit enemy) {
+        return std::make_tuple(!isGathering(enemy), unit->getDistance(enemy), orderRank(unit, enemy));
+    });
+    return worker ? worker : target;
+}
+} // namespace
+
+Unit MicroManager::preferRepairer(Unit unit, Unit target)
+{
+    if (!target)
+        return nullptr;
+    const UnitType type = target->getType();
+    if (type.isBuilding() && !target->isCompleted())
+    {
+        const Unit builder = target->getBuildUnit();
+        if (builder && builder->getType() == UnitTypes::Terran_SCV && connectivityGrid.isReachable(unit, builder))
+            return builder;
+    }
+    if (type.getRace() != Races::Terran || !type.isMechanical() || type.isWorker())
+        return target;
+    std::vector<Unit> repairers;
+    for (const Unit enemy : attackableEnemyUnits)
+    {
+        if (enemy->getType() == UnitTypes::Terran_SCV && enemy->getOrder() == Orders::Repair &&
+            enemy->getOrderTarget() == target && connectivityGrid.isReachable(unit, enemy))
+            repairers.push_back(enemy);
+    }
+    // One repairer is not worth the switch; two or more out-heal our damage.
+    if (repairers.size() < 2)
+        return target;
+    return firstSmallest(repairers, [unit](Unit enemy) { return unit->getDistance(enemy); });
 }

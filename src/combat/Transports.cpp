@@ -1,44 +1,478 @@
 #include "combat/MicroManager.h"
 
+#include "combat/TacticsManager.h"
+#include "combat/UnitCluster.h"
+#include "core/Configuration.h"
+#include "core/InformationManager.h"
+#include "core/Util.h"
+
+#include <algorithm>
+#include <climits>
+#include <deque>
+#include <tuple>
+
 using namespace BWAPI;
+
+namespace
+{
+auto& informationManager = InformationManager::instance();
+auto& tacticsManager = TacticsManager::instance();
+
+// The states of a drop task.
+enum DropState
+{
+    kIdle = 0,
+    kLoad = 1,
+    kDrop = 2,
+    kTimedLoad = 3,
+    kTimedWait = 4,
+    kTimedDrop = 5,
+    kReaver = 6,
+};
+
+constexpr const char* kStateLabels[] = {"-", "Ld", "Dr", "BdL", "BdA", "BdD", "R"};
+
+constexpr int kUnloadDistance = 128;
+constexpr int kLoadReach = 500;            // farthest a passenger is fetched from unless any distance goes
+constexpr int kTankHuntReach = 500;
+constexpr int kTankContact = 15;           // a melee unit this close is already on the tank
+constexpr int kBusyWithTankDistance = 64;
+constexpr int kTimedDropPassengers = 4;
+constexpr int kReaverReach = 32;
+constexpr int kReaverJustFired = 30;       // cooldown left right after a Scarab leaves
+constexpr int kScarabWalk = 256;           // how far a Scarab's path is followed
+constexpr int kScarabHitDistance = 20;
+constexpr int kScarabPathSlack = 272;
+constexpr int kScarabGrid = 65;            // cells of 8 px across the Scarab walk
+
+bool isMeleeTankHunter(UnitType type)
+{
+    return type == UnitTypes::Protoss_Zealot || type == UnitTypes::Protoss_Dark_Templar ||
+           type == UnitTypes::Zerg_Zergling || type == UnitTypes::Zerg_Ultralisk;
+}
+
+bool isFlying(Unit unit)
+{
+    return unit->getType().isFlyer() || unit->isLifted();
+}
+
+bool isEmpty(Unit transport)
+{
+    return transport->getLoadedUnits().empty();
+}
+
+Unit firstPassenger(Unit transport)
+{
+    const Unitset loaded = transport->getLoadedUnits();
+    return loaded.empty() ? nullptr : *loaded.begin();
+}
+
+Unit unload(Unit transport)
+{
+    const Unit passenger = firstPassenger(transport);
+    if (passenger)
+        transport->issueCommand(UnitCommand::unload(transport, passenger));
+    return passenger;
+}
+
+// Where a drop goes: the enemy's mineral line, else wherever the army attacks.
+Position dropPoint()
+{
+    const Position mineralLine = tacticsManager.getEnemyMineralLinePosition();
+    return isPositionInsideMap(mineralLine) ? mineralLine : tacticsManager.getAttackPosition(true);
+}
+
+// A Zealot or Dragoon of ours is near an enemy cluster other than a lone worker scout or two.
+bool armyEngages()
+{
+    std::vector<Unit> fighters;
+    for (const Unit unit : Broodwar->self()->getUnits())
+        if (unit->isCompleted() &&
+            (unit->getType() == UnitTypes::Protoss_Zealot || unit->getType() == UnitTypes::Protoss_Dragoon))
+            fighters.push_back(unit);
+    for (const UnitCluster& cluster : tacticsManager.clusters)
+    {
+        const bool scouts = cluster.units.size() <= 2 &&
+                            std::all_of(cluster.units.begin(), cluster.units.end(),
+                                        [](const UnitInfo* info) { return info->type.isWorker(); });
+        if (scouts)
+            continue;
+        if (std::any_of(fighters.begin(), fighters.end(), [&cluster](Unit unit) { return cluster.isNear(unit); }))
+            return true;
+    }
+    return false;
+}
+
+int borderDistanceOf(Unit unit)
+{
+    const auto found = informationManager.allUnits.find(unit);
+    return found == informationManager.allUnits.end() ? 0 : found->second.borderDistance;
+}
+bool isBusyWithTank(const MicroManager& micro, Unit unit)
+{
+    return std::any_of(micro.enemyUnits.begin(), micro.enemyUnits.end(), [unit](Unit enemy) {
+        return enemy->getType() == UnitTypes::Terran_Siege_Tank_Siege_Mode && enemy->getStasisTimer() == 0 &&
+               unit->getDistance(enemy) < kBusyWithTankDistance;
+    });
+}
+
+
+// Loading is over: an empty transport goes idle, a loaded one takes off once it knows where to.
+void finishLoading(Unit transport, DropTask& task, int nextState)
+{
+    if (isEmpty(transport))
+    {
+        task.state = kIdle;
+        return;
+    }
+    task.target = dropPoint();
+    if (isPositionInsideMap(task.target))
+        task.state = nextState;
+}
+
+bool drop(MicroManager& micro, Unit transport, Position target)
+{
+    const bool mayFlyOn = !transport->isUnderAttack() || isHealthy(transport);
+    if (transport->getDistance(target) > kUnloadDistance && mayFlyOn && micro.moveSafelyOrDirectly(transport, target))
+        return true;
+    if (const Unit passenger = unload(transport))
+        micro.attackGroupReserve.insert(passenger);
+    micro.attackGroupPosition = target;
+    return true;
+}
+
+bool dropOnTank(Unit transport, Position tank)
+{
+    const Unit passenger = firstPassenger(transport);
+    const Position from = predictPosition(transport, Broodwar->getRemainingLatencyFrames());
+    const int reach = passenger->getType().groundWeapon().maxRange();
+    if (edgeDistance(UnitTypes::Terran_Siege_Tank_Siege_Mode, tank, passenger->getType(), from) <= reach)
+        unload(transport);
+    else
+        issueMove(transport, tank);
+    return true;
+}
+
+// An empty transport stays by its Reaver and picks it up once it has fired or has nothing to hit.
+bool fetchReaver(MicroManager& micro, Unit transport, DropTask& task)
+{
+    const Unit reaver = task.cargoUnit;
+    if (!reaver || !reaver->exists())
+    {
+        task.state = kIdle;
+        return false;
+    }
+    if (transport->getDistance(reaver) <= kReaverReach)
+    {
+        const int cooldown = reaver->getGroundWeaponCooldown();
+        if (cooldown > kReaverJustFired || (cooldown == 0 && !micro.canScarabHit(reaver)))
+        {
+            micro.pickUp(transport, reaver);
+            return true;
+        }
+    }
+    return micro.moveSafely(transport, reaver->getPosition());
+}
+
+// Where a carried Reaver is wanted: with the army, at the threat to our bases nearest to the
+// transport, or at home.
+Position reaverDestination(MicroManager& micro, Unit transport, const MicroUnitRecord& record)
+{
+    if (isPositionInsideMap(record.attackPosition))
+    {
+        const Unit front = micro.nearestGroundUnit(record.attackPosition);
+        return front ? front->getPosition() : record.attackPosition;
+    }
+    if (micro.baseThreats.empty())
+        return record.defencePosition;
+
+    const UnitInfo* nearest = nullptr;
+    int nearestDistance = INT_MAX;
+    for (const Unit enemy : micro.baseThreats)
+    {
+        const auto found = informationManager.allUnits.find(enemy);
+        if (found == informationManager.allUnits.end())
+            continue;
+        const int distance = transport->getDistance(found->second.position);
+        if (distance < nearestDistance)
+            std::tie(nearest, nearestDistance) = std::tuple(&found->second, distance);
+    }
+    if (!nearest)
+        return record.defencePosition;
+    const Unit defender = micro.nearestGroundUnitWithinBorder(nearest->borderDistance, nearest->position);
+    return defender ? defender->getPosition() : nearest->position;
+}
+
+bool placeReaver(MicroManager& micro, Unit transport, DropTask& task, const MicroUnitRecord& record)
+{
+    const Unit reaver = task.cargoUnit;
+    const bool wantsOut = reaver && ((reaver->getScarabCount() > 0 && micro.canScarabHit(transport)) ||
+                                     micro.reaversAwaitingScarabs.contains(reaver));
+    if (wantsOut && isWalkableBox(UnitTypes::Protoss_Reaver, transport->getPosition()))
+    {
+        unload(transport);
+        return true;
+    }
+    const Position destination = reaverDestination(micro, transport, record);
+    return isPositionInsideMap(destination) && micro.moveSafely(transport, destination);
+}
+
+// Runs the action of the task's state; false hands the transport to the default action.
+bool runDropState(MicroManager& micro, Unit transport, DropTask& task, const MicroUnitRecord& record,
+                  MicroManager::UnitSet& freeReavers)
+{
+    switch (task.state)
+    {
+    case kIdle:
+    {
+        const Position tank = micro.siegedTankTarget(transport->getPosition());
+        if (isPositionInsideMap(tank))
+        {
+            if (!isEmpty(transport))
+                return dropOnTank(transport, tank);
+            if (informationManager.enemyCount(UnitTypes::Terran_Marine) < 4 &&
+                informationManager.enemyCount(UnitTypes::Terran_Goliath) < 2 &&
+                micro.loadCargo(transport, UnitTypes::Protoss_Zealot, false))
+                return true;
+        }
+        if (!freeReavers.empty() && isEmpty(transport))
+        {
+            task.cargoUnit = *freeReavers.begin();
+            freeReavers.erase(freeReavers.begin());
+            task.state = kReaver;
+        }
+        return false;
+    }
+    case kLoad:
+        // A damaged transport would lose its cargo on the way.
+        if (isHealthy(transport))
+        {
+            if (micro.loadCargo(transport, task.cargoType, true))
+                return true;
+            finishLoading(transport, task, kDrop);
+        }
+        return false;
+    case kDrop:
+        if (isEmpty(transport))
+        {
+            task.state = kIdle;
+            return false;
+        }
+        return drop(micro, transport, task.target);
+    case kTimedLoad:
+        if (transport->getLoadedUnits().size() < kTimedDropPassengers &&
+            micro.loadCargo(transport, UnitTypes::Protoss_Zealot, true))
+            return true;
+        finishLoading(transport, task, kTimedWait);
+        return false;
+    case kTimedWait:
+        if (!isPositionInsideMap(record.attackPosition))
+            task.state = kIdle;
+        else if (armyEngages())
+            task.state = kTimedDrop;
+        return false;
+    case kTimedDrop:
+    {
+        if (isEmpty(transport))
+        {
+            task.state = kIdle;
+            return false;
+        }
+        const Position tank = micro.siegedTankTarget(transport->getPosition());
+        return isPositionInsideMap(tank) ? dropOnTank(transport, tank) : drop(micro, transport, task.target);
+    }
+    case kReaver:
+        return isEmpty(transport) ? fetchReaver(micro, transport, task) : placeReaver(micro, transport, task, record);
+    default:
+        return false;
+    }
+}
+
+// Follows the army, else waits at the defence position, else holds.
+void defaultAction(MicroManager& micro, Unit transport, const MicroUnitRecord& record)
+{
+    if (isPositionInsideMap(record.attackPosition))
+        if (const Unit front = micro.nearestGroundUnit(record.attackPosition))
+            if (micro.moveSafely(transport, front->getPosition()))
+                return;
+    if (isPositionInsideMap(record.defencePosition) && micro.moveSafely(transport, record.defencePosition))
+        return;
+    if (transport->getOrder() != Orders::HoldPosition)
+        transport->issueCommand(UnitCommand::holdPosition(transport));
+}
+} // namespace
 
 void MicroManager::controlTransports()
 {
+    pruneDropTasks();
+    unitsBeingLoaded.clear();
+
+    UnitSet freeReavers;
+    for (const Unit unit : combatUnits)
+        if (unit->getType() == UnitTypes::Protoss_Reaver)
+            freeReavers.insert(unit);
+    for (const Unit transport : transports)
+    {
+        const DropTask& task = dropTasks[transport];
+        if (task.state == kReaver)
+            freeReavers.erase(task.cargoUnit);
+    }
+
+    for (const Unit transport : transports)
+    {
+        DropTask& task = dropTasks[transport];
+        MicroUnitRecord& record = unitRecords[transport];
+        if (Configuration::instance().draw)
+        {
+            const bool known = task.state >= 0 && task.state < static_cast<int>(std::size(kStateLabels));
+            Broodwar->drawTextMap(transport->getPosition(), "%s", known ? kStateLabels[task.state] : "?");
+        }
+        if (!runDropState(*this, transport, task, record, freeReavers))
+            defaultAction(*this, transport, record);
+    }
 }
 
 void MicroManager::pruneDropTasks()
 {
+    std::erase_if(dropTasks, [this](const auto& entry) {
+        return std::find(transports.begin(), transports.end(), entry.first) == transports.end();
+    });
 }
 
-void MicroManager::startDrop(UnitType)
+void MicroManager::startDrop(UnitType cargo)
 {
+    for (const Unit transport : transports)
+    {
+        DropTask& task = dropTasks[transport];
+        if (task.state == kIdle)
+        {
+            task.state = kLoad;
+            task.cargoType = cargo;
+            return;
+        }
+    }
 }
 
-bool MicroManager::loadCargo(Unit, UnitType, bool)
+bool MicroManager::loadCargo(Unit transport, UnitType type, bool anyDistance)
 {
+    if (type == UnitTypes::None || transport->getSpaceRemaining() < type.spaceRequired())
+        return false;
+
+    Unit best = nullptr;
+    int bestDistance = INT_MAX;
+    for (const Unit unit : Broodwar->self()->getUnits())
+    {
+        if (unit->getType() != type || !unit->isCompleted() || unit->getStasisTimer() != 0 ||
+            unit->getLockdownTimer() != 0 || unit->getMaelstromTimer() != 0 || unit->getTransport())
+            continue;
+        const int distance = transport->getDistance(unit);
+        if (!anyDistance && distance > kLoadReach)
+            continue;
+        if (isMeleeTankHunter(type) && isBusyWithTank(*this, unit))
+            continue;
+        if (!best || distance < bestDistance || (distance == bestDistance && unit->getID() < best->getID()))
+            std::tie(best, bestDistance) = std::tuple(unit, distance);
+    }
+    if (!best)
+        return false;
+    pickUp(transport, best);
+    return true;
+}
+
+void MicroManager::pickUp(Unit transport, Unit passenger)
+{
+    if (transport->getOrderTarget() != passenger && transport->getTarget() != passenger)
+        transport->issueCommand(UnitCommand::load(transport, passenger));
+    if (passenger->getOrderTarget() != transport && passenger->getTarget() != transport)
+        passenger->issueCommand(UnitCommand::follow(passenger, transport));
+    unitsBeingLoaded.insert(passenger);
+}
+
+Position MicroManager::siegedTankTarget(Position position)
+{
+    Position best = Positions::None;
+    int bestDistance = INT_MAX;
+    for (const UnitInfo* info : informationManager.enemyUnits)
+    {
+        if (info->type != UnitTypes::Terran_Siege_Tank_Siege_Mode || info->isDisabled())
+            continue;
+        const int distance = info->position.getApproxDistance(position);
+        if (distance > kTankHuntReach || distance >= bestDistance)
+            continue;
+        const bool attended = std::any_of(combatUnits.begin(), combatUnits.end(), [info](Unit unit) {
+            return isMeleeTankHunter(unit->getType()) &&
+                   edgeDistance(info->type, info->position, unit->getType(), unit->getPosition()) <= kTankContact;
+        });
+        if (!attended)
+            std::tie(best, bestDistance) = std::tuple(info->position, distance);
+    }
+    return best;
+}
+
+bool MicroManager::canScarabHit(Unit unit)
+{
+    const int latency = Broodwar->getRemainingLatencyFrames();
+    const Position from = predictPosition(unit, latency);
+    const Position start = unit->getPosition();
+    std::vector<Unit> targets;
+    for (const Unit enemy : attackableEnemyUnits)
+    {
+        const UnitType type = enemy->getType();
+        if (!isTypeInWeaponRange(unit->getPlayer(), 0, UnitTypes::Protoss_Reaver, from, type,
+                                 predictPosition(enemy, latency)))
+            continue;
+        const int path = groundDistance(start, enemy->getPosition());
+        const int slack = std::max({type.dimensionLeft(), type.dimensionUp(), type.dimensionRight(), type.dimensionDown()});
+        if (path >= 0 && path <= kScarabPathSlack + slack)
+            targets.push_back(enemy);
+    }
+    if (targets.empty())
+        return false;
+
+    // A Scarab walks around obstacles: search its walk in 8 px steps.
+    std::vector<bool> visited(kScarabGrid * kScarabGrid, false);
+    const auto cellIndex = [start](Position p) {
+        return ((p.y - start.y + kScarabWalk) / 8) * kScarabGrid + (p.x - start.x + kScarabWalk) / 8;
+    };
+    std::deque<Position> queue{start};
+    visited[cellIndex(start)] = true;
+    while (!queue.empty())
+    {
+        const Position point = queue.front();
+        queue.pop_front();
+        for (const Unit target : targets)
+            if (distanceToBox(target->getType(), target->getPosition(), point) <= kScarabHitDistance)
+                return true;
+        for (const Position step : {Position(-8, 0), Position(8, 0), Position(0, -8), Position(0, 8)})
+        {
+            const Position next = point + step;
+            if (!isPositionInsideMap(next) || start.getApproxDistance(next) > kScarabWalk || visited[cellIndex(next)])
+                continue;
+            visited[cellIndex(next)] = true;
+            if (isWalkableBox(UnitTypes::Protoss_Scarab, next) && isFreeOfUnits(unit, 0, UnitTypes::Protoss_Scarab, next))
+                queue.push_back(next);
+        }
+    }
     return false;
 }
 
-void MicroManager::pickUp(Unit, Unit)
+Unit MicroManager::nearestGroundUnit(Position position)
 {
+    return nearestGroundUnitWithinBorder(INT_MAX, position);
 }
 
-Position MicroManager::siegedTankTarget(Position)
+Unit MicroManager::nearestGroundUnitWithinBorder(int maxBorderDistance, Position position)
 {
-    return Positions::None;
-}
-
-bool MicroManager::canScarabHit(Unit)
-{
-    return false;
-}
-
-Unit MicroManager::nearestGroundUnit(Position)
-{
-    return nullptr;
-}
-
-Unit MicroManager::nearestGroundUnitWithinBorder(int, Position)
-{
-    return nullptr;
+    const bool onGround = hasAreaAtWalk(position.x / 8, position.y / 8);
+    Unit best = nullptr;
+    int bestMeasure = INT_MAX;
+    for (const Unit unit : groundUnits)
+    {
+        if (isFlying(unit) || borderDistanceOf(unit) > maxBorderDistance)
+            continue;
+        const int measure = onGround ? groundDistance(unit->getPosition(), position) : unit->getDistance(position);
+        if (measure >= 0 && measure < bestMeasure)
+            std::tie(best, bestMeasure) = std::tuple(unit, measure);
+    }
+    return best;
 }

@@ -1,6 +1,7 @@
 #include "economy/BuildingPlacementManager.h"
 
 #include "economy/PlacementFit.h"
+#include "economy/PlacementScan.h"
 #include "economy/PsiField.h"
 #include "map/BaseState.h"
 #include "map/UnitGrid.h"
@@ -209,25 +210,13 @@ void BuildingPlacementManager::computeCreepColonySpots()
             target = Position(sum.x / n, sum.y / n);
         }
 
-        const UnitType colony = UnitTypes::Zerg_Creep_Colony;
-        TilePosition best = TilePositions::None;
-        int bestDistance = std::numeric_limits<int>::max();
-        for (int y = 0; y + colony.tileHeight() <= Broodwar->mapHeight(); ++y)
-        {
-            for (int x = 0; x + colony.tileWidth() <= Broodwar->mapWidth(); ++x)
-            {
-                if (!canPlaceWithMargin(colony, grid, 0, x, y))
-                    continue;
-                const int distance = Position(32 * x + 32, 32 * y + 32).getApproxDistance(target);
-                if (distance < bestDistance)
-                {
-                    best = TilePosition(x, y);
-                    bestDistance = distance;
-                }
-            }
-        }
-        if (isValidTile(best))
-            creepColonyTiles[base] = best;
+        Smallest<TilePosition> best;
+        forEachScanTileIn(UnitTypes::Zerg_Creep_Colony, areasBox({base->GetArea()}), [&](TilePosition tile) {
+            if (canPlaceWithMargin(UnitTypes::Zerg_Creep_Colony, grid, 0, tile.x, tile.y))
+                best.offer(tile, Position(32 * tile.x + 32, 32 * tile.y + 32).getApproxDistance(target));
+        });
+        if (best.found)
+            creepColonyTiles[base] = best.best;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "map/terrain/Base.h"
 #include "map/terrain/Map.h"
 
+
 using namespace BWAPI;
 
 namespace
@@ -273,13 +274,33 @@ void markNeutralCreep(PlacementGrid& grid)
     }
 }
 
+TileBox areasBox(const std::set<const Terrain::Area*>& areas)
+{
+    TileBox box{0, 0, -1, -1};
+    for (const Terrain::Area* area : areas)
+        box = box.joined(TileBox::ofArea(area));
+    // A tile shared between areas can lie one tile beyond the tiles an area owns outright.
+    return box.empty() ? box : box.grown(1, 1).clampedToMap();
+}
+
 void markOutsideAreas(PlacementGrid& grid, const std::set<const Terrain::Area*>& areas)
 {
-    const auto& map = Terrain::Map::Instance();
-    const int width = Broodwar->mapWidth(), height = Broodwar->mapHeight();
-    for (int y = 0; y < height; ++y)
+    // Every tile beyond the areas' box is outside; only the box needs the per-tile test.
+    const TileBox box = areasBox(areas);
+    if (box.empty())
     {
-        for (int x = 0; x < width; ++x)
+        markRectangle(grid, 0, 0, Broodwar->mapWidth() - 1, Broodwar->mapHeight() - 1);
+        return;
+    }
+    markRectangle(grid, 0, 0, Broodwar->mapWidth() - 1, box.y1 - 1);
+    markRectangle(grid, 0, box.y2 + 1, Broodwar->mapWidth() - 1, Broodwar->mapHeight() - 1);
+    markRectangle(grid, 0, box.y1, box.x1 - 1, box.y2);
+    markRectangle(grid, box.x2 + 1, box.y1, Broodwar->mapWidth() - 1, box.y2);
+
+    const auto& map = Terrain::Map::Instance();
+    for (int y = box.y1; y <= box.y2; ++y)
+    {
+        for (int x = box.x1; x <= box.x2; ++x)
         {
             if (!Broodwar->isBuildable(x, y, false))
             {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "economy/TileBox.h"
 #include "map/Grid.h"
 
 #include <BWAPI.h>
@@ -46,6 +47,8 @@ void markTurretTiles(PlacementGrid& grid);
 void markGroundThreat(PlacementGrid& grid);
 // Where neutral Zerg buildings will spread creep.
 void markNeutralCreep(PlacementGrid& grid);
+// The tiles of the areas with a one-tile rim, clamped to the map; empty for no areas.
+TileBox areasBox(const std::set<const Terrain::Area*>& areas);
 // Unbuildable tiles and tiles belonging to no area of the set.
 void markOutsideAreas(PlacementGrid& grid, const std::set<const Terrain::Area*>& areas);
 // On maps with two start locations, a band 21 tiles wide along the ground route between them.

@@ -4,7 +4,9 @@
 
 #include <BWAPI.h>
 
+#include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace Terrain
 {
@@ -15,16 +17,24 @@ class ChokePoint;
 // What the special placement searches share: the scan over the map, the best tile by a key, and
 // the base and chokepoint they place around.
 
-// Every tile where the type's footprint lies wholly on the map, rows top to bottom, each row left
-// to right. Tiles whose footprint would leave the map are never offered.
+// Every tile of the box whose footprint for the type lies wholly on the map, rows top to bottom,
+// each row left to right. Tiles whose footprint would leave the map are never offered.
+template <class Visit>
+void forEachScanTileIn(BWAPI::UnitType type, const TileBox& box, Visit&& visit)
+{
+    const int lastY = std::min(box.y2, BWAPI::Broodwar->mapHeight() - type.tileHeight());
+    const int lastX = std::min(box.x2, BWAPI::Broodwar->mapWidth() - type.tileWidth());
+    for (int y = std::max(box.y1, 0); y <= lastY; ++y)
+        for (int x = std::max(box.x1, 0); x <= lastX; ++x)
+            visit(BWAPI::TilePosition(x, y));
+}
+
+// The same over the whole map.
 template <class Visit>
 void forEachScanTile(BWAPI::UnitType type, Visit&& visit)
 {
-    const int lastY = BWAPI::Broodwar->mapHeight() - type.tileHeight();
-    const int lastX = BWAPI::Broodwar->mapWidth() - type.tileWidth();
-    for (int y = 0; y <= lastY; ++y)
-        for (int x = 0; x <= lastX; ++x)
-            visit(BWAPI::TilePosition(x, y));
+    const TileBox map{0, 0, BWAPI::Broodwar->mapWidth() - 1, BWAPI::Broodwar->mapHeight() - 1};
+    forEachScanTileIn(type, map, std::forward<Visit>(visit));
 }
 
 // The candidate with the smallest key; the first offered wins a tie.

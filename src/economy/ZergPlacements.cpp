@@ -53,7 +53,7 @@ int BuildingPlacementManager::findCreepColonyTiles(const Terrain::Base* base, in
 
     PlacementGrid grid = baseAreaGrid(base, false);
     std::vector<std::tuple<int, int, int>> candidates; // distance to the depot, x, y
-    forEachScanTile(kColony, [&](TilePosition tile) {
+    forEachScanTileIn(kColony, areasBox({base->GetArea()}), [&](TilePosition tile) {
         if (!canPlaceWithMargin(kColony, grid, 0, tile.x, tile.y))
             return;
         const Position centre(32 * tile.x + 32, 32 * tile.y + 32);
@@ -94,7 +94,7 @@ void BuildingPlacementManager::findHatcheryTile(const Terrain::Base* base)
     const PlacementGrid grid = baseAreaGrid(base, true);
 
     Smallest<TilePosition> best;
-    forEachScanTile(kHatchery, [&](TilePosition tile) {
+    forEachScanTileIn(kHatchery, areasBox({base->GetArea()}), [&](TilePosition tile) {
         if (!canPlaceWithMargin(kHatchery, grid, 1, tile.x, tile.y))
             return;
         const int distance = Position(32 * tile.x + 64, 32 * tile.y + 48).getApproxDistance(target);

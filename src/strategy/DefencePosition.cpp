@@ -297,7 +297,7 @@ bool isHoldingThreat(const UnitInfo& record)
     const auto unit = record.unit;
     const bool exists = unit && unit->exists();
     const auto wallKeepsOut = [&] {
-        return isFfeWallComplete() && isAtFfeWall(record);
+        return BuildingPlacementManager::instance().isFfeWallComplete() && isAtFfeWall(record);
     };
     if (exists && unit->isVisible() && type != UnitTypes::Terran_Medic)
     {
@@ -315,21 +315,6 @@ bool isHoldingThreat(const UnitInfo& record)
     return type == UnitTypes::Protoss_Shuttle || type == UnitTypes::Terran_Dropship ||
            (type == UnitTypes::Zerg_Overlord &&
             InformationManager::instance().upgradeLevel(record.player, UpgradeTypes::Ventral_Sacs) > 0);
-}
-
-bool isFfeWallComplete()
-{
-    const auto& wall = BuildingPlacementManager::instance().ffeWall;
-    if (!wall || !isBorderInnerArea(wall->base))
-        return false;
-    const auto stands = [](UnitType type, TilePosition tile) {
-        const auto& mine = InformationManager::instance().myUnits;
-        return std::any_of(mine.begin(), mine.end(), [&](const UnitInfo* record) {
-            return record->type == type && record->tilePosition() == tile;
-        });
-    };
-    return (!wall->pylonInWall || stands(UnitTypes::Protoss_Pylon, wall->pylon)) &&
-           stands(UnitTypes::Protoss_Gateway, wall->gateway) && stands(UnitTypes::Protoss_Forge, wall->forge);
 }
 
 bool isAtFfeWall(const UnitInfo& record)

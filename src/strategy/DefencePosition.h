@@ -26,9 +26,6 @@ int assessChokepoint(const std::set<const Terrain::Area*>& territory, const Terr
 bool isStaticDetectionCovering(BWAPI::Position point);
 // An enemy that can hurt units standing at our chokepoint.
 bool isHoldingThreat(const UnitInfo& record);
-// Our Pylon (when the wall has one), Gateway and Forge stand on the stored wall's tiles, at the
-// edge of our territory.
-bool isFfeWallComplete();
 // The enemy stands at our forge fast-expand wall, where the wall keeps it out.
 bool isAtFfeWall(const UnitInfo& record);
 

@@ -168,7 +168,7 @@ void Strategy::blockChokepoint()
 bool Strategy::holdWallGaps()
 {
     auto& placement = BuildingPlacementManager::instance();
-    if (!isFfeWallComplete() || !placement.ffeWall)
+    if (!placement.isFfeWallComplete())
         return false;
     const auto& wall = *placement.ffeWall;
 

@@ -1,8 +1,14 @@
 #include "strategy/ProtossStrategy.h"
 
 #include "core/Configuration.h"
+#include "economy/BuildingManager.h"
+#include "economy/TrainingManager.h"
+#include "map/BaseState.h"
 #include "strategy/OpeningChoice.h"
 #include "strategy/OpponentModel.h"
+
+
+using namespace BWAPI;
 
 void ProtossStrategy::chooseOpening(bool oneVsOne)
 {
@@ -34,7 +40,29 @@ void ProtossStrategy::chooseOpening(bool oneVsOne)
 
 std::string ProtossStrategy::getModeName()
 {
-    return mode == 0 ? "Opening" : "?";
+    switch (mode)
+    {
+    case Opening:
+        return "Opening";
+    case DefendFastPool:
+        return "Defend fast pool";
+    case DefendFastPoolFfe:
+        return "Defend fast pool (FFE)";
+    case DefendProxyGate:
+        return "Defend proxy gate";
+    case DefendCannonRush:
+        return "Defend cannon rush";
+    case DefendFourGateGoon:
+        return "Defend four gate goon";
+    case DefendThreeHatchLingFfe:
+        return "Defend three hatch ling (FFE)";
+    case ReactiveFastExpand:
+        return "Reactive fast expand";
+    case Main:
+        return "Main";
+    default:
+        return "?";
+    }
 }
 
 std::string ProtossStrategy::getOpeningName()
@@ -59,4 +87,69 @@ std::string ProtossStrategy::getLateGameStrategyName()
 
 void ProtossStrategy::update()
 {
+    switch (mode)
+    {
+    case Opening:
+        runOpening();
+        break;
+    case DefendFastPool:
+        defendFastPool();
+        break;
+    case DefendFastPoolFfe:
+        defendFastPoolFfe();
+        break;
+    case DefendProxyGate:
+        defendProxyGate();
+        break;
+    case DefendCannonRush:
+        defendCannonRush();
+        break;
+    case DefendFourGateGoon:
+        defendFourGateGoon();
+        break;
+    case DefendThreeHatchLingFfe:
+        defendThreeHatchLingFfe();
+        break;
+    case ReactiveFastExpand:
+        runReactiveFastExpand();
+        break;
+    case Main:
+        runMain();
+        break;
+    default:
+        break;
+    }
+}
+
+// Takes the natural in answer to an enemy fast expansion, then hands over to the main plan.
+void ProtossStrategy::runReactiveFastExpand()
+{
+    const auto& bases = BaseState::instance();
+    if (bases.nextExpansions.empty())
+    {
+        mode = Main;
+    }
+    else
+    {
+        auto& buildings = BuildingManager::instance();
+        if (bases.plannedBases.size() < 2)
+            buildings.requestDepotAtBase(bases.nextExpansions.front(), false);
+        if (buildings.countExisting(UnitTypes::Protoss_Nexus) >= 2)
+            mode = Main;
+    }
+    updateAttack();
+}
+
+void ProtossStrategy::runOpening()
+{
+    // The build orders request their own Pylons; some hand supply back within the frame.
+    BuildingManager::instance().autoSupply = false;
+    auto& training = TrainingManager::instance();
+    training.workersLate = true;
+    training.armyFirst = false;
+    training.gatewayMix.weights.clear();
+    training.roboticsMix.weights.clear();
+    training.stargateMix.weights.clear();
+    runBuildOrder();
+    checkCannonRushHistory();
 }

@@ -17,6 +17,7 @@ class DrawnTerrainGame : public fake::FakeGame
 {
 public:
     std::vector<std::string> rows;
+    std::vector<std::string> heights;  // a digit per tile; 0 where none is drawn
 
     bool isWalkable(int walkX, int walkY) const override
     {
@@ -32,6 +33,13 @@ public:
     }
     bool hasCreep(int tileX, int tileY) const override { return tileAt(tileX, tileY) == 'c'; }
     bool isVisible(int, int) const override { return true; }
+    int getGroundHeight(int tileX, int tileY) const override
+    {
+        if (tileY < 0 || tileY >= static_cast<int>(heights.size()) || tileX < 0 ||
+            tileX >= static_cast<int>(heights[tileY].size()))
+            return 0;
+        return heights[tileY][tileX] - '0';
+    }
 
 private:
     char tileAt(int x, int y) const

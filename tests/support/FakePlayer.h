@@ -4,6 +4,8 @@
 // fields they read. An operation added to the interface needs its line here and nowhere else.
 #include <BWAPI.h>
 
+#include <map>
+#include <set>
 #include <string>
 
 #pragma GCC diagnostic push
@@ -29,6 +31,8 @@ public:
     int supplyUsedCount = 8;
     int supplyTotalCount = 18;
     bool neutralPlayer = false;
+    std::map<BWAPI::UpgradeType, int> upgradeLevels;
+    std::set<BWAPI::TechType> researchedTechs;
 
     int getID() const override { return id; }
     std::string getName() const override { return name; }
@@ -58,8 +62,8 @@ public:
     int incompleteUnitCount(UnitType type) const override { return {}; }
     int deadUnitCount(UnitType type) const override { return {}; }
     int killedUnitCount(UnitType type) const override { return {}; }
-    int getUpgradeLevel(UpgradeType upgrade) const override { return {}; }
-    bool hasResearched(TechType tech) const override { return {}; }
+    int getUpgradeLevel(UpgradeType upgrade) const override { return upgradeLevels.contains(upgrade) ? upgradeLevels.at(upgrade) : 0; }
+    bool hasResearched(TechType tech) const override { return researchedTechs.contains(tech); }
     bool isResearching(TechType tech) const override { return {}; }
     bool isUpgrading(UpgradeType upgrade) const override { return {}; }
     int getMaxUpgradeLevel(UpgradeType upgrade) const override { return {}; }

@@ -22,11 +22,17 @@ public:
     BWAPI::UnitType type = BWAPI::UnitTypes::None;
     BWAPI::Position position{0, 0};
     int hitPoints = 0;
+    int shields = 0;
+    int energy = 0;
     int resources = 0;
     BWAPI::TilePosition initialTile{0, 0};
     bool completed = true;
     bool underAttack = false;
     bool lifted = false;
+    bool powered = true;
+    bool underDarkSwarm = false;
+    BWAPI::Unit orderTarget = nullptr;
+    BWAPI::Unit buildUnit = nullptr;
     BWAPI::Order order = BWAPI::Orders::None;
     BWAPI::Position orderTargetPosition{0, 0};
     std::vector<BWAPI::UnitType> trainingQueue;
@@ -44,8 +50,8 @@ public:
     double getVelocityX() const override { return {}; }
     double getVelocityY() const override { return {}; }
     int getHitPoints() const override { return hitPoints; }
-    int getShields() const override { return {}; }
-    int getEnergy() const override { return {}; }
+    int getShields() const override { return shields; }
+    int getEnergy() const override { return energy; }
     int getResources() const override { return resources; }
     int getInitialResources() const override { return resources; }
     int getInitialHitPoints() const override { return {}; }
@@ -75,7 +81,7 @@ public:
     int getRemainingResearchTime() const override { return {}; }
     int getRemainingUpgradeTime() const override { return {}; }
     UnitType getBuildType() const override { return {}; }
-    UnitInterface* getBuildUnit() const override { return {}; }
+    UnitInterface* getBuildUnit() const override { return buildUnit; }
     UnitInterface* getAddon() const override { return {}; }
     UnitInterface* getNydusExit() const override { return {}; }
     UnitInterface* getTransport() const override { return {}; }
@@ -87,7 +93,7 @@ public:
     Position getRallyPosition() const override { return {}; }
     UnitInterface* getRallyUnit() const override { return {}; }
     Order getOrder() const override { return order; }
-    UnitInterface* getOrderTarget() const override { return {}; }
+    UnitInterface* getOrderTarget() const override { return orderTarget; }
     Position getOrderTargetPosition() const override { return orderTargetPosition; }
     Order getSecondaryOrder() const override { return BWAPI::Orders::None; }
     UnitInterface* getTarget() const override { return {}; }
@@ -121,14 +127,14 @@ public:
     bool isMorphing() const override { return {}; }
     bool isMoving() const override { return {}; }
     bool isParasited() const override { return {}; }
-    bool isPowered() const override { return true; }
+    bool isPowered() const override { return powered; }
     bool isResearching() const override { return {}; }
     bool isSelected() const override { return {}; }
     bool isStartingAttack() const override { return {}; }
     bool isStuck() const override { return {}; }
     bool isTraining() const override { return {}; }
     bool isUnderAttack() const override { return underAttack; }
-    bool isUnderDarkSwarm() const override { return {}; }
+    bool isUnderDarkSwarm() const override { return underDarkSwarm; }
     bool isUnderDisruptionWeb() const override { return {}; }
     bool isUnderStorm() const override { return {}; }
     bool isUpgrading() const override { return {}; }

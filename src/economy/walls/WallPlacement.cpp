@@ -111,11 +111,6 @@ void allowTilesInAreas(WallPlacementGrid& grid, const TileBox& box, const Terrai
                 grid.set(TilePosition(x, y), 1);
 }
 
-TileBox areaBox(const Terrain::Area* area)
-{
-    return {area->TopLeft().x, area->TopLeft().y, area->BottomRight().x, area->BottomRight().y};
-}
-
 int nearestDistance(Position point, const WallSide& side)
 {
     int best = INT_MAX;
@@ -124,14 +119,6 @@ int nearestDistance(Position point, const WallSide& side)
     return best;
 }
 } // namespace
-
-TileBox TileBox::clampedToMap() const
-{
-    TilePosition low(x1, y1), high(x2, y2);
-    low.makeValid();
-    high.makeValid();
-    return {low.x, low.y, high.x, high.y};
-}
 
 TileBox chokepointEndsBox(const Terrain::ChokePoint* chokepoint)
 {
@@ -152,8 +139,8 @@ WallPlacementGrid buildChokepointGrid(const Terrain::ChokePoint* chokepoint, con
 {
     WallPlacementGrid grid;
     const auto [first, second] = chokepoint->GetAreas();
-    allowTilesInAreas(grid, areaBox(first), first, second);
-    allowTilesInAreas(grid, areaBox(second), first, second);
+    allowTilesInAreas(grid, TileBox::ofArea(first), first, second);
+    allowTilesInAreas(grid, TileBox::ofArea(second), first, second);
     clearBaseAndNeutrals(grid, base);
     return grid;
 }

@@ -7,6 +7,7 @@
 
 #include <BWAPI.h>
 
+#include "economy/TileBox.h"
 #include "economy/walls/WallGraph.h"
 
 namespace Terrain
@@ -16,18 +17,6 @@ class Base;
 class ChokePoint;
 }
 struct UnitInfo;
-
-// A box of build tiles, corners inclusive.
-struct TileBox
-{
-    int x1 = 0;
-    int y1 = 0;
-    int x2 = 0;
-    int y2 = 0;
-
-    TileBox grown(int dx, int dy) const { return {x1 - dx, y1 - dy, x2 + dx, y2 + dy}; }
-    TileBox clampedToMap() const;
-};
 
 // The box spanning the build tiles of a chokepoint's two ends.
 TileBox chokepointEndsBox(const Terrain::ChokePoint* chokepoint);

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <BWAPI.h>
+
+struct UnitInfo;
+
+// The cost model of target choice: what an enemy threatens at a spot, how sure a hit is, how much
+// splash a weapon adds, and the key that ranks one candidate against another.
+
+// One candidate with the threat it poses where the unit would shoot it from.
+struct ScoredTarget
+{
+    double value = 0.0;   // the candidate's own threat to the unit at the spot
+    double danger = 0.0;  // the summed threat of every known enemy at the spot
+    BWAPI::Unit target = nullptr;
+    BWAPI::Position position = BWAPI::Positions::None;  // the spot
+    int pathLength = 0;
+};
+
+// Smaller wins, field by field. The cost is never NaN, so the order is total.
+struct TargetKey
+{
+    bool lowPriority = false;
+    bool carrierMustTravel = false;
+    double cost = 0.0;
+    bool notCurrent = true;
+    int orderRank = 0;
+
+    bool operator<(const TargetKey& other) const;
+};
+
+// Interceptors, Eggs, Larvae and units under Defensive Matrix are shot last.
+bool isLowPriorityTarget(BWAPI::Unit enemy);
+// Ties go to the enemy the unit already shoots, then to the lowest id.
+int orderRank(BWAPI::Unit unit, BWAPI::Unit enemy);
+
+// Damage per frame the recorded enemy would deal to the unit standing at the spot; 0 when none.
+double targetValue(BWAPI::Unit unit, const UnitInfo& enemy, BWAPI::Position spot);
+double hitChance(BWAPI::Unit attacker, BWAPI::Unit target);
+double splashFactor(bool targetIsAir, BWAPI::UnitType attackerType);
+TargetKey targetKey(BWAPI::Unit unit, BWAPI::Unit current, int changedFrame, const ScoredTarget& scored);
+
+// A cell from which a Reaver's Scarab reaches a target, with what a Scarab fired there would do.
+struct ScarabSpot
+{
+    BWAPI::Unit target = nullptr;
+    BWAPI::Position position = BWAPI::Positions::None;
+    int pathLength = 0;
+    int killValue = 0;  // supply (half units, plus a value for defences) the Scarab would kill
+    int damage = 0;     // shields and hit points it would take from what survives
+};
+
+// Plays one Scarab hit on the victim, its damage divided by the divisor, into the spot's totals.
+void addScarabHit(ScarabSpot& spot, BWAPI::Unit reaver, BWAPI::Unit victim, int divisor);

@@ -1,0 +1,290 @@
+#include "strategy/ProtossStrategy.h"
+
+#include "combat/MicroManager.h"
+#include "combat/TacticsManager.h"
+#include "core/InformationManager.h"
+#include "core/Util.h"
+#include "economy/BuildingManager.h"
+#include "economy/SpendingManager.h"
+#include "economy/TrainingManager.h"
+#include "strategy/BuildOrderHelpers.h"
+#include "strategy/BuildSteps.h"
+#include "strategy/OpponentModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace BWAPI;
+using namespace steps;
+
+namespace
+{
+// Dark Archons wanted against Carriers: two at least, eight at most.
+int darkArchonsAgainstCarriers()
+{
+    return std::clamp(enemyCount(UnitTypes::Protoss_Carrier), 2, 8);
+}
+
+int corsairsWanted(bool weak, bool outmatched, bool antiAirShort)
+{
+    if (antiAirShort)
+        return 99;
+    if (weak)
+        return 0;
+    return outmatched ? 1 : 3;
+}
+
+int arbitersWanted(bool weak, bool outmatched)
+{
+    const bool stasis = Broodwar->self()->hasResearched(TechTypes::Stasis_Field);
+    if (weak || outmatched)
+        return stasis ? 1 : 0;
+    if (!stasis)
+        return 1;
+    // One Arbiter for about every eight supply of the army it cloaks.
+    const int army = finished(UnitTypes::Protoss_High_Templar) + 3 * finished(UnitTypes::Protoss_Carrier) +
+                     2 * (finished(UnitTypes::Protoss_Reaver) + finished(UnitTypes::Protoss_Dark_Archon) +
+                          finished(UnitTypes::Protoss_Archon)) +
+                     finished(UnitTypes::Protoss_Dragoon) + finished(UnitTypes::Protoss_Zealot);
+    return std::max(1, (army + 7) / 8);
+}
+
+bool inProduction(UnitType type)
+{
+    return all(type) > finished(type);
+}
+} // namespace
+
+bool ProtossStrategy::armyWeak()
+{
+    const auto& tactics = TacticsManager::instance();
+    const int army = tactics.ownArmySupply - antiAirScore();
+    return army < 40 && tactics.maxEnemyArmySupply >= army;
+}
+
+int ProtossStrategy::zergAirCount()
+{
+    return (enemyCount(UnitTypes::Zerg_Scourge) + 1) / 2 + enemyCount(UnitTypes::Zerg_Queen) +
+           enemyCount(UnitTypes::Zerg_Devourer) + enemyCount(UnitTypes::Zerg_Guardian) +
+           enemyCount(UnitTypes::Zerg_Mutalisk);
+}
+
+bool ProtossStrategy::enemyHasAir()
+{
+    return enemyExists(UnitTypes::Zerg_Spire) || enemyExists(UnitTypes::Zerg_Greater_Spire) || zergAirCount() > 0;
+}
+
+bool ProtossStrategy::enemyCarrierThreat()
+{
+    return enemyCount(UnitTypes::Protoss_Carrier) >= 1 || enemyExists(UnitTypes::Protoss_Fleet_Beacon);
+}
+
+int ProtossStrategy::darkArchonStrength()
+{
+    return all(UnitTypes::Protoss_Dark_Templar) / 2 + all(UnitTypes::Protoss_Dark_Archon);
+}
+
+bool ProtossStrategy::antiAirShort()
+{
+    const int antiAir = all(UnitTypes::Protoss_Dragoon) + all(UnitTypes::Protoss_Corsair) + all(UnitTypes::Protoss_Scout);
+    if (antiAir < zergAirCount() * 3 / 2)
+        return true;
+    // A Spire means Mutalisks soon, seen or not.
+    return (enemyExists(UnitTypes::Zerg_Spire) || enemyExists(UnitTypes::Zerg_Greater_Spire)) && antiAir <= 5;
+}
+
+bool ProtossStrategy::dragoonsWanted()
+{
+    const int lurkers = enemyCount(UnitTypes::Zerg_Lurker);
+    return openingTechReady || antiAirShort() || (lurkers > 1 && lurkers >= all(UnitTypes::Protoss_Dragoon));
+}
+
+void ProtossStrategy::forgeReserve()
+{
+    // The spending budget consumes the reservation every frame; a second call in one frame
+    // would hold back twice the cannons' price.
+    const int frame = Broodwar->getFrameCount();
+    if (forgeReserveFrame == frame)
+        return;
+    auto& buildings = BuildingManager::instance();
+    if (buildings.buildingRequests[UnitTypes::Protoss_Forge].completed > 0 ||
+        buildings.countExisting(UnitTypes::Protoss_Forge) == 0)
+        return;
+    for (const auto record : InformationManager::instance().myUnits)
+    {
+        if (record->type != UnitTypes::Protoss_Forge)
+            continue;
+        // Reaches the price of one cannon by the time the Forge completes.
+        constexpr double kForgeBuildFrames = 672.0;
+        constexpr double kCannonMinerals = 150.0;
+        const double progress = (frame - record->firstSeenFrame) / kForgeBuildFrames;
+        SpendingManager::instance().reservedMinerals += static_cast<int>(progress * kCannonMinerals + 0.5);
+        forgeReserveFrame = frame;
+        return;
+    }
+}
+
+void ProtossStrategy::stargateMix()
+{
+    auto& mix = TrainingManager::instance().stargateMix;
+    mix.weights.clear();
+    if (done(UnitTypes::Protoss_Stargate) == 0)
+        return;
+    const bool weak = armyWeak();
+    const bool outmatched = isArmyOutmatched();
+    if (enemyRace() == kZerg && all(UnitTypes::Protoss_Corsair) < corsairsWanted(weak, outmatched, antiAirShort()))
+        mix.setWeight(UnitTypes::Protoss_Corsair, 1.0);
+    if (done(UnitTypes::Protoss_Arbiter_Tribunal) > 0 && all(UnitTypes::Protoss_Arbiter) < arbitersWanted(weak, outmatched))
+        mix.setWeight(UnitTypes::Protoss_Arbiter, 1.0);
+    if (enemyRace() == kTerran && done(UnitTypes::Protoss_Fleet_Beacon) > 0 && !weak && !outmatched)
+        mix.setWeight(UnitTypes::Protoss_Carrier, 1.0);
+}
+
+void ProtossStrategy::roboticsMix()
+{
+    auto& training = TrainingManager::instance();
+    auto& mix = training.roboticsMix;
+    mix.weights.clear();
+    if (done(UnitTypes::Protoss_Robotics_Facility) == 0)
+        return;
+    const bool hostileTemplars = enemyHasHighTemplars();
+    const bool carrierAnswerShort = enemyCarrierThreat() && darkArchonStrength() < darkArchonsAgainstCarriers();
+    // Reavers break a Siege Tank line that has few Marines and Goliaths to guard it.
+    const bool reaverVsTanks = enemyExists(UnitTypes::Terran_Siege_Tank_Siege_Mode) &&
+                               all(UnitTypes::Protoss_Zealot) >= 1 && enemyCount(UnitTypes::Terran_Marine) <= 3 &&
+                               enemyCount(UnitTypes::Terran_Goliath) <= 1;
+    const auto& information = InformationManager::instance();
+    const auto& model = OpponentModel::instance();
+    const bool detectionWanted = model.cloakedUnitsSeen ||
+                                 information.enemyTypeSeen(UnitTypes::Terran_Vulture_Spider_Mine) ||
+                                 isDarkTemplarThreat() || enemyHasLurkerTech() ||
+                                 enemyExists(UnitTypes::Terran_Control_Tower) || model.buildSiteBlocked;
+    const bool observatoryDone = done(UnitTypes::Protoss_Observatory) > 0;
+    const bool bayDone = done(UnitTypes::Protoss_Robotics_Support_Bay) > 0;
+    const int observers = all(UnitTypes::Protoss_Observer);
+
+    if (observatoryDone)
+    {
+        int wanted = (enemyRace() == kTerran && !detectionWanted) ? 0 : 1;
+        if (!bayDone || hostileTemplars ||
+            (inProduction(UnitTypes::Protoss_Reaver) && inProduction(UnitTypes::Protoss_Shuttle)))
+            wanted = enemyRace() == kZerg ? 2 : 3;
+        if (observers < wanted)
+            mix.setWeight(UnitTypes::Protoss_Observer, 1.0);
+        if (detectionWanted && observers == 0)
+        {
+            training.armyFirst = true;
+            training.workersLate = true;
+        }
+    }
+
+    if (bayDone && !hostileTemplars)
+    {
+        const bool hardPressed = armyWeak() || isArmyOutmatched();
+        const bool blind = observers == 0 && observatoryDone && !(hardPressed && !detectionWanted);
+        if (!carrierAnswerShort && !blind)
+        {
+            const int escort = finished(UnitTypes::Protoss_Zealot) + finished(UnitTypes::Protoss_Dragoon) +
+                               finished(UnitTypes::Protoss_Dark_Templar) + finished(UnitTypes::Protoss_Archon);
+            const int reavers = std::min(finished(UnitTypes::Protoss_Shuttle) + (reaverVsTanks ? 0 : 1), (escort + 1) / 4);
+            if (all(UnitTypes::Protoss_Reaver) < reavers)
+                mix.setWeight(UnitTypes::Protoss_Reaver, 1.0);
+        }
+    }
+
+    int shuttles = (hostileTemplars ? 0 : all(UnitTypes::Protoss_Reaver)) + (reaverVsTanks ? 1 : 0);
+    if (enemyRace() == kTerran && shuttles == 0 && !hostileTemplars && !observatoryDone && !bayDone)
+        shuttles = 1;
+    if (all(UnitTypes::Protoss_Shuttle) < shuttles)
+        mix.setWeight(UnitTypes::Protoss_Shuttle, 1.0);
+}
+
+void ProtossStrategy::chooseGatewayMix()
+{
+    const bool gatewayDone = done(UnitTypes::Protoss_Gateway) > 0;
+    const bool coreReady = gatewayDone && done(UnitTypes::Protoss_Cybernetics_Core) > 0;
+    const bool archivesReady = gatewayDone && done(UnitTypes::Protoss_Templar_Archives) > 0;
+
+    bool dragoons = coreReady;
+    bool highTemplars = archivesReady;
+    bool darkTemplars = false;
+    switch (enemyRace())
+    {
+    case kTerran:
+        darkTemplars = archivesReady && !enemyExists(UnitTypes::Terran_Science_Vessel) &&
+                       !enemyExists(UnitTypes::Terran_Comsat_Station) && !enemyExists(UnitTypes::Terran_Missile_Turret);
+        break;
+    case kProtoss:
+        darkTemplars = archivesReady && !enemyExists(UnitTypes::Protoss_Observer) &&
+                       !enemyExists(UnitTypes::Protoss_Observatory) && !enemyExists(UnitTypes::Protoss_Photon_Cannon);
+        break;
+    case kZerg:
+        dragoons = coreReady && dragoonsWanted();
+        highTemplars = archivesReady && !(antiAirShort() && dragoons);
+        darkTemplars = archivesReady && all(UnitTypes::Protoss_Corsair) >= 3 && !antiAirShort();
+        break;
+    default:
+        break;
+    }
+    highTemplars = highTemplars && hasTech(TechTypes::Psionic_Storm) && all(UnitTypes::Protoss_High_Templar) < 8;
+    darkTemplars = darkTemplars && all(UnitTypes::Protoss_Dark_Templar) < 8;
+
+    auto& micro = MicroManager::instance();
+    bool answeringCarriers = false;
+    if (enemyCarrierThreat())
+    {
+        micro.wantedDarkArchons = darkArchonsAgainstCarriers();
+        // Dark Archons take the Carriers over: every Gateway makes Dark Templar to merge.
+        if (archivesReady && darkArchonStrength() < micro.wantedDarkArchons)
+        {
+            dragoons = false;
+            highTemplars = false;
+            darkTemplars = true;
+            answeringCarriers = true;
+        }
+    }
+    else
+    {
+        micro.wantedDarkArchons = 0;
+    }
+    // Storms need an army in front of them and fail against EMP.
+    if (!answeringCarriers && (armyWeak() || isArmyOutmatched() || OpponentModel::instance().empSeen))
+        highTemplars = false;
+
+    // Archons beat Zerg flyers and Zerglings; against Protoss a few Templar stay for storms.
+    micro.highTemplarsToKeep = enemyRace() == kZerg ? 0 : enemyRace() == kProtoss ? 4 : -1;
+    gatewayMixByIncome(dragoons, highTemplars, darkTemplars);
+}
+
+void ProtossStrategy::gatewayMixByIncome(bool dragoons, bool highTemplars, bool darkTemplars)
+{
+    const auto& training = TrainingManager::instance();
+    const auto& spending = SpendingManager::instance();
+    const ResourceRates robotics = training.roboticsMix.resourceRates(done(UnitTypes::Protoss_Robotics_Facility));
+    const ResourceRates stargates = training.stargateMix.resourceRates(done(UnitTypes::Protoss_Stargate));
+    const ResourceRates workers = spending.projectedWorkerSpending(Races::None);
+    const Player self = Broodwar->self();
+    const double spareMinerals = self->minerals() + static_cast<int>(spending.mineralIncome) -
+                                 (robotics.minerals + workers.minerals + stargates.minerals);
+    const double spareGas =
+        self->gas() + static_cast<int>(spending.gasIncome) - (robotics.gas + workers.gas + stargates.gas);
+
+    auto& mix = TrainingManager::instance().gatewayMix;
+    mix.weights.clear();
+    // Without gas to spare the ratio means nothing, even when both sides are short and it comes out positive.
+    const double ratio = spareMinerals / spareGas;
+    if (spareGas <= 0.0 || !std::isfinite(ratio) || ratio <= 0.0 || !(dragoons || highTemplars || darkTemplars))
+    {
+        mix.setWeight(UnitTypes::Protoss_Zealot, 1.0);
+        return;
+    }
+    const double dragoon = dragoons ? 1.0 : 0.0;
+    const double highTemplar = highTemplars ? 0.2 : 0.0;
+    const double darkTemplar = darkTemplars ? 0.4 : 0.0;
+    // Zealots take up the minerals the gas units leave over.
+    const double zealot = (1.2 * ratio - 0.4) * highTemplar + (0.4 * ratio - 1.0) * dragoon + (0.8 * ratio - 1.0) * darkTemplar;
+    mix.setWeight(UnitTypes::Protoss_Zealot, zealot > 0.0 ? zealot : 0.0);
+    mix.setWeight(UnitTypes::Protoss_Dragoon, dragoon);
+    mix.setWeight(UnitTypes::Protoss_High_Templar, highTemplar);
+    mix.setWeight(UnitTypes::Protoss_Dark_Templar, darkTemplar);
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "combat/MicroManager.h"
+#include "core/FrameDriver.h"
+#include "core/InformationManager.h"
+#include "map/BaseState.h"
+#include "map/PathFinder.h"
+#include "map/WalkabilityGrid.h"
+#include "map/terrain/Map.h"
+#include "strategy/OpponentModel.h"
+#include "support/MapBuilder.h"
+#include "support/TestGame.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+// The host's rules joined with the bot's update stage and unit routines, without the strategy and
+// the economy: a test places units, says where they attack and defend, and steps frames.
+class MicroModule : public BWAPI::AIModule
+{
+public:
+    bool controlled = true;               // false: the bot gives no command at all
+    std::function<void()> setTargets;     // the strategy's part, run before the unit routines
+
+    void onStart() override
+    {
+        auto& map = Terrain::Map::Instance();
+        map.Initialize(BWAPI::BroodwarPtr);
+        map.SnapBasesToStartLocations();
+        map.EnablePathUpdate();
+        BaseState::instance().initialize();
+        PathFinder::instance().analyseChokepoints();
+        OpponentModel::instance().onStart();
+        WalkabilityGrid::instance().initialize();
+    }
+
+    void onFrame() override
+    {
+        updateManagers();
+        if (setTargets)
+            setTargets();
+        if (controlled)
+            MicroManager::instance().update();
+    }
+
+    void onUnitDestroy(BWAPI::Unit unit) override { InformationManager::instance().allUnits.erase(unit); }
+};
+
+class MicroGame : public testing::Test
+{
+protected:
+    std::unique_ptr<support::TestGame> game;
+    MicroModule module;
+    MicroManager& micro = MicroManager::instance();
+
+    // Open low ground with the two start locations in its corners.
+    static support::MapBuilder openGround(int width = 64, int height = 40)
+    {
+        return support::MapBuilder(width, height).start({1, 1}).start({width - 4, height - 3});
+    }
+
+    void start(support::MapBuilder map, BWAPI::Race race = BWAPI::Races::Protoss,
+               BWAPI::Race enemyRace = BWAPI::Races::Zerg)
+    {
+        game = std::make_unique<support::TestGame>(map.build(), support::TestGameSetup{race, enemyRace, false});
+    }
+
+    // onStart, then the first frame of the bot.
+    void attach() { game->attach(module); }
+
+    BWAPI::Unit add(BWAPI::UnitType type, BWAPI::Position position)
+    {
+        return game->addUnit(game->self(), type, position);
+    }
+    BWAPI::Unit addEnemy(BWAPI::UnitType type, BWAPI::Position position)
+    {
+        return game->addUnit(game->enemy(), type, position);
+    }
+    host::UnitState& state(BWAPI::Unit unit) { return game->world().unit(unit->getID()); }
+    BWAPI::UnitCommandType lastCommandType(BWAPI::Unit unit) { return state(unit).lastCommand.type; }
+
+    // The enemy's own command, as its player would give it.
+    void orderEnemy(BWAPI::Unit unit, BWAPI::UnitCommandType type, BWAPI::Position position,
+                    BWAPI::Unit target = nullptr)
+    {
+        host::Command command;
+        command.player = game->enemy();
+        command.unit = unit->getID();
+        command.type = type;
+        command.target = target ? target->getID() : host::kNoUnit;
+        command.position = position;
+        game->world().queueCommand(command);
+    }
+};
