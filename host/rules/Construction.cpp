@@ -56,7 +56,8 @@ int Construction::geyserAt(const World& world, BWAPI::TilePosition tile)
     return kNoUnit;
 }
 
-bool Construction::canPlace(const World& world, int player, BWAPI::UnitType type, BWAPI::TilePosition tile, int builder)
+bool Construction::canPlace(const World& world, int player, BWAPI::UnitType type, BWAPI::TilePosition tile, int builder,
+                            bool ownUnitsMakeWay)
 {
     const auto& map = world.map();
     if (tile.x < 0 || tile.y < 0 || tile.x + type.tileWidth() > map.width || tile.y + type.tileHeight() > map.height)
@@ -85,6 +86,8 @@ bool Construction::canPlace(const World& world, int player, BWAPI::UnitType type
                 return false;
             continue;
         }
+        if (ownUnitsMakeWay && unit.player == player && unit.type.canMove())
+            continue;
         const Box box = boxOf(unit);
         if (box.left <= site.right && box.right >= site.left && box.top <= site.bottom && box.bottom >= site.top)
             return false;
@@ -144,7 +147,7 @@ void Construction::place(World& world, UnitState& worker)
     const int workerId = worker.id;
     const auto workerType = worker.type;
     const bool affordable = owner.minerals >= type.mineralPrice() && owner.gas >= type.gasPrice();
-    if (!affordable || !canPlace(world, worker.player, type, tile, workerId) ||
+    if (!affordable || !canPlace(world, worker.player, type, tile, workerId, true) ||
         Requirements::forUnit(world, worker.player, type, workerId) != CommandError::None) {
         dropBuildOrder(worker);
         return;

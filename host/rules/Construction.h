@@ -30,9 +30,10 @@ public:
     // The worker turned to something else: a Terran building it was raising waits for another.
     void release(World& world, int worker);
 
-    // Whether `type` may stand at `tile` for `player`; `builder` is not in the way of its own site.
+    // Whether `type` may stand at `tile` for `player`; `builder` is not in the way of its own site,
+    // and with `ownUnitsMakeWay` neither are the player's own walking units (they are pushed aside).
     static bool canPlace(const World& world, int player, BWAPI::UnitType type, BWAPI::TilePosition tile,
-                         int builder = kNoUnit);
+                         int builder = kNoUnit, bool ownUnitsMakeWay = false);
 
     void step(World& world);
 

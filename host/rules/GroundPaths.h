@@ -2,15 +2,18 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <utility>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 namespace host {
 
-// Ground path finding for the host's walking units. Paths are planned over build tiles (a tile is
-// open when most of its walk cells are walkable and no building stands on it), then straightened
-// so units walk direct lines between turns. Pixel-exact collision is not the host's business:
-// units overlap freely and only terrain and buildings block.
+// Ground path finding and clearance for the host's walking units. A walker is its dimension box:
+// it stands where the box covers only walkable walk cells (8 pixels) and overlaps no obstacle box
+// (buildings block by their dimension box, so the gaps between buildings exist). Paths are searched
+// over walk cells, each cell standing for the point in it where the walker's box fits, so a unit
+// passes a gap exactly when its box fits through in pixels; then they are straightened so units
+// walk direct lines between turns.
 class GroundPaths
 {
 public:
@@ -21,42 +24,95 @@ public:
         bool operator==(const Point&) const = default;
     };
 
+    // A walker's reach from its centre in pixels, as the unit type's dimensions give it.
+    struct Body
+    {
+        int left = 0;
+        int up = 0;
+        int right = 0;
+        int down = 0;
+        bool operator==(const Body&) const = default;
+    };
+
+    // Pixels, edges inclusive.
+    struct Rect
+    {
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+        bool operator==(const Rect&) const = default;
+    };
+
     // isWalkCellWalkable answers for walk cells (8 pixels) of a map tileWidth x tileHeight tiles.
     GroundPaths(int tileWidth, int tileHeight, const std::function<bool(int, int)>& isWalkCellWalkable);
 
     int tileWidth() const { return width_; }
     int tileHeight() const { return height_; }
 
-    // Buildings occupy whole tiles; blocks nest, so two buildings may share a tile while one lifts.
+    // Obstacles nest: two equal boxes need two removals.
+    void addObstacle(const Rect& rect);
+    void removeObstacle(const Rect& rect);
+    // The same for whole tiles.
     void block(int tileLeft, int tileTop, int tilesWide, int tilesHigh);
     void unblock(int tileLeft, int tileTop, int tilesWide, int tilesHigh);
 
+    // Walkable ground: at least half the tile's walk cells are walkable.
     bool isOpen(int tileX, int tileY) const;
-    // Walkable ground, whether or not a building stands on it.
-    bool isTerrainOpen(int tileX, int tileY) const;
+    // The walker's box at `at` lies on walkable walk cells, inside the map, clear of every obstacle.
+    bool fits(Point at, const Body& body) const;
+    // The box's whole straight way from `from` to `to` fits, sampled every few pixels.
+    bool fitsAlong(Point from, Point to, const Body& body) const;
+    // The point nearest `at`, within `radius` pixels, where the box fits.
+    std::optional<Point> nearestFit(Point at, const Body& body, int radius) const;
 
     // Waypoints in pixels from `from` to `to`, `to` last. When `to` cannot be reached the path ends
-    // at the reachable tile closest to it; when `from` stands nowhere open, the path is empty.
+    // at the reachable point closest to it; when `from` stands nowhere the walker fits, the path is
+    // empty.
+    std::vector<Point> path(Point from, Point to, const Body& body);
+    // The same for a walker one pixel wide.
     std::vector<Point> path(Point from, Point to);
 
 private:
-    using TilePath = std::vector<int>; // tile indices
+    using CellPath = std::vector<int>; // walk cell indices
 
-    int index(int tileX, int tileY) const { return tileY * width_ + tileX; }
-    bool inside(int tileX, int tileY) const { return tileX >= 0 && tileY >= 0 && tileX < width_ && tileY < height_; }
-    void changeBlock(int tileLeft, int tileTop, int tilesWide, int tilesHigh, int delta);
-    // The open tile nearest (tileX, tileY), ties going to the one nearest `toward`.
-    int nearestOpenTile(int tileX, int tileY, Point toward) const;
-    TilePath search(int start, int goal) const;
-    bool clearLine(int fromTile, int toTile) const;
-    std::vector<Point> straighten(Point to, const TilePath& tiles) const;
+    // Where a walker of one body size stands in each walk cell: unknown, nowhere, or an offset.
+    struct Clearance
+    {
+        Body body;
+        std::vector<std::int8_t> fit;
+    };
+    static constexpr std::int8_t kUnknown = -2;
+    static constexpr std::int8_t kNowhere = -1;
+
+    int cellIndex(int cellX, int cellY) const { return cellY * cellsWide_ + cellX; }
+    bool insideCells(int cellX, int cellY) const
+    {
+        return cellX >= 0 && cellY >= 0 && cellX < cellsWide_ && cellY < cellsHigh_;
+    }
+    void changeObstacle(const Rect& rect, bool add);
+    Clearance& clearanceFor(const Body& body);
+    // The point in the cell where the walker stands, computed once per cell and body.
+    std::optional<Point> standPoint(Clearance& clearance, int cell) const;
+    int nearestStandCell(Clearance& clearance, Point at, int reach) const;
+    CellPath search(Clearance& clearance, int start, int goal, Point to);
+    std::vector<Point> straighten(Clearance& clearance, Point from, Point to, const CellPath& cells) const;
 
     int width_ = 0;
     int height_ = 0;
-    std::vector<std::uint8_t> terrainOpen_; // per tile
-    std::vector<std::uint16_t> blockers_;   // buildings standing on each tile
-    // Tile paths by (start, goal); dropped whenever a building rises or falls.
-    std::map<std::pair<int, int>, TilePath> cache_;
+    int cellsWide_ = 0;
+    int cellsHigh_ = 0;
+    std::vector<std::uint8_t> walkable_;      // per walk cell
+    std::vector<Rect> obstacles_;
+    std::vector<std::vector<int>> byTile_;    // obstacle indices overlapping each tile
+    std::vector<Clearance> clearances_;
+    // Search scratch, reused: a cell's entries count only when its stamp is the current search's.
+    std::vector<int> cost_;
+    std::vector<int> parent_;
+    std::vector<std::uint32_t> stamp_;
+    std::uint32_t searchStamp_ = 0;
+    // Cell paths by (body, start, goal); dropped whenever an obstacle rises or falls.
+    std::map<std::tuple<int, int, int>, CellPath> cache_;
 };
 
 }

@@ -2,6 +2,7 @@
 #include "host/rules/UnitGeometry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace host {
@@ -14,6 +15,21 @@ constexpr int kStuckFrames = 24;
 constexpr double kFixedPoint = 256;
 // A braking unit still covers at least this much a frame, so it arrives.
 constexpr double kCreepSpeed = 0.25;
+// Type data gives turning in 1/256 of a full turn per frame.
+constexpr double kTurnUnit = 6.283185307179586 / 256;
+// A unit facing further off its way than this turns on the spot before it walks on.
+constexpr double kWalkingTurn = 1.5707963267948966;
+// Held up by a walking body, a unit waits this long before it steps round it.
+constexpr int kWaitForWalker = 8;
+// Held up by bodies this long, a unit gives up, as the game's units do in a jam.
+constexpr int kGiveUpFrames = 120;
+// A unit held up by a standing body this near its goal has arrived as near as it gets.
+constexpr int kCrowdedArrival = 64;
+// How far a unit standing inside a building's box looks for ground to step out to.
+constexpr int kClearBuildingReach = 96;
+// Turns tried when stepping round a body, nearest the way ahead first. None leads back, and a unit
+// keeps to one side while held up, so it cannot swing back and forth.
+constexpr double kSidestepTurns[] = {0.6, 1.2, 1.5707963267948966};
 
 double remainingDistance(double x, double y, const std::vector<GroundPaths::Point>& waypoints)
 {
@@ -29,6 +45,34 @@ double remainingDistance(double x, double y, const std::vector<GroundPaths::Poin
 bool blocksGround(const UnitState& unit)
 {
     return unit.exists && unit.type.isBuilding() && !unit.lifted;
+}
+
+GroundPaths::Body bodyOf(BWAPI::UnitType type)
+{
+    return {type.dimensionLeft(), type.dimensionUp(), type.dimensionRight(), type.dimensionDown()};
+}
+
+GroundPaths::Rect rectOf(const UnitState& unit)
+{
+    const auto box = boxOf(unit);
+    return {box.left, box.top, box.right, box.bottom};
+}
+
+bool standsIdle(const UnitState& unit)
+{
+    using namespace BWAPI;
+    return !unit.attacking && (unit.order == Orders::PlayerGuard || unit.order == Orders::Guard ||
+                               unit.order == Orders::Stop || unit.order == Orders::Nothing);
+}
+
+double wrapAngle(double angle)
+{
+    constexpr double kPi = 3.141592653589793;
+    while (angle > kPi)
+        angle -= 2 * kPi;
+    while (angle < -kPi)
+        angle += 2 * kPi;
+    return angle;
 }
 
 // Speed upgrades of the game: each makes its unit type half again as fast.
@@ -91,9 +135,11 @@ void Movement::moveTo(World& world, int id, BWAPI::Position goal)
     if (isFlying(unit))
         m.waypoints = {GroundPaths::Point{goal.x, goal.y}};
     else
-        m.waypoints = paths_.path({unit.position.x, unit.position.y}, {goal.x, goal.y});
+        m.waypoints = paths_.path({unit.position.x, unit.position.y}, {goal.x, goal.y}, bodyOf(unit.type));
     m.active = !m.waypoints.empty();
     m.framesWithoutProgress = 0;
+    m.sidestep = 0;
+    m.waitedFrames = 0;
     unit.stuck = !m.active;
     unit.targetPosition = goal;
     unit.moving = m.active;
@@ -123,6 +169,8 @@ void Movement::halt(World& world, int id)
     auto& m = motion(id);
     m.active = false;
     m.speed = 0;
+    m.sidestep = 0;
+    m.waitedFrames = 0;
     m.waypoints.clear();
     auto& unit = world.unit(id);
     unit.moving = false;
@@ -141,24 +189,30 @@ void Movement::trackBuildings(const World& world)
 {
     const auto& units = world.units();
     if (blocking_.size() < units.size())
-        blocking_.resize(units.size(), false);
+        blocking_.resize(units.size());
     for (const auto& unit : units) {
-        const bool blocks = blocksGround(unit);
-        if (blocks == blocking_[static_cast<std::size_t>(unit.id)])
+        auto& blocked = blocking_[static_cast<std::size_t>(unit.id)];
+        const auto rect = blocksGround(unit) ? std::optional(rectOf(unit)) : std::nullopt;
+        if (rect == blocked)
             continue;
-        const int left = (unit.position.x - unit.type.tileWidth() * 16) / 32;
-        const int top = (unit.position.y - unit.type.tileHeight() * 16) / 32;
-        if (blocks)
-            paths_.block(left, top, unit.type.tileWidth(), unit.type.tileHeight());
-        else
-            paths_.unblock(left, top, unit.type.tileWidth(), unit.type.tileHeight());
-        blocking_[static_cast<std::size_t>(unit.id)] = blocks;
+        obstaclesChanged_ = true;
+        if (blocked)
+            paths_.removeObstacle(*blocked);
+        if (rect)
+            paths_.addObstacle(*rect);
+        blocked = rect;
     }
+}
+
+bool Movement::fitsGround(const UnitState& unit, BWAPI::Position at) const
+{
+    return paths_.fits({at.x, at.y}, bodyOf(unit.type));
 }
 
 void Movement::step(World& world)
 {
     trackBuildings(world);
+    bodies_.rebuild(world);
     for (std::size_t id = 0; id < motions_.size(); ++id) {
         auto& m = motions_[id];
         if (!m.active)
@@ -170,6 +224,157 @@ void Movement::step(World& world)
         }
         advance(world, unit, m);
     }
+    clearBuildings(world);
+    obstaclesChanged_ = false;
+    // Every other frame is enough for a clump to spread, at half the cost.
+    if (world.frame() % 2 == 0)
+        bodies_.separate(
+        world, [this](const UnitState& unit, BWAPI::Position at) { return fitsGround(unit, at); },
+        [this](int id) { return isMoving(id); });
+}
+
+void Movement::clearBuildings(World& world)
+{
+    for (std::size_t id = 0; id < world.units().size(); ++id) {
+        auto& unit = world.unit(static_cast<int>(id));
+        if (!isOnMap(unit) || isFlying(unit) || unit.type.isBuilding() || !unit.type.canMove() ||
+            unit.burrowed || isMoving(unit.id))
+            continue;
+        auto& m = motion(unit.id);
+        // Standing where it stood clear last frame, with no building risen since: still clear.
+        if (!obstaclesChanged_ && m.clearAt == unit.position)
+            continue;
+        if (fitsGround(unit, unit.position)) {
+            m.clearAt = unit.position;
+            continue;
+        }
+        if (m.strandedAt == unit.position)
+            continue; // looked before and found no room: it waits where it is
+        const auto out = paths_.nearestFit({unit.position.x, unit.position.y}, bodyOf(unit.type), kClearBuildingReach);
+        if (!out) {
+            m.strandedAt = unit.position;
+            continue;
+        }
+        const auto from = unit.position;
+        world.setPosition(unit.id, BWAPI::Position(out->x, out->y));
+        bodies_.moved(world.unit(unit.id), from);
+    }
+}
+
+bool Movement::turnToward(UnitState& unit, double dx, double dy) const
+{
+    if (dx == 0 && dy == 0)
+        return true;
+    const double wanted = std::atan2(dy, dx);
+    const double rate = unit.type.turnRadius() * kTurnUnit;
+    const double off = wrapAngle(wanted - unit.angle);
+    if (rate <= 0 || std::abs(off) <= rate) {
+        unit.angle = wanted;
+        return true;
+    }
+    unit.angle = wrapAngle(unit.angle + (off > 0 ? rate : -rate));
+    return std::abs(wrapAngle(wanted - unit.angle)) <= kWalkingTurn;
+}
+
+std::optional<BWAPI::Position> Movement::slide(const UnitState& unit, BWAPI::Position toward, double speed) const
+{
+    // Along the wall or building edge in the way, a whole pixel at least, the larger part first.
+    const int stride = std::max(1, static_cast<int>(std::lround(speed)));
+    const int dx = toward.x - unit.position.x;
+    const int dy = toward.y - unit.position.y;
+    const BWAPI::Position alongX(unit.position.x + std::clamp(dx, -stride, stride), unit.position.y);
+    const BWAPI::Position alongY(unit.position.x, unit.position.y + std::clamp(dy, -stride, stride));
+    for (const auto& candidate : std::abs(dx) >= std::abs(dy) ? std::array{alongX, alongY} : std::array{alongY, alongX})
+        if (candidate != unit.position && fitsGround(unit, candidate))
+            return candidate;
+    return std::nullopt;
+}
+
+BWAPI::Position Movement::makeRoom(World& world, UnitState& unit, Motion& m, BWAPI::Position next,
+                                   BWAPI::Position goal)
+{
+    int blocker = bodies_.stepBlocker(world, unit, next);
+    if (blocker != kNoUnit && shove(world, unit, world.unit(blocker), next))
+        blocker = bodies_.stepBlocker(world, unit, next);
+    if (blocker == kNoUnit) {
+        m.waitedFrames = 0;
+        m.sidestep = 0;
+        return next;
+    }
+    const bool blockerWalks = isMoving(blocker);
+    if (!blockerWalks && unit.position.getApproxDistance(goal) <= kCrowdedArrival) {
+        halt(world, unit.id);
+        return unit.position;
+    }
+    if (++m.waitedFrames > kGiveUpFrames) {
+        halt(world, unit.id);
+        unit.stuck = true;
+        return unit.position;
+    }
+    if (blockerWalks && m.waitedFrames <= kWaitForWalker)
+        return unit.position;
+    const double length = next.getDistance(unit.position);
+    if (length < 1e-9)
+        return unit.position;
+    if (m.sidestep == 0) {
+        // Round the side away from the body in the way, and keep to that side and to the way it
+        // was heading while held up: every step round then leads the same way.
+        m.heldX = (next.x - unit.position.x) / length;
+        m.heldY = (next.y - unit.position.y) / length;
+        const auto& body = world.unit(blocker);
+        const double side = (body.position.x - unit.position.x) * m.heldY - (body.position.y - unit.position.y) * m.heldX;
+        m.sidestep = side > 0 || (side == 0 && unit.id % 2 == 0) ? -1 : 1;
+    }
+    const double stride = std::max(length, 1.0);
+    for (const int side : {m.sidestep, -m.sidestep})
+        for (const double turn : kSidestepTurns) {
+            const double c = std::cos(turn * side);
+            const double s = std::sin(turn * side);
+            const double x = (m.heldX * c - m.heldY * s) * stride;
+            const double y = (m.heldX * s + m.heldY * c) * stride;
+            const BWAPI::Position around(unit.position.x + static_cast<int>(std::lround(x)),
+                                         unit.position.y + static_cast<int>(std::lround(y)));
+            if (around != unit.position && fitsGround(unit, around) &&
+                bodies_.stepBlocker(world, unit, around) == kNoUnit) {
+                m.sidestep = side;
+                return around;
+            }
+        }
+    return unit.position;
+}
+
+bool Movement::shove(World& world, const UnitState& mover, UnitState& other, BWAPI::Position next)
+{
+    // Only own idle units make way, as in the game; enemies and busy units are walked round.
+    if (other.player != mover.player || isMoving(other.id) || !other.type.canMove() || !standsIdle(other))
+        return false;
+    // Aside, off the mover's line, on the side it already stands.
+    const double dx = next.x - mover.position.x;
+    const double dy = next.y - mover.position.y;
+    const double length = std::max(std::hypot(dx, dy), 1e-9);
+    const double side = (other.position.x - mover.position.x) * dy - (other.position.y - mover.position.y) * dx;
+    const int sign = side > 0 || (side == 0 && other.id % 2 == 0) ? 1 : -1;
+    const double stride = std::ceil(length) + 1;
+    const double ux = dx / length;
+    const double uy = dy / length;
+    const std::array<std::pair<double, double>, 3> ways = {
+        {{uy * sign, -ux * sign}, {-uy * sign, ux * sign}, {ux, uy}}};
+    for (const auto& [wx, wy] : ways) {
+        const BWAPI::Position to(other.position.x + static_cast<int>(std::lround(wx * stride)),
+                                 other.position.y + static_cast<int>(std::lround(wy * stride)));
+        // It may be pushed into others standing idle beside it: they spread out in turn.
+        const auto makesWayToo = [&](const UnitState& body) {
+            return body.id != mover.id && body.player == mover.player && !isMoving(body.id) &&
+                   body.type.canMove() && standsIdle(body);
+        };
+        if (!fitsGround(other, to) || bodies_.blocker(world, other, to, makesWayToo) != kNoUnit)
+            continue;
+        const auto from = other.position;
+        world.setPosition(other.id, to);
+        bodies_.moved(world.unit(other.id), from);
+        return true;
+    }
+    return false;
 }
 
 void Movement::advance(World& world, UnitState& unit, Motion& m)
@@ -177,6 +382,18 @@ void Movement::advance(World& world, UnitState& unit, Motion& m)
     if (std::lround(m.x) != unit.position.x || std::lround(m.y) != unit.position.y) {
         m.x = unit.position.x;
         m.y = unit.position.y;
+    }
+    // A turn it stands on is behind it, though a step held up or turned aside left it listed.
+    while (m.waypoints.size() > 1 && m.waypoints.front() == GroundPaths::Point{unit.position.x, unit.position.y})
+        m.waypoints.erase(m.waypoints.begin());
+    if (m.waypoints.empty()) {
+        halt(world, unit.id);
+        return;
+    }
+    if (!turnToward(unit, m.waypoints.front().x - m.x, m.waypoints.front().y - m.y)) {
+        unit.velocityX = 0;
+        unit.velocityY = 0;
+        return;
     }
     const double top = topSpeed(world, unit);
     // Walkers whose pace comes from their animation (acceleration 1 in the data) are at full
@@ -194,18 +411,20 @@ void Movement::advance(World& world, UnitState& unit, Motion& m)
         m.speed = std::min(m.speed, std::max(brakingSpeed, kCreepSpeed));
     }
 
+    const auto plannedWaypoints = m.waypoints;
+    const auto goal = BWAPI::Position(m.waypoints.back().x, m.waypoints.back().y);
     double budget = m.speed;
     double moved = 0;
     double dirX = 0;
     double dirY = 0;
     while (budget > 1e-9 && !m.waypoints.empty()) {
-        const auto next = m.waypoints.front();
-        const double dx = next.x - m.x;
-        const double dy = next.y - m.y;
+        const auto waypoint = m.waypoints.front();
+        const double dx = waypoint.x - m.x;
+        const double dy = waypoint.y - m.y;
         const double length = std::hypot(dx, dy);
         if (length <= budget) {
-            m.x = next.x;
-            m.y = next.y;
+            m.x = waypoint.x;
+            m.y = waypoint.y;
             budget -= length;
             moved += length;
             m.waypoints.erase(m.waypoints.begin());
@@ -218,21 +437,41 @@ void Movement::advance(World& world, UnitState& unit, Motion& m)
         moved += budget;
         budget = 0;
     }
-    // The straight last stretch may lead at a cliff: ground units never step off walkable ground.
-    if (!isFlying(unit) && !paths_.isTerrainOpen(static_cast<int>(m.x) / 32, static_cast<int>(m.y) / 32) &&
-        paths_.isTerrainOpen(unit.position.x / 32, unit.position.y / 32)) {
-        halt(world, unit.id);
-        unit.stuck = true;
-        return;
+    const auto planned = BWAPI::Position(static_cast<int>(std::lround(m.x)), static_cast<int>(std::lround(m.y)));
+    auto next = planned;
+    bool terrainBlocked = false;
+    if (!isFlying(unit) && next != unit.position && !fitsGround(unit, next) && fitsGround(unit, unit.position)) {
+        // Terrain or a building's box in the way (a straight last stretch, a corner cut by rounding).
+        const auto along = slide(unit, BWAPI::Position(plannedWaypoints.front().x, plannedWaypoints.front().y), m.speed);
+        terrainBlocked = !along;
+        next = along.value_or(unit.position);
+    }
+    if (Bodies::hasBody(unit) && next != unit.position) {
+        next = makeRoom(world, unit, m, next, goal);
+        if (!m.active)
+            return; // arrived as near as the crowd lets it, or gave up
+    }
+    if (next != planned) {
+        // Held up or turned aside: the way still ahead stays as it was.
+        m.waypoints = plannedWaypoints;
+        m.x = next.x;
+        m.y = next.y;
+        moved = next.getDistance(unit.position);
+        if (moved > 0) {
+            dirX = (next.x - unit.position.x) / moved;
+            dirY = (next.y - unit.position.y) / moved;
+        }
     }
     unit.velocityX = dirX * moved;
     unit.velocityY = dirY * moved;
-    world.setPosition(unit.id, BWAPI::Position(static_cast<int>(std::lround(m.x)), static_cast<int>(std::lround(m.y))));
+    const auto from = unit.position;
+    world.setPosition(unit.id, next);
+    bodies_.moved(world.unit(unit.id), from);
     if (m.waypoints.empty()) {
         halt(world, unit.id);
         return;
     }
-    if (moved > 0.01) {
+    if (moved > 0.01 || (!terrainBlocked && m.waitedFrames > 0)) {
         m.framesWithoutProgress = 0;
     } else if (++m.framesWithoutProgress >= kStuckFrames) {
         halt(world, unit.id);

@@ -1,15 +1,19 @@
 #pragma once
 #include "host/World.h"
+#include "host/rules/Bodies.h"
 #include "host/rules/GroundPaths.h"
 
 #include <BWAPI.h>
 
+#include <optional>
 #include <vector>
 
 namespace host {
 
-// Walking and flying. Ground units follow paths around terrain and buildings, flyers go straight;
-// speed builds up by the type's acceleration to its top speed (with speed upgrades).
+// Walking and flying. Ground units follow paths around terrain and buildings' boxes and step
+// around each other's bodies, flyers go straight; units turn at their type's rate, speed builds up
+// by the type's acceleration to its top speed (with speed upgrades) and brakes into the end of the
+// move over the halt distance.
 class Movement
 {
 public:
@@ -23,8 +27,12 @@ public:
     void halt(World& world, int id);
     bool isMoving(int id) const;
 
-    // Buildings block ground paths; then every moving unit takes its step.
+    // Buildings block ground paths; every moving unit takes its step; then standing units that
+    // overlap a building or each other make room.
     void step(World& world);
+
+    // Whether the unit's box fits at `at` on the ground, clear of terrain and buildings.
+    bool fitsGround(const UnitState& unit, BWAPI::Position at) const;
 
     static double topSpeed(const World& world, const UnitState& unit);
 
@@ -37,15 +45,36 @@ private:
         double y = 0;
         double speed = 0;
         int framesWithoutProgress = 0;
+        int sidestep = 0;      // which way round bodies in the way: 1 or -1 once chosen
+        double heldX = 0;      // the way it was heading when a body held it up
+        double heldY = 0;
+        int waitedFrames = 0;  // held up by bodies
+        BWAPI::Position strandedAt = BWAPI::Positions::None; // inside a building with no room near
+        BWAPI::Position clearAt = BWAPI::Positions::None;    // where it last stood clear of buildings
     };
 
     Motion& motion(int id);
     void trackBuildings(const World& world);
     void advance(World& world, UnitState& unit, Motion& motion);
+    // Turns the unit toward (dx, dy) at its type's rate; false while it still faces too far off to walk.
+    bool turnToward(UnitState& unit, double dx, double dy) const;
+    // Where a ground unit heading for `toward` may go this frame when terrain or a building's box is
+    // straight in the way.
+    std::optional<BWAPI::Position> slide(const UnitState& unit, BWAPI::Position toward, double speed) const;
+    // Where the unit may go this frame on its way to `next`: there, when no body is in the way or an
+    // own idle unit made way; a step round the body, never back from the way it was heading when
+    // held up; or where it stands. Halts it when a body that
+    // will not move stands at its goal.
+    BWAPI::Position makeRoom(World& world, UnitState& unit, Motion& m, BWAPI::Position next, BWAPI::Position goal);
+    bool shove(World& world, const UnitState& mover, UnitState& other, BWAPI::Position next);
+    // Units standing inside a building's box (one just placed over them, or one made there) step out.
+    void clearBuildings(World& world);
 
     GroundPaths paths_;
+    Bodies bodies_;
     std::vector<Motion> motions_;
-    std::vector<bool> blocking_; // by unit id: this building's footprint is blocked
+    std::vector<std::optional<GroundPaths::Rect>> blocking_; // by unit id: the box this building blocks
+    bool obstaclesChanged_ = false; // a building rose, fell, lifted or landed since units were last checked
 };
 
 }

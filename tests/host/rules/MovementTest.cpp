@@ -1,4 +1,6 @@
 #include "RulesWorld.h"
+#include "host/rules/Construction.h"
+#include "host/rules/UnitGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -57,5 +59,185 @@ TEST(Movement, ScvReachesTopSpeedByItsAcceleration)
     EXPECT_NEAR(game.world.unit(scv).velocityX, UnitTypes::Terran_SCV.topSpeed(), 0.01);
     EXPECT_TRUE(game.world.unit(scv).moving);
 }
+
+}
+
+namespace {
+
+using rulestest::RulesWorld;
+
+bool boxesOverlap(const host::UnitState& a, const host::UnitState& b)
+{
+    const auto x = host::boxOf(a);
+    const auto y = host::boxOf(b);
+    return x.left <= y.right && y.left <= x.right && x.top <= y.bottom && y.top <= x.bottom;
+}
+
+// A cliff band across tile rows 30-31 with a four-tile opening at tiles 20-23, and a Gateway standing
+// in the opening: its box leaves 16 pixels to the cliff on its left and 15 on its right.
+struct GatewayGap
+{
+    static host::MapData map()
+    {
+        auto map = RulesWorld::mapWith({});
+        for (int y = 30 * 4; y < 32 * 4; ++y)
+            for (int x = 0; x < 64 * 4; ++x)
+                if (x < 20 * 4 || x >= 24 * 4)
+                    map.walkable.set(x, y, 0);
+        return map;
+    }
+
+    host::World world{map()};
+    std::shared_ptr<host::HostRules> rules;
+    int first;
+    GatewayGap()
+    {
+        first = world.addPlayer({"First", Races::Protoss, PlayerTypes::Player});
+        world.addPlayer({"Second", Races::Zerg, PlayerTypes::Player});
+        rules = host::HostRules::install(world);
+        world.startGame();
+        world.createUnit(first, UnitTypes::Protoss_Gateway, host::centreOnTiles(UnitTypes::Protoss_Gateway, {20, 29}));
+    }
+};
+
+struct GapCase
+{
+    const char* name;
+    UnitType type;
+    bool passes;
+};
+
+class GapBesideAGateway : public testing::TestWithParam<GapCase> {};
+
+TEST_P(GapBesideAGateway, UnitPassesOnlyWhereItsBoxFitsAndElseStopsAtTheNearestReachablePoint)
+{
+    GatewayGap game;
+    const Position target(700, 1200);
+    const int unit = game.world.createUnit(game.first, GetParam().type, Position(700, 800));
+    game.rules->movement().moveTo(game.world, unit, target);
+    game.world.step();
+    ASSERT_TRUE(game.world.unit(unit).moving);
+    for (int frame = 0; frame < 400; ++frame) {
+        game.world.step();
+    }
+    const auto& state = game.world.unit(unit);
+    EXPECT_FALSE(state.moving);
+    if (GetParam().passes) {
+        EXPECT_EQ(state.position, target);
+    } else {
+        EXPECT_LT(state.position.y, 960) << "it crossed the cliff band";
+        // The nearest point its box reaches is just left of the Gateway on the cliff's edge, (644, 946):
+        // 261 pixels from the target. It stops there, within a walk cell.
+        EXPECT_LT(state.position.getDistance(Position(644, 946)), 8);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Movement, GapBesideAGateway,
+                         testing::Values(GapCase{"Zergling", UnitTypes::Zerg_Zergling, true},
+                                         GapCase{"Zealot", UnitTypes::Protoss_Zealot, false}),
+                         support::CaseName());
+
+TEST(Bodies, TwoZealotsSentToOnePointEndApart)
+{
+    RulesWorld game(Races::Protoss, Races::Zerg);
+    game.world.startGame();
+    const int a = game.world.createUnit(game.first, UnitTypes::Protoss_Zealot, Position(800, 1000));
+    const int b = game.world.createUnit(game.first, UnitTypes::Protoss_Zealot, Position(800, 1100));
+    for (int id : {a, b})
+        game.command(id, UnitCommandTypes::Move, host::kNoUnit, Position(1100, 1050));
+    game.steps(200);
+    EXPECT_FALSE(boxesOverlap(game.world.unit(a), game.world.unit(b)));
+    EXPECT_LT(game.world.unit(a).position.getDistance(Position(1100, 1050)), 48);
+    EXPECT_LT(game.world.unit(b).position.getDistance(Position(1100, 1050)), 48);
+    EXPECT_FALSE(game.world.unit(a).moving || game.world.unit(b).moving) << "they settled";
+}
+
+TEST(Bodies, AClumpSpreadsAndAWalkerPassesThroughItsOwnIdleUnits)
+{
+    RulesWorld game(Races::Terran, Races::Zerg);
+    game.world.startGame();
+    std::vector<int> clump;
+    for (int i = 0; i < 6; ++i)
+        clump.push_back(game.world.createUnit(game.first, UnitTypes::Terran_Marine, Position(1000 + i % 2, 1000)));
+    const int walker = game.world.createUnit(game.first, UnitTypes::Terran_Marine, Position(900, 1000));
+    game.steps(60);
+    for (std::size_t i = 0; i < clump.size(); ++i)
+        for (std::size_t j = i + 1; j < clump.size(); ++j)
+            EXPECT_FALSE(boxesOverlap(game.world.unit(clump[i]), game.world.unit(clump[j]))) << i << " and " << j;
+    game.command(walker, UnitCommandTypes::Move, host::kNoUnit, Position(1100, 1000));
+    for (int frame = 0; frame < 80; ++frame) {
+        game.steps(1);
+    }
+    EXPECT_LT(game.world.unit(walker).position.getDistance(Position(1100, 1000)), 16);
+    for (int id : clump)
+        EXPECT_FALSE(boxesOverlap(game.world.unit(walker), game.world.unit(id)));
+}
+
+TEST(Bodies, AWalkerStepsAroundAnEnemyInItsWayWithoutSwingingBack)
+{
+    RulesWorld game(Races::Terran, Races::Zerg);
+    game.world.startGame();
+    const int marine = game.world.createUnit(game.first, UnitTypes::Terran_Marine, Position(900, 1000));
+    const int drone = game.world.createUnit(game.second, UnitTypes::Zerg_Drone, Position(1000, 1000));
+    game.world.unit(drone).order = Orders::HoldPosition;
+    game.command(marine, UnitCommandTypes::Move, host::kNoUnit, Position(1100, 1000));
+    int lastX = game.world.unit(marine).position.x;
+    for (int frame = 0; frame < 100; ++frame) {
+        game.steps(1);
+        const auto& state = game.world.unit(marine);
+        ASSERT_FALSE(boxesOverlap(state, game.world.unit(drone))) << "frame " << frame;
+        ASSERT_GE(state.position.x, lastX) << "it stepped back at frame " << frame;
+        lastX = state.position.x;
+    }
+    EXPECT_LT(game.world.unit(marine).position.getDistance(Position(1100, 1000)), 16) << "it walked round";
+}
+
+TEST(Bodies, OwnIdleUnitsMakeWayForABuildingPlacedOverThem)
+{
+    RulesWorld game(Races::Protoss, Races::Zerg);
+    game.world.startGame();
+    game.world.player(game.first).minerals = 100;
+    const TilePosition site(12, 12);
+    const auto centre = host::centreOnTiles(UnitTypes::Protoss_Pylon, site);
+    const int zealot = game.world.createUnit(game.first, UnitTypes::Protoss_Zealot, centre);
+    const int probe = game.unitsOf(game.first, UnitTypes::Protoss_Probe).front();
+    game.command(probe, UnitCommandTypes::Build, host::kNoUnit, Position(site.x, site.y), UnitTypes::Protoss_Pylon);
+    game.steps(300);
+    const auto pylons = game.unitsOf(game.first, UnitTypes::Protoss_Pylon);
+    ASSERT_EQ(pylons.size(), 1u);
+    EXPECT_FALSE(boxesOverlap(game.world.unit(zealot), game.world.unit(pylons.front())));
+}
+
+struct TurnCase
+{
+    const char* name;
+    UnitType type;
+};
+
+class TurningRound : public testing::TestWithParam<TurnCase> {};
+
+TEST_P(TurningRound, AUnitTurnsAtItsTypesRateBeforeWalkingBack)
+{
+    RulesWorld game(Races::Terran, Races::Zerg);
+    game.world.startGame();
+    const auto type = GetParam().type;
+    const int unit = game.world.createUnit(game.first, type, Position(1000, 1000));
+    game.world.unit(unit).angle = 0; // facing east
+    game.rules->movement().moveTo(game.world, unit, Position(600, 1000));
+    int standing = 0;
+    while (game.world.unit(unit).position.x == 1000 && standing < 100) {
+        game.world.step();
+        ++standing;
+    }
+    // Half a turn is 128 of the game's 256 direction steps; a unit walks once it faces within a
+    // quarter turn of its way.
+    const int turnFrames = (64 + type.turnRadius() - 1) / type.turnRadius();
+    EXPECT_EQ(standing, turnFrames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Movement, TurningRound,
+                         testing::Values(TurnCase{"Marine", UnitTypes::Terran_Marine},
+                                         TurnCase{"Siege_Tank", UnitTypes::Terran_Siege_Tank_Tank_Mode}),
+                         support::CaseName());
 
 }
