@@ -1,4 +1,5 @@
 #include "combat/MicroManager.h"
+#include "core/util/GameClock.h"
 
 #include "core/util/Commands.h"
 #include "core/util/Geometry.h"
@@ -53,14 +54,9 @@ struct SpellShape
     int spotRadius = 288;
 };
 
-int latencyFrames()
-{
-    return Broodwar->getRemainingLatencyFrames();
-}
-
 bool isAboutToDie(Unit caster)
 {
-    return framesToDeath(caster) <= latencyFrames() + 12;
+    return framesToDeath(caster) <= latency() + 12;
 }
 
 // Units that exist, can be seen, are finished and are not frozen: the only ones a spell should weigh.
@@ -82,7 +78,7 @@ bool reachesSquare(Unit unit, Position centre, int halfSide)
 std::vector<WeightedUnit> weighUnits(Unit caster, int halfSide, const std::function<bool(WeightedUnit&)>& weigh)
 {
     std::vector<WeightedUnit> units;
-    const int latency = latencyFrames();
+    const int ahead = latency();
     for (const Unit unit : Broodwar->getAllUnits())
     {
         if (!reachesSquare(unit, caster->getPosition(), halfSide) || !isWeighable(unit))
@@ -92,7 +88,7 @@ std::vector<WeightedUnit> weighUnits(Unit caster, int halfSide, const std::funct
         candidate.type = unit->getType();
         if (!weigh(candidate))
             continue;
-        candidate.predicted = predictPosition(unit, latency);
+        candidate.predicted = predictPosition(unit, ahead);
         units.push_back(candidate);
     }
     return units;
@@ -204,7 +200,7 @@ bool castAt(Unit caster, TechType tech, Position spot, std::vector<PendingAreaCa
     if (!spot.isValid() || !isPositionInsideMap(spot))
         return false;
     caster->issueCommand(UnitCommand::useTech(caster, tech.getID(), spot));
-    pending.push_back({caster, Broodwar->getFrameCount() + latencyFrames() + margin, spot});
+    pending.push_back({caster, Broodwar->getFrameCount() + latency() + margin, spot});
     return true;
 }
 

@@ -32,16 +32,6 @@ constexpr int kMineApproachDistance = 256;
 constexpr int kStallFrames = 10;
 constexpr double kCarrierStepPerFrame = 3.33;  // a Carrier's move shorter than this is no retreat
 
-int frame()
-{
-    return Broodwar->getFrameCount();
-}
-
-int latency()
-{
-    return Broodwar->getRemainingLatencyFrames();
-}
-
 int completedCount(UnitType type)
 {
     const auto found = trainingManager.unitCounts.find(type);

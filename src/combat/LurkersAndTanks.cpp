@@ -34,16 +34,6 @@ constexpr int kSiegeForTargetFar = 384;
 // A tank walking to its defence position sieges within this distance of it.
 constexpr int kSiegeAtDefenceDistance = 256;
 
-int latency()
-{
-    return Broodwar->getRemainingLatencyFrames();
-}
-
-int frame()
-{
-    return Broodwar->getFrameCount();
-}
-
 void issueWithoutTarget(Unit unit, UnitCommandType type)
 {
     unit->issueCommand(UnitCommand(unit, type, nullptr, Positions::None.x, Positions::None.y, 0));

@@ -8,16 +8,6 @@ using namespace BWAPI;
 
 namespace
 {
-int now()
-{
-    return Broodwar->getFrameCount();
-}
-
-int latency()
-{
-    return Broodwar->getRemainingLatencyFrames();
-}
-
 Unit lastAttackTarget(Unit unit)
 {
     const UnitCommand command = unit->getLastCommand();
@@ -32,21 +22,21 @@ Unit lastAttackTarget(Unit unit)
 void DragoonAttackRecord::update(Unit u)
 {
     unit = u;
-    const int frame = now();
-    if (attackFrame < frame && frame - attackFrame <= 6 - latency())
+    const int current = frame();
+    if (attackFrame < current && current - attackFrame <= 6 - latency())
         return;
     attackFrame = -1;
     if (u->isStartingAttack())
-        attackFrame = frame;
+        attackFrame = current;
     else if (lastAttackTarget(u))
-        attackFrame = std::max({frame + 1, frame + u->getGroundWeaponCooldown(), u->getLastCommandFrame() + latency()});
+        attackFrame = std::max({current + 1, current + u->getGroundWeaponCooldown(), u->getLastCommandFrame() + latency()});
 }
 
 bool DragoonAttackRecord::isAttacking() const
 {
     if (attackFrame < 0 || !unit)
         return false;
-    const int sinceAttack = now() - attackFrame;
+    const int sinceAttack = frame() - attackFrame;
     if (sinceAttack >= 0)
         return sinceAttack <= 6 - latency();
     if (-latency() >= sinceAttack)
@@ -70,14 +60,14 @@ void StallRecord::update(Unit u)
     if (!u->isMoving() || (attackFrame >= 0 && (moved || stopped)))
         attackFrame = -1;
     else if (u->isAttackFrame())
-        attackFrame = now();
+        attackFrame = frame();
     lastPosition = position;
 }
 
 bool TargetChoice::needsRefresh(Unit unit) const
 {
-    const int frame = now();
-    if (frame >= chosenFrame + 2 || frame % 2 == unit->getID() % 2)
+    const int current = frame();
+    if (current >= chosenFrame + 2 || current % 2 == unit->getID() % 2)
         return true;
     if (!target)
         return false;

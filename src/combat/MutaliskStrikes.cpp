@@ -31,16 +31,6 @@ constexpr int kEscapeDistance = 128;
 constexpr int kRetreatDistance = 200;
 constexpr int kAttackPointDistance = 96;
 
-int latency()
-{
-    return Broodwar->getRemainingLatencyFrames();
-}
-
-int frame()
-{
-    return Broodwar->getFrameCount();
-}
-
 bool isInsideMap(Position p)
 {
     return isPositionInsideMap(p);

@@ -12,11 +12,6 @@ using namespace BWAPI;
 
 namespace
 {
-int currentFrame()
-{
-    return Broodwar->getFrameCount();
-}
-
 bool isVisibleNow(Unit unit)
 {
     return unit != nullptr && unit->exists();
@@ -37,12 +32,12 @@ const std::vector<Segment>& borderSegments(const std::set<const Terrain::ChokePo
         std::vector<Segment> segments;
     };
     static Cache cache;
-    const int frame = currentFrame();
-    if (cache.game == BroodwarPtr && cache.frame == frame && std::ranges::equal(cache.chokepoints, chokepoints))
+    const int now = frame();
+    if (cache.game == BroodwarPtr && cache.frame == now && std::ranges::equal(cache.chokepoints, chokepoints))
         return cache.segments;
 
     cache.game = BroodwarPtr;
-    cache.frame = frame;
+    cache.frame = now;
     cache.chokepoints.assign(chokepoints.begin(), chokepoints.end());
     cache.segments.clear();
     for (const Terrain::ChokePoint* chokepoint : chokepoints)
@@ -63,7 +58,7 @@ bool regenerates(UnitType type)
 
 void UnitInfo::update(Unit u)
 {
-    const int now = currentFrame();
+    const int now = frame();
     unit = u;
     player = u->getPlayer();
     if (firstSeenFrame == -1)
@@ -98,14 +93,14 @@ bool UnitInfo::isCompleted() const
 {
     if (isVisibleNow(unit))
         return unit->isCompleted();
-    return currentFrame() >= completionFrame();
+    return frame() >= completionFrame();
 }
 
 bool UnitInfo::isDisabled() const
 {
     if (isVisibleNow(unit))
         return unit->getStasisTimer() != 0 || unit->getLockdownTimer() != 0 || unit->getMaelstromTimer() != 0;
-    const int now = currentFrame();
+    const int now = frame();
     return now < stasisUntilFrame || now < lockdownUntilFrame || now < maelstromUntilFrame;
 }
 
@@ -114,7 +109,7 @@ int UnitInfo::estimatedHitPoints() const
     if (isVisibleNow(unit))
         return hitPoints;
     if (regenerates(type))
-        return std::min(type.maxHitPoints(), hitPoints + ((currentFrame() - lastSeenFrame) * 4) / 256);
+        return std::min(type.maxHitPoints(), hitPoints + ((frame() - lastSeenFrame) * 4) / 256);
     if (type == UnitTypes::Terran_Bunker)
         return 350;
     return hitPoints;
@@ -172,7 +167,7 @@ int completionDelay(UnitType type)
 int estimateStartFrame(Unit unit)
 {
     const UnitType type = unit->getType();
-    const int now = currentFrame();
+    const int now = frame();
     if (unit->exists() && !unit->isCompleted() && type.isBuilding())
     {
         // A morphing Zerg building shows no progress we could read.
