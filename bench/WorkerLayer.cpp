@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -145,7 +146,15 @@ void workerLayer()
     applyOrders();
 }
 
-double milliseconds(std::chrono::steady_clock::duration d)
+// CPU time of this thread: the machine may be shared, and waiting for a core is not the layer's cost.
+std::chrono::nanoseconds threadCpuNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+double milliseconds(std::chrono::nanoseconds d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
 }
@@ -171,9 +180,9 @@ void WorkerLayerFrame(benchmark::State& state)
     for (auto _ : state)
     {
         game.nextFrame();
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = threadCpuNow();
         workerLayer();
-        const auto elapsed = std::chrono::steady_clock::now() - start;
+        const auto elapsed = threadCpuNow() - start;
         state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
         times.push_back(milliseconds(elapsed));
     }
@@ -194,9 +203,9 @@ void ThirtyWorkersTurnIdle(benchmark::State& state)
             if (made++ < 30)
                 record.replaceOrder<IdleWorkerOrder>();
         manager.updateResourceAssignments();
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = threadCpuNow();
         manager.assignIdleWorkers();
-        const auto elapsed = std::chrono::steady_clock::now() - start;
+        const auto elapsed = threadCpuNow() - start;
         state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
         times.push_back(milliseconds(elapsed));
     }
@@ -220,12 +229,12 @@ void ScoutSearch(benchmark::State& state)
     for (auto _ : state)
     {
         scout.state = mode == 0 ? ScoutWorkerOrder::Circle : ScoutWorkerOrder::Leave;
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = threadCpuNow();
         if (mode == 0)
             scout.circleBase();
         else
             scout.safeMove(BaseState::instance().allBases.back()->Center());
-        const auto elapsed = std::chrono::steady_clock::now() - start;
+        const auto elapsed = threadCpuNow() - start;
         state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
         times.push_back(milliseconds(elapsed));
     }

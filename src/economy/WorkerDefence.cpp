@@ -10,6 +10,7 @@
 #include "economy/orders/DefendBaseOrder.h"
 #include "economy/orders/DefendCannonRushOrder.h"
 #include "map/BaseState.h"
+#include "map/terrain/Base.h"
 
 #include <algorithm>
 
@@ -23,6 +24,8 @@ constexpr int kAnsweredFrames = 32;
 constexpr int kMaxDefenders = 8;
 constexpr int kCannonRushLastFrame = 3600;
 constexpr int kCannonRushBorderDistance = 768;
+// Static defence this close to the base centre is the base's own.
+constexpr int kOwnDefenceRadius = 160;
 
 bool isEnemy(Unit unit)
 {
@@ -32,6 +35,17 @@ bool isEnemy(Unit unit)
 bool isFighter(Unit unit)
 {
     return isArmedOrCaster(unit) && unit->getType() != UnitTypes::Terran_Medic;
+}
+
+bool isGroundTarget(Unit unit)
+{
+    return !unit->getType().isFlyer() && !unit->isLifted() && isAttackable(unit) && isArmedOrCaster(unit);
+}
+
+bool isOwnDefenceOf(Unit unit, Position centre)
+{
+    return unit->getPlayer() == Broodwar->self() && unit->getType().isBuilding() && unit->isCompleted() &&
+           unit->isPowered() && isArmed(unit) && unit->getPosition().getApproxDistance(centre) < kOwnDefenceRadius;
 }
 
 bool canOutrunWorkers(Unit enemy)
@@ -62,7 +76,7 @@ struct BaseSituation
     int summed = 0;
 };
 
-BaseSituation surveyBase(const Unitset& units)
+BaseSituation surveyBase(const Unitset& units, ClusterAnswers& answers)
 {
     BaseSituation s;
     for (const Unit unit : units)
@@ -83,7 +97,7 @@ BaseSituation surveyBase(const Unitset& units)
         }
         else if (type != UnitTypes::Protoss_Photon_Cannon)
         {
-            if (isUnansweredThreat(unit))
+            if (answers.isUnansweredThreat(unit))
                 s.unanswered = true;
             if (isUncatchable(unit))
                 ++s.uncatchable;
@@ -107,9 +121,7 @@ void WorkerManager::updateThreatenedBases()
     for (const Terrain::Base* base : controlled)
         centres.push_back(depotCenter(base));
     auto near = ownAndEnemyUnitsNear(centres, kBaseRadius);
-    forgetOldNearUnits();
-    for (std::size_t i = 0; i < centres.size(); ++i)
-        nearUnits[{centres[i].x, centres[i].y, kBaseRadius}] = near[i];
+    ClusterAnswers answers;
     std::size_t index = 0;
     for (const Terrain::Base* base : controlled)
     {
@@ -120,7 +132,7 @@ void WorkerManager::updateThreatenedBases()
             if (unit->getPlayer() == Broodwar->self())
                 hurt = hurt || isHurtOwnUnit(unit);
             else if (!threat && isEnemy(unit) && !unit->getType().isWorker() && isFighter(unit))
-                threat = isUnansweredThreat(unit);
+                threat = answers.isUnansweredThreat(unit);
             if (hurt && threat)
                 break;
         }
@@ -129,6 +141,10 @@ void WorkerManager::updateThreatenedBases()
         if (hurt)
             hurtBases[base] = now + kThreatFrames;
     }
+    // The later steps of the frame ask about the same places.
+    forgetOldNearUnits();
+    for (std::size_t i = 0; i < centres.size(); ++i)
+        nearUnits[{centres[i].x, centres[i].y, kBaseRadius}] = std::move(near[i]);
     eraseExpired(threatenedBases);
     eraseExpired(hurtBases);
 }
@@ -140,9 +156,10 @@ void WorkerManager::defendBases()
     const Terrain::Base* primary = controlled.size() == 1 ? *controlled.begin()
                                    : controlled.contains(mainBase) ? mainBase
                                                                    : nullptr;
+    ClusterAnswers answers;
     for (const Terrain::Base* base : controlled)
         if (hurtBases.contains(base))
-            defendBase(base, primary);
+            defendBase(base, primary, answers);
     for (const auto& [base, frame] : answeredBases)
     {
         threatenedBases.erase(base);
@@ -151,10 +168,10 @@ void WorkerManager::defendBases()
     eraseExpired(answeredBases);
 }
 
-void WorkerManager::defendBase(const Terrain::Base* base, const Terrain::Base* primaryBase)
+void WorkerManager::defendBase(const Terrain::Base* base, const Terrain::Base* primaryBase, ClusterAnswers& answers)
 {
     const Unitset& units = unitsNear(depotCenter(base), kBaseRadius);
-    BaseSituation s = surveyBase(units);
+    BaseSituation s = surveyBase(units, answers);
     bool defend = s.workerThreat;
     if (BaseState::instance().controlledBases.size() == 1)
     {
@@ -242,6 +259,7 @@ void WorkerManager::forgetOldNearUnits()
     if (nearUnitsFrame != Broodwar->getFrameCount())
     {
         nearUnits.clear();
+        baseFights.clear();
         nearUnitsFrame = Broodwar->getFrameCount();
     }
 }
@@ -254,4 +272,34 @@ const Unitset& WorkerManager::unitsNear(Position centre, int radius)
     if (found != nearUnits.end())
         return found->second;
     return nearUnits.emplace(key, ownAndEnemyUnitsNear(centre, radius)).first->second;
+}
+
+const WorkerManager::BaseFight& WorkerManager::baseFight(const Terrain::Base* base)
+{
+    forgetOldNearUnits();
+    if (const auto found = baseFights.find(base); found != baseFights.end())
+        return found->second;
+    const Position centre = base->Center();
+    const Unitset& units = unitsNear(centre, kBaseRadius);
+    BaseFight fight;
+    std::vector<Unit> enemies;
+    for (const Unit unit : units)
+    {
+        if (unit->getPlayer()->isEnemy(Broodwar->self()))
+        {
+            enemies.push_back(unit);
+            if (isGroundTarget(unit))
+                fight.targets.push_back({unit, unitBox(unit->getType(), unit->getPosition())});
+        }
+        else if (isOwnDefenceOf(unit, centre))
+            fight.defences.push_back(unit);
+    }
+    // Defences the enemy already outranges are no shelter.
+    const bool outranged = std::any_of(enemies.begin(), enemies.end(), [&fight](Unit enemy) {
+        return std::any_of(fight.defences.begin(), fight.defences.end(),
+                           [enemy](Unit defence) { return isInWeaponRange(enemy, defence, 0); });
+    });
+    if (outranged)
+        fight.defences.clear();
+    return baseFights.emplace(base, std::move(fight)).first->second;
 }

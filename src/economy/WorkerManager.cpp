@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <optional>
 
 using namespace BWAPI;
 
@@ -92,24 +93,28 @@ bool isNearPlannedCreepColony(const Terrain::Base* base, Unit mineral)
     return !standing || standing->type != UnitTypes::Zerg_Creep_Colony || standing->player != Broodwar->self();
 }
 
-// Ground distance for resources in an area (kept only when positive), box distance otherwise.
+// Ground distance for a resource in an area (none when not positive), box distance otherwise.
+std::optional<int> resourceDistance(Unit resource, Unit worker)
+{
+    const Position at = resource->getPosition();
+    if (!hasAreaAtWalk(at.x / 8, at.y / 8))
+        return worker->getDistance(resource);
+    const int distance = groundDistance(worker->getPosition(), at);
+    if (distance <= 0)
+        return std::nullopt;
+    return distance;
+}
+
 Unit nearestResource(const std::vector<Unit>& candidates, Unit worker)
 {
     Unit best = nullptr;
     int bestDistance = std::numeric_limits<int>::max();
     for (const Unit resource : candidates)
     {
-        const Position at = resource->getPosition();
-        int distance = worker->getDistance(resource);
-        if (hasAreaAtWalk(at.x / 8, at.y / 8))
+        const auto distance = resourceDistance(resource, worker);
+        if (distance && *distance < bestDistance)
         {
-            distance = groundDistance(worker->getPosition(), at);
-            if (distance <= 0)
-                continue;
-        }
-        if (distance < bestDistance)
-        {
-            bestDistance = distance;
+            bestDistance = *distance;
             best = resource;
         }
     }
@@ -236,16 +241,41 @@ bool WorkerManager::isBaseUsableBy(const Terrain::Base* base, Unit worker) const
 
 Unit WorkerManager::chooseMineral(Unit worker)
 {
+    // The least busy patches first; each patch's distance is found at most once for all passes.
+    struct Patch
+    {
+        Unit mineral;
+        int workers;
+        bool measured = false;
+        std::optional<int> distance; // none: not reachable on the ground
+    };
+    std::vector<Patch> patches;
+    for (const auto& [mineral, count] : mineralWorkers)
+        if (count <= 2 && isBaseUsableBy(resourceBases[mineral], worker))
+            patches.push_back({mineral, count, false, std::nullopt});
     for (int most = 0; most <= 2; ++most)
     {
-        std::vector<Unit> candidates;
-        for (const auto& [mineral, count] : mineralWorkers)
-            if (count <= most && isBaseUsableBy(resourceBases[mineral], worker))
-                candidates.push_back(mineral);
-        if (const Unit chosen = nearestResource(candidates, worker))
+        Patch* best = nullptr;
+        int bestDistance = std::numeric_limits<int>::max();
+        for (Patch& patch : patches)
         {
-            ++mineralWorkers[chosen];
-            return chosen;
+            if (patch.workers > most)
+                continue;
+            if (!patch.measured)
+            {
+                patch.distance = resourceDistance(patch.mineral, worker);
+                patch.measured = true;
+            }
+            if (patch.distance && *patch.distance < bestDistance)
+            {
+                bestDistance = *patch.distance;
+                best = &patch;
+            }
+        }
+        if (best)
+        {
+            ++mineralWorkers[best->mineral];
+            return best->mineral;
         }
     }
     return nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/Singleton.h"
 #include "core/UnitInfo.h"
+#include "core/util/UnitBoxes.h"
 #include "economy/OptimalMining.h"
 #include "economy/WorkerOrder.h"
 
@@ -16,6 +17,7 @@ namespace Terrain
 {
 class Base;
 }
+class ClusterAnswers;
 
 // Every own worker with its job: gathering, building, repairing, scouting and defending.
 class WorkerManager : public Singleton<WorkerManager>
@@ -93,17 +95,31 @@ public:
     // worker step that asks about the same place.
     const BWAPI::Unitset& unitsNear(BWAPI::Position centre, int radius);
 
+    // What every defender of one base fights and shelters by in a frame, found once for all of them.
+    struct BaseFight
+    {
+        struct Target
+        {
+            BWAPI::Unit unit;
+            UnitBox box;
+        };
+        std::vector<Target> targets;       // ground enemies near the base, in unit-set order
+        std::vector<BWAPI::Unit> defences; // own armed static defence by the centre; none once outranged
+    };
+    const BaseFight& baseFight(const Terrain::Base* base);
+
 private:
     WorkerManager() = default;
 
     int nearUnitsFrame = -1;
     std::map<std::tuple<int, int, int>, BWAPI::Unitset> nearUnits; // (x, y, radius) -> units
+    std::map<const Terrain::Base*, BaseFight> baseFights;          // this frame's, by base
     void forgetOldNearUnits();
 
     BWAPI::Unit chooseMineral(BWAPI::Unit worker);
     BWAPI::Unit chooseRefinery(BWAPI::Unit worker);
     bool isBaseUsableBy(const Terrain::Base* base, BWAPI::Unit worker) const;
-    void defendBase(const Terrain::Base* base, const Terrain::Base* primaryBase);
+    void defendBase(const Terrain::Base* base, const Terrain::Base* primaryBase, ClusterAnswers& answers);
 };
 
 // The centre of the own race's resource depot standing on the base's depot tile.

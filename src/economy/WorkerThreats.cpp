@@ -36,15 +36,30 @@ bool isHurtOwnUnit(Unit unit)
     return unit->isUnderAttack() && (unit->getType().isWorker() || isBadlyHurt(unit));
 }
 
+namespace
+{
+bool isUnanswered(const UnitCluster& cluster)
+{
+    return std::none_of(cluster.engagedUnits.begin(), cluster.engagedUnits.end(),
+                        [&cluster](Unit own) { return cluster.isWinnableFor(own); });
+}
+} // namespace
+
 bool isUnansweredThreat(Unit enemy)
+{
+    const UnitCluster* cluster = TacticsManager::instance().getCluster(enemy);
+    return cluster && isUnanswered(*cluster);
+}
+
+bool ClusterAnswers::isUnansweredThreat(Unit enemy)
 {
     const UnitCluster* cluster = TacticsManager::instance().getCluster(enemy);
     if (!cluster)
         return false;
-    for (const Unit own : cluster->engagedUnits)
-        if (cluster->isWinnableFor(own))
-            return false;
-    return true;
+    const auto [entry, added] = unanswered.try_emplace(cluster, false);
+    if (added)
+        entry->second = isUnanswered(*cluster);
+    return entry->second;
 }
 
 bool isWorkerUnchallenged(const UnitCluster& cluster, Unit enemyWorker)

@@ -2,6 +2,7 @@
 
 #include <BWAPI.h>
 
+#include <map>
 #include <vector>
 
 struct UnitCluster;
@@ -18,6 +19,15 @@ bool isBadlyHurt(BWAPI::Unit unit);
 bool isHurtOwnUnit(BWAPI::Unit unit);
 // In a cluster that none of our engaged units can beat; a unit in no cluster is no threat.
 bool isUnansweredThreat(BWAPI::Unit enemy);
+// The same for every enemy of one cluster: one step asks once per cluster and keeps the answers.
+class ClusterAnswers
+{
+public:
+    bool isUnansweredThreat(BWAPI::Unit enemy);
+
+private:
+    std::map<const UnitCluster*, bool> unanswered;
+};
 // None of our engaged non-workers can hit the enemy worker or is a mobile armed unit.
 bool isWorkerUnchallenged(const UnitCluster& cluster, BWAPI::Unit enemyWorker);
 

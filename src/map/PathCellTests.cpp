@@ -12,13 +12,9 @@ ConnectivityGrid& connectivityGrid = ConnectivityGrid::instance();
 } // namespace
 
 TerrainCellTest::TerrainCellTest()
-    : mapWidth(BWAPI::Broodwar->mapWidth()), mapHeight(BWAPI::Broodwar->mapHeight())
+    : mapWidth(BWAPI::Broodwar->mapWidth()), mapHeight(BWAPI::Broodwar->mapHeight()),
+      terrain(walkabilityGrid.terrainLayer)
 {
-}
-
-bool TerrainCellTest::operator()(int x, int y) const
-{
-    return x >= 0 && y >= 0 && x < mapWidth && y < mapHeight && walkabilityGrid.terrainLayer.at(x, y) != 0;
 }
 
 ThreatComponentCellTest::ThreatComponentCellTest(const ThreatGrid::ThreatComponentGrid& grid, int component)
@@ -39,8 +35,3 @@ bool ComponentCellTest::operator()(int x, int y) const
 }
 
 WalkableStartCellTest::WalkableStartCellTest(int startX, int startY) : startX(startX), startY(startY) {}
-
-bool WalkableStartCellTest::operator()(int x, int y) const
-{
-    return (x == startX && y == startY) || terrain(x, y);
-}

@@ -1,19 +1,26 @@
 #pragma once
 
 #include "map/ThreatGrid.h"
+#include "map/WalkabilityGrid.h"
 
 // The cell tests of the jump point searches. Each reads the map's size once, at construction.
+// The terrain tests are defined here so that a search inlines them: it asks about every cell it
+// jumps over.
 
 // Walkable terrain, ignoring buildings: the ground route between the starting bases.
 class TerrainCellTest
 {
 public:
     TerrainCellTest();
-    bool operator()(int x, int y) const;
+    bool operator()(int x, int y) const
+    {
+        return x >= 0 && y >= 0 && x < mapWidth && y < mapHeight && terrain.at(x, y) != 0;
+    }
 
 private:
     int mapWidth;
     int mapHeight;
+    const TileGrid<unsigned char>& terrain;
 };
 
 // Cells of one threat-free region of a component grid.
@@ -46,7 +53,7 @@ class WalkableStartCellTest
 {
 public:
     WalkableStartCellTest(int startX, int startY);
-    bool operator()(int x, int y) const;
+    bool operator()(int x, int y) const { return (x == startX && y == startY) || terrain(x, y); }
 
 private:
     int startX;

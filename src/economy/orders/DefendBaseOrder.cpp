@@ -6,21 +6,12 @@
 #include "map/terrain/Base.h"
 
 #include <limits>
-#include <vector>
 
 using namespace BWAPI;
 
 namespace
 {
-constexpr int kBaseRadius = 320;
-// Static defence this close to the base centre is the base's own.
-constexpr int kOwnDefenceRadius = 160;
 constexpr int kArrivedDistance = 32;
-
-bool isGroundTarget(Unit unit)
-{
-    return !unit->getType().isFlyer() && !unit->isLifted() && isAttackable(unit) && isArmedOrCaster(unit);
-}
 } // namespace
 
 void DefendBaseOrder::apply()
@@ -30,41 +21,25 @@ void DefendBaseOrder::apply()
         done = true;
         return;
     }
-    const Position centre = base->Center();
-    const Unitset& units = WorkerManager::instance().unitsNear(centre, kBaseRadius);
-    const Player self = Broodwar->self();
+    const auto& fight = WorkerManager::instance().baseFight(base);
+    const UnitBox own = unitBox(worker->getType(), worker->getPosition());
     Unit target = nullptr;
     int nearest = std::numeric_limits<int>::max();
-    std::vector<Unit> defences;
-    for (const Unit unit : units)
+    for (const auto& candidate : fight.targets)
     {
-        if (unit->getPlayer()->isEnemy(self) && isGroundTarget(unit))
+        const int distance = edgeDistance(own, candidate.box);
+        if (distance < nearest)
         {
-            const int distance = worker->getDistance(unit);
-            if (distance < nearest)
-            {
-                nearest = distance;
-                target = unit;
-            }
+            nearest = distance;
+            target = candidate.unit;
         }
-        else if (unit->getPlayer() == self && unit->getType().isBuilding() && unit->isCompleted() &&
-                 unit->isPowered() && isArmed(unit) && unit->getPosition().getApproxDistance(centre) < kOwnDefenceRadius)
-            defences.push_back(unit);
     }
-    // Defences the enemy already outranges are no shelter.
-    for (const Unit unit : units)
-        if (unit->getPlayer()->isEnemy(self))
-            for (const Unit defence : defences)
-                if (isInWeaponRange(unit, defence, 0))
-                {
-                    defences.clear();
-                    break;
-                }
     if (!target)
     {
         done = true;
         return;
     }
+    const auto& defences = fight.defences;
     if (defences.empty())
     {
         issueAttack(worker, target);

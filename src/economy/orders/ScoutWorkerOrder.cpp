@@ -121,6 +121,13 @@ const Terrain::Base* ScoutWorkerOrder::chooseTarget() const
     return best;
 }
 
+// A corner of the depot site comes into sight before a depot standing there, which shows only
+// with the tile under its centre: the base is empty once that tile was seen without an enemy main.
+bool ScoutWorkerOrder::isSeenEmpty(const Terrain::Base* base)
+{
+    return Broodwar->isExplored(TilePosition(depotCenter(base)));
+}
+
 bool ScoutWorkerOrder::moveTo(Position goal)
 {
     const Unit unit = worker;
@@ -165,7 +172,7 @@ void ScoutWorkerOrder::travel()
         return;
     }
     const auto& unseen = BaseState::instance().unseenStartBases;
-    if (std::find(unseen.begin(), unseen.end(), target) == unseen.end())
+    if (!target || (std::find(unseen.begin(), unseen.end(), target) == unseen.end() && isSeenEmpty(target)))
         target = chooseTarget();
     if (target)
         moveTo(depotCenter(target));

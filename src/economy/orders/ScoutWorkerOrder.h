@@ -61,6 +61,7 @@ private:
     void returnToMain();
     void leave();
     bool moveTo(BWAPI::Position goal);
+    static bool isSeenEmpty(const Terrain::Base* base);
 };
 
 // Centres of the tiles of the map-centre window where a proxy building could hide unseen, rows top
