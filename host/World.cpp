@@ -451,7 +451,21 @@ bool World::isUnitVisibleTo(const UnitState& state, int viewer) const
     // A burrowed unit leaves no shimmer: only a detector shows it.
     if (state.burrowed)
         return watcher.detected.at(tile.x, tile.y) != 0;
+    if (state.type.isBuilding() && !state.lifted)
+        return isFootprintVisible(state, watcher);
     return watcher.visible.at(tile.x, tile.y) != 0;
+}
+
+// A building shows whole as soon as any tile it stands on is in sight.
+bool World::isFootprintVisible(const UnitState& state, const PlayerState& watcher) const
+{
+    int left = (state.position.x - state.type.tileWidth() * 16) / 32;
+    int top = (state.position.y - state.type.tileHeight() * 16) / 32;
+    for (int y = top; y < top + state.type.tileHeight(); ++y)
+        for (int x = left; x < left + state.type.tileWidth(); ++x)
+            if (watcher.visible.contains(x, y) && watcher.visible.at(x, y) != 0)
+                return true;
+    return false;
 }
 
 bool World::isUnitDetectedBy(const UnitState& state, int viewer) const

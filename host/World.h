@@ -292,8 +292,8 @@ public:
     const std::vector<BulletState>& bullets() const { return bullets_; }
     std::vector<BulletState>& bullets() { return bullets_; }
 
-    // Whether `viewer` sees the unit now: its own and allies' units always, others when their tile is
-    // in sight and they are not inside a Bunker or transport. A cloaked unit in sight is seen, as a
+    // Whether `viewer` sees the unit now: its own and allies' units always, others when their tile (for
+    // a landed building, any tile it stands on) is in sight and they are not inside a Bunker or transport. A cloaked unit in sight is seen, as a
     // shimmer, even when no detector reveals it; a burrowed one only when detected.
     bool isUnitVisibleTo(const UnitState& unit, int viewer) const;
     // Whether `viewer`'s detectors or scans reveal the unit: always for units that are not hidden.
@@ -305,6 +305,7 @@ private:
     void placeStartingUnits(int player, BWAPI::TilePosition start);
     bool placeScenarioUnits(int player, BWAPI::TilePosition start);
     void markSight(const UnitState& unit, PlayerState& watcher) const;
+    bool isFootprintVisible(const UnitState& building, const PlayerState& watcher) const;
     void markDetection(const UnitState& unit, PlayerState& watcher) const;
     std::uint64_t sightKey() const;
     void spreadCreep(const UnitState& hatchery);

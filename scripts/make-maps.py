@@ -177,10 +177,15 @@ class Placer:
                 self.map.base(tx, ty, self.side(side), start)
             elif kind == "mineral_wall":
                 x0, y0, x1, y1 = self.rect(*args)
-                # Fields two tiles wide fill the gap row by row.
-                for y in range(y0, y1 + 1):
+                # One layer of fields (two tiles wide, one tall) across the passage: each field must
+                # touch the open ground on both sides, or map analysis does not see the wall as a
+                # blocked chokepoint. Gap tiles behind the layer stay open.
+                if y1 - y0 >= x1 - x0:
+                    for y in range(y0, y1 + 1):
+                        self.map.neutral("Resource_Mineral_Field", x0, y, WALL_MINERALS)
+                else:
                     for x in range(x0, x1 + 1, 2):
-                        self.map.neutral("Resource_Mineral_Field", min(x, x1 - 1), y, WALL_MINERALS)
+                        self.map.neutral("Resource_Mineral_Field", min(x, x1 - 1), y0, WALL_MINERALS)
             elif kind == "neutral":
                 name, x, y = args
                 w, h = TILE_SIZE[name]

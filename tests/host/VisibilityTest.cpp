@@ -66,4 +66,30 @@ TEST(Visibility, MarinesInABunkerAreHiddenFromTheEnemy)
     EXPECT_FALSE(Broodwar->enemy()->getUnits().contains(game.unit(marine)));
 }
 
+
+TEST(Visibility, BuildingIsSeenOnceAnyTileItStandsOnIsInSight)
+{
+    // A Nexus on tiles (32..35, 32..34); a Zealot below it sees 7 tiles, measured to tile centres.
+    const Position nexusCentre(1088, 1072);
+    struct Case
+    {
+        int zealotY;
+        bool seen;
+        const char* what;
+    };
+    const Case cases[] = {
+        {1320, true, "the bottom row is in sight, the centre tile is not"},
+        {1360, false, "no tile of the Nexus is in sight"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        support::TestGame game(support::TestGame::smallMap(), {Races::Protoss, Races::Protoss, false});
+        game.addUnit(game.self(), UnitTypes::Protoss_Zealot, {1104, c.zealotY});
+        Unit nexus = game.addUnit(game.enemy(), UnitTypes::Protoss_Nexus, nexusCentre);
+        ASSERT_FALSE(Broodwar->isVisible(TilePosition(nexusCentre)));
+        EXPECT_EQ(nexus->exists(), c.seen);
+        EXPECT_EQ(Broodwar->enemy()->getUnits().contains(nexus), c.seen);
+    }
+}
 }

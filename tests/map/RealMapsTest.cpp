@@ -1,10 +1,12 @@
 #include "host/MapReader.h"
+#include "support/CaseName.h"
 #include "support/TestGame.h"
 
 #include "map/terrain/MapImpl.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -126,4 +128,49 @@ TEST_F(DuelRidge, EachMainMeetsItsNaturalAtOneRamp)
         EXPECT_LT(chokePointWidth(shared->second.front()), 128);
     }
 }
+
+// The test maps close a back passage in each quarter with a wall of nearly empty mineral fields.
+// Map analysis sees a wall only where a field touches open ground on both sides; a wall two fields
+// thick leaves an open chokepoint there, which paths lead through and units cannot pass.
+struct WallMap
+{
+    std::string name;
+};
+
+class MineralWalls : public testing::TestWithParam<WallMap>
+{
+};
+
+TEST_P(MineralWalls, NoOpenChokepointLiesAtAWall)
+{
+    support::TestGame game(readMap(GetParam().name), {.startingUnits = false});
+    Terrain::detail::MapImpl map;
+    map.Initialize(&game.view());
+    constexpr int kWallAmount = 100;
+    constexpr int kClearance = 64;
+    int wallFields = 0;
+    for (const Terrain::Mineral* mineral : map.Minerals())
+    {
+        if (mineral->InitialAmount() >= kWallAmount) continue;
+        ++wallFields;
+        const BWAPI::Position topLeft(mineral->TopLeft());
+        const BWAPI::Position bottomRight = topLeft + BWAPI::Position(mineral->Size()) - BWAPI::Position(1, 1);
+        for (const Terrain::Area& area : map.Areas())
+            for (const Terrain::ChokePoint* cp : area.ChokePoints())
+            {
+                if (cp->Blocked()) continue;
+                const BWAPI::Position centre(cp->Center().x * 8 + 4, cp->Center().y * 8 + 4);
+                const BWAPI::Position nearest(std::clamp(centre.x, topLeft.x, bottomRight.x),
+                                              std::clamp(centre.y, topLeft.y, bottomRight.y));
+                EXPECT_GT(centre.getApproxDistance(nearest), kClearance)
+                    << "open chokepoint at " << centre << " by the wall field at " << mineral->TopLeft();
+            }
+    }
+    EXPECT_GT(wallFields, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(TestMaps, MineralWalls,
+                         testing::Values(WallMap{"duel-ridge.qmap"}, WallMap{"quad-crossing.qmap"},
+                                         WallMap{"great-expanse.qmap"}),
+                         support::CaseName{});
 }
