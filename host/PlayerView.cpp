@@ -151,31 +151,7 @@ void PlayerView::rebuildSets() const
             continue;
         (me.isAlly(player.id) ? allySet_ : enemySet_).insert(handle);
     }
-
-    allUnits_.clear();
-    minerals_.clear();
-    geysers_.clear();
-    neutralUnits_.clear();
-    // Cleared in place, so that a reference the bot keeps to a player's units stays good.
-    if (unitsByPlayer_.size() != world_.players().size())
-        unitsByPlayer_.resize(world_.players().size());
-    for (BWAPI::Unitset& units : unitsByPlayer_)
-        units.clear();
-    for (const auto& handle : units_) {
-        if (!handle->accessible())
-            continue;
-        const UnitState& unit = world_.unit(handle->getID());
-        allUnits_.insert(handle.get());
-        unitsByPlayer_[static_cast<std::size_t>(unit.player)].insert(handle.get());
-        if (unit.player != world_.neutralPlayer())
-            continue;
-        neutralUnits_.insert(handle.get());
-        if (isMineralField(unit.type))
-            minerals_.insert(handle.get());
-        else if (unit.type == BWAPI::UnitTypes::Resource_Vespene_Geyser)
-            geysers_.insert(handle.get());
-    }
-
+    rebuildUnitSets();
     if (staticNeutralUnits_.empty()) {
         for (int id : staticNeutrals_) {
             BWAPI::Unit handle = units_[static_cast<std::size_t>(id)].get();
@@ -192,6 +168,47 @@ void PlayerView::rebuildSets() const
     for (const auto& bullet : bullets_)
         if (bullet->exists())
             bulletSet_.insert(bullet.get());
+}
+
+void PlayerView::rebuildUnitSets() const
+{
+    std::vector<int> key;
+    key.reserve(units_.size() + 1);
+    key.push_back(static_cast<int>(world_.players().size()));
+    for (const auto& handle : units_) {
+        const UnitState& unit = world_.unit(handle->getID());
+        key.push_back(handle->accessible() ? unit.player << 16 | unit.type.getID() : -1);
+    }
+    if (key == unitSetKey_)
+        return;
+    unitSetKey_ = std::move(key);
+
+    allUnits_.clear();
+    minerals_.clear();
+    geysers_.clear();
+    neutralUnits_.clear();
+    // Cleared in place, so that a reference the bot keeps to a player's units stays good.
+    if (unitsByPlayer_.size() != world_.players().size())
+        unitsByPlayer_.resize(world_.players().size());
+    for (BWAPI::Unitset& units : unitsByPlayer_)
+        units.clear();
+    for (const auto& handle : units_) {
+        if (!handle->accessible())
+            continue;
+        const UnitState& unit = world_.unit(handle->getID());
+        // Handles come in id order: each goes in at the end.
+        allUnits_.insert(allUnits_.end(), handle.get());
+        auto& owned = unitsByPlayer_[static_cast<std::size_t>(unit.player)];
+        owned.insert(owned.end(), handle.get());
+        if (unit.player != world_.neutralPlayer())
+            continue;
+        neutralUnits_.insert(handle.get());
+        if (isMineralField(unit.type))
+            minerals_.insert(handle.get());
+        else if (unit.type == BWAPI::UnitTypes::Resource_Vespene_Geyser)
+            geysers_.insert(handle.get());
+    }
+
 }
 
 bool PlayerView::isStatic(int unitId) const

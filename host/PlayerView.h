@@ -143,6 +143,7 @@ private:
     void syncHandles() const;
     void learnFromSight() const;
     void rebuildSets() const;
+    void rebuildUnitSets() const;
     bool footprintFree(BWAPI::TilePosition position, BWAPI::UnitType type, int builder) const;
 
     World& world_;
@@ -165,6 +166,9 @@ private:
     mutable BWAPI::Unitset allUnits_, minerals_, geysers_, neutralUnits_;
     mutable BWAPI::Unitset staticMinerals_, staticGeysers_, staticNeutralUnits_;
     mutable BWAPI::Bulletset bulletSet_;
+    // Per unit handle what its set membership rests on (owner and type, or -1 when out of sight):
+    // the unit sets are filled again only when this changes.
+    mutable std::vector<int> unitSetKey_;
     mutable std::deque<BWAPI::Unitset> unitsByPlayer_; // a deque: growing keeps references good
 
     std::vector<Seen> seen_;

@@ -484,84 +484,115 @@ bool World::isUnitTargetableBy(const UnitState& state, int viewer) const
     return isUnitVisibleTo(state, viewer) && isUnitDetectedBy(state, viewer);
 }
 
-void World::markSight(const UnitState& state, PlayerState& watcher) const
+World::SightStamp World::sightStampOf(const UnitState& state) const
+{
+    if (!state.exists)
+        return {};
+    return SightStamp{true,
+                      state.player,
+                      state.position,
+                      state.type.sightRange(),
+                      !state.type.isFlyer() && !state.lifted,
+                      state.type.isDetector() && state.completed};
+}
+
+template <typename Visit>
+void World::forSightTiles(const SightStamp& stamp, bool detection, Visit visit) const
 {
     // A ground unit does not see up a cliff: tiles on a higher level than its own stay dark.
-    int range = state.type.sightRange();
-    BWAPI::TilePosition centre(state.position);
-    bool onGround = !state.type.isFlyer() && !state.lifted;
-    int ownLevel = map_.groundHeight.at(centre.x, centre.y) / 2;
-    int reach = range / 32 + 1;
-    int top = std::max(0, centre.y - reach), bottom = std::min(map_.height - 1, centre.y + reach);
-    int left = std::max(0, centre.x - reach), right = std::min(map_.width - 1, centre.x + reach);
+    // Detectors reveal the cloaked and burrowed within their sight, cliffs or not.
+    const int range = stamp.range;
+    const BWAPI::TilePosition centre(stamp.position);
+    const bool levelled = stamp.onGround && !detection;
+    const int ownLevel = map_.groundHeight.at(centre.x, centre.y) / 2;
+    const int reach = range / 32 + 1;
+    const int top = std::max(0, centre.y - reach), bottom = std::min(map_.height - 1, centre.y + reach);
+    const int left = std::max(0, centre.x - reach), right = std::min(map_.width - 1, centre.x + reach);
     for (int y = top; y <= bottom; ++y) {
-        int dy = y * 32 + 16 - state.position.y;
+        const int dy = y * 32 + 16 - stamp.position.y;
         for (int x = left; x <= right; ++x) {
-            int dx = x * 32 + 16 - state.position.x;
+            const int dx = x * 32 + 16 - stamp.position.x;
             if (dx * dx + dy * dy > range * range)
                 continue;
-            if (onGround && map_.groundHeight.at(x, y) / 2 > ownLevel)
+            if (levelled && map_.groundHeight.at(x, y) / 2 > ownLevel)
                 continue;
-            watcher.visible.set(x, y, 1);
-            watcher.explored.set(x, y, 1);
+            visit(x, y);
         }
     }
 }
 
-void World::markDetection(const UnitState& state, PlayerState& watcher) const
+void World::applySightStamp(const SightStamp& stamp, int sign)
 {
-    // Detectors reveal the cloaked and burrowed within their sight, cliffs or not.
-    int range = state.type.sightRange();
-    BWAPI::TilePosition centre(state.position);
-    int reach = range / 32 + 1;
-    for (int y = centre.y - reach; y <= centre.y + reach; ++y)
-        for (int x = centre.x - reach; x <= centre.x + reach; ++x) {
-            int dx = x * 32 + 16 - state.position.x;
-            int dy = y * 32 + 16 - state.position.y;
-            if (dx * dx + dy * dy <= range * range)
-                watcher.detected.set(x, y, 1);
-        }
+    if (!stamp.active)
+        return;
+    for (PlayerState& watcher : players_) {
+        if (watcher.neutral || !watcher.isAlly(stamp.player))
+            continue;
+        auto& seen = seenCounts_[static_cast<std::size_t>(watcher.id)];
+        forSightTiles(stamp, false, [&](int x, int y) {
+            const int count = seen.at(x, y) + sign;
+            seen.set(x, y, static_cast<std::uint16_t>(count));
+            watcher.visible.set(x, y, count > 0 ? 1 : 0);
+            if (count > 0)
+                watcher.explored.set(x, y, 1);
+        });
+        if (!stamp.detects)
+            continue;
+        auto& detecting = detectedCounts_[static_cast<std::size_t>(watcher.id)];
+        forSightTiles(stamp, true, [&](int x, int y) {
+            const int count = detecting.at(x, y) + sign;
+            detecting.set(x, y, static_cast<std::uint16_t>(count));
+            watcher.detected.set(x, y, count > 0 ? 1 : 0);
+        });
+    }
 }
 
-std::uint64_t World::sightKey() const
+std::uint64_t World::allianceKey() const
 {
-    // What sight depends on: who stands on which tile, as what, and whether it detects.
     std::uint64_t key = 1469598103934665603ull;
     auto mix = [&key](std::uint64_t value) { key = (key ^ value) * 1099511628211ull; };
-    for (const UnitState& state : units_) {
-        if (!state.exists)
-            continue;
-        mix(static_cast<std::uint64_t>(state.id));
-        mix(static_cast<std::uint64_t>(state.player));
-        mix(static_cast<std::uint64_t>(state.type.getID()));
-        mix(static_cast<std::uint64_t>(state.position.x / 32) << 16 | static_cast<std::uint64_t>(state.position.y / 32));
-        mix((state.completed ? 1u : 0u) | (state.lifted ? 2u : 0u));
+    mix(players_.size());
+    for (const PlayerState& player : players_) {
+        mix(static_cast<std::uint64_t>(player.neutral));
+        for (int ally : player.allies)
+            mix(static_cast<std::uint64_t>(ally));
+        mix(~0ull);
     }
-    for (const PlayerState& player : players_)
-        mix(player.allies.size());
     return key;
+}
+
+void World::resetSight()
+{
+    seenCounts_.assign(players_.size(), Grid<std::uint16_t>(map_.width, map_.height, 0));
+    detectedCounts_.assign(players_.size(), Grid<std::uint16_t>(map_.width, map_.height, 0));
+    for (PlayerState& watcher : players_) {
+        watcher.visible.fill(0);
+        watcher.detected.fill(0);
+    }
+    sightStamps_.assign(sightStamps_.size(), SightStamp{});
 }
 
 void World::updateVision()
 {
-    // Sight is the same as long as no unit changed tile, type, side or state.
-    const std::uint64_t key = sightKey();
-    if (key == lastSightKey_)
-        return;
-    lastSightKey_ = key;
-    touch();
-    for (PlayerState& watcher : players_) {
-        watcher.visible.fill(0);
-        watcher.detected.fill(0);
-        if (watcher.neutral)
+    // Sight changes only where a unit moved or changed since it was last marked; a change of
+    // sides marks everything afresh.
+    const std::uint64_t alliances = allianceKey();
+    if (alliances != lastAllianceKey_ || seenCounts_.size() != players_.size()) {
+        lastAllianceKey_ = alliances;
+        resetSight();
+        touch();
+    }
+    if (sightStamps_.size() < units_.size())
+        sightStamps_.resize(units_.size());
+    for (const UnitState& state : units_) {
+        auto& marked = sightStamps_[static_cast<std::size_t>(state.id)];
+        const SightStamp now = sightStampOf(state);
+        if (now.sameAs(marked))
             continue;
-        for (const UnitState& state : units_) {
-            if (!state.exists || !watcher.isAlly(state.player))
-                continue;
-            markSight(state, watcher);
-            if (state.type.isDetector() && state.completed)
-                markDetection(state, watcher);
-        }
+        applySightStamp(marked, -1);
+        applySightStamp(now, +1);
+        marked = now;
+        touch();
     }
 }
 

@@ -304,10 +304,32 @@ public:
 private:
     void placeStartingUnits(int player, BWAPI::TilePosition start);
     bool placeScenarioUnits(int player, BWAPI::TilePosition start);
-    void markSight(const UnitState& unit, PlayerState& watcher) const;
     bool isFootprintVisible(const UnitState& building, const PlayerState& watcher) const;
-    void markDetection(const UnitState& unit, PlayerState& watcher) const;
-    std::uint64_t sightKey() const;
+    // What one unit adds to its side's sight: kept per unit, so that a frame re-marks only the units
+    // that moved or changed rather than every unit.
+    struct SightStamp
+    {
+        bool active = false;
+        int player = kNoPlayer;
+        BWAPI::Position position = BWAPI::Positions::None;
+        int range = 0;
+        bool onGround = false;
+        bool detects = false;
+        // Sight is worked out again when a unit changes tile, not at every step within one.
+        bool sameAs(const SightStamp& other) const
+        {
+            return active == other.active && player == other.player && range == other.range &&
+                   onGround == other.onGround && detects == other.detects &&
+                   BWAPI::TilePosition(position) == BWAPI::TilePosition(other.position);
+        }
+    };
+    SightStamp sightStampOf(const UnitState& unit) const;
+    // Adds (+1) or takes away (-1) a unit's sight and detection for every player it shares sight with.
+    void applySightStamp(const SightStamp& stamp, int sign);
+    template <typename Visit>
+    void forSightTiles(const SightStamp& stamp, bool detection, Visit visit) const;
+    std::uint64_t allianceKey() const;
+    void resetSight();
     void spreadCreep(const UnitState& hatchery);
     void adjustSupply(const UnitState& unit, int sign);
     void countMade(int player, BWAPI::UnitType type, int sign = 1);
@@ -316,7 +338,10 @@ private:
     MapData map_;
     Grid<std::uint8_t> creep_;
     std::uint64_t revision_ = 0;
-    std::uint64_t lastSightKey_ = 0; // of the units when sight was last worked out
+    std::vector<SightStamp> sightStamps_; // by unit id, as last marked
+    std::vector<Grid<std::uint16_t>> seenCounts_;     // by player: how many units see each tile
+    std::vector<Grid<std::uint16_t>> detectedCounts_; // by player: how many detectors reveal each tile
+    std::uint64_t lastAllianceKey_ = 0;
     std::vector<PlayerState> players_;
     std::vector<UnitState> units_;
     std::vector<BulletState> bullets_;

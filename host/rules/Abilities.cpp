@@ -60,28 +60,21 @@ int spaceUsed(const World& world, const UnitState& carrier)
 
 bool Abilities::siege(World& world, int id, bool on)
 {
-    auto& unit = world.unit(id);
+    const auto& unit = world.unit(id);
     const auto from = on ? UnitTypes::Terran_Siege_Tank_Tank_Mode : UnitTypes::Terran_Siege_Tank_Siege_Mode;
-    const auto to = on ? UnitTypes::Terran_Siege_Tank_Siege_Mode : UnitTypes::Terran_Siege_Tank_Tank_Mode;
-    if (unit.type != from || !hasResearched(world, unit.player, TechTypes::Tank_Siege_Mode))
+    if (unit.type != from || transitions_.busy(id) || !hasResearched(world, unit.player, TechTypes::Tank_Siege_Mode))
         return false;
-    movement_.halt(world, id);
-    world.morphUnit(id, to);
-    world.unit(id).order = on ? Orders::Sieging : Orders::Unsieging;
-    return true;
+    return transitions_.siege(world, id, on);
 }
 
 bool Abilities::burrow(World& world, int id, bool on)
 {
-    auto& unit = world.unit(id);
-    if (!unit.type.isBurrowable() || unit.burrowed == on)
+    const auto& unit = world.unit(id);
+    if (!unit.type.isBurrowable() || unit.burrowed == on || transitions_.busy(id))
         return false;
     if (unit.type != UnitTypes::Zerg_Lurker && !hasResearched(world, unit.player, TechTypes::Burrowing))
         return false;
-    movement_.halt(world, id);
-    unit.burrowed = on;
-    unit.order = on ? Orders::Burrowed : Orders::PlayerGuard;
-    return true;
+    return transitions_.burrow(world, id, on);
 }
 
 bool Abilities::cloak(World& world, int id, bool on)
@@ -101,22 +94,17 @@ bool Abilities::cloak(World& world, int id, bool on)
 
 bool Abilities::lift(World& world, int id, bool on, BWAPI::TilePosition landing)
 {
-    auto& unit = world.unit(id);
-    if (!unit.type.isFlyingBuilding() || unit.lifted == on || !unit.completed || !unit.trainingQueue.empty())
+    const auto& unit = world.unit(id);
+    if (!unit.type.isFlyingBuilding() || unit.lifted == on || !unit.completed || !unit.trainingQueue.empty() ||
+        transitions_.busy(id))
         return false;
-    if (on) {
-        unit.lifted = true;
-        unit.order = Orders::LiftingOff;
-        return true;
-    }
-    if (!Construction::canPlace(world, unit.player, unit.type, landing, id))
+    if (on)
+        return transitions_.liftOff(world, id);
+    const auto& map = world.map();
+    if (landing.x < 0 || landing.y < 0 || landing.x + unit.type.tileWidth() > map.width ||
+        landing.y + unit.type.tileHeight() > map.height)
         return false;
-    movement_.halt(world, id);
-    world.setPosition(id, centreOnTiles(unit.type, landing));
-    auto& landed = world.unit(id);
-    landed.lifted = false;
-    landed.order = Orders::Nothing;
-    return true;
+    return transitions_.land(world, id, landing);
 }
 
 bool Abilities::load(World& world, int carrier, int passenger)
@@ -370,6 +358,7 @@ int Abilities::spawnTemporary(World& world, int player, BWAPI::UnitType type, BW
 
 void Abilities::step(World& world)
 {
+    transitions_.step(world);
     boardPending(world);
     stepPassengers(world);
     stepStorms(world);

@@ -2,6 +2,7 @@
 #include "host/World.h"
 #include "host/rules/Combat.h"
 #include "host/rules/Movement.h"
+#include "host/rules/Transitions.h"
 
 #include <BWAPI.h>
 
@@ -17,7 +18,7 @@ class Abilities
 public:
     static constexpr int kStormFrames = 72;
 
-    Abilities(Movement& movement, Combat& combat) : movement_(movement), combat_(combat) {}
+    Abilities(Movement& movement, Combat& combat) : movement_(movement), combat_(combat), transitions_(movement) {}
 
     bool siege(World& world, int unit, bool on);
     bool burrow(World& world, int unit, bool on);
@@ -27,6 +28,8 @@ public:
     bool unload(World& world, int carrier, int passenger);
     bool unloadAll(World& world, int carrier, BWAPI::Position where = BWAPI::Positions::None);
     bool useTech(World& world, int unit, BWAPI::TechType tech, int target, BWAPI::Position position);
+    // Whether the unit is sieging, burrowing, lifting off or landing, or the reverse, and takes no command.
+    bool changingForm(int unit) const { return transitions_.busy(unit); }
 
     void step(World& world);
 
@@ -61,6 +64,7 @@ private:
 
     Movement& movement_;
     Combat& combat_;
+    Transitions transitions_;
     std::vector<Storm> storms_;
     std::vector<std::pair<int, BWAPI::Position>> empMissiles_; // (bullet, target point)
     std::vector<Temporary> temporaries_;

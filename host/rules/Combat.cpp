@@ -289,14 +289,17 @@ int Combat::acquire(const World& world, const UnitState& unit, Reach reach) cons
             continue;
         const int distance = boxDistance(from, other);
         // No weapon reaches further than this: a cheap first cut before the full checks.
-        if ((reach != Reach::Anywhere && distance > kLongestReach) || !canTarget(world, unit, other))
+        if (distance > kLongestReach || !canTarget(world, unit, other))
             continue;
-        const int weaponRange = maxRange(world, unit, weaponAgainst(unit, other));
-        int limit = std::numeric_limits<int>::max();
+        const auto weapon = weaponAgainst(unit, other);
+        const int weaponRange = maxRange(world, unit, weapon);
+        int limit = weaponRange;
         if (reach == Reach::Guard)
             limit = weaponRange + kGuardMargin;
         else if (reach == Reach::Seek)
             limit = std::max(unit.type.seekRange(), weaponRange);
+        else if (distance < weapon.minRange())
+            continue;
         // Units that can fight back come first, as the game's target choice does.
         const int score = distance + (other.type.canAttack() ? 0 : 10000);
         if (distance <= limit && score < bestDistance) {
@@ -346,15 +349,12 @@ void Combat::act(World& world, UnitState& unit)
         return;
     if (isGuarding(unit.order) && (unit.transport == kNoUnit || world.unit(unit.transport).type == UnitTypes::Terran_Bunker)) {
         const bool stays = !unit.type.canMove() || unit.order == Orders::HoldPosition || unit.transport != kNoUnit;
-        const int target = acquire(world, unit, stays ? Reach::Anywhere : Reach::Guard);
+        const int target = acquire(world, unit, stays ? Reach::Weapon : Reach::Guard);
         if (target == kNoUnit) {
             unit.attacking = false;
             unit.target = kNoUnit;
             return;
         }
-        const auto weapon = weaponAgainst(unit, world.unit(target));
-        if (stays && boxDistance(firingFrom(world, unit), world.unit(target)) > maxRange(world, unit, weapon))
-            return;
         engage(world, unit, target);
     }
 }
@@ -452,7 +452,9 @@ void Combat::release(World& world, UnitState& unit)
                     heightLevel(world, target.position) > heightLevel(world, from.position) &&
                     roll256(unit.id, world.frame()) < kUphillMissChance;
     const auto timing = weaponTiming(weapon);
-    if (timing.speed > 0)
+    if (weapon == BWAPI::WeaponTypes::Subterranean_Spines)
+        spines(world, impact, from.position);
+    else if (timing.speed > 0)
         projectiles_.launch(world, impact, from.position, timing.bullet, timing.speed);
     else {
         projectiles_.showHit(world, impact);
@@ -473,6 +475,43 @@ void Combat::land(World& world, const Impact& impact)
         strike(world, impact.attacker, impact.target, impact.hit);
     if (impact.weapon.outerSplashRadius() > 0)
         splash(world, impact.attacker, impact.at, impact.weapon, impact.hit, impact.target);
+}
+
+void Combat::spines(World& world, const Impact& impact, BWAPI::Position from)
+{
+    // The spines run along the ground from the Lurker through its target out to the weapon's full
+    // range and strike every enemy ground unit within their width on the way, each once.
+    projectiles_.showHit(world, impact);
+    if (impact.missed)
+        return;
+    if (world.validUnit(impact.target) && world.unit(impact.target).exists)
+        strike(world, impact.attacker, impact.target, impact.hit);
+    const double dx = impact.at.x - from.x;
+    const double dy = impact.at.y - from.y;
+    const double length = std::hypot(dx, dy);
+    if (length == 0)
+        return;
+    constexpr int kSampleStep = 8;
+    const int reach = impact.weapon.maxRange();
+    const int width = impact.weapon.outerSplashRadius();
+    const int attackerPlayer = world.unit(impact.attacker).player;
+    std::vector<int> struck;
+    for (std::size_t i = 0; i < world.units().size(); ++i) {
+        const auto& other = world.unit(static_cast<int>(i));
+        if (!isOnMap(other) || other.id == impact.target || other.id == impact.attacker || isFlying(other) ||
+            other.invincible || world.player(other.player).neutral || world.player(attackerPlayer).isAlly(other.player))
+            continue;
+        for (int along = 0; along <= reach; along += kSampleStep) {
+            const BWAPI::Position point(from.x + static_cast<int>(std::lround(dx / length * along)),
+                                        from.y + static_cast<int>(std::lround(dy / length * along)));
+            if (boxDistance(other, point) <= width) {
+                struck.push_back(other.id);
+                break;
+            }
+        }
+    }
+    for (int id : struck)
+        strike(world, impact.attacker, id, impact.hit);
 }
 
 void Combat::splash(World& world, int attackerId, BWAPI::Position centre, BWAPI::WeaponType weapon,

@@ -52,8 +52,9 @@ private:
     void regenerate(World& world, UnitState& unit);
     void act(World& world, UnitState& unit);
     // How far a unit looks for a target: a little beyond its weapon when it stands guard, its
-    // seek range on attack-move, anywhere for units that cannot chase (they still fire only in range).
-    enum class Reach { Guard, Seek, Anywhere };
+    // seek range on attack-move, and for units that stay where they are (holding position, sieged,
+    // in a Bunker, or unable to move) only what the weapon reaches from there, outside its minimum range.
+    enum class Reach { Guard, Seek, Weapon };
 
     // An attack between the start of its animation and the shot.
     struct WindUp
@@ -71,6 +72,7 @@ private:
     bool windsUp(World& world, UnitState& unit);
     void release(World& world, UnitState& unit);
     void land(World& world, const Impact& impact);
+    void spines(World& world, const Impact& impact, BWAPI::Position from);
     void splash(World& world, int attacker, BWAPI::Position centre, BWAPI::WeaponType weapon, const Strike& base,
                 int exclude);
     int upgradeLevel(const World& world, int player, BWAPI::UpgradeType upgrade) const;

@@ -153,6 +153,9 @@ bool Commands::apply(World& world, const Command& command)
     if (!unit.exists || unit.player != command.player || !Requirements::takesOrders(unit.type))
         return false;
     const int id = unit.id;
+    // A unit changing form finishes the change first.
+    if (rules_.abilities.changingForm(id))
+        return false;
     if (replacesJob(command.type))
         leaveJob(world, unit);
     auto& self = world.unit(id);

@@ -109,7 +109,9 @@ Movement::Motion& Movement::motion(int id)
 
 double Movement::topSpeed(const World& world, const UnitState& unit)
 {
-    double speed = unit.type.topSpeed();
+    // Lifted Terran buildings drift at about a pixel a frame in the game; the type data gives them none.
+    constexpr double kLiftedBuildingSpeed = 1.0;
+    double speed = unit.lifted ? kLiftedBuildingSpeed : unit.type.topSpeed();
     const auto upgrade = speedUpgrade(unit.type);
     if (upgrade != BWAPI::UpgradeTypes::None && world.validPlayer(unit.player)) {
         const auto& levels = world.player(unit.player).upgradeLevels;
@@ -218,7 +220,7 @@ void Movement::step(World& world)
         if (!m.active)
             continue;
         auto& unit = world.unit(static_cast<int>(id));
-        if (!isOnMap(unit) || unit.burrowed || !unit.type.canMove()) {
+        if (!isOnMap(unit) || unit.burrowed || (!unit.type.canMove() && !unit.lifted)) {
             halt(world, static_cast<int>(id));
             continue;
         }

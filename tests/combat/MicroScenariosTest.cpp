@@ -236,8 +236,8 @@ TEST(MicroScenariosTest, KitingDragoonsBeatZealotsThatOutfightAnAttackMove)
     EXPECT_EQ(medians.attackMove.ownAlive, 0);
 }
 
-// Disabled: on the stand-in host units holding position do not fire at enemies in range, so the
-// Dragoons die on their defence spot without a shot.
+// Disabled: the Dragoons on their defence spot now fire, but at frame 600 only 2 of the 4 live in the
+// median (3 wanted) and the Zealots have all 10 left.
 TEST(MicroScenariosTest, DISABLED_OutnumberedDragoonsFallingBackSurviveTenZealots)
 {
     Scenario scenario{{{UnitTypes::Protoss_Dragoon, 4}}, {{UnitTypes::Protoss_Zealot, 10}}, 600};
