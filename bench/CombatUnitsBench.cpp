@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <set>
 #include <vector>
 
@@ -146,18 +147,29 @@ private:
     }
 };
 
+// The thread's processor time in milliseconds: unlike the wall clock, not stretched by other work on a shared machine.
+double threadMilliseconds()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
+}
+
 void controlCombatUnits(benchmark::State& state)
 {
     BattleWorld battle;
     battle.nextFrame();
     double longest = 0.0;
+    double longestProcessor = 0.0;
     for (auto _ : state)
     {
         state.PauseTiming();
         battle.nextFrame();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
+        const double processorStart = threadMilliseconds();
         micro.controlCombatUnits();
+        longestProcessor = std::max(longestProcessor, threadMilliseconds() - processorStart);
         const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
         longest = std::max(longest, spent.count());
     }
@@ -170,6 +182,7 @@ void controlCombatUnits(benchmark::State& state)
                    !entry.second.player->isNeutral();
         }));
     state.counters["maxMs"] = longest;
+    state.counters["maxCpuMs"] = longestProcessor;
 }
 
 // A Zealot crossing the map through the regions the enemy does not cover.

@@ -14,14 +14,13 @@ constexpr int kCell = 16;
 constexpr int kHalfCells = 20;  // 41 x 41 cells around the unit
 constexpr int kWalkReach = 320;  // how far a unit walks for a shot
 
-// An enemy still looking for a spot, with the box-to-box reach that decides cheaply which cells may see it.
+// An enemy looking for a spot.
 struct SpotSearch
 {
     Unit enemy;
-    UnitType type;
-    Position position;
+    UnitBox box;
     int range;
-    int reach;
+    bool placed;
 };
 
 bool isArmedForDragoon(Unit enemy)
@@ -72,6 +71,7 @@ void groundSpots(MicroManager::UnitMap<AttackSpot>& spots, Unit unit, const std:
     const UnitType type = unit->getType();
     const Position here = unit->getPosition();
     std::vector<SpotSearch> open;
+    CellBuckets<kCell, kHalfCells> nearCells(here);
     int reachLimit = 0;
     for (const Unit enemy : candidates)
     {
@@ -83,24 +83,32 @@ void groundSpots(MicroManager::UnitMap<AttackSpot>& spots, Unit unit, const std:
                                      enemyType.dimensionRight() + type.dimensionLeft(),
                                      enemyType.dimensionUp() + type.dimensionDown(),
                                      enemyType.dimensionDown() + type.dimensionUp()});
-        open.push_back({enemy, enemyType, enemy->getPosition(), unitRange(unit, isAirUnit(enemy)), range + extent + 1});
         reachLimit = std::max(reachLimit, kWalkReach - range);
+        const Position there = enemy->getPosition();
+        // Off the map nothing is in range of it.
+        if (!isPositionInsideMap(there))
+            continue;
+        nearCells.add(int(open.size()), there, range + extent + 1);
+        open.push_back({enemy, unitBox(enemyType, there), unitRange(unit, isAirUnit(enemy)), false});
     }
     if (open.empty())
         return;
+    std::size_t left = open.size();
 
+    const UnitBox ownBox = unitBox(type, Position(0, 0));
     StandingCells cells(unit, type, here, reachLimit);
     searchStandingCells<kCell, kHalfCells>(cells, here, reachLimit, [&](Position point, int value) {
-        std::erase_if(open, [&](const SpotSearch& search) {
-            const Position there = search.position;
-            if (std::abs(there.x - point.x) > search.reach || std::abs(there.y - point.y) > search.reach)
-                return false;
-            if (edgeDistance(type, point, search.type, there) > search.range)
-                return false;
+        const UnitBox boxAtPoint{point.x + ownBox.left, point.y + ownBox.top, point.x + ownBox.right,
+                                 point.y + ownBox.bottom};
+        nearCells.forEachAt(point, [&](int index) {
+            SpotSearch& search = open[std::size_t(index)];
+            if (search.placed || edgeDistance(boxAtPoint, search.box) > search.range)
+                return;
+            search.placed = true;
+            --left;
             spots[search.enemy] = {value - 1, point};
-            return true;
         });
-        return open.empty();
+        return left == 0;
     });
 }
 } // namespace

@@ -5,6 +5,8 @@
 #include "core/InformationManager.h"
 #include "core/Util.h"
 
+#include <array>
+#include <optional>
 #include <tuple>
 
 using namespace BWAPI;
@@ -42,53 +44,93 @@ struct ScarabTarget
     Unit unit;
     UnitType type;
     Position position;
-    int reach;  // no cell farther on either axis can be within a direct hit of its box
+    bool placed;
 };
 
 // Breadth-first over 8-px cells a Scarab can cross: the first cell within 20 px of each target.
 std::vector<ScarabSpot> scarabSpots(Unit reaver, const std::vector<Unit>& inReach)
 {
-    std::vector<ScarabTarget> targets;
-    for (const Unit unit : inReach)
-        targets.push_back({unit, unit->getType(), unit->getPosition(), largestExtent(unit->getType()) + kDirectHit + 1});
     std::vector<ScarabSpot> spots;
+    if (inReach.empty())
+        return spots;
     const Position here = reaver->getPosition();
+    std::vector<ScarabTarget> targets;
+    CellBuckets<kCell, kHalfCells> nearCells(here);
+    for (const Unit unit : inReach)
+    {
+        const UnitType type = unit->getType();
+        // No cell farther on either axis can be within a direct hit of its box.
+        nearCells.add(int(targets.size()), unit->getPosition(), largestExtent(type) + kDirectHit + 1);
+        targets.push_back({unit, type, unit->getPosition(), false});
+    }
+    std::size_t left = targets.size();
     StandingCells cells(reaver, UnitTypes::Protoss_Scarab, here, kScarabWalk);
     searchStandingCells<kCell, kHalfCells>(cells, here, kScarabWalk, [&](Position point, int value) {
-        std::erase_if(targets, [&](const ScarabTarget& target) {
-            if (std::abs(target.position.x - point.x) > target.reach ||
-                std::abs(target.position.y - point.y) > target.reach ||
-                distanceToBox(target.type, target.position, point) > kDirectHit)
-                return false;
+        nearCells.forEachAt(point, [&](int index) {
+            ScarabTarget& target = targets[std::size_t(index)];
+            if (target.placed || distanceToBox(target.type, target.position, point) > kDirectHit)
+                return;
+            target.placed = true;
+            --left;
             spots.push_back({target.unit, point, value, 0, 0});
-            return true;
         });
-        return targets.empty();
+        return left == 0;
     });
     return spots;
 }
 
-// The splash a Scarab exploding at the spot deals to every candidate around it.
-void scoreSpot(ScarabSpot& spot, Unit reaver, const std::vector<Unit>& candidates)
+// A candidate a Scarab may splash, read once for all spots, with what a hit of each strength does
+// to it (the same for every spot, so played once).
+struct SplashVictim
 {
-    for (const Unit victim : candidates)
+    Unit unit;
+    Position position;
+    std::optional<bool> burrowed;
+    std::array<std::optional<ScarabSpot>, 3> hits;  // full, half and quarter damage
+
+    const ScarabSpot& hit(Unit reaver, int strength)
     {
-        const int distance = spot.position.getApproxDistance(victim->getPosition());
+        std::optional<ScarabSpot>& played = hits[std::size_t(strength)];
+        if (!played)
+        {
+            played.emplace();
+            addScarabHit(*played, reaver, unit, 1 << strength);
+        }
+        return *played;
+    }
+
+    bool isBurrowed()
+    {
+        if (!burrowed)
+            burrowed = unit->isBurrowed();
+        return *burrowed;
+    }
+};
+
+// The splash a Scarab exploding at the spot deals to every candidate around it.
+void scoreSpot(ScarabSpot& spot, Unit reaver, std::vector<SplashVictim>& victims)
+{
+    for (SplashVictim& victim : victims)
+    {
+        const int distance = spot.position.getApproxDistance(victim.position);
+        int strength;
         if (distance <= kDirectHit)
-            addScarabHit(spot, reaver, victim, 1);
-        else if (victim->isBurrowed())
+            strength = 0;
+        else if (distance > kQuarterHit || victim.isBurrowed())
             continue;
-        else if (distance <= kHalfHit)
-            addScarabHit(spot, reaver, victim, 2);
-        else if (distance <= kQuarterHit)
-            addScarabHit(spot, reaver, victim, 4);
+        else
+            strength = distance <= kHalfHit ? 1 : 2;
+        const ScarabSpot& hit = victim.hit(reaver, strength);
+        spot.killValue += hit.killValue;
+        spot.damage += hit.damage;
     }
 }
 
-auto spotRank(const ScarabSpot& spot)
+using SpotRank = std::tuple<bool, int, int, int, int>;
+
+SpotRank spotRank(const ScarabSpot& spot, bool armed)
 {
-    return std::make_tuple(!canAttack(spot.target), -spot.killValue, -spot.damage, spot.pathLength,
-                           spot.target->getID());
+    return std::make_tuple(!armed, -spot.killValue, -spot.damage, spot.pathLength, spot.target->getID());
 }
 } // namespace
 
@@ -121,12 +163,24 @@ Unit MicroManager::chooseReaverTarget(Unit reaver, const std::vector<Unit>& cand
     }
 
     std::vector<ScarabSpot> spots = scarabSpots(reaver, inReach);
+    std::vector<SplashVictim> victims;
+    if (!spots.empty())
+    {
+        victims.reserve(candidates.size());
+        for (const Unit enemy : candidates)
+            victims.push_back({enemy, enemy->getPosition(), {}, {}});
+    }
     const ScarabSpot* best = nullptr;
+    SpotRank bestRank;
     for (ScarabSpot& spot : spots)
     {
-        scoreSpot(spot, reaver, candidates);
-        if (!best || spotRank(spot) < spotRank(*best))
+        scoreSpot(spot, reaver, victims);
+        const SpotRank rank = spotRank(spot, canAttack(spot.target));
+        if (!best || rank < bestRank)
+        {
             best = &spot;
+            bestRank = rank;
+        }
     }
     if (best)
         return best->target;

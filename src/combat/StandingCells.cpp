@@ -1,6 +1,9 @@
 #include "combat/StandingCells.h"
 
-#include "core/util/UnitBoxes.h"
+#include "core/UnitInfo.h"
+#include "map/UnitGrid.h"
+
+#include <algorithm>
 
 using namespace BWAPI;
 
@@ -18,7 +21,9 @@ StandingCells::StandingCells(Unit unit, UnitType type, Position centre, int reac
       dimensionRight(type.dimensionRight()), dimensionDown(type.dimensionDown()),
       mapPixelWidth(Broodwar->mapWidth() * 32), mapPixelHeight(Broodwar->mapHeight() * 32), left((centre.x - reach - kBoxMargin) / 8), top((centre.y - reach - kBoxMargin) / 8),
       side(2 * (reach + kBoxMargin) / 8 + 1), mapWalkWidth(Broodwar->mapWidth() * 4),
-      mapWalkHeight(Broodwar->mapHeight() * 4), walkable(std::size_t(side) * side, kUnknown)
+      mapWalkHeight(Broodwar->mapHeight() * 4), walkable(std::size_t(side) * side, kUnknown),
+      tileLeft(std::max(0, (centre.x - reach - kBoxMargin) / 32)), tileTop(std::max(0, (centre.y - reach - kBoxMargin) / 32)),
+      tileSide(2 * (reach + kBoxMargin) / 32 + 2), obstacleSpans(std::size_t(tileSide) * tileSide)
 {
 }
 
@@ -34,7 +39,48 @@ bool StandingCells::canStandAt(Position position)
         for (int x = boxLeft / 8; x <= boxRight / 8; ++x)
             if (!isWalkableCell(x, y))
                 return false;
-    return isFreeOfUnits(unit, 0, type, position);
+    return isFreeOfUnits(position);
+}
+
+// The same test as the free function over the same tiles of UnitGrid, with each tile's boxes kept.
+bool StandingCells::isFreeOfUnits(Position position)
+{
+    const UnitBox box{position.x - dimensionLeft, position.y - dimensionUp, position.x + dimensionRight,
+                      position.y + dimensionDown};
+    const int left = std::max(0, box.left / 32);
+    const int top = std::max(0, box.top / 32);
+    const int right = std::min(mapPixelWidth / 32 - 1, box.right / 32);
+    const int bottom = std::min(mapPixelHeight / 32 - 1, box.bottom / 32);
+    if (left < tileLeft || top < tileTop || right >= tileLeft + tileSide || bottom >= tileTop + tileSide)
+        return ::isFreeOfUnits(unit, 0, type, position);
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+        {
+            const Span& span = obstaclesOnTile(x, y);
+            for (int i = span.first; i < span.first + span.count; ++i)
+            {
+                const UnitBox& other = obstacles[std::size_t(i)];
+                if (box.left <= other.right && other.left <= box.right && box.top <= other.bottom &&
+                    other.top <= box.bottom)
+                    return false;
+            }
+        }
+    return true;
+}
+
+const StandingCells::Span& StandingCells::obstaclesOnTile(int x, int y)
+{
+    Span& span = obstacleSpans[std::size_t(y - tileTop) * tileSide + (x - tileLeft)];
+    if (span.first >= 0)
+        return span;
+    span.first = int(obstacles.size());
+    for (const UnitInfo* record : UnitGrid::instance().unitsAt(x, y))
+    {
+        if (isInTheWayOf(unit, *record))
+            obstacles.push_back(unitBox(record->type, record->position));
+    }
+    span.count = int(obstacles.size()) - span.first;
+    return span;
 }
 
 bool StandingCells::isWalkableCell(int x, int y)

@@ -2,14 +2,16 @@
 
 #include <BWAPI.h>
 
+#include "core/util/UnitBoxes.h"
+
+#include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <deque>
 #include <vector>
 
 // Where a ground unit could stand, for the cell searches around one unit: the same answer as
-// canStandAt (walkable box, free of other units), with the map's walk cells near the centre read
-// once per search instead of once per box.
+// canStandAt (walkable box, free of other units), with the map's walk cells and the boxes of the
+// units in the way near the centre read once per search instead of once per box.
 class StandingCells
 {
 public:
@@ -38,8 +40,20 @@ private:
     int mapWalkWidth;
     int mapWalkHeight;
     std::vector<unsigned char> walkable;  // 0 unknown, 1 walkable, 2 not
+    int tileLeft;  // build tile of the obstacle cache's corner
+    int tileTop;
+    int tileSide;  // tiles per cache row
+    struct Span
+    {
+        int first = -1;  // -1: the tile's units are not read yet
+        int count = 0;
+    };
+    std::vector<Span> obstacleSpans;  // per tile, its boxes in `obstacles`
+    std::vector<UnitBox> obstacles;   // boxes of the units in the way, tile by tile
 
     bool isWalkableCell(int x, int y);
+    bool isFreeOfUnits(BWAPI::Position position);
+    const Span& obstaclesOnTile(int x, int y);
 };
 
 // Breadth-first from the centre over a square of cells, `HalfCells` each way, neighbours in the order
@@ -51,37 +65,109 @@ void searchStandingCells(StandingCells& cells, BWAPI::Position centre, int reach
 {
     constexpr int side = 2 * HalfCells + 1;
     constexpr int blocked = -1;
-    std::vector<int> values(side * side, 0);
-    const auto valueAt = [&](BWAPI::Position point) -> int& {
-        return values[((point.y - centre.y) / CellSize + HalfCells) * side + (point.x - centre.x) / CellSize + HalfCells];
+    // Cells are numbered row by row from the square's corner; the columns and rows off the map are never entered.
+    const auto firstInside = [](int centreCoordinate) {
+        int index = 0;
+        while (index < side && centreCoordinate + (index - HalfCells) * CellSize < 0)
+            ++index;
+        return index;
     };
-    const auto inSquare = [&](BWAPI::Position point) {
-        return std::abs(point.x - centre.x) <= HalfCells * CellSize && std::abs(point.y - centre.y) <= HalfCells * CellSize;
+    const auto lastInside = [](int centreCoordinate, int extent) {
+        int index = side - 1;
+        while (index >= 0 && centreCoordinate + (index - HalfCells) * CellSize >= extent)
+            --index;
+        return index;
     };
-    static constexpr std::array<BWAPI::Position, 4> steps = {BWAPI::Position(-CellSize, 0), BWAPI::Position(CellSize, 0),
-                                                              BWAPI::Position(0, -CellSize), BWAPI::Position(0, CellSize)};
+    const BWAPI::Position farCorner(BWAPI::Broodwar->mapWidth() * 32, BWAPI::Broodwar->mapHeight() * 32);
+    const int minX = firstInside(centre.x);
+    const int maxX = lastInside(centre.x, farCorner.x);
+    const int minY = firstInside(centre.y);
+    const int maxY = lastInside(centre.y, farCorner.y);
 
-    std::deque<BWAPI::Position> queue{centre};
-    valueAt(centre) = 1;
-    while (!queue.empty())
+    std::vector<int> values(side * side, 0);
+    std::vector<int> queue;
+    queue.reserve(side * side);
+    const int start = HalfCells * side + HalfCells;
+    values[start] = 1;
+    queue.push_back(start);
+    for (std::size_t head = 0; head < queue.size(); ++head)
     {
-        const BWAPI::Position point = queue.front();
-        queue.pop_front();
-        const int value = valueAt(point);
-        if (visit(point, value))
+        const int cell = queue[head];
+        const int x = cell % side;
+        const int y = cell / side;
+        const int value = values[cell];
+        if (visit(centre + BWAPI::Position((x - HalfCells) * CellSize, (y - HalfCells) * CellSize), value))
             return;
-        for (const BWAPI::Position step : steps)
+        // Left, right, up, down.
+        const int neighbours[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+        for (const auto& [nx, ny] : neighbours)
         {
-            const BWAPI::Position next = point + step;
-            if (!cells.isInsideMap(next) || !inSquare(next) || valueAt(next) != 0)
+            if (nx < minX || nx > maxX || ny < minY || ny > maxY)
                 continue;
-            if (next.getApproxDistance(centre) <= reach && cells.canStandAt(next))
+            const int next = ny * side + nx;
+            if (values[next] != 0)
+                continue;
+            const BWAPI::Position offset((nx - HalfCells) * CellSize, (ny - HalfCells) * CellSize);
+            if (BWAPI::Position::approxDistance(offset.x, offset.y) <= reach && cells.canStandAt(centre + offset))
             {
-                valueAt(next) = value + CellSize;
+                values[next] = value + CellSize;
                 queue.push_back(next);
             }
             else
-                valueAt(next) = blocked;
+                values[next] = blocked;
         }
     }
 }
+
+// For the searches above: which items (numbered as added) lie within their own reach, on both axes,
+// of each cell of the square, so that a visited cell tests only those, in the order they were added.
+template <int CellSize, int HalfCells>
+class CellBuckets
+{
+public:
+    explicit CellBuckets(BWAPI::Position centre) : centre(centre), heads(side * side, -1), tails(side * side, -1) {}
+
+    void add(int item, BWAPI::Position position, int reach)
+    {
+        const int left = std::max(-HalfCells, ceilDivide(position.x - reach - centre.x));
+        const int right = std::min(HalfCells, floorDivide(position.x + reach - centre.x));
+        const int top = std::max(-HalfCells, ceilDivide(position.y - reach - centre.y));
+        const int bottom = std::min(HalfCells, floorDivide(position.y + reach - centre.y));
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+            {
+                const int cell = (y + HalfCells) * side + x + HalfCells;
+                const int entry = int(entries.size());
+                entries.push_back({item, -1});
+                if (tails[cell] < 0)
+                    heads[cell] = entry;
+                else
+                    entries[std::size_t(tails[cell])].next = entry;
+                tails[cell] = entry;
+            }
+    }
+
+    // Calls visit(item) for the items listed at the cell of the point.
+    template <class Visit>
+    void forEachAt(BWAPI::Position point, Visit visit) const
+    {
+        const int cell = ((point.y - centre.y) / CellSize + HalfCells) * side + (point.x - centre.x) / CellSize + HalfCells;
+        for (int entry = heads[cell]; entry >= 0; entry = entries[std::size_t(entry)].next)
+            visit(entries[std::size_t(entry)].item);
+    }
+
+private:
+    static constexpr int side = 2 * HalfCells + 1;
+    struct Entry
+    {
+        int item;
+        int next;
+    };
+    BWAPI::Position centre;
+    std::vector<int> heads;
+    std::vector<int> tails;
+    std::vector<Entry> entries;
+
+    static int floorDivide(int value) { return value >= 0 ? value / CellSize : -((-value + CellSize - 1) / CellSize); }
+    static int ceilDivide(int value) { return -floorDivide(-value); }
+};

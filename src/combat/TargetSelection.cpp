@@ -73,18 +73,29 @@ bool isGathering(Unit unit)
     return unit->isGatheringMinerals() || unit->isGatheringGas();
 }
 
-// A hopeless chase: a scout we will not have in range, far away, as fast as us or out of our reach.
-bool isHopelessChase(const MicroManager& micro, Unit unit, Unit enemy)
+// What decides, for one unit, which enemies are worth engaging; read once for all the enemies weighed.
+class EngagementRules
 {
-    if (!micro.workerScouts.contains(enemy) || willBeInWeaponRange(unit, enemy))
-        return false;
-    const UnitType type = unit->getType();
-    if (unit->getDistance(enemy) > type.sightRange())
-        return true;
-    if (unit->getPlayer()->topSpeed(type) <= 1.1 * enemy->getPlayer()->topSpeed(enemy->getType()))
-        return true;
-    return !unit->isFlying() && enemy->isFlying();
-}
+public:
+    EngagementRules(MicroManager& micro, Unit unit)
+        : micro(micro), unit(unit), type(unit->getType()), record(micro.unitRecords[unit]),
+          attackPosition(record.attackPosition), attacking(attackPosition.isValid())
+    {
+    }
+
+    bool accepts(Unit enemy) const;
+
+private:
+    MicroManager& micro;
+    Unit unit;
+    UnitType type;
+    const MicroUnitRecord& record;
+    Position attackPosition;
+    bool attacking;
+
+    bool isHopelessChase(Unit enemy) const;
+    bool isEngagedAnyway(Unit enemy) const;
+};
 
 Unit chooseReserveTarget(MicroManager& micro, Unit unit);
 std::vector<Unit> fightableTargets(MicroManager& micro, Unit unit, const std::vector<Unit>& candidates, int component);
@@ -152,9 +163,10 @@ Unit chooseReserveTarget(MicroManager& micro, Unit unit)
 EngagementDecision MicroManager::engageableTargets(Unit unit)
 {
     EngagementDecision decision;
+    const EngagementRules rules(*this, unit);
     for (const Unit enemy : attackableEnemyUnits)
     {
-        if (isEngageable(unit, enemy))
+        if (rules.accepts(enemy))
             decision.candidates.push_back(enemy);
     }
     const MicroUnitRecord& record = unitRecords[unit];
@@ -231,36 +243,24 @@ std::pair<bool, bool> MicroManager::movementFlags(Unit unit)
 
 bool MicroManager::isEngageable(Unit unit, Unit enemy)
 {
-    const MicroUnitRecord& record = unitRecords[unit];
-    const Position attackPosition = record.attackPosition;
-    const bool noChase = isHopelessChase(*this, unit, enemy);
+    return EngagementRules(*this, unit).accepts(enemy);
+}
 
-    if (attackPosition.isValid() && record.pressAttack && enemy->getDistance(attackPosition) > kPressedAttackReach)
+namespace
+{
+bool EngagementRules::accepts(Unit enemy) const
+{
+    if (attacking && record.pressAttack && enemy->getDistance(attackPosition) > kPressedAttackReach)
         return connectivityGrid.bordersTwoComponents(enemy) && isInWeaponRange(unit, enemy, 0);
     // Hydralisks leave Corsairs to the Spore Colonies unless they can shoot at once.
-    if (attackPosition.isValid() && unit->getType() == UnitTypes::Zerg_Hydralisk &&
-        enemy->getType() == UnitTypes::Protoss_Corsair &&
-        completedSporeColonies() > 0 &&
-        !willBeInWeaponRange(unit, enemy))
+    if (attacking && type == UnitTypes::Zerg_Hydralisk && enemy->getType() == UnitTypes::Protoss_Corsair &&
+        completedSporeColonies() > 0 && !willBeInWeaponRange(unit, enemy))
         return false;
-    if (attackPosition.isValid() || attackPosition == Positions::Unknown)
-        return !noChase;
-    if (BuildingPlacementManager::instance().reservedPylonTile.isValid() && noChase)
+    if (attacking || attackPosition == Positions::Unknown)
+        return !isHopelessChase(enemy);
+    if (BuildingPlacementManager::instance().reservedPylonTile.isValid() && isHopelessChase(enemy))
         return false;
-
-    if (unit->getType() == UnitTypes::Protoss_Reaver && willBeInWeaponRange(unit, enemy))
-        return true;
-    if (enemy->getType() == UnitTypes::Terran_Vulture_Spider_Mine && enemy->getOrderTarget() &&
-        enemy->getDistance(unit) <= kMineChaseReach)
-        return true;
-    const UnitInfo* info = recordOf(enemy);
-    if (info && info->borderDistance == 0)
-        return true;
-    if (info && enemy->getType() == UnitTypes::Protoss_Photon_Cannon && info->borderDistance <= kBorderCannonReach)
-        return true;
-    if (enemiesInReach.contains(enemy))
-        return true;
-    if (baseThreats.contains(enemy) && !record.inFormation)
+    if (isEngagedAnyway(enemy))
         return true;
     if (!record.inFormation || !record.defencePosition.isValid())
         return false;
@@ -268,6 +268,40 @@ bool MicroManager::isEngageable(Unit unit, Unit enemy)
     const Position predicted = predictPosition(enemy, Broodwar->getRemainingLatencyFrames());
     return isInWeaponRangeAt(unit, enemy, record.defencePosition, predicted);
 }
+
+// A scout we will not have in range, far away, as fast as us or out of our reach.
+bool EngagementRules::isHopelessChase(Unit enemy) const
+{
+    if (!micro.workerScouts.contains(enemy) || willBeInWeaponRange(unit, enemy))
+        return false;
+    if (unit->getDistance(enemy) > type.sightRange())
+        return true;
+    if (unit->getPlayer()->topSpeed(type) <= 1.1 * enemy->getPlayer()->topSpeed(enemy->getType()))
+        return true;
+    return !unit->isFlying() && enemy->isFlying();
+}
+
+// Enemies fought without an attack position: what a Reaver will hit, a Spider Mine after us,
+// enemies in our territory or reaching it, and base threats unless the unit holds a formation.
+bool EngagementRules::isEngagedAnyway(Unit enemy) const
+{
+    // The set lookups first: they settle most enemies without reading the unit records.
+    if (micro.enemiesInReach.contains(enemy))
+        return true;
+    if (!record.inFormation && micro.baseThreats.contains(enemy))
+        return true;
+    if (type == UnitTypes::Protoss_Reaver && willBeInWeaponRange(unit, enemy))
+        return true;
+    const UnitType enemyType = enemy->getType();
+    if (enemyType == UnitTypes::Terran_Vulture_Spider_Mine && enemy->getOrderTarget() &&
+        enemy->getDistance(unit) <= kMineChaseReach)
+        return true;
+    const UnitInfo* info = recordOf(enemy);
+    if (info && info->borderDistance == 0)
+        return true;
+    return info && enemyType == UnitTypes::Protoss_Photon_Cannon && info->borderDistance <= kBorderCannonReach;
+}
+} // namespace
 
 Unit MicroManager::chooseBestTarget(Unit unit, const std::vector<Unit>& candidates)
 {

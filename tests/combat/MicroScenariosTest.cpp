@@ -247,8 +247,9 @@ TEST(MicroScenariosTest, DISABLED_OutnumberedDragoonsFallingBackSurviveTenZealot
     EXPECT_EQ(medians.attackMove.ownAlive, 0);
 }
 
-// Disabled: since units have bodies on the host, attack-moving Marines kill more Zerglings (17 in
-// the median) than the bot's control does (14); the kiting needs tuning against bodies.
+// Disabled: since units have bodies on the host, the Marines kill all 14 Zerglings under either
+// control (the bot's keep all 10 Marines in the median, the attack-move keeps 6), so three more kills
+// than the attack-move cannot happen with 14 Zerglings.
 TEST(MicroScenariosTest, DISABLED_MarinesKillMoreZerglingsThanAnAttackMove)
 {
     Scenario scenario{{{UnitTypes::Terran_Marine, 10}}, {{UnitTypes::Zerg_Zergling, 14}}, 1500,

@@ -148,7 +148,7 @@ std::vector<UnitInfo*> overlappingUnits(Unit unit, Position position)
     const UnitBox box = unitBox(unit->getType(), position);
     std::vector<UnitInfo*> result;
     forEachRecordUnder(box, [&](UnitInfo* record) {
-        if (record->unit != unit && !isOwnGatheringUnit(*record) && overlaps(box, recordBox(*record)))
+        if (isInTheWayOf(unit, *record) && overlaps(box, recordBox(*record)))
             result.push_back(record);
         return true;
     });
@@ -170,11 +170,16 @@ bool isFreeOfUnits(Unit unit, int margin, UnitType type, Position position)
     const UnitBox box = grown(unitBox(type, position), margin);
     bool free = true;
     forEachRecordUnder(box, [&](UnitInfo* record) {
-        if (record->unit != unit && !isOwnGatheringUnit(*record) && overlaps(box, recordBox(*record)))
+        if (isInTheWayOf(unit, *record) && overlaps(box, recordBox(*record)))
             free = false;
         return free;
     });
     return free;
+}
+
+bool isInTheWayOf(Unit unit, const UnitInfo& record)
+{
+    return record.unit != unit && !isOwnGatheringUnit(record);
 }
 
 bool canStandAt(Unit unit, int margin, Position position)

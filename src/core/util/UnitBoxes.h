@@ -64,4 +64,7 @@ bool isWalkableBox(BWAPI::UnitType type, BWAPI::Position position);
 std::vector<UnitInfo*> overlappingUnits(BWAPI::Unit unit, BWAPI::Position position);
 bool isClearOf(BWAPI::Unit unit, const UnitInfo* record, BWAPI::Position position);
 bool isFreeOfUnits(BWAPI::Unit unit, int margin, BWAPI::UnitType type, BWAPI::Position position);
+// A recorded unit that keeps the unit from standing where its box overlaps: any other than the unit
+// itself and our own gatherers, which step aside.
+bool isInTheWayOf(BWAPI::Unit unit, const UnitInfo& record);
 bool canStandAt(BWAPI::Unit unit, int margin, BWAPI::Position position);
