@@ -1,6 +1,7 @@
 #include "combat/MicroManager.h"
 
 #include "combat/Potentials.h"
+#include "combat/RoutineReadings.h"
 #include "core/InformationManager.h"
 #include "core/Util.h"
 #include "map/BaseState.h"
@@ -323,6 +324,7 @@ void roam(MicroManager& micro, Unit unit)
 
 void MicroManager::controlCorsairsValkyries()
 {
+    const RoutineReadings readings;
     std::vector<Unit> airThreats;
     std::vector<Unit> groundThreats;
     for (const Unit enemy : enemyUnits)

@@ -21,8 +21,13 @@ bool TerrainCellTest::operator()(int x, int y) const
     return x >= 0 && y >= 0 && x < mapWidth && y < mapHeight && walkabilityGrid.terrainLayer.at(x, y) != 0;
 }
 
+ThreatComponentReader::ThreatComponentReader(const ThreatGrid::ThreatComponentGrid& grid)
+    : grid(grid), mapWidth(BWAPI::Broodwar->mapWidth()), mapHeight(BWAPI::Broodwar->mapHeight())
+{
+}
+
 ThreatComponentCellTest::ThreatComponentCellTest(const ThreatGrid::ThreatComponentGrid& grid, int component)
-    : grid(grid), component(component)
+    : components(grid), component(component)
 {
 }
 
