@@ -1,5 +1,6 @@
 #include "combat/MutaliskStrikes.h"
 
+#include "combat/RoutineReadings.h"
 #include "combat/TacticsManager.h"
 #include "combat/TargetScoring.h"
 #include "combat/UnitKinds.h"
@@ -11,6 +12,7 @@
 #include <climits>
 #include <cmath>
 #include <tuple>
+#include <unordered_map>
 
 using namespace BWAPI;
 
@@ -98,10 +100,8 @@ double strikeLoss(const StrikeContext& context, Unit enemy, bool kills, Position
     double loss = 0.0;
     for (const AntiAirShooter& shooter : *context.shooters)
     {
-        const UnitType type = shooter.unit->getType();
-        const Position at = shooter.unit->getPosition();
-        const int radius = std::max({type.dimensionLeft(), type.dimensionUp(), type.dimensionRight(),
-                                     type.dimensionDown()}) + 22 + shooter.range;
+        const Position at = shooter.position;
+        const int radius = shooter.reach;
         int exposure = chordLength(radius, q - at, a - at);
         if (e != Positions::None && !(kills && shooter.unit == enemy))
             exposure += chordLength(radius, a - at, e - at);
@@ -463,11 +463,21 @@ bool MutaliskControl::followSafely(Unit mutalisk, Position target, Position& sha
 
 void MicroManager::controlMutalisks()
 {
+    const RoutineReadings readings;
     MutaliskControl(*this).run();
 }
 
 std::vector<MutaliskGroup> mutaliskGroups(const std::vector<Unit>& mutalisks)
 {
+    // Every pair is compared: each Mutalisk's place is read from the game once.
+    std::unordered_map<Unit, std::pair<Position, UnitBox>> places;
+    for (const Unit mutalisk : mutalisks)
+    {
+        const Position position = mutalisk->getPosition();
+        places.emplace(mutalisk, std::pair{position, unitBox(mutalisk->getType(), position)});
+    }
+    const auto boxOf = [&places](Unit unit) -> const UnitBox& { return places.at(unit).second; };
+
     MicroManager::UnitSet remaining(mutalisks.begin(), mutalisks.end());
     std::vector<MutaliskGroup> groups;
     while (!remaining.empty())
@@ -481,7 +491,7 @@ std::vector<MutaliskGroup> mutaliskGroups(const std::vector<Unit>& mutalisks)
             remaining.erase(first);
             for (const Unit other : remaining)
             {
-                if (!frontier.contains(other) && other->getDistance(first) <= 32)
+                if (!frontier.contains(other) && edgeDistance(boxOf(other), boxOf(first)) <= 32)
                     frontier.insert(other);
             }
             group.members.push_back(first);
@@ -490,14 +500,15 @@ std::vector<MutaliskGroup> mutaliskGroups(const std::vector<Unit>& mutalisks)
         int sumY = 0;
         for (const Unit member : group.members)
         {
-            sumX += member->getPosition().x;
-            sumY += member->getPosition().y;
+            sumX += places.at(member).first.x;
+            sumY += places.at(member).first.y;
         }
         const int count = int(group.members.size());
         group.centroid = Position(sumX / count, sumY / count);
         const Position centroid = group.centroid;
-        std::sort(group.members.begin(), group.members.end(), [centroid](Unit a, Unit b) {
-            return std::tuple(a->getDistance(centroid), a->getID()) < std::tuple(b->getDistance(centroid), b->getID());
+        std::sort(group.members.begin(), group.members.end(), [&](Unit a, Unit b) {
+            return std::tuple(edgeDistance(boxOf(a), centroid), a->getID()) <
+                   std::tuple(edgeDistance(boxOf(b), centroid), b->getID());
         });
     }
     return groups;
@@ -596,8 +607,10 @@ AntiAirShooter describeShooter(Unit shooter, int range)
     mutalisk.sizeType = UnitSizeTypes::Small.getID();
     mutalisk.flying = true;
     mutalisk.applyAttacks(type, owner, bunkerMarines(shooter), 1);
+    const int reach = std::max({type.dimensionLeft(), type.dimensionUp(), type.dimensionRight(), type.dimensionDown()}) +
+                      22 + range;
     // An interval of 0 would divide by zero: such a shooter fires every frame at most.
-    return {shooter, range, std::max(1, interval), -mutalisk.hitPoints};
+    return {shooter, range, std::max(1, interval), -mutalisk.hitPoints, shooter->getPosition(), reach};
 }
 
 std::optional<StrikeCandidate> evaluateStrike(const StrikeContext& context, Unit enemy)

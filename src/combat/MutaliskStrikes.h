@@ -42,6 +42,8 @@ struct AntiAirShooter
     int range = 0;             // against air
     int interval = 1;          // frames between volleys
     double volleyDamage = 0.0; // to a Mutalisk, after its armour
+    BWAPI::Position position;
+    int reach = 0;             // from its centre to a Mutalisk's centre that it can hit
 };
 
 struct StrikeCandidate
