@@ -467,22 +467,18 @@ void MicroManager::controlMutalisks()
     MutaliskControl(*this).run();
 }
 
-std::vector<MutaliskGroup> mutaliskGroups(const std::vector<Unit>& mutalisks)
+std::vector<std::vector<Unit>> chainedGroups(const std::vector<Unit>& units, int distance)
 {
-    // Every pair is compared: each Mutalisk's place is read from the game once.
-    std::unordered_map<Unit, std::pair<Position, UnitBox>> places;
-    for (const Unit mutalisk : mutalisks)
-    {
-        const Position position = mutalisk->getPosition();
-        places.emplace(mutalisk, std::pair{position, unitBox(mutalisk->getType(), position)});
-    }
-    const auto boxOf = [&places](Unit unit) -> const UnitBox& { return places.at(unit).second; };
+    // Every pair is compared: each unit's box is read from the game once.
+    std::unordered_map<Unit, UnitBox> boxes;
+    for (const Unit unit : units)
+        boxes.emplace(unit, unitBox(unit->getType(), unit->getPosition()));
 
-    MicroManager::UnitSet remaining(mutalisks.begin(), mutalisks.end());
-    std::vector<MutaliskGroup> groups;
+    MicroManager::UnitSet remaining(units.begin(), units.end());
+    std::vector<std::vector<Unit>> groups;
     while (!remaining.empty())
     {
-        MutaliskGroup& group = groups.emplace_back();
+        std::vector<Unit>& group = groups.emplace_back();
         MicroManager::UnitSet frontier{*remaining.begin()};
         while (!frontier.empty())
         {
@@ -491,25 +487,42 @@ std::vector<MutaliskGroup> mutaliskGroups(const std::vector<Unit>& mutalisks)
             remaining.erase(first);
             for (const Unit other : remaining)
             {
-                if (!frontier.contains(other) && edgeDistance(boxOf(other), boxOf(first)) <= 32)
+                if (!frontier.contains(other) && edgeDistance(boxes.at(other), boxes.at(first)) <= distance)
                     frontier.insert(other);
             }
-            group.members.push_back(first);
+            group.push_back(first);
         }
+    }
+    return groups;
+}
+
+std::vector<MutaliskGroup> mutaliskGroups(const std::vector<Unit>& mutalisks)
+{
+    std::vector<MutaliskGroup> groups;
+    for (std::vector<Unit>& members : chainedGroups(mutalisks, 32))
+    {
+        MutaliskGroup& group = groups.emplace_back();
+        group.members = std::move(members);
+        std::vector<std::pair<Unit, Position>> places;
         int sumX = 0;
         int sumY = 0;
         for (const Unit member : group.members)
         {
-            sumX += places.at(member).first.x;
-            sumY += places.at(member).first.y;
+            const Position position = member->getPosition();
+            places.emplace_back(member, position);
+            sumX += position.x;
+            sumY += position.y;
         }
         const int count = int(group.members.size());
         group.centroid = Position(sumX / count, sumY / count);
-        const Position centroid = group.centroid;
-        std::sort(group.members.begin(), group.members.end(), [&](Unit a, Unit b) {
-            return std::tuple(edgeDistance(boxOf(a), centroid), a->getID()) <
-                   std::tuple(edgeDistance(boxOf(b), centroid), b->getID());
-        });
+        // Nearest the centroid first, by the game's distance from the member's box.
+        std::vector<std::tuple<int, int, Unit>> order;
+        for (const auto& [member, position] : places)
+            order.emplace_back(edgeDistance(unitBox(member->getType(), position), group.centroid), member->getID(),
+                               member);
+        std::sort(order.begin(), order.end());
+        for (size_t i = 0; i < order.size(); ++i)
+            group.members[i] = std::get<2>(order[i]);
     }
     return groups;
 }

@@ -68,6 +68,9 @@ struct StrikeContext
 };
 
 std::vector<MutaliskGroup> mutaliskGroups(const std::vector<BWAPI::Unit>& mutalisks);
+// The units split into chains, each unit within `distance` of another of its chain; chains and
+// their members come in the order of a flood from the lowest unit id left.
+std::vector<std::vector<BWAPI::Unit>> chainedGroups(const std::vector<BWAPI::Unit>& units, int distance);
 
 BWAPI::Position escapePoint(BWAPI::Position p, int margin);
 
