@@ -1,4 +1,5 @@
 #include "combat/MicroManager.h"
+#include "combat/RoutineReadings.h"
 #include "core/util/GameClock.h"
 
 #include "core/util/Commands.h"
@@ -65,10 +66,32 @@ bool isWeighable(Unit unit)
     return unit->exists() && unit->isVisible() && unit->isCompleted() && unit->getStasisTimer() == 0;
 }
 
-// Does the unit's box reach into the square of the half-side around the centre?
-bool reachesSquare(Unit unit, Position centre, int halfSide)
+// A unit as the spells see it: what it is, the box it covers, and whether it may be weighed at all.
+struct UnitReading
 {
-    const UnitBox box = unitBox(unit->getType(), unit->getPosition());
+    Unit unit = nullptr;
+    UnitType type;
+    UnitBox box;
+    bool weighable = false;
+};
+
+std::vector<UnitReading> readUnits()
+{
+    std::vector<UnitReading> readings;
+    readings.reserve(Broodwar->getAllUnits().size());
+    for (const Unit unit : Broodwar->getAllUnits())
+    {
+        const UnitType type = unit->getType();
+        readings.push_back({unit, type, unitBox(type, unit->getPosition()), isWeighable(unit)});
+    }
+    return readings;
+}
+
+KeptReading<std::vector<UnitReading>> routineUnits;
+
+// Does the box reach into the square of the half-side around the centre?
+bool reachesSquare(const UnitBox& box, Position centre, int halfSide)
+{
     return box.right >= centre.x - halfSide && box.left <= centre.x + halfSide &&
            box.bottom >= centre.y - halfSide && box.top <= centre.y + halfSide;
 }
@@ -79,16 +102,17 @@ std::vector<WeightedUnit> weighUnits(Unit caster, int halfSide, const std::funct
 {
     std::vector<WeightedUnit> units;
     const int ahead = latency();
-    for (const Unit unit : Broodwar->getAllUnits())
+    const Position centre = caster->getPosition();
+    for (const UnitReading& reading : routineUnits.get(readUnits))
     {
-        if (!reachesSquare(unit, caster->getPosition(), halfSide) || !isWeighable(unit))
+        if (!reachesSquare(reading.box, centre, halfSide) || !reading.weighable)
             continue;
         WeightedUnit candidate;
-        candidate.unit = unit;
-        candidate.type = unit->getType();
+        candidate.unit = reading.unit;
+        candidate.type = reading.type;
         if (!weigh(candidate))
             continue;
-        candidate.predicted = predictPosition(unit, ahead);
+        candidate.predicted = predictPosition(reading.unit, ahead);
         units.push_back(candidate);
     }
     return units;

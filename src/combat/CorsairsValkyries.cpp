@@ -1,6 +1,8 @@
 #include "combat/MicroManager.h"
 
+#include "combat/MutaliskStrikes.h"
 #include "combat/Potentials.h"
+#include "combat/RoutineReadings.h"
 #include "core/InformationManager.h"
 #include "core/Util.h"
 #include "map/BaseState.h"
@@ -71,14 +73,33 @@ std::vector<Unit> airThreatsInReach(Unit unit, const std::vector<Unit>& airThrea
     return inReach;
 }
 
+// A threat as every unit of the routine measures it, read once.
+struct ThreatReading
+{
+    Unit unit;
+    UnitBox box;
+    int airRange;
+    int groundRange;
+};
+
+std::vector<ThreatReading> readThreats(const std::vector<Unit>& threats)
+{
+    std::vector<ThreatReading> readings;
+    for (const Unit threat : threats)
+        readings.push_back({threat, unitBox(threat->getType(), threat->getPosition()), unitRange(threat, true),
+                            unitRange(threat, false)});
+    return readings;
+}
+
 // The threats whose reach a flee step of the unit could touch; the others add nothing to the potential.
-std::vector<Unit> threatsWithinReach(Unit unit, const std::vector<Unit>& threats)
+std::vector<Unit> threatsWithinReach(Unit unit, const std::vector<ThreatReading>& threats)
 {
     const bool air = isAir(unit);
+    const UnitBox box = unitBox(unit->getType(), unit->getPosition());
     std::vector<Unit> near;
-    for (const Unit threat : threats)
-        if (unit->getDistance(threat) <= unitRange(threat, air) + kFleeReachSlack)
-            near.push_back(threat);
+    for (const ThreatReading& threat : threats)
+        if (edgeDistance(box, threat.box) <= (air ? threat.airRange : threat.groundRange) + kFleeReachSlack)
+            near.push_back(threat.unit);
     return near;
 }
 
@@ -183,22 +204,9 @@ bool isReady(Unit unit, Unit target)
 
 std::map<Unit, int, UnitIdLess> chainedGroupSizes(const std::vector<Unit>& units)
 {
-    std::set<Unit, UnitIdLess> remaining(units.begin(), units.end());
     std::map<Unit, int, UnitIdLess> sizes;
-    while (!remaining.empty())
+    for (const std::vector<Unit>& group : chainedGroups(units, kChainDistance))
     {
-        std::vector<Unit> group;
-        std::set<Unit, UnitIdLess> frontier{*remaining.begin()};
-        while (!frontier.empty())
-        {
-            const Unit first = *frontier.begin();
-            frontier.erase(frontier.begin());
-            remaining.erase(first);
-            for (const Unit other : remaining)
-                if (first->getDistance(other) <= kChainDistance)
-                    frontier.insert(other);
-            group.push_back(first);
-        }
         for (const Unit member : group)
             sizes[member] = static_cast<int>(group.size());
     }
@@ -323,6 +331,7 @@ void roam(MicroManager& micro, Unit unit)
 
 void MicroManager::controlCorsairsValkyries()
 {
+    const RoutineReadings readings;
     std::vector<Unit> airThreats;
     std::vector<Unit> groundThreats;
     for (const Unit enemy : enemyUnits)
@@ -335,11 +344,12 @@ void MicroManager::controlCorsairsValkyries()
             groundThreats.push_back(enemy);
     }
     const auto groupSize = chainedGroupSizes(corsairsAndValkyries);
+    const std::vector<ThreatReading> groundThreatReadings = readThreats(groundThreats);
     pruneRoamTargets();
 
     for (const Unit unit : corsairsAndValkyries)
     {
-        if (moveByPotential(unit, threatFleePotential(threatsWithinReach(unit, groundThreats))))
+        if (moveByPotential(unit, threatFleePotential(threatsWithinReach(unit, groundThreatReadings))))
             continue;
         const std::vector<Unit> inReach = airThreatsInReach(unit, airThreats);
         if (!inReach.empty() && groupSize.at(unit) < neededGroupSize(inReach) && fallBack(unit, inReach))

@@ -1,5 +1,6 @@
 #include "combat/MicroManager.h"
 
+#include "combat/RoutineReadings.h"
 #include "combat/TacticsManager.h"
 #include "core/InformationManager.h"
 #include "core/Util.h"
@@ -161,6 +162,7 @@ double uniformFraction()
 
 void MicroManager::controlOverlords()
 {
+    const RoutineReadings readings;
     pruneTasks();
     const bool safeToScout = isSafeToScout();
     const bool enemyMainKnown = tacticsManager.enemyMainBase != nullptr;
@@ -310,6 +312,7 @@ void MicroManager::watchBase(const Terrain::Base* base)
 
 void MicroManager::controlObservers()
 {
+    const RoutineReadings readings;
     std::erase_if(observerTasks, [this](const auto& entry) {
         return std::find(observers.begin(), observers.end(), entry.first) == observers.end();
     });

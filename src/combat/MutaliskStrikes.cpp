@@ -1,5 +1,6 @@
 #include "combat/MutaliskStrikes.h"
 
+#include "combat/RoutineReadings.h"
 #include "combat/TacticsManager.h"
 #include "combat/TargetScoring.h"
 #include "combat/UnitKinds.h"
@@ -11,6 +12,7 @@
 #include <climits>
 #include <cmath>
 #include <tuple>
+#include <unordered_map>
 
 using namespace BWAPI;
 
@@ -98,10 +100,8 @@ double strikeLoss(const StrikeContext& context, Unit enemy, bool kills, Position
     double loss = 0.0;
     for (const AntiAirShooter& shooter : *context.shooters)
     {
-        const UnitType type = shooter.unit->getType();
-        const Position at = shooter.unit->getPosition();
-        const int radius = std::max({type.dimensionLeft(), type.dimensionUp(), type.dimensionRight(),
-                                     type.dimensionDown()}) + 22 + shooter.range;
+        const Position at = shooter.position;
+        const int radius = shooter.reach;
         int exposure = chordLength(radius, q - at, a - at);
         if (e != Positions::None && !(kills && shooter.unit == enemy))
             exposure += chordLength(radius, a - at, e - at);
@@ -463,16 +463,22 @@ bool MutaliskControl::followSafely(Unit mutalisk, Position target, Position& sha
 
 void MicroManager::controlMutalisks()
 {
+    const RoutineReadings readings;
     MutaliskControl(*this).run();
 }
 
-std::vector<MutaliskGroup> mutaliskGroups(const std::vector<Unit>& mutalisks)
+std::vector<std::vector<Unit>> chainedGroups(const std::vector<Unit>& units, int distance)
 {
-    MicroManager::UnitSet remaining(mutalisks.begin(), mutalisks.end());
-    std::vector<MutaliskGroup> groups;
+    // Every pair is compared: each unit's box is read from the game once.
+    std::unordered_map<Unit, UnitBox> boxes;
+    for (const Unit unit : units)
+        boxes.emplace(unit, unitBox(unit->getType(), unit->getPosition()));
+
+    MicroManager::UnitSet remaining(units.begin(), units.end());
+    std::vector<std::vector<Unit>> groups;
     while (!remaining.empty())
     {
-        MutaliskGroup& group = groups.emplace_back();
+        std::vector<Unit>& group = groups.emplace_back();
         MicroManager::UnitSet frontier{*remaining.begin()};
         while (!frontier.empty())
         {
@@ -481,24 +487,42 @@ std::vector<MutaliskGroup> mutaliskGroups(const std::vector<Unit>& mutalisks)
             remaining.erase(first);
             for (const Unit other : remaining)
             {
-                if (!frontier.contains(other) && other->getDistance(first) <= 32)
+                if (!frontier.contains(other) && edgeDistance(boxes.at(other), boxes.at(first)) <= distance)
                     frontier.insert(other);
             }
-            group.members.push_back(first);
+            group.push_back(first);
         }
+    }
+    return groups;
+}
+
+std::vector<MutaliskGroup> mutaliskGroups(const std::vector<Unit>& mutalisks)
+{
+    std::vector<MutaliskGroup> groups;
+    for (std::vector<Unit>& members : chainedGroups(mutalisks, 32))
+    {
+        MutaliskGroup& group = groups.emplace_back();
+        group.members = std::move(members);
+        std::vector<std::pair<Unit, Position>> places;
         int sumX = 0;
         int sumY = 0;
         for (const Unit member : group.members)
         {
-            sumX += member->getPosition().x;
-            sumY += member->getPosition().y;
+            const Position position = member->getPosition();
+            places.emplace_back(member, position);
+            sumX += position.x;
+            sumY += position.y;
         }
         const int count = int(group.members.size());
         group.centroid = Position(sumX / count, sumY / count);
-        const Position centroid = group.centroid;
-        std::sort(group.members.begin(), group.members.end(), [centroid](Unit a, Unit b) {
-            return std::tuple(a->getDistance(centroid), a->getID()) < std::tuple(b->getDistance(centroid), b->getID());
-        });
+        // Nearest the centroid first, by the game's distance from the member's box.
+        std::vector<std::tuple<int, int, Unit>> order;
+        for (const auto& [member, position] : places)
+            order.emplace_back(edgeDistance(unitBox(member->getType(), position), group.centroid), member->getID(),
+                               member);
+        std::sort(order.begin(), order.end());
+        for (size_t i = 0; i < order.size(); ++i)
+            group.members[i] = std::get<2>(order[i]);
     }
     return groups;
 }
@@ -596,8 +620,10 @@ AntiAirShooter describeShooter(Unit shooter, int range)
     mutalisk.sizeType = UnitSizeTypes::Small.getID();
     mutalisk.flying = true;
     mutalisk.applyAttacks(type, owner, bunkerMarines(shooter), 1);
+    const int reach = std::max({type.dimensionLeft(), type.dimensionUp(), type.dimensionRight(), type.dimensionDown()}) +
+                      22 + range;
     // An interval of 0 would divide by zero: such a shooter fires every frame at most.
-    return {shooter, range, std::max(1, interval), -mutalisk.hitPoints};
+    return {shooter, range, std::max(1, interval), -mutalisk.hitPoints, shooter->getPosition(), reach};
 }
 
 std::optional<StrikeCandidate> evaluateStrike(const StrikeContext& context, Unit enemy)

@@ -42,6 +42,8 @@ struct AntiAirShooter
     int range = 0;             // against air
     int interval = 1;          // frames between volleys
     double volleyDamage = 0.0; // to a Mutalisk, after its armour
+    BWAPI::Position position;
+    int reach = 0;             // from its centre to a Mutalisk's centre that it can hit
 };
 
 struct StrikeCandidate
@@ -66,6 +68,9 @@ struct StrikeContext
 };
 
 std::vector<MutaliskGroup> mutaliskGroups(const std::vector<BWAPI::Unit>& mutalisks);
+// The units split into chains, each unit within `distance` of another of its chain; chains and
+// their members come in the order of a flood from the lowest unit id left.
+std::vector<std::vector<BWAPI::Unit>> chainedGroups(const std::vector<BWAPI::Unit>& units, int distance);
 
 BWAPI::Position escapePoint(BWAPI::Position p, int margin);
 

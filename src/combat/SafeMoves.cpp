@@ -2,15 +2,17 @@
 
 #include "combat/MicroManager.h"
 #include "combat/Potentials.h"
+#include "combat/RoutineReadings.h"
 #include "combat/UnitKinds.h"
 #include "core/Util.h"
 #include "map/JumpPointSearch.h"
 #include "map/ThreatGrid.h"
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,8 @@ constexpr std::pair<int, int> kNeighbourOffsets[] = {{1, 0}, {-1, 0}, {0, -1}, {
 constexpr int kSafeSearchRadius = 20;  // cells around the target
 constexpr int kUsefulGain = 64;        // a safe point must bring the unit this much nearer
 constexpr int kGroundLookAhead = 96;
+// The threat-free regions a unit may reach; 0 past the last.
+using AllowedRegions = std::array<int, std::size(kNeighbourOffsets)>;
 
 const ComponentGrid& gridFor(Unit unit)
 {
@@ -85,6 +89,48 @@ Position beyondHaltingDistance(Unit unit, Position point)
     return isPositionInsideMap(farther) ? farther : point;
 }
 
+// One search kept for every safe path: a new one would clear its whole 256 x 256 index first,
+// which cost more than most searches do.
+class SafePathSearch
+{
+public:
+    static SafePathSearch& instance()
+    {
+        static SafePathSearch search;
+        return search;
+    }
+
+    bool findPath(const ThreatComponentCellTest& test, std::vector<PathCell>& path, PathCell from, PathCell to)
+    {
+        cells.test = &test;
+        search.forgetNodes();
+        return search.findPath(path, from.x, from.y, to.x, to.y);
+    }
+
+private:
+    struct CurrentTest
+    {
+        const ThreatComponentCellTest* test = nullptr;
+        bool operator()(int x, int y) const { return (*test)(x, y); }
+    };
+
+    SafePathSearch() = default;
+
+    CurrentTest cells;
+    JumpPointSearch<CurrentTest> search{cells};
+};
+
+// A nearest safe point found for the routine that runs, by grid, allowed regions and target: the
+// routine's other units starting from the same region share it.
+struct NearestSafeMemo
+{
+    const ComponentGrid* grid = nullptr;
+    AllowedRegions allowed{};
+    Position target;
+    Position safePoint;
+};
+KeptReading<std::vector<NearestSafeMemo>> nearestSafeMemos;
+
 // One straight walk along the major axis, testing the cell on the side the line leans towards.
 template <class CellAt>
 bool isLineInComponent(const ThreatComponentCellTest& test, int major0, int minor0, int major1, int minor1,
@@ -120,28 +166,18 @@ bool isLineInComponent(const ThreatComponentCellTest& test, int major0, int mino
     }
     return true;
 }
-} // namespace
 
-Position nearestSafePosition(Unit unit, Position target)
+Position scanForSafePosition(const ComponentGrid& grid, const AllowedRegions& allowed,
+                             size_t allowedCount, Position target)
 {
-    const ComponentGrid& grid = gridFor(unit);
-    const ThreatGrid::Cell own = grid.cellAt(unit->getPosition());
-    std::set<int> allowed;
-    if (const int component = grid.componentAt(own.cx, own.cy); component != 0)
-        allowed.insert(component);
-    else
-    {
-        for (const auto& [dx, dy] : kNeighbourOffsets)
-        {
-            if (const int neighbour = grid.componentAt(own.cx + dx, own.cy + dy); neighbour != 0)
-                allowed.insert(neighbour);
-        }
-    }
-    if (allowed.empty())
-        return Positions::None;
-
     const Position home = homeDepotCentre();
     const ThreatGrid::Cell centre = grid.cellAt(target);
+    const ThreatComponentReader components(grid);
+    const auto isAllowed = [&](int cx, int cy) {
+        const int component = components.componentAt(cx, cy);
+        return component != 0 && std::find(allowed.begin(), allowed.begin() + allowedCount, component) !=
+                                     allowed.begin() + allowedCount;
+    };
     Position best = Positions::None;
     int bestToTarget = INT_MAX;
     int bestToHome = INT_MAX;
@@ -149,12 +185,14 @@ Position nearestSafePosition(Unit unit, Position target)
     {
         for (int dx = -kSafeSearchRadius; dx <= kSafeSearchRadius; ++dx)
         {
-            if (!allowed.contains(grid.componentAt(centre.cx + dx, centre.cy + dy)))
+            if (!isAllowed(centre.cx + dx, centre.cy + dy))
                 continue;
             const Position point = grid.cellCenter(centre.cx + dx, centre.cy + dy);
             const int toTarget = point.getApproxDistance(target);
+            if (toTarget > bestToTarget)
+                continue;
             const int toHome = point.getApproxDistance(home);
-            if (toTarget < bestToTarget || (toTarget == bestToTarget && toHome < bestToHome))
+            if (toTarget < bestToTarget || toHome < bestToHome)
             {
                 best = point;
                 bestToTarget = toTarget;
@@ -162,6 +200,39 @@ Position nearestSafePosition(Unit unit, Position target)
             }
         }
     }
+    return best;
+}
+} // namespace
+
+Position nearestSafePosition(Unit unit, Position target)
+{
+    const ComponentGrid& grid = gridFor(unit);
+    const ThreatGrid::Cell own = grid.cellAt(unit->getPosition());
+    // The regions the unit may reach: its own, or, while under threat, those of its neighbour cells.
+    AllowedRegions allowed{};
+    size_t allowedCount = 0;
+    const auto allow = [&](int component) {
+        if (component != 0 && std::find(allowed.begin(), allowed.begin() + allowedCount, component) ==
+                                  allowed.begin() + allowedCount)
+            allowed[allowedCount++] = component;
+    };
+    allow(grid.componentAt(own.cx, own.cy));
+    if (allowedCount == 0)
+    {
+        for (const auto& [dx, dy] : kNeighbourOffsets)
+            allow(grid.componentAt(own.cx + dx, own.cy + dy));
+    }
+    if (allowedCount == 0)
+        return Positions::None;
+
+    std::vector<NearestSafeMemo>& memos = nearestSafeMemos.get([] { return std::vector<NearestSafeMemo>(); });
+    const auto remembered = std::find_if(memos.begin(), memos.end(), [&](const NearestSafeMemo& memo) {
+        return memo.grid == &grid && memo.allowed == allowed && memo.target == target;
+    });
+    if (remembered != memos.end())
+        return remembered->safePoint;
+    const Position best = scanForSafePosition(grid, allowed, allowedCount, target);
+    memos.push_back({&grid, allowed, target, best});
     return best;
 }
 
@@ -274,8 +345,7 @@ bool MicroManager::moveAlongSafePath(Unit unit, Position target)
         return true;
     }
     std::vector<PathCell> path;
-    JumpPointSearch<ThreatComponentCellTest> search(test);
-    if (!search.findPath(path, from.cx, from.cy, to.cx, to.cy))
+    if (!SafePathSearch::instance().findPath(test, path, {from.cx, from.cy}, {to.cx, to.cy}))
         return false;
 
     const int reach = lookAhead(unit);

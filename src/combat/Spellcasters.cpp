@@ -2,6 +2,7 @@
 
 #include "combat/CasterMoves.h"
 #include "combat/Potentials.h"
+#include "combat/RoutineReadings.h"
 #include "combat/UnitPotential.h"
 #include "core/util/Commands.h"
 #include "core/util/Geometry.h"
@@ -224,6 +225,7 @@ bool isSearching(const MicroManager& micro, Unit caster)
 
 void MicroManager::controlArbiters()
 {
+    const RoutineReadings readings;
     for (const Unit arbiter : arbiters)
     {
         if (isCasterOf(pendingStases, arbiter))
@@ -236,6 +238,7 @@ void MicroManager::controlArbiters()
 
 void MicroManager::controlScienceVessels()
 {
+    const RoutineReadings readings;
     // The Vessel nearest to a build site blocked by something unseen brings detection there.
     const Position blockedSite = blockedBuildSite();
     const Unit leadVessel = isPositionInsideMap(blockedSite)
@@ -255,6 +258,7 @@ void MicroManager::controlScienceVessels()
 
 void MicroManager::controlHighTemplars()
 {
+    const RoutineReadings readings;
     std::optional<std::pair<Unit, Unit>> mergePair;
     if (highTemplarsToKeep >= 0 && static_cast<int>(highTemplars.size()) >= highTemplarsToKeep + 2)
     {
@@ -290,6 +294,7 @@ void MicroManager::controlHighTemplars()
 
 void MicroManager::controlDefilers()
 {
+    const RoutineReadings readings;
     for (const Unit defiler : defilers)
     {
         if (unitsBeingLoaded.contains(defiler))

@@ -1,5 +1,6 @@
 #include "combat/MicroManager.h"
 
+#include "combat/RoutineReadings.h"
 #include "combat/TacticsManager.h"
 #include "combat/UnitCluster.h"
 #include "core/Configuration.h"
@@ -108,14 +109,53 @@ int borderDistanceOf(Unit unit)
     const auto found = informationManager.allUnits.find(unit);
     return found == informationManager.allUnits.end() ? 0 : found->second.borderDistance;
 }
-bool isBusyWithTank(const MicroManager& micro, Unit unit)
+// Enemy sieged tanks that are not frozen: a melee tank hunter near one stays on it.
+std::vector<Unit> activeSiegedTanks(const MicroManager& micro)
 {
-    return std::any_of(micro.enemyUnits.begin(), micro.enemyUnits.end(), [unit](Unit enemy) {
-        return enemy->getType() == UnitTypes::Terran_Siege_Tank_Siege_Mode && enemy->getStasisTimer() == 0 &&
-               unit->getDistance(enemy) < kBusyWithTankDistance;
-    });
+    std::vector<Unit> tanks;
+    for (const Unit enemy : micro.enemyUnits)
+    {
+        if (enemy->getType() == UnitTypes::Terran_Siege_Tank_Siege_Mode && enemy->getStasisTimer() == 0)
+            tanks.push_back(enemy);
+    }
+    return tanks;
 }
 
+bool isBusyWithTank(const std::vector<Unit>& siegedTanks, Unit unit)
+{
+    return std::any_of(siegedTanks.begin(), siegedTanks.end(),
+                       [unit](Unit tank) { return unit->getDistance(tank) < kBusyWithTankDistance; });
+}
+
+// Our units free to board, with their types: every transport looks for cargo among all our units.
+struct Boarder
+{
+    Unit unit;
+    UnitType type;
+    bool busyWithTank;  // a melee tank hunter next to a sieged tank stays on it
+};
+
+bool canBoard(Unit unit)
+{
+    return unit->isCompleted() && unit->getStasisTimer() == 0 && unit->getLockdownTimer() == 0 &&
+           unit->getMaelstromTimer() == 0 && !unit->getTransport();
+}
+
+std::vector<Boarder> readBoarders(const MicroManager& micro)
+{
+    const std::vector<Unit> siegedTanks = activeSiegedTanks(micro);
+    std::vector<Boarder> boarders;
+    for (const Unit unit : Broodwar->self()->getUnits())
+    {
+        if (!canBoard(unit))
+            continue;
+        const UnitType type = unit->getType();
+        boarders.push_back({unit, type, isMeleeTankHunter(type) && isBusyWithTank(siegedTanks, unit)});
+    }
+    return boarders;
+}
+
+KeptReading<std::vector<Boarder>> freeBoarders;
 
 // Loading is over: an empty transport goes idle, a loaded one takes off once it knows where to.
 void finishLoading(Unit transport, DropTask& task, int nextState)
@@ -304,6 +344,7 @@ void defaultAction(MicroManager& micro, Unit transport, const MicroUnitRecord& r
 
 void MicroManager::controlTransports()
 {
+    const RoutineReadings readings;
     pruneDropTasks();
     unitsBeingLoaded.clear();
 
@@ -360,15 +401,14 @@ bool MicroManager::loadCargo(Unit transport, UnitType type, bool anyDistance)
 
     Unit best = nullptr;
     int bestDistance = INT_MAX;
-    for (const Unit unit : Broodwar->self()->getUnits())
+    for (const auto& [unit, unitType, busyWithTank] : freeBoarders.get([this] { return readBoarders(*this); }))
     {
-        if (unit->getType() != type || !unit->isCompleted() || unit->getStasisTimer() != 0 ||
-            unit->getLockdownTimer() != 0 || unit->getMaelstromTimer() != 0 || unit->getTransport())
+        if (unitType != type)
             continue;
         const int distance = transport->getDistance(unit);
         if (!anyDistance && distance > kLoadReach)
             continue;
-        if (isMeleeTankHunter(type) && isBusyWithTank(*this, unit))
+        if (busyWithTank)
             continue;
         if (!best || distance < bestDistance || (distance == bestDistance && unit->getID() < best->getID()))
             std::tie(best, bestDistance) = std::tuple(unit, distance);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -36,6 +37,15 @@ public:
     };
 
     explicit JumpPointSearch(const CellTest& cellTest) : test(cellTest), nodeIndex(kCells, -1) {}
+
+    // Drops the nodes of earlier searches, so that a search object kept for reuse starts the next
+    // search as a fresh one would, without clearing its whole index.
+    void forgetNodes()
+    {
+        for (const Node& node : nodes)
+            nodeIndex[node.y * kGridWidth + node.x] = -1;
+        nodes.clear();
+    }
 
     // Appends the cells after the start up to the goal; true also when start is goal and passes.
     bool findPath(std::vector<PathCell>& path, int startX, int startY, int goalX, int goalY)
@@ -148,8 +158,8 @@ public:
 
     void expandNode(Node* node)
     {
-        const std::vector<PathCell> neighbors = prunedNeighbors(node);
-        for (auto it = neighbors.rbegin(); it != neighbors.rend(); ++it)
+        const Neighbors neighbors = prunedNeighbors(node);
+        for (auto it = neighbors.cells.rend() - neighbors.count; it != neighbors.cells.rend(); ++it)
         {
             const int dx = it->x - node->x, dy = it->y - node->y;
             PathCell jumpPoint = kNone;
@@ -180,13 +190,20 @@ public:
         }
     }
 
-    std::vector<PathCell> prunedNeighbors(const Node* node) const
+    // At most the eight cells around a node, in the order they were found; no allocation per node.
+    struct Neighbors
     {
-        std::vector<PathCell> cells;
+        std::array<PathCell, 8> cells{};
+        int count = 0;
+    };
+
+    Neighbors prunedNeighbors(const Node* node) const
+    {
+        Neighbors cells;
         const int x = node->x, y = node->y;
         auto add = [&](int cx, int cy) {
             if (pass(cx, cy))
-                cells.push_back({cx, cy});
+                cells.cells[cells.count++] = {cx, cy};
         };
         if (!node->parent)
         {

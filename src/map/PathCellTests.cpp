@@ -17,8 +17,13 @@ TerrainCellTest::TerrainCellTest()
 {
 }
 
+ThreatComponentReader::ThreatComponentReader(const ThreatGrid::ThreatComponentGrid& grid)
+    : grid(grid), mapWidth(BWAPI::Broodwar->mapWidth()), mapHeight(BWAPI::Broodwar->mapHeight())
+{
+}
+
 ThreatComponentCellTest::ThreatComponentCellTest(const ThreatGrid::ThreatComponentGrid& grid, int component)
-    : grid(grid), component(component)
+    : components(grid), component(component)
 {
 }
 

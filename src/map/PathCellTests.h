@@ -23,15 +23,34 @@ private:
     const TileGrid<unsigned char>& terrain;
 };
 
+// The region ids of a component grid, with the map's size read once: cells on the map read the
+// same from either kind of grid, so only the cells off it ask the grid.
+class ThreatComponentReader
+{
+public:
+    explicit ThreatComponentReader(const ThreatGrid::ThreatComponentGrid& grid);
+    int componentAt(int x, int y) const
+    {
+        if (x >= 0 && y >= 0 && x < mapWidth && y < mapHeight)
+            return grid.cells.at(x, y);
+        return grid.componentAt(x, y);
+    }
+
+private:
+    const ThreatGrid::ThreatComponentGrid& grid;
+    int mapWidth;
+    int mapHeight;
+};
+
 // Cells of one threat-free region of a component grid.
 class ThreatComponentCellTest
 {
 public:
     ThreatComponentCellTest(const ThreatGrid::ThreatComponentGrid& grid, int component);
-    bool operator()(int x, int y) const { return grid.componentAt(x, y) == component; }
+    bool operator()(int x, int y) const { return components.componentAt(x, y) == component; }
 
 private:
-    const ThreatGrid::ThreatComponentGrid& grid;
+    ThreatComponentReader components;
     int component;
 };
 
