@@ -56,6 +56,7 @@ void tacticsStepBench(benchmark::State& state, const std::string& mapFile, int o
     forgetUnits();
 }
 
+// The micro manager's own share of its frame: the unit lists and the threat sets the routines read.
 void microFrame(benchmark::State& state)
 {
     GridBenchWorld game("duel-ridge.qmap", 200, 150, 50, true);
@@ -64,7 +65,7 @@ void microFrame(benchmark::State& state)
     for (auto _ : state)
     {
         micro.collectUnits();
-        micro.update();
+        micro.updateThreats();
     }
     state.counters["listed"] = double(micro.unitRecords.size());
     forgetUnits();

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
+#include <new>
 
 using namespace BWAPI;
 
@@ -95,6 +97,13 @@ void drawCountedCircles(const std::map<Position, int>& counts, Color colour)
         Broodwar->drawCircleMap(position, std::clamp(count, 2, 20), colour, true);
 }
 } // namespace
+
+// Built over anew, so no field of the last game survives, including fields added later.
+void MicroManager::onStart()
+{
+    std::destroy_at(this);
+    ::new (static_cast<void*>(this)) MicroManager();
+}
 
 void MicroManager::collectUnits()
 {
@@ -243,10 +252,15 @@ void MicroManager::collectEnemiesInReach()
 
 void MicroManager::update()
 {
+    updateThreats();
+    runRoutines();
+}
+
+void MicroManager::updateThreats()
+{
     updateBaseThreats();
     updateEnemiesNearMain();
     updateWorkerScouts();
-    runRoutines();
 }
 
 // Enemies whose reach touches our territory, or our buildings outside it, join the base threats;

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <climits>
 #include <deque>
+#include <memory>
+#include <new>
 
 using namespace BWAPI;
 
@@ -146,6 +148,13 @@ bool isAheadOf(std::vector<Arrival>& arrivals, double supplyPerFrame, int ownArm
     return false;
 }
 } // namespace
+
+// Built over anew, so no field of the last game survives, including fields added later.
+void TacticsManager::onStart()
+{
+    std::destroy_at(this);
+    ::new (static_cast<void*>(this)) TacticsManager();
+}
 
 void SupplyTally::add(const UnitInfo& info, int defenceValue)
 {

@@ -103,6 +103,7 @@ UnitPotential::Other UnitPotential::describe(Unit other) const
     described.onMap = isPositionInsideMap(predicted);
     described.box = unitBox(described.type, predicted);
     described.canAct = canAct(other);
+    described.canMove = described.type.canMove();
     described.range = unitRange(other, isAir(unit));
     described.flying = other->isFlying();
     described.groundMinRange = groundMinRange(other);
@@ -148,11 +149,23 @@ const std::vector<UnitPotential::Other>& UnitPotential::unitsWithin(const std::v
     return cached.nearby;
 }
 
+const UnitBox& UnitPotential::ownBox()
+{
+    if (ownType == UnitTypes::None)
+        ownType = unit->getType();
+    if (position != ownBoxPosition)
+    {
+        ownBoxCache = unitBox(ownType, position);
+        ownBoxPosition = position;
+    }
+    return ownBoxCache;
+}
+
 void UnitPotential::repelFromBox(double weight, const Other& other, int margin)
 {
     if (!other.onMap)
         return;
-    const Position gap = gapBetween(unitBox(unit->getType(), position), other.box);
+    const Position gap = gapBetween(ownBox(), other.box);
     // The octagon lies inside the square of half-size margin: beyond it nothing is added.
     if (gap.x >= margin || gap.y >= margin)
         return;
@@ -163,7 +176,7 @@ void UnitPotential::repelFromBox(double weight, const Other& other, int margin)
 
 void UnitPotential::addDistanceToBox(double weight, const Other& other)
 {
-    const Position gap = other.onMap ? gapBetween(unitBox(unit->getType(), position), other.box) : Positions::None;
+    const Position gap = other.onMap ? gapBetween(ownBox(), other.box) : Positions::None;
     value += weight * std::sqrt(double(gap.x * gap.x + gap.y * gap.y));
 }
 
@@ -183,7 +196,7 @@ void UnitPotential::repelFromThreats(double weight, const std::vector<Unit>& uni
     {
         if (!threat.canAct || threat.range < 0)
             continue;
-        const int margin = threat.range + (threat.type.canMove() ? 24 : 8) + extraMargin;
+        const int margin = threat.range + (threat.canMove ? 24 : 8) + extraMargin;
         repelFromBox(weight, threat, margin);
     }
 }
@@ -204,8 +217,13 @@ void UnitPotential::repelFromEach(double weight, const std::vector<Unit>& units,
 
 void UnitPotential::avoidStorms()
 {
+    if (!stormsCollected)
+    {
+        stormsCollected = true;
+        storms = MicroManager::instance().getStormPositions();
+    }
     double deepest = 0.0;
-    for (const Position storm : MicroManager::instance().getStormPositions())
+    for (const Position storm : storms)
         deepest = std::max(deepest, -distanceToOctagon(boxGap(unit->getType(), position, storm), 80));
     value -= deepest;
 }

@@ -52,6 +52,7 @@ private:
         bool onMap = false;      // its predicted position lies inside the map
         UnitBox box;             // at its predicted position
         bool canAct = false;
+        bool canMove = false;
         int range = -1;          // its range against us
         bool flying = false;
         int groundMinRange = 0;
@@ -69,9 +70,16 @@ private:
     std::vector<NearbyUnits> nearbyUnits;
     std::vector<const UnitInfo*> nearbyBuildings;
     bool buildingsCollected = false;
+    std::vector<BWAPI::Position> storms;
+    bool stormsCollected = false;
+    // Our unit's box at the candidate, which every term of the candidate reads.
+    BWAPI::UnitType ownType = BWAPI::UnitTypes::None;
+    BWAPI::Position ownBoxPosition = BWAPI::Positions::None;
+    UnitBox ownBoxCache;
 
     const std::vector<Other>& unitsWithin(const std::vector<BWAPI::Unit>& units, int reach);
     Other describe(BWAPI::Unit other) const;
+    const UnitBox& ownBox();
     bool isNearStart() const;
     void repelFromBox(double weight, const Other& other, int margin);
     void addDistanceToBox(double weight, const Other& other);

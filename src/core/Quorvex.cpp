@@ -113,6 +113,9 @@ void Quorvex::onStart()
     guarded([&] {
         if (Broodwar->isReplay())
             return;
+        // The library may stay loaded from one game to the next.
+        tacticsManager.onStart();
+        microManager.onStart();
         const bool supported = createStrategy();
         noteGameKind();
         if (!supported)

@@ -1,6 +1,9 @@
 #include "core/GameFixture.h"
 
+#include "combat/MicroManager.h"
+#include "combat/TacticsManager.h"
 #include "core/Quorvex.h"
+#include "map/terrain/Base.h"
 #include "support/CaseName.h"
 
 namespace
@@ -101,5 +104,51 @@ TEST_F(QuorvexStart, EachRaceGetsItsOwnStrategy)
         EXPECT_EQ(bot.strategy->getOpeningName(), opening);
         EXPECT_EQ(bot.strategy->getModeName(), "Opening");
     }
+}
+
+// The library stays loaded between the games of one process: what the combat managers learnt
+// about the last game's units must not steer, or dangle into, the next one.
+TEST_F(QuorvexStart, SecondGameStartsWithCleanCombatState)
+{
+    auto& tactics = TacticsManager::instance();
+    auto& micro = MicroManager::instance();
+    auto& dragoon = addUnit(self, UnitTypes::Protoss_Dragoon, {200, 200});
+    auto& zergling = addUnit(enemy, UnitTypes::Zerg_Zergling, {260, 200});
+    UnitInfo zerglingRecord;
+    zerglingRecord.unit = &zergling;
+    zerglingRecord.player = &enemy;
+    zerglingRecord.type = zergling.type;
+    zerglingRecord.position = zergling.position;
+    const Terrain::Base lastGamesBase{nullptr, TilePosition(50, 50), {}, {}};
+    tactics.clusters.emplace_back(std::vector<const UnitInfo*>{&zerglingRecord});
+    tactics.clusterOfUnit[&zergling] = &tactics.clusters.front();
+    tactics.activeDefences.insert(&dragoon);
+    tactics.maxEnemyArmySupply = 40;
+    tactics.enemyMainBase = &lastGamesBase;
+    tactics.enemyMainFrame = 3000;
+    micro.unitRecords[&dragoon].unit = &dragoon;
+    micro.dragoonAttackRecords[&dragoon].attackFrame = 2990;
+    micro.baseThreats.insert(&zergling);
+    micro.pendingStorms.push_back({&dragoon, 3000, Position(300, 300)});
+    micro.attackGroupPosition = Position(400, 400);
+    micro.useBunkers = false;
+    micro.highTemplarsToKeep = 3;
+
+    Quorvex bot;
+    bot.onStart();
+
+    EXPECT_TRUE(tactics.clusters.empty());
+    EXPECT_TRUE(tactics.clusterOfUnit.empty());
+    EXPECT_TRUE(tactics.activeDefences.empty());
+    EXPECT_EQ(tactics.maxEnemyArmySupply, 0);
+    EXPECT_EQ(tactics.enemyMainBase, nullptr);
+    EXPECT_EQ(tactics.enemyMainFrame, -1);
+    EXPECT_TRUE(micro.unitRecords.empty());
+    EXPECT_TRUE(micro.dragoonAttackRecords.empty());
+    EXPECT_TRUE(micro.baseThreats.empty());
+    EXPECT_TRUE(micro.pendingStorms.empty());
+    EXPECT_FALSE(micro.attackGroupPosition.isValid());
+    EXPECT_TRUE(micro.useBunkers);
+    EXPECT_EQ(micro.highTemplarsToKeep, -1);
 }
 } // namespace

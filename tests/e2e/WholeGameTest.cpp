@@ -2,6 +2,8 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -142,5 +144,63 @@ TEST_F(RunFolder, NoGreetingWithoutTheMarkerFile)
 {
     ASSERT_EQ(play("protoss", 300), 0) << output();
     EXPECT_EQ(summary().find("glhf"), std::string::npos) << summary();
+}
+
+bool isFilledCircle(const nlohmann::json& shape, int radius, int palette)
+{
+    return shape["kind"] == "circle" && shape["player"] == 0 && shape["radius"] == radius &&
+           shape["solid"] == true && shape["colour"]["palette"] == palette;
+}
+
+// By frame 3600 a four-pool's Zerglings stand at our ramp while the enemy's start is still unseen:
+// the drawing shows where the enemy is expected and each enemy cluster with its front.
+TEST_F(RunFolder, DrawingShowsThePredictedEnemyStartAndTheEnemyClusters)
+{
+    std::ofstream(run / "bwapi-data" / "AI" / "Configuration.txt") << "draw=true\n";
+    const fs::path drawings = run / "frame-3600.json";
+    ASSERT_EQ(play("protoss", 3601, "script:4pool",
+                   "--drawings 3600:" + drawings.string() + " --snapshot 3600:" + (run / "frame-3600.png").string()),
+              0)
+        << output();
+    std::ifstream file(drawings);
+    ASSERT_TRUE(file) << output();
+    const nlohmann::json shapes = nlohmann::json::parse(file);
+    EXPECT_TRUE(fs::exists(run / "frame-3600.png"));
+
+    // The enemy's Hatchery stands on the other start, tile (114, 115): its footprint centre.
+    const auto startMark = [](const nlohmann::json& shape) {
+        return isFilledCircle(shape, 20, 255) && shape["x"] == 114 * 32 + 64 && shape["y"] == 115 * 32 + 48;
+    };
+    EXPECT_EQ(std::count_if(shapes.begin(), shapes.end(), startMark), 1) << shapes.dump(1);
+
+    // Each cluster: a panel "C<n>" with both strengths, a label "C<n>" at every member and a filled
+    // circle at its front, the member nearest our armed ground units.
+    std::vector<nlohmann::json> fronts;
+    std::vector<nlohmann::json> memberLabels;
+    int panels = 0;
+    for (const nlohmann::json& shape : shapes)
+    {
+        if (isFilledCircle(shape, 10, 111))
+            fronts.push_back(shape);
+        if (shape["kind"] != "text" || shape["player"] != 0)
+            continue;
+        const std::string text = shape["text"];
+        if (text.size() < 2 || text[0] != 'C' || !std::isdigit(static_cast<unsigned char>(text[1])))
+            continue;
+        if (text.find('\n') != std::string::npos)
+            ++panels;
+        else
+            memberLabels.push_back(shape);
+    }
+    EXPECT_GE(panels, 1) << shapes.dump(1);
+    EXPECT_GE(memberLabels.size(), 4u) << "the four-pool's Zerglings";
+    EXPECT_EQ(int(fronts.size()), panels) << shapes.dump(1);
+    for (const nlohmann::json& front : fronts)
+    {
+        const auto labelsFront = [&front](const nlohmann::json& label) {
+            return label["x"] == front["x"] && label["y"] == front["y"].get<int>() + 10;
+        };
+        EXPECT_TRUE(std::any_of(memberLabels.begin(), memberLabels.end(), labelsFront)) << front.dump();
+    }
 }
 } // namespace
