@@ -199,19 +199,10 @@ void SpecialUnits::armVultures(World& world)
 
 int SpecialUnits::mineVictim(const World& world, const UnitState& mine) const
 {
-    int best = kNoUnit;
-    int bestDistance = mine.type.seekRange() + 1;
-    for (const auto& unit : world.units()) {
-        if (!isOnMap(unit) || isFlying(unit) || unit.type.isBuilding() || hovers(unit.type) ||
-            unit.type == UnitTypes::Terran_Vulture_Spider_Mine || !Combat::canTarget(world, mine, unit))
-            continue;
-        const int distance = boxDistance(mine, unit);
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = unit.id;
-        }
-    }
-    return best;
+    return nearestUnit(world, mine, mine.type.seekRange(), [&](const UnitState& unit) {
+        return !isFlying(unit) && !unit.type.isBuilding() && !hovers(unit.type) &&
+               unit.type != UnitTypes::Terran_Vulture_Spider_Mine && Combat::canTarget(world, mine, unit);
+    });
 }
 
 void SpecialUnits::stepMines(World& world)
@@ -255,18 +246,9 @@ void SpecialUnits::stepBatteries(World& world)
         if (battery.type != UnitTypes::Protoss_Shield_Battery || !battery.exists || !battery.completed ||
             !battery.powered || battery.energy <= 0)
             continue;
-        int patient = kNoUnit;
-        int nearest = kRechargeReach + 1;
-        for (const auto& unit : world.units()) {
-            if (!isOnMap(unit) || unit.player != battery.player || unit.type.isBuilding() ||
-                unit.shields >= unit.type.maxShields())
-                continue;
-            const int distance = boxDistance(battery, unit);
-            if (distance < nearest) {
-                nearest = distance;
-                patient = unit.id;
-            }
-        }
+        const int patient = nearestUnit(world, battery, kRechargeReach, [&](const UnitState& unit) {
+            return unit.player == battery.player && !unit.type.isBuilding() && unit.shields < unit.type.maxShields();
+        });
         if (patient == kNoUnit)
             continue;
         const int missing =

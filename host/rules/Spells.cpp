@@ -556,19 +556,10 @@ void Spells::holdDisabled(World& world)
 
 int Spells::patientNear(const World& world, const UnitState& medic) const
 {
-    int best = kNoUnit;
-    int bestDistance = kHealSearch + 1;
-    for (const auto& unit : world.units()) {
-        if (!isOnMap(unit) || isFlying(unit) || unit.hitPoints >= unit.type.maxHitPoints() ||
-            !suits(world, medic, TechTypes::Healing, unit))
-            continue;
-        const int distance = boxDistance(medic, unit);
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = unit.id;
-        }
-    }
-    return best;
+    return nearestUnit(world, medic, kHealSearch, [&](const UnitState& unit) {
+        return !isFlying(unit) && unit.hitPoints < unit.type.maxHitPoints() &&
+               suits(world, medic, TechTypes::Healing, unit);
+    });
 }
 
 void Spells::stepMedics(World& world)
