@@ -31,6 +31,17 @@ std::string refusalReason(const World& world, const Command& command)
             return errorName(CommandError::Insufficient_Minerals);
         if (owner.gas < type.gasPrice())
             return errorName(CommandError::Insufficient_Gas);
+        if (!type.isBuilding()) {
+            // A morph gives back the supply of what it morphs from.
+            const auto& producer = world.unit(command.unit);
+            const int pairs = type.isTwoUnitsInOneEgg() ? 2 : 1;
+            const int needed = type.supplyRequired() * pairs - producer.type.supplyRequired();
+            if (needed > Production::supplyLeft(world, command.player, type.getRace()))
+                return errorName(CommandError::Insufficient_Supply);
+        }
+        const CommandError tech = Requirements::forUnit(world, command.player, type, command.unit);
+        if (tech != CommandError::None)
+            return errorName(tech);
     }
     return errorName(CommandError::Incompatible_State);
 }

@@ -1,5 +1,6 @@
 #include "host/script/ScriptedOpponent.h"
 #include "host/rules/Construction.h"
+#include "host/rules/Production.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -26,6 +27,12 @@ constexpr int kStepPatience = 2400;
 constexpr int kSiteRadius = 14;
 constexpr int kResourceClearance = 5 * 32;
 constexpr int kMiningRange = 12 * 32;
+
+// What one order takes: a Zergling egg holds two.
+int supplyEach(BWAPI::UnitType type)
+{
+    return type.supplyRequired() * (type.isTwoUnitsInOneEgg() ? 2 : 1);
+}
 
 int raceSlot(BWAPI::Race race)
 {
@@ -71,6 +78,7 @@ void ScriptedOpponent::step(World& world)
     if (me.defeated || me.leftGame)
         return;
     const Plan p = plan(world);
+    orderedThisThink_.clear();
     if (opening_)
         playOpening(world, p);
     else
@@ -98,6 +106,7 @@ void ScriptedOpponent::order(World& world, int unit, BWAPI::UnitCommandType type
     command.position = position;
     command.extra = extra;
     world.queueCommand(command);
+    orderedThisThink_.insert(unit);
 }
 
 int ScriptedOpponent::count(const World& world, BWAPI::UnitType type, bool includeUnfinished) const
@@ -157,10 +166,10 @@ void ScriptedOpponent::mine(World& world)
 void ScriptedOpponent::trainWorkers(World& world, const Plan& p, int target)
 {
     const auto& me = world.player(player_);
-    if (count(world, p.worker) >= target || me.minerals < p.worker.mineralPrice())
+    if (count(world, p.worker) >= target || me.minerals < p.worker.mineralPrice() || !supplyFor(world, p.worker))
         return;
     for (const auto& unit : world.units()) {
-        if (!unit.exists || unit.player != player_)
+        if (!unit.exists || unit.player != player_ || orderedThisThink_.count(unit.id))
             continue;
         if (p.worker == UnitTypes::Zerg_Drone ? unit.type == UnitTypes::Zerg_Larva
                                               : unit.type == p.depot && unit.completed && unit.trainingQueue.empty()) {
@@ -184,7 +193,8 @@ void ScriptedOpponent::keepSupply(World& world, const Plan& p)
             return; // one on the way: unfinished, in an egg or with a worker walking to its site
     if (p.supply == UnitTypes::Zerg_Overlord) {
         for (const auto& unit : world.units())
-            if (unit.exists && unit.player == player_ && unit.type == UnitTypes::Zerg_Larva) {
+            if (unit.exists && unit.player == player_ && unit.type == UnitTypes::Zerg_Larva &&
+                !orderedThisThink_.count(unit.id)) {
                 order(world, unit.id, Commands::Morph, kNoUnit, BWAPI::Positions::None, p.supply);
                 return;
             }
@@ -206,16 +216,15 @@ void ScriptedOpponent::buildProduction(World& world, const Plan& p)
 void ScriptedOpponent::trainArmy(World& world, const Plan& p)
 {
     auto& me = world.player(player_);
-    const int slot = raceSlot(me.race);
     int minerals = me.minerals;
-    int supply = std::min(me.supplyTotal[slot], kSupplyCap) - me.supplyUsed[slot];
+    int supply = Production::supplyLeft(world, player_, me.race);
     const bool fromLarva = p.soldier.whatBuilds().first == UnitTypes::Zerg_Larva;
     if (fromLarva && count(world, p.production, false) == 0)
         return;
     for (const auto& unit : world.units()) {
-        if (minerals < p.soldier.mineralPrice() || supply < p.soldier.supplyRequired())
+        if (minerals < p.soldier.mineralPrice() || supply < supplyEach(p.soldier))
             return;
-        if (!unit.exists || unit.player != player_)
+        if (!unit.exists || unit.player != player_ || orderedThisThink_.count(unit.id))
             continue;
         const bool producer = fromLarva ? unit.type == UnitTypes::Zerg_Larva
                                         : unit.type == p.production && unit.completed && unit.trainingQueue.size() < 2;
@@ -224,7 +233,7 @@ void ScriptedOpponent::trainArmy(World& world, const Plan& p)
         order(world, unit.id, fromLarva ? Commands::Morph : Commands::Train, kNoUnit, BWAPI::Positions::None,
               p.soldier);
         minerals -= p.soldier.mineralPrice();
-        supply -= p.soldier.supplyRequired();
+        supply -= supplyEach(p.soldier);
     }
 }
 
@@ -425,6 +434,11 @@ int ScriptedOpponent::supplyUsed(const World& world) const
     return me.supplyUsed[raceSlot(me.race)];
 }
 
+bool ScriptedOpponent::supplyFor(const World& world, BWAPI::UnitType type) const
+{
+    return supplyEach(type) <= Production::supplyLeft(world, player_, world.player(player_).race);
+}
+
 bool ScriptedOpponent::affordable(const World& world, BWAPI::UnitType type) const
 {
     const auto& me = world.player(player_);
@@ -452,12 +466,16 @@ void ScriptedOpponent::playOpening(World& world, const Plan& p)
     if (nextStep_ < opening_->steps.size()) {
         const OpeningStep& next = opening_->steps[nextStep_];
         if (supplyUsed(world) < next.supply * 2) {
+            // The step's patience runs from when its supply is reached, not from the game's start.
+            stepSince_ = world.frame();
             trainWorkers(world, p, next.supply);
             if (!placesOwnSupply(p))
                 keepSupply(world, p);
         } else if (followStep(world, next) || world.frame() - stepSince_ > kStepPatience) {
             ++nextStep_;
             stepSince_ = world.frame();
+        } else if (!next.type.isBuilding() && !supplyFor(world, next.type) && !placesOwnSupply(p)) {
+            keepSupply(world, p); // the step's unit waits for room
         }
     } else {
         keepSupply(world, p);
@@ -499,15 +517,12 @@ bool ScriptedOpponent::followStep(World& world, const OpeningStep& step)
 
 bool ScriptedOpponent::makeUnit(World& world, BWAPI::UnitType type)
 {
-    const auto& me = world.player(player_);
-    const int slot = raceSlot(me.race);
-    if (!affordable(world, type) || !requirementsMet(world, type) ||
-        me.supplyUsed[slot] + type.supplyRequired() > std::min(me.supplyTotal[slot], kSupplyCap))
+    if (!affordable(world, type) || !requirementsMet(world, type) || !supplyFor(world, type))
         return false;
     const BWAPI::UnitType producer = type.whatBuilds().first;
     for (const auto& unit : world.units())
         if (unit.exists && unit.player == player_ && unit.type == producer && unit.completed &&
-            (producer == UnitTypes::Zerg_Larva || unit.trainingQueue.empty())) {
+            !orderedThisThink_.count(unit.id) && (producer == UnitTypes::Zerg_Larva || unit.trainingQueue.empty())) {
             order(world, unit.id, producer == UnitTypes::Zerg_Larva ? Commands::Morph : Commands::Train, kNoUnit,
                   BWAPI::Positions::None, type);
             return true;

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace host {
@@ -77,6 +78,7 @@ private:
     bool placesOwnSupply(const Plan& plan) const; // the rest of the opening places supply buildings itself
     int supplyUsed(const World& world) const;
     bool affordable(const World& world, BWAPI::UnitType type) const;
+    bool supplyFor(const World& world, BWAPI::UnitType type) const; // room for one more (a pair of Zerglings)
     int builderFor(const World& world, BWAPI::UnitType workerType) const;
     int leastMinedPatch(const World& world, BWAPI::Position from) const;
     BWAPI::Position enemyMain(const World& world) const;
@@ -93,6 +95,7 @@ private:
     bool attacking_ = false;
     std::map<int, int> patches_; // worker to the patch it was sent to
     std::map<int, int> gasWorkers_; // worker to the refinery it was sent to
+    std::set<int> orderedThisThink_; // orders apply later: a Larva told once is not told again
 };
 
 }

@@ -1,4 +1,5 @@
 #include "host/BotLibrary.h"
+#include "support/HostRun.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -16,37 +17,10 @@
 namespace {
 
 const std::filesystem::path kSource = QUORVEX_SOURCE_DIR;
-const std::filesystem::path kHost = std::filesystem::path(QUORVEX_BINARY_DIR) / "host" / "quorvex-host";
 
-struct HostRun
-{
-    int exitCode = -1;
-    std::string output; // stdout and stderr together
-};
-
-HostRun runHost(const std::string& arguments)
-{
-    std::string command = kHost.string() + " " + arguments + " 2>&1";
-    HostRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    std::array<char, 4096> buffer;
-    while (std::size_t read = fread(buffer.data(), 1, buffer.size(), pipe))
-        run.output.append(buffer.data(), read);
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using support::HostRun;
+using support::readFile;
+using support::runHost;
 
 std::string testBot()
 {

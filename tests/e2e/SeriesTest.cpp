@@ -1,16 +1,12 @@
 // Series and scenario games of quorvex-host with the real bot, run the way a user runs them.
+#include "support/HostRun.h"
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,45 +15,11 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kSource = QUORVEX_SOURCE_DIR;
-const fs::path kHost = fs::path(QUORVEX_BINARY_DIR) / "host" / "quorvex-host";
 
-struct HostRun
-{
-    int exitCode = -1;
-    std::string output;
-};
-
-HostRun runHost(const std::string& arguments)
-{
-    HostRun run;
-    FILE* pipe = popen((kHost.string() + " " + arguments + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return run;
-    std::array<char, 4096> buffer;
-    while (std::size_t got = fread(buffer.data(), 1, buffer.size(), pipe))
-        run.output.append(buffer.data(), got);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> linesOf(const fs::path& path)
-{
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty())
-            lines.push_back(line);
-    return lines;
-}
+using support::linesOf;
+using support::readFile;
+using support::runHost;
+using support::HostRun;
 
 #ifdef QUORVEX_BOT
 const std::string kBot = std::string(" --bot ") + QUORVEX_BOT;

@@ -37,6 +37,8 @@ const OpeningCase kOpenings[] = {
     {"4pool", Races::Zerg, UnitTypes::Zerg_Spawning_Pool, Site::Main, 1300},
     {"9pool", Races::Zerg, UnitTypes::Zerg_Spawning_Pool, Site::Main, 2200},
     {"9poolspeed", Races::Zerg, UnitTypes::Zerg_Extractor, Site::Main, 2500},
+    {"12hatch", Races::Zerg, UnitTypes::Zerg_Hatchery, Site::Natural, 3000},
+    {"12pool", Races::Zerg, UnitTypes::Zerg_Hatchery, Site::Natural, 3600},
     {"mutas", Races::Zerg, UnitTypes::Zerg_Spire, Site::Main, 8000},
     {"bbs", Races::Terran, UnitTypes::Terran_Barracks, Site::Main, 2500, 2},
     {"proxyrax", Races::Terran, UnitTypes::Terran_Barracks, Site::Proxy, 3400, 2},
