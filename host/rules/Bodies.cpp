@@ -28,7 +28,7 @@ bool Bodies::hasBody(const UnitState& unit)
         return false;
     if (unit.type == UnitTypes::Zerg_Larva || unit.type == UnitTypes::Zerg_Egg ||
         unit.type == UnitTypes::Zerg_Lurker_Egg || unit.type.isSpell() ||
-        unit.type == UnitTypes::Terran_Vulture_Spider_Mine)
+        unit.type == UnitTypes::Terran_Vulture_Spider_Mine || unit.type == UnitTypes::Protoss_Scarab)
         return false;
     return !(unit.type.isWorker() && (unit.gatheringMinerals || unit.gatheringGas));
 }

@@ -1,10 +1,12 @@
 #include "host/rules/Combat.h"
+#include "host/rules/Spells.h"
 #include "host/rules/UnitGeometry.h"
 #include "host/rules/WeaponTiming.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace host {
 
@@ -63,7 +65,8 @@ int heightLevel(const World& world, BWAPI::Position position)
 
 bool isDisabled(const UnitState& unit)
 {
-    return unit.lockdownTimer > 0 || unit.stasisTimer > 0 || unit.maelstromTimer > 0;
+    // Units under a Disruption Web may move but not attack.
+    return unit.lockdownTimer > 0 || unit.stasisTimer > 0 || unit.maelstromTimer > 0 || unit.underDisruptionWeb;
 }
 
 void tick(int& timer)
@@ -390,7 +393,8 @@ void Combat::fire(World& world, UnitState& unit, UnitState& target, BWAPI::Weapo
         return;
     if (unit.type == UnitTypes::Protoss_Reaver && unit.scarabCount <= 0)
         return;
-    if (unit.type == UnitTypes::Protoss_Carrier && unit.interceptorCount <= 0)
+    // A Carrier's Interceptors fly out and fight as units of their own.
+    if (unit.type == UnitTypes::Protoss_Carrier)
         return;
     unit.startingAttack = true;
     windUp(unit.id) = WindUp{target.id, weapon, std::max(windUpFrames, cooldown)};
@@ -442,8 +446,6 @@ void Combat::release(World& world, UnitState& unit)
     Impact impact{unit.id, target.id, target.position, weapon,
                   Strike{weapon.damageAmount() + weapon.damageBonus() * level, std::max(weapon.damageFactor(), 1),
                          weapon.damageType()}};
-    if (unit.type == UnitTypes::Protoss_Carrier)
-        impact.hit.hits = unit.interceptorCount * 2;
     if (unit.type == UnitTypes::Terran_Firebat || unit.type == UnitTypes::Protoss_Zealot)
         impact.hit.hits = std::max(impact.hit.hits, 1);
     const auto& from = firingFrom(world, unit);
@@ -454,6 +456,8 @@ void Combat::release(World& world, UnitState& unit)
     const auto timing = weaponTiming(weapon);
     if (weapon == BWAPI::WeaponTypes::Subterranean_Spines)
         spines(world, impact, from.position);
+    else if (unit.type == UnitTypes::Protoss_Reaver)
+        scarabs_.push_back(impact); // a Scarab crawls to the target as a unit of its own
     else if (timing.speed > 0)
         projectiles_.launch(world, impact, from.position, timing.bullet, timing.speed);
     else {
@@ -469,9 +473,11 @@ void Combat::release(World& world, UnitState& unit)
 
 void Combat::land(World& world, const Impact& impact)
 {
-    if (impact.missed)
+    // Hallucinations' attacks look real and do nothing.
+    if (impact.missed || (world.validUnit(impact.attacker) && world.unit(impact.attacker).hallucination))
         return;
-    if (world.validUnit(impact.target) && world.unit(impact.target).exists)
+    if (world.validUnit(impact.target) && world.unit(impact.target).exists &&
+        !Spells::shelteredBySwarm(world.unit(impact.target), impact.weapon))
         strike(world, impact.attacker, impact.target, impact.hit);
     if (impact.weapon.outerSplashRadius() > 0)
         splash(world, impact.attacker, impact.at, impact.weapon, impact.hit, impact.target);
@@ -544,14 +550,20 @@ void Combat::splash(World& world, int attackerId, BWAPI::Position centre, BWAPI:
 void Combat::strike(World& world, int attacker, int targetId, const Strike& hit)
 {
     auto& target = world.unit(targetId);
-    if (!target.exists || target.invincible)
+    if (!target.exists || target.invincible || target.stasisTimer > 0)
+        return;
+    Strike dealt = hit;
+    // Hallucinations take double damage.
+    if (target.hallucination)
+        dealt.damage *= 2;
+    if (!absorbByMatrix(target, dealt))
         return;
     Fixed f = fixed(world, targetId);
     Vitals v{f.hitPoints, f.shields};
     const Defence defence{target.type.size(),
                           target.type.armor() + upgradeLevel(world, target.player, target.type.armorUpgrade()),
                           upgradeLevel(world, target.player, UpgradeTypes::Protoss_Plasma_Shields)};
-    applyStrike(v, hit, defence);
+    applyStrike(v, dealt, defence);
     f.hitPoints = v.hitPoints;
     f.shields = v.shields;
     store(world, targetId, f);
@@ -592,6 +604,38 @@ void Combat::die(World& world, int id)
         return;
     }
     world.killUnit(id);
+}
+
+bool Combat::absorbByMatrix(UnitState& target, Strike& hit)
+{
+    // A Defensive Matrix soaks up attacks' damage until its points are spent; what is left of
+    // the blow passes through. Damage that ignores armour (Storm, Irradiate, Feedback) goes past it.
+    if (target.defenseMatrixPoints <= 0 || hit.type == BWAPI::DamageTypes::Ignore_Armor)
+        return true;
+    const int total = hit.damage * hit.hits * hit.percent / 100;
+    const int absorbed = std::min(total, target.defenseMatrixPoints);
+    target.defenseMatrixPoints -= absorbed;
+    if (absorbed == total)
+        return false;
+    hit = Strike{total - absorbed, 1, hit.type};
+    return true;
+}
+
+void Combat::adjustVitals(World& world, int id, int hitPoints, int shields, int energy)
+{
+    const auto type = world.unit(id).type;
+    Fixed f = fixed(world, id);
+    f.hitPoints = std::min(f.hitPoints + hitPoints, type.maxHitPoints() * kFixedPoint);
+    f.shields = std::clamp(f.shields + shields, 0, type.maxShields() * kFixedPoint);
+    f.energy = std::clamp(f.energy + energy, 0, std::max(type.maxEnergy() * kFixedPoint, f.energy));
+    store(world, id, f);
+    if (f.hitPoints <= 0)
+        die(world, id);
+}
+
+std::vector<Impact> Combat::takeScarabs()
+{
+    return std::exchange(scarabs_, {});
 }
 
 }

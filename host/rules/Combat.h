@@ -25,6 +25,13 @@ public:
     // Hit points, shields and energy as the game counts them, in 1/256.
     Vitals vitals(const World& world, int unit);
     void setEnergy(World& world, int unit, int energy);
+    // Adds (or, negative, takes) hit points, shields and energy in 1/256, within the type's maxima;
+    // a unit left with no hit points dies.
+    void adjustVitals(World& world, int unit, int hitPoints, int shields, int energy);
+    // Deals a shot that reached its target, with its splash.
+    void land(World& world, const Impact& impact);
+    // The Scarabs Reavers fired since the last call, to be sent off as units.
+    std::vector<Impact> takeScarabs();
     void die(World& world, int unit);
 
     static BWAPI::WeaponType weaponAgainst(const UnitState& attacker, const UnitState& target);
@@ -71,8 +78,9 @@ private:
     // Counts down a started attack; answers whether the unit is busy with it this frame.
     bool windsUp(World& world, UnitState& unit);
     void release(World& world, UnitState& unit);
-    void land(World& world, const Impact& impact);
     void spines(World& world, const Impact& impact, BWAPI::Position from);
+    // Answers whether any of the hit is left once the target's Defensive Matrix took its share.
+    static bool absorbByMatrix(UnitState& target, Strike& hit);
     void splash(World& world, int attacker, BWAPI::Position centre, BWAPI::WeaponType weapon, const Strike& base,
                 int exclude);
     int upgradeLevel(const World& world, int player, BWAPI::UpgradeType upgrade) const;
@@ -82,6 +90,7 @@ private:
     std::vector<Fixed> fixed_;
     std::vector<WindUp> windUps_; // by unit id
     Projectiles projectiles_;
+    std::vector<Impact> scarabs_;
     std::vector<int> candidates_; // this frame's units that may be fought: alive, outside, not neutral
 };
 

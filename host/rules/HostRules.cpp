@@ -5,7 +5,7 @@ namespace host {
 
 HostRules::HostRules(const MapData& map)
     : movement_(map), mining_(movement_), construction_(movement_, mining_), combat_(movement_),
-      abilities_(movement_, combat_),
+      spells_(movement_, combat_), specialUnits_(movement_, combat_), abilities_(movement_, combat_, spells_),
       commands_(Commands::Rules{movement_, mining_, construction_, production_, combat_, abilities_})
 {
 }
@@ -25,6 +25,8 @@ void HostRules::step(World& world)
     mining_.step(world);
     combat_.step(world);
     abilities_.step(world);
+    spells_.step(world);
+    specialUnits_.step(world);
     movement_.step(world);
     GameEnd::step(world);
     // The rules change units in place: views must look again.

@@ -7,6 +7,8 @@
 #include "host/rules/Mining.h"
 #include "host/rules/Movement.h"
 #include "host/rules/Production.h"
+#include "host/rules/SpecialUnits.h"
+#include "host/rules/Spells.h"
 
 #include <memory>
 
@@ -28,6 +30,8 @@ public:
     Construction& construction() { return construction_; }
     Production& production() { return production_; }
     Combat& combat() { return combat_; }
+    Spells& spells() { return spells_; }
+    SpecialUnits& specialUnits() { return specialUnits_; }
     Abilities& abilities() { return abilities_; }
     Commands& commands() { return commands_; }
 
@@ -37,6 +41,8 @@ private:
     Construction construction_;
     Production production_;
     Combat combat_;
+    Spells spells_;
+    SpecialUnits specialUnits_;
     Abilities abilities_;
     Commands commands_;
 };

@@ -120,6 +120,9 @@ double Movement::topSpeed(const World& world, const UnitState& unit)
     }
     if (unit.stimTimer > 0)
         speed *= 1.5;
+    // Ensnare slows a unit to half its speed.
+    if (unit.ensnareTimer > 0)
+        speed /= 2;
     return speed;
 }
 

@@ -29,4 +29,22 @@ bool isFlying(const UnitState& unit);
 // Alive, finished or not, and standing on the map (not inside a transport, Bunker or Refinery).
 bool isOnMap(const UnitState& unit);
 
+// The unit nearest `from` by box distance, no further than `reach`, that `accepts` takes; kNoUnit if none.
+template <typename Accepts>
+int nearestUnit(const World& world, const UnitState& from, int reach, Accepts accepts)
+{
+    int best = kNoUnit;
+    int bestDistance = reach + 1;
+    for (const auto& unit : world.units()) {
+        if (!isOnMap(unit))
+            continue;
+        const int distance = boxDistance(from, unit);
+        if (distance < bestDistance && accepts(unit)) {
+            bestDistance = distance;
+            best = unit.id;
+        }
+    }
+    return best;
+}
+
 }

@@ -13,7 +13,8 @@ struct SpellCase
     Race race;
     UnitType caster;
     TechType tech;
-    bool onUnit; // aimed at the enemy Marine, else at its position
+    bool onUnit; // aimed at the enemy unit, else at its position
+    UnitType target = UnitTypes::Terran_Marine;
 };
 
 // Every spell the bot casts is accepted and costs its energy.
@@ -22,7 +23,7 @@ const SpellCase kSpells[] = {
     {"EMP Shockwave", Races::Terran, UnitTypes::Terran_Science_Vessel, TechTypes::EMP_Shockwave, false},
     {"Irradiate", Races::Terran, UnitTypes::Terran_Science_Vessel, TechTypes::Irradiate, true},
     {"Defensive Matrix", Races::Terran, UnitTypes::Terran_Science_Vessel, TechTypes::Defensive_Matrix, true},
-    {"Lockdown", Races::Terran, UnitTypes::Terran_Ghost, TechTypes::Lockdown, true},
+    {"Lockdown", Races::Terran, UnitTypes::Terran_Ghost, TechTypes::Lockdown, true, UnitTypes::Terran_Vulture},
     {"Scanner Sweep", Races::Terran, UnitTypes::Terran_Comsat_Station, TechTypes::Scanner_Sweep, false},
     {"Dark Swarm", Races::Zerg, UnitTypes::Zerg_Defiler, TechTypes::Dark_Swarm, false},
     {"Plague", Races::Zerg, UnitTypes::Zerg_Defiler, TechTypes::Plague, false},
@@ -42,7 +43,7 @@ TEST_P(Spells, SpellIsCastAndItsEnergySpent)
     me.researched[c.tech.getID()] = true;
     const int caster = game.world.createUnit(game.first, c.caster, Position(1000, 1000));
     game.world.unit(caster).energy = 200;
-    const int marine = game.world.createUnit(game.second, UnitTypes::Terran_Marine, Position(1100, 1000));
+    const int marine = game.world.createUnit(game.second, c.target, Position(1100, 1000));
     game.world.unit(marine).order = Orders::HoldPosition;
     game.world.updateVision();
     if (c.onUnit)

@@ -1,0 +1,88 @@
+#pragma once
+#include "host/World.h"
+#include "host/rules/Combat.h"
+#include "host/rules/Movement.h"
+
+#include <BWAPI.h>
+
+#include <map>
+#include <vector>
+
+namespace host {
+
+// The casters' spells with their effects: the caster walks into the spell's range, pays its energy
+// and the effect runs its course (storms burn, missiles fly, swarms shelter, timers slow, freeze,
+// poison or protect). Medics heal on their own when idle.
+class Spells
+{
+public:
+    static constexpr int kStormFrames = 72;
+
+    Spells(Movement& movement, Combat& combat) : movement_(movement), combat_(combat) {}
+
+    // Accepts the spell when it is known, paid for and the target suits it; casts it once the
+    // caster is in range. A unit aimed at by an area spell stands for its position.
+    bool cast(World& world, int caster, BWAPI::TechType tech, int target, BWAPI::Position position);
+    // Scanner Sweep, Dark Swarm and Disruption Web: a spell unit that lasts `frames`.
+    int spawnTemporary(World& world, int player, BWAPI::UnitType type, BWAPI::Position position, int frames);
+
+    void step(World& world);
+
+    // The ranged attacks of the game do nothing to a ground unit under Dark Swarm; melee and splash do.
+    static bool shelteredBySwarm(const UnitState& target, BWAPI::WeaponType weapon);
+    // Techs that cost nothing to research are known from the start.
+    static bool hasResearched(const World& world, int player, BWAPI::TechType tech);
+    // How far from its target the spell is cast, in pixels; 0 for anywhere.
+    static int castRange(BWAPI::TechType tech);
+
+private:
+    struct Casting
+    {
+        BWAPI::TechType tech;
+        int target = kNoUnit;
+        BWAPI::Position position;
+        int windUp = -1; // frames until a Yamato Gun fires, once it has started charging
+    };
+    struct Storm
+    {
+        int bullet = kNoUnit;
+        BWAPI::Position centre;
+        int age = 0;
+    };
+    struct Temporary
+    {
+        int unit = kNoUnit;
+        int framesLeft = 0;
+    };
+
+    bool suits(const World& world, const UnitState& caster, BWAPI::TechType tech, const UnitState& target) const;
+    bool inRange(const World& world, const UnitState& caster, const Casting& casting) const;
+    void stepCastings(World& world);
+    // Answers whether the casting is over (cast, or given up).
+    bool advance(World& world, UnitState& caster, Casting& casting);
+    void release(World& world, int caster, const Casting& casting);
+    void castOnUnit(World& world, int caster, BWAPI::TechType tech, int target);
+    void castAtPosition(World& world, int caster, BWAPI::TechType tech, BWAPI::Position position);
+    template <typename Apply>
+    void inArea(World& world, BWAPI::Position centre, int radius, Apply apply);
+
+    void stepStorms(World& world);
+    void stepEmpMissiles(World& world);
+    void emp(World& world, BWAPI::Position centre);
+    void stepTemporaries(World& world);
+    void markSpellAreas(World& world);
+    void stepLingering(World& world);
+    void holdDisabled(World& world);
+    void stepMedics(World& world);
+    int patientNear(const World& world, const UnitState& medic) const;
+
+    Movement& movement_;
+    Combat& combat_;
+    std::map<int, Casting> castings_; // by caster id
+    std::vector<Storm> storms_;
+    std::vector<int> lastStormed_; // by unit id: the frame a storm last hurt it
+    std::vector<std::pair<int, BWAPI::Position>> empMissiles_; // (bullet, target point)
+    std::vector<Temporary> temporaries_;
+};
+
+}
