@@ -80,12 +80,10 @@ TEST_F(WallGraphTest, AClosedWallNeedsNoUnitsAndAnOpeningNeedsBlockers)
 TEST_F(WallGraphTest, AWallIsOpenForDragoonsOnlyWhenSomeGapLetsOneThrough)
 {
     Corridor tight(24, UnitTypes::Protoss_Zealot, UnitTypes::Zerg_Zergling);
-    std::set<int> visited;
-    EXPECT_FALSE(tight.graph.isOpenForDragoon(visited, tight.graph.sourceNode));
+    EXPECT_FALSE(tight.graph.isOpenForDragoon(tight.graph.sourceNode));
 
     Corridor wide(40, UnitTypes::Protoss_Zealot, UnitTypes::Zerg_Zergling);
-    visited.clear();
-    EXPECT_TRUE(wide.graph.isOpenForDragoon(visited, wide.graph.sourceNode));
+    EXPECT_TRUE(wide.graph.isOpenForDragoon(wide.graph.sourceNode));
     ASSERT_TRUE(wide.graph.findPath());
     EXPECT_EQ(wide.graph.gapUnits, 1);
 }
@@ -106,8 +104,7 @@ TEST_F(WallGraphTest, DragoonTestStaysFastAmongManyTouchingObstacles)
             graph.addBuilding(kStone, TilePosition(10 + 2 * col, 17 + row));
     graph.buildEdges();
 
-    std::set<int> visited;
-    EXPECT_TRUE(graph.isOpenForDragoon(visited, graph.sourceNode));
+    EXPECT_TRUE(graph.isOpenForDragoon(graph.sourceNode));
     EXPECT_FALSE(graph.findPath());
 }
 

@@ -280,8 +280,7 @@ bool isGoodMainWall(const MainWallSolution& candidate, const TerranWallRequest& 
     graph.evaluateMainWall(request.problem, opened, request.enemyType);
     if (graph.valid)
         return false;
-    std::set<int> visited;
-    return graph.isOpenForDragoon(visited, graph.sourceNode);
+    return graph.isOpenForDragoon(graph.sourceNode);
 }
 
 bool mainWallBefore(const MainWallSolution& a, const MainWallSolution& b)
@@ -341,8 +340,7 @@ bool isGoodNaturalWall(NaturalWallSolution& candidate, const TerranWallRequest& 
     NaturalWallSolution opened = candidate;
     opened.barracks = TilePositions::None;
     graph.evaluateNaturalWall(request.problem, opened, request.enemyType);
-    std::set<int> visited;
-    if (!graph.isOpenForDragoon(visited, graph.sourceNode))
+    if (!graph.isOpenForDragoon(graph.sourceNode))
         return false;
 
     candidate.gapUnits = gapUnits;

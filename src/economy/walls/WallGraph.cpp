@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <algorithm>
-#include <deque>
 #include <stdexcept>
 
 #include "core/UnitInfo.h"
@@ -135,7 +134,7 @@ int WallGraph::addSide(const WallSide& side)
 
 int WallGraph::addBuilding(UnitType type, TilePosition tile)
 {
-    nodes.push_back(WallNode{nullptr, type, tile, {}});
+    nodes.push_back(WallNode{nullptr, type, tile, {}, Gap::footprintBox(type, tile)});
     return static_cast<int>(nodes.size()) - 1;
 }
 
@@ -155,7 +154,7 @@ std::optional<WallEdge> WallGraph::edgeBetween(const WallNode& a, const WallNode
         gap = cache ? cache->sideGaps.get(unit.type, unit.tile, side) : sideGap(unit.type, unit.tile, side);
     }
     else
-        gap = Gap(Gap::footprintBox(a.type, a.tile), Gap::footprintBox(b.type, b.tile));
+        gap = Gap(a.footprint, b.footprint);
     if (gap.kind == Gap::Overlapping)
         return std::nullopt;
     const int blockers = gap.blockerCount(blockerType, stoppedType);
@@ -212,23 +211,23 @@ bool WallGraph::findPath()
     // Dijkstra over a graph of a few dozen nodes: a linear scan for the nearest open node, the
     // lower index first among equals.
     const int count = static_cast<int>(nodes.size());
-    std::vector<int> distance(count, INT_MAX);
-    std::vector<int> predecessor(count, -1);
-    std::vector<char> closed(count, 0);
+    distance.assign(count, INT_MAX);
+    predecessor.assign(count, -1);
+    marked.assign(count, 0);
     distance[sourceNode] = 0;
     for (;;)
     {
         int node = -1;
         for (int i = 0; i < count; ++i)
-            if (!closed[i] && (node < 0 || distance[i] < distance[node]))
+            if (!marked[i] && (node < 0 || distance[i] < distance[node]))
                 node = i;
         if (node < 0 || node == targetNode || distance[node] == INT_MAX)
             break;
-        closed[node] = 1;
+        marked[node] = 1;
         for (const auto& [neighbour, edge] : nodes[node].edges)
         {
             const int candidate = distance[node] + edge.blockers;
-            if (!closed[neighbour] && candidate < distance[neighbour])
+            if (!marked[neighbour] && candidate < distance[neighbour])
             {
                 distance[neighbour] = candidate;
                 predecessor[neighbour] = node;
@@ -249,21 +248,24 @@ bool WallGraph::findPath()
     return true;
 }
 
-bool WallGraph::isOpenForDragoon(std::set<int>& visited, int node) const
+bool WallGraph::isOpenForDragoon(int node) const
 {
     // A plain reachability search: only whether the target can be reached matters, so each node
     // is visited once instead of once per path.
-    std::deque<int> pending{node};
-    visited.insert(node);
-    while (!pending.empty())
+    marked.assign(nodes.size(), 0);
+    pending.assign(1, node);
+    marked[node] = 1;
+    for (size_t next = 0; next < pending.size(); ++next)
     {
-        const int current = pending.front();
-        pending.pop_front();
+        const int current = pending[next];
         if (current == targetNode)
             return false;
         for (const auto& [neighbour, edge] : nodes[current].edges)
-            if (!edge.gap.isPassable(UnitTypes::Protoss_Dragoon) && visited.insert(neighbour).second)
+            if (!marked[neighbour] && !edge.gap.isPassable(UnitTypes::Protoss_Dragoon))
+            {
+                marked[neighbour] = 1;
                 pending.push_back(neighbour);
+            }
     }
     return true;
 }
@@ -292,8 +294,7 @@ void WallGraph::evaluateFfe(const WallProblem& problem, const FfeWallSolution& s
     for (const TilePosition cannon : solution.cannons)
         addBuilding(UnitTypes::Protoss_Photon_Cannon, cannon);
     buildEdges();
-    std::set<int> visited;
-    valid = isOpenForDragoon(visited, sourceNode) && findPath();
+    valid = isOpenForDragoon(sourceNode) && findPath();
 }
 
 void WallGraph::buildTerranWall(const WallProblem& problem, UnitType enemyType, TilePosition barracks,

@@ -87,6 +87,7 @@ struct WallNode
     BWAPI::UnitType type = BWAPI::UnitTypes::None;
     BWAPI::TilePosition tile = BWAPI::TilePositions::None;
     WallEdges edges;
+    UnitBox footprint{}; // a unit's, kept: every edge to it needs it
 };
 
 // The obstacles of a wall (terrain sides, the depot, neutrals, buildings) joined by the gaps
@@ -111,7 +112,7 @@ public:
     void buildEdges();
     bool findPath();
     // True when no chain of gaps that a Dragoon cannot pass joins the node to the target.
-    bool isOpenForDragoon(std::set<int>& visited, int node) const;
+    bool isOpenForDragoon(int node) const;
 
     // Starts over from the problem's own nodes. A graph evaluated before for the same cached
     // problem keeps them and their edges and drops only the candidate's buildings.
@@ -126,6 +127,9 @@ public:
 private:
     WallGraphCache* cache = nullptr;
     int fixedNodes = 0; // nodes whose edges among themselves are already built
+    // Working space of the searches, kept between the thousands of evaluations of one wall search.
+    mutable std::vector<int> distance, predecessor, pending;
+    mutable std::vector<char> marked;
 
     void addProblemNodes(const WallProblem& problem);
     std::optional<WallEdge> edgeBetween(const WallNode& a, const WallNode& b) const;
