@@ -78,7 +78,8 @@ void ScriptedOpponent::step(World& world)
     if (me.defeated || me.leftGame)
         return;
     const Plan p = plan(world);
-    orderedThisThink_.clear();
+    orderedThisThink_.units.clear();
+    orderedThisThink_.supply = orderedThisThink_.minerals = orderedThisThink_.gas = 0;
     if (opening_)
         playOpening(world, p);
     else
@@ -106,7 +107,13 @@ void ScriptedOpponent::order(World& world, int unit, BWAPI::UnitCommandType type
     command.position = position;
     command.extra = extra;
     world.queueCommand(command);
-    orderedThisThink_.insert(unit);
+    orderedThisThink_.units.insert(unit);
+    const BWAPI::UnitType made(extra);
+    if ((type == Commands::Train || type == Commands::Morph) && !made.isBuilding()) {
+        orderedThisThink_.supply += supplyEach(made);
+        orderedThisThink_.minerals += made.mineralPrice();
+        orderedThisThink_.gas += made.gasPrice();
+    }
 }
 
 int ScriptedOpponent::count(const World& world, BWAPI::UnitType type, bool includeUnfinished) const
@@ -165,11 +172,10 @@ void ScriptedOpponent::mine(World& world)
 
 void ScriptedOpponent::trainWorkers(World& world, const Plan& p, int target)
 {
-    const auto& me = world.player(player_);
-    if (count(world, p.worker) >= target || me.minerals < p.worker.mineralPrice() || !supplyFor(world, p.worker))
+    if (count(world, p.worker) >= target || !affordable(world, p.worker) || !supplyFor(world, p.worker))
         return;
     for (const auto& unit : world.units()) {
-        if (!unit.exists || unit.player != player_ || orderedThisThink_.count(unit.id))
+        if (!unit.exists || unit.player != player_ || orderedThisThink_.units.count(unit.id))
             continue;
         if (p.worker == UnitTypes::Zerg_Drone ? unit.type == UnitTypes::Zerg_Larva
                                               : unit.type == p.depot && unit.completed && unit.trainingQueue.empty()) {
@@ -185,7 +191,7 @@ void ScriptedOpponent::keepSupply(World& world, const Plan& p)
     const auto& me = world.player(player_);
     const int slot = raceSlot(me.race);
     const bool short_ = me.supplyTotal[slot] - me.supplyUsed[slot] < kSupplyMargin && me.supplyTotal[slot] < kSupplyCap;
-    if (!short_ || me.minerals < p.supply.mineralPrice())
+    if (!short_ || !affordable(world, p.supply))
         return;
     for (const auto& unit : world.units())
         if (unit.exists && unit.player == player_ &&
@@ -194,7 +200,7 @@ void ScriptedOpponent::keepSupply(World& world, const Plan& p)
     if (p.supply == UnitTypes::Zerg_Overlord) {
         for (const auto& unit : world.units())
             if (unit.exists && unit.player == player_ && unit.type == UnitTypes::Zerg_Larva &&
-                !orderedThisThink_.count(unit.id)) {
+                !orderedThisThink_.units.count(unit.id)) {
                 order(world, unit.id, Commands::Morph, kNoUnit, BWAPI::Positions::None, p.supply);
                 return;
             }
@@ -215,16 +221,13 @@ void ScriptedOpponent::buildProduction(World& world, const Plan& p)
 
 void ScriptedOpponent::trainArmy(World& world, const Plan& p)
 {
-    auto& me = world.player(player_);
-    int minerals = me.minerals;
-    int supply = Production::supplyLeft(world, player_, me.race);
     const bool fromLarva = p.soldier.whatBuilds().first == UnitTypes::Zerg_Larva;
     if (fromLarva && count(world, p.production, false) == 0)
         return;
     for (const auto& unit : world.units()) {
-        if (minerals < p.soldier.mineralPrice() || supply < supplyEach(p.soldier))
+        if (!affordable(world, p.soldier) || !supplyFor(world, p.soldier))
             return;
-        if (!unit.exists || unit.player != player_ || orderedThisThink_.count(unit.id))
+        if (!unit.exists || unit.player != player_ || orderedThisThink_.units.count(unit.id))
             continue;
         const bool producer = fromLarva ? unit.type == UnitTypes::Zerg_Larva
                                         : unit.type == p.production && unit.completed && unit.trainingQueue.size() < 2;
@@ -232,8 +235,6 @@ void ScriptedOpponent::trainArmy(World& world, const Plan& p)
             continue;
         order(world, unit.id, fromLarva ? Commands::Morph : Commands::Train, kNoUnit, BWAPI::Positions::None,
               p.soldier);
-        minerals -= p.soldier.mineralPrice();
-        supply -= supplyEach(p.soldier);
     }
 }
 
@@ -436,13 +437,14 @@ int ScriptedOpponent::supplyUsed(const World& world) const
 
 bool ScriptedOpponent::supplyFor(const World& world, BWAPI::UnitType type) const
 {
-    return supplyEach(type) <= Production::supplyLeft(world, player_, world.player(player_).race);
+    return supplyEach(type) <= Production::supplyLeft(world, player_, world.player(player_).race) - orderedThisThink_.supply;
 }
 
 bool ScriptedOpponent::affordable(const World& world, BWAPI::UnitType type) const
 {
     const auto& me = world.player(player_);
-    return me.minerals >= type.mineralPrice() && me.gas >= type.gasPrice();
+    return me.minerals - orderedThisThink_.minerals >= type.mineralPrice() &&
+           me.gas - orderedThisThink_.gas >= type.gasPrice();
 }
 
 bool ScriptedOpponent::requirementsMet(const World& world, BWAPI::UnitType type) const
@@ -522,7 +524,7 @@ bool ScriptedOpponent::makeUnit(World& world, BWAPI::UnitType type)
     const BWAPI::UnitType producer = type.whatBuilds().first;
     for (const auto& unit : world.units())
         if (unit.exists && unit.player == player_ && unit.type == producer && unit.completed &&
-            !orderedThisThink_.count(unit.id) && (producer == UnitTypes::Zerg_Larva || unit.trainingQueue.empty())) {
+            !orderedThisThink_.units.count(unit.id) && (producer == UnitTypes::Zerg_Larva || unit.trainingQueue.empty())) {
             order(world, unit.id, producer == UnitTypes::Zerg_Larva ? Commands::Morph : Commands::Train, kNoUnit,
                   BWAPI::Positions::None, type);
             return true;

@@ -95,7 +95,15 @@ private:
     bool attacking_ = false;
     std::map<int, int> patches_; // worker to the patch it was sent to
     std::map<int, int> gasWorkers_; // worker to the refinery it was sent to
-    std::set<int> orderedThisThink_; // orders apply later: a Larva told once is not told again
+    // Orders apply later: a Larva told once is not told again, and what the orders of this think
+    // will take is not spent twice.
+    struct Ordered
+    {
+        std::set<int> units;
+        int supply = 0; // half units
+        int minerals = 0;
+        int gas = 0;
+    } orderedThisThink_;
 };
 
 }
