@@ -174,7 +174,7 @@ TEST_F(RunFolder, DrawingShowsThePredictedEnemyStartAndTheEnemyClusters)
     EXPECT_EQ(std::count_if(shapes.begin(), shapes.end(), startMark), 1) << shapes.dump(1);
 
     // Each cluster: a panel "C<n>" with both strengths, a label "C<n>" at every member and a filled
-    // circle at its front, the member nearest our armed ground units.
+    // circle at its front, the member nearest our armed ground units, when it has one.
     std::vector<nlohmann::json> fronts;
     std::vector<nlohmann::json> memberLabels;
     int panels = 0;
@@ -194,7 +194,9 @@ TEST_F(RunFolder, DrawingShowsThePredictedEnemyStartAndTheEnemyClusters)
     }
     EXPECT_GE(panels, 1) << shapes.dump(1);
     EXPECT_GE(memberLabels.size(), 4u) << "the four-pool's Zerglings";
-    EXPECT_EQ(int(fronts.size()), panels) << shapes.dump(1);
+    // A cluster that cannot reach our ground units (an Overlord, a Drone) has no front.
+    EXPECT_GE(fronts.size(), 1u) << shapes.dump(1);
+    EXPECT_LE(int(fronts.size()), panels) << shapes.dump(1);
     for (const nlohmann::json& front : fronts)
     {
         const auto labelsFront = [&front](const nlohmann::json& label) {
