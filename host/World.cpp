@@ -488,12 +488,15 @@ World::SightStamp World::sightStampOf(const UnitState& state) const
 {
     if (!state.exists)
         return {};
+    // Optical Flare leaves a unit seeing little more than the ground it stands on (our estimate).
+    constexpr int kBlindSight = 32;
     return SightStamp{true,
                       state.player,
                       state.position,
-                      state.type.sightRange(),
+                      state.blind ? kBlindSight : state.type.sightRange(),
                       !state.type.isFlyer() && !state.lifted,
-                      state.type.isDetector() && state.completed};
+                      state.type.isDetector() && state.completed && !state.blind,
+                      state.parasiteWatchers};
 }
 
 template <typename Visit>
@@ -526,7 +529,10 @@ void World::applySightStamp(const SightStamp& stamp, int sign)
     if (!stamp.active)
         return;
     for (PlayerState& watcher : players_) {
-        if (watcher.neutral || !watcher.isAlly(stamp.player))
+        const bool ally = watcher.isAlly(stamp.player);
+        // A Parasite shares the unit's sight with the caster's player, not its detection.
+        const bool parasite = watcher.id < 32 && (stamp.parasiteWatchers >> watcher.id & 1u) != 0;
+        if (watcher.neutral || (!ally && !parasite))
             continue;
         auto& seen = seenCounts_[static_cast<std::size_t>(watcher.id)];
         forSightTiles(stamp, false, [&](int x, int y) {
@@ -536,7 +542,7 @@ void World::applySightStamp(const SightStamp& stamp, int sign)
             if (count > 0)
                 watcher.explored.set(x, y, 1);
         });
-        if (!stamp.detects)
+        if (!stamp.detects || !ally)
             continue;
         auto& detecting = detectedCounts_[static_cast<std::size_t>(watcher.id)];
         forSightTiles(stamp, true, [&](int x, int y) {

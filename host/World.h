@@ -119,6 +119,7 @@ struct UnitState
     bool morphing = false;
     bool moving = false;
     bool parasited = false;
+    std::uint32_t parasiteWatchers = 0; // the players (by bit) whose Parasite shares this unit's sight
     bool startingAttack = false;
     bool stuck = false;
     bool underAttack = false;
@@ -315,11 +316,13 @@ private:
         int range = 0;
         bool onGround = false;
         bool detects = false;
+        std::uint32_t parasiteWatchers = 0;
         // Sight is worked out again when a unit changes tile, not at every step within one.
         bool sameAs(const SightStamp& other) const
         {
             return active == other.active && player == other.player && range == other.range &&
                    onGround == other.onGround && detects == other.detects &&
+                   parasiteWatchers == other.parasiteWatchers &&
                    BWAPI::TilePosition(position) == BWAPI::TilePosition(other.position);
         }
     };

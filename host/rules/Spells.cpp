@@ -247,9 +247,16 @@ void Spells::castOnUnit(World& world, int casterId, BWAPI::TechType tech, int ta
         victim.lockdownTimer = victim.irradiateTimer = victim.plagueTimer = victim.maelstromTimer = 0;
         victim.ensnareTimer = 0;
         victim.parasited = victim.blind = false;
+        victim.parasiteWatchers = 0;
         break;
     case TechTypes::Enum::Optical_Flare: victim.blind = true; break;
-    case TechTypes::Enum::Parasite: victim.parasited = true; break;
+    case TechTypes::Enum::Parasite: {
+        victim.parasited = true;
+        const int caster = world.unit(casterId).player;
+        if (caster >= 0 && caster < 32)
+            victim.parasiteWatchers |= 1u << caster;
+        break;
+    }
     case TechTypes::Enum::Yamato_Gun:
         combat_.strike(world, casterId, targetId, Strike{kYamatoDamage, 1, BWAPI::DamageTypes::Explosive});
         break;

@@ -306,3 +306,51 @@ TEST(Spells, EnsnareHalvesSpeed)
 }
 
 }
+
+namespace {
+
+bool seenBy(RulesWorld& game, int player, Position at)
+{
+    const TilePosition tile(at);
+    return game.world.player(player).visible.at(tile.x, tile.y) != 0;
+}
+
+// A Parasite lets the caster's side see what the unit sees wherever it goes; its twin does not.
+TEST(Spells, ParasiteSharesTheUnitsSightWithTheCaster)
+{
+    RulesWorld game(Races::Zerg, Races::Terran);
+    game.world.startGame();
+    game.clearPlayers();
+    const int queen = caster(game, UnitTypes::Zerg_Queen, TechTypes::Parasite, Position(300, 1000));
+    const int carrier = standing(game, UnitTypes::Terran_Marine, Position(600, 900));
+    const int twin = standing(game, UnitTypes::Terran_Marine, Position(600, 1100));
+    game.command(queen, UnitCommandTypes::Use_Tech_Unit, carrier, Positions::None, TechTypes::Parasite);
+    game.steps(30);
+    ASSERT_TRUE(game.world.unit(carrier).parasited);
+    game.command(carrier, UnitCommandTypes::Move, host::kNoUnit, Position(1800, 700));
+    game.command(twin, UnitCommandTypes::Move, host::kNoUnit, Position(1800, 1400));
+    game.steps(400);
+    ASSERT_GT(game.world.unit(carrier).position.x, 1700);
+    EXPECT_TRUE(seenBy(game, game.first, game.world.unit(carrier).position));
+    EXPECT_FALSE(seenBy(game, game.first, game.world.unit(twin).position));
+}
+
+// Optical Flare leaves a unit seeing only the ground it stands on.
+TEST(Spells, OpticalFlareBlindsTheUnit)
+{
+    RulesWorld game(Races::Terran, Races::Protoss);
+    game.world.startGame();
+    game.clearPlayers();
+    const int medic = caster(game, UnitTypes::Terran_Medic, TechTypes::Optical_Flare, Position(400, 1000));
+    const int zealot = standing(game, UnitTypes::Protoss_Zealot, Position(600, 1000));
+    const Position ahead(600 + 150, 1000);
+    game.steps(2);
+    ASSERT_TRUE(seenBy(game, game.second, ahead));
+    game.command(medic, UnitCommandTypes::Use_Tech_Unit, zealot, Positions::None, TechTypes::Optical_Flare);
+    game.steps(30);
+    ASSERT_TRUE(game.world.unit(zealot).blind);
+    EXPECT_FALSE(seenBy(game, game.second, ahead));
+    EXPECT_TRUE(seenBy(game, game.second, game.world.unit(zealot).position));
+}
+
+} // namespace
