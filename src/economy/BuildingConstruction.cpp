@@ -100,7 +100,11 @@ void BuildingManager::planSupplyProviders()
                             spendingManager.projectedArmySpending(race).supply;
         // The supply used up while a new provider is ordered, walked to and built.
         const double use = (provider.buildTime() + extra + travel) / 1440.0 * rate;
-        const double shortfall = self->supplyUsed(race) + use - self->supplyTotal(race);
+        double shortfall = self->supplyUsed(race) + use - self->supplyTotal(race);
+        // At the cap the training that would raise the projected rate is waiting for supply, so a
+        // rate of zero must not leave the bot blocked: one more provider is always short.
+        if (self->supplyUsed(race) >= self->supplyTotal(race))
+            shortfall = std::max(shortfall, 1.0);
         BuildingRequest& request = buildingRequests[provider];
         const int wanted = std::max(
             static_cast<int>(std::ceil(shortfall / provider.supplyProvided())) - request.pending, 0);

@@ -153,3 +153,41 @@ TEST_F(BuildingCountsTest, APriorityRequestStaysOneForTheFrame)
     EXPECT_FALSE(buildings.researchRequests.at(TechTypes::Psionic_Storm));
 }
 } // namespace
+
+namespace
+{
+struct SupplyCase
+{
+    const char* name;
+    int used; // half units
+    int total;
+    bool pylonPending;
+    int wanted;
+};
+
+// With no unit mix and no worker training the projected rate is zero: only a full supply asks.
+const SupplyCase supplyCases[] = {
+    {"room left asks for nothing", 16, 18, false, 0},
+    {"a full supply asks for one pylon", 18, 18, false, 1},
+    {"a full supply with one pylon coming asks for no more", 18, 18, true, 0},
+};
+
+class SupplyPlanning : public EconomyTest, public testing::WithParamInterface<SupplyCase>
+{
+};
+
+TEST_P(SupplyPlanning, ProvidersAreAskedForBeforeTheSupplyStaysBlocked)
+{
+    const SupplyCase& c = GetParam();
+    if (c.pylonPending)
+        addPlannedBuild(UnitTypes::Protoss_Pylon, {30, 30});
+    buildings.countBuildings();
+    setSupply(Races::Protoss, c.used, c.total);
+    buildings.autoSupply = true;
+    buildings.planSupplyProviders();
+    EXPECT_EQ(buildings.buildingRequests[UnitTypes::Protoss_Pylon].wanted, c.wanted);
+    EXPECT_EQ(buildings.buildingRequests[UnitTypes::Protoss_Pylon].wantedPriority, c.wanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(BuildingRequests, SupplyPlanning, testing::ValuesIn(supplyCases), support::CaseName());
+} // namespace
