@@ -205,7 +205,7 @@ bool Construction::buildAddon(World& world, int building, BWAPI::UnitType type)
         parent.addon != kNoUnit || parent.lifted || !parent.trainingQueue.empty() ||
         Requirements::forUnit(world, parent.player, type, building) != CommandError::None)
         return false;
-    const auto tile = tileOf(parent) + BWAPI::TilePosition(parent.type.tileWidth(), parent.type.tileHeight() - type.tileHeight());
+    const auto tile = addonSite(parent.type, type, tileOf(parent));
     auto& owner = world.player(parent.player);
     if (owner.minerals < type.mineralPrice() || owner.gas < type.gasPrice() ||
         !canPlace(world, parent.player, type, tile))

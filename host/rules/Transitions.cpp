@@ -21,11 +21,6 @@ constexpr int kUnburrowFrames = 12;
 constexpr int kLiftOffFrames = 36;
 constexpr int kLandFrames = 36;
 
-BWAPI::TilePosition addonSite(BWAPI::UnitType building, BWAPI::UnitType addon, BWAPI::TilePosition site)
-{
-    return site + BWAPI::TilePosition(building.tileWidth(), building.tileHeight() - addon.tileHeight());
-}
-
 bool isAttachedAddon(const World& world, int addon)
 {
     return std::any_of(world.units().begin(), world.units().end(),

@@ -50,4 +50,9 @@ bool isOnMap(const UnitState& unit)
     return unit.exists && unit.transport == kNoUnit;
 }
 
+BWAPI::TilePosition addonSite(BWAPI::UnitType building, BWAPI::UnitType addon, BWAPI::TilePosition site)
+{
+    return site + BWAPI::TilePosition(building.tileWidth(), building.tileHeight() - addon.tileHeight());
+}
+
 }

@@ -25,6 +25,9 @@ int boxDistance(const UnitState& a, BWAPI::Position point);
 // The point nearest `unit` where its box would touch `site` (box distance 0).
 BWAPI::Position contactPoint(const UnitState& unit, const UnitState& site);
 
+// The top-left tile of an add-on attached to a building standing at `site`: at its right, bottoms level.
+BWAPI::TilePosition addonSite(BWAPI::UnitType building, BWAPI::UnitType addon, BWAPI::TilePosition site);
+
 bool isFlying(const UnitState& unit);
 // Alive, finished or not, and standing on the map (not inside a transport, Bunker or Refinery).
 bool isOnMap(const UnitState& unit);
