@@ -17,16 +17,12 @@ namespace
 auto& tactics = TacticsManager::instance();
 auto& micro = MicroManager::instance();
 
-// Each run builds a new world: drop every handle of the last one.
+// Each run builds a new world, whose unit handles the last world's records must not meet: start
+// the managers afresh, as a new game does (the routines keep records of their own per unit).
 void forgetUnits()
 {
-    micro.unitRecords.clear();
-    micro.baseThreats.clear();
-    micro.enemiesNearMain.clear();
-    micro.workerScouts.clear();
-    tactics.clusters.clear();
-    tactics.clusterOfUnit.clear();
-    tactics.activeDefences.clear();
+    micro.onStart();
+    tactics.onStart();
 }
 
 void prepareGrids()
@@ -56,8 +52,9 @@ void tacticsStepBench(benchmark::State& state, const std::string& mapFile, int o
     forgetUnits();
 }
 
-// The micro manager's own share of its frame: the unit lists and the threat sets the routines read.
-void microFrame(benchmark::State& state)
+// The micro manager's frame: the unit lists, the threat sets the routines read and, unless
+// `withRoutines` is false, the routines that command the units.
+void microFrame(benchmark::State& state, bool withRoutines)
 {
     GridBenchWorld game("duel-ridge.qmap", 200, 150, 50, true);
     prepareGrids();
@@ -65,7 +62,15 @@ void microFrame(benchmark::State& state)
     for (auto _ : state)
     {
         micro.collectUnits();
-        micro.updateThreats();
+        if (withRoutines)
+            micro.update();
+        else
+            micro.updateThreats();
+        // Every frame stands for one of its own: the orders of the last one have reached the game.
+        state.PauseTiming();
+        game.world.dropPendingCommands();
+        BWAPI::Broodwar->getAllUnits();
+        state.ResumeTiming();
     }
     state.counters["listed"] = double(micro.unitRecords.size());
     forgetUnits();
@@ -153,7 +158,9 @@ const bool registered = [] {
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("TacticsStep/great-expanse", tacticsStepBench, "great-expanse.qmap", 300, 400, 0)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("MicroFrame/duel-ridge", microFrame)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("MicroFrame/duel-ridge", microFrame, true)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("MicroFrameWithoutRoutines/duel-ridge", microFrame, false)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("MoveByPotential/150-enemies", moveByPotentialAmongEnemies)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("ExpireSpellMemory", expireSpellMemory)->Unit(benchmark::kMicrosecond);

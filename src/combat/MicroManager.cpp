@@ -65,6 +65,9 @@ int clusterGapToBase(const UnitCluster& cluster, const std::vector<UnitBox>& out
     int gap = INT_MAX;
     for (const UnitInfo* member : cluster.units)
     {
+        // No gap is smaller: the other members cannot change it.
+        if (gap == 0)
+            break;
         if (!member->position.isValid())
             continue;
         int range = unitTypeRange(member->player, member->type, false);
@@ -79,6 +82,17 @@ int clusterGapToBase(const UnitCluster& cluster, const std::vector<UnitBox>& out
         gap = std::min(gap, std::max(0, distance - range));
     }
     return gap;
+}
+
+// How far apart the centres of an enemy and a unit in its weapon range (before any margin) may
+// be: its longer range plus both half-boxes, none wider than 128 px, and slack for the game's
+// approximate distance; never more than the farthest reach of any weapon, a Bunker's included.
+int centreReachOf(Unit enemy)
+{
+    constexpr int kFarthestReach = 384 + 256;
+    if (enemy->getType() == UnitTypes::Terran_Bunker)
+        return kFarthestReach;
+    return std::min(kFarthestReach, std::max(unitRange(enemy, false), unitRange(enemy, true)) + 256 + 8);
 }
 
 const Terrain::Base* referenceBase()
@@ -219,33 +233,39 @@ void MicroManager::collectEnemyUnits()
 void MicroManager::collectEnemiesInReach()
 {
     enemiesInReach.clear();
-    std::vector<Unit> buildings;
+    // Positions are read once: every enemy is held against every target.
+    struct Target
+    {
+        Unit unit;
+        Position position;
+    };
+    std::vector<Target> buildings;
     for (const UnitInfo* info : informationManager.myUnits)
     {
         if (info->type.isBuilding() && info->unit)
-            buildings.push_back(info->unit);
+            buildings.push_back({info->unit, info->unit->getPosition()});
     }
-    std::vector<Unit> workers;
+    std::vector<Target> workers;
     for (const auto& [worker, record] : workerManager.workers)
     {
         if (!record.order || !record.order->isScouting())
-            workers.push_back(worker);
+            workers.push_back({worker, worker->getPosition()});
     }
     for (const Unit enemy : attackableEnemyUnits)
     {
-        // Nothing reaches farther than 384 px plus the two boxes; skip the rest without range tests.
+        if (!enemy->isCompleted() || !enemy->isPowered())
+            continue;
+        // Targets whose centres lie beyond the enemy's reach are skipped without range tests.
         const Position here = enemy->getPosition();
-        const auto mayReach = [here](Unit target, int margin) {
-            const Position there = target->getPosition();
-            const int bound = 384 + 256 + margin;
-            return std::abs(there.x - here.x) <= bound && std::abs(there.y - here.y) <= bound;
+        const int centreReach = centreReachOf(enemy);
+        const auto reaches = [enemy, here, centreReach](const std::vector<Target>& targets, int margin) {
+            const int bound = centreReach + margin;
+            return std::any_of(targets.begin(), targets.end(), [&](const Target& target) {
+                return std::abs(target.position.x - here.x) <= bound && std::abs(target.position.y - here.y) <= bound &&
+                       isInWeaponRange(enemy, target.unit, margin);
+            });
         };
-        const bool reaches =
-            std::any_of(buildings.begin(), buildings.end(),
-                        [&](Unit building) { return mayReach(building, 0) && isInWeaponRange(enemy, building, 0); }) ||
-            std::any_of(workers.begin(), workers.end(),
-                        [&](Unit worker) { return mayReach(worker, 32) && isInWeaponRange(enemy, worker, 32); });
-        if (reaches)
+        if (reaches(buildings, 0) || reaches(workers, 32))
             enemiesInReach.insert(enemy);
     }
 }

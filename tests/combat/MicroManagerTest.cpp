@@ -2,6 +2,7 @@
 
 #include "combat/CombatFixture.h"
 #include "combat/StaticDefence.h"
+#include "core/util/Weapons.h"
 #include "economy/BuildingPlacementManager.h"
 #include "economy/WorkerManager.h"
 #include "support/CaseName.h"
@@ -136,6 +137,61 @@ TEST_F(MicroManagerTest, EnemiesReachingOurBuildingsOrWorkersAreInReach)
     EXPECT_TRUE(micro.enemiesInReach.contains(&atProbe));
     EXPECT_FALSE(micro.enemiesInReach.contains(&away));
 }
+
+// An enemy is in reach exactly as far as its weapon reaches the target, along a slant where the
+// game's distance is approximate, for wide boxes, lifted buildings (air range) and the longest range.
+struct ReachCase
+{
+    std::string name;
+    UnitType enemyType;
+    UnitType targetType;
+    bool lifted = false;
+    bool worker = false;  // workers count 32 px farther
+};
+
+const ReachCase reachCases[] = {
+    {"marine_at_pylon", UnitTypes::Terran_Marine, UnitTypes::Protoss_Pylon},
+    {"dragoon_at_nexus", UnitTypes::Protoss_Dragoon, UnitTypes::Protoss_Nexus},
+    {"goliath_at_lifted_barracks", UnitTypes::Terran_Goliath, UnitTypes::Terran_Barracks, true},
+    {"turret_at_lifted_barracks", UnitTypes::Terran_Missile_Turret, UnitTypes::Terran_Barracks, true},
+    {"sieged_tank_at_nexus", UnitTypes::Terran_Siege_Tank_Siege_Mode, UnitTypes::Protoss_Nexus},
+    {"zealot_at_probe", UnitTypes::Protoss_Zealot, UnitTypes::Protoss_Probe, false, true},
+};
+
+class EnemyReachTest : public MicroManagerTest, public testing::WithParamInterface<ReachCase>
+{
+};
+
+TEST_P(EnemyReachTest, EnemyIsInReachUpToItsWeaponsEdge)
+{
+    const ReachCase& reach = GetParam();
+    const Position target(1200, 1200);
+    fake::FakeUnit* own = nullptr;
+    if (reach.worker)
+        own = &placeWorker(reach.targetType, target, false);
+    else
+        own = &place(self, reach.targetType, target);
+    own->lifted = reach.lifted;
+    auto& attacker = place(enemy, reach.enemyType, target);
+    const int margin = reach.worker ? 32 : 0;
+    const auto standAt = [&](int d) { attacker.position = target + Position(d, d / 2); };
+    int edge = -1;
+    for (int d = 0; d < 800; ++d)
+    {
+        standAt(d);
+        if (isInWeaponRange(&attacker, own, margin))
+            edge = d;
+    }
+    ASSERT_GT(edge, 0);
+    standAt(edge);
+    micro.collectUnits();
+    EXPECT_TRUE(micro.enemiesInReach.contains(&attacker));
+    standAt(edge + 1);
+    micro.collectUnits();
+    EXPECT_FALSE(micro.enemiesInReach.contains(&attacker));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EnemyReachTest, testing::ValuesIn(reachCases), support::CaseName());
 
 // Marine range 128: border distance 128 is gap 0, 447 is gap 319, 448 is gap 320.
 TEST_F(MicroManagerTest, BaseThreatsJoinAtGapZeroAndLeaveBeyond319)
