@@ -3,9 +3,11 @@
 #include "combat/MutaliskStrikes.h"
 #include "combat/Potentials.h"
 #include "combat/RoutineReadings.h"
+#include "combat/SafeMoves.h"
 #include "core/InformationManager.h"
 #include "core/Util.h"
 #include "map/BaseState.h"
+#include "map/PathCellTests.h"
 #include "map/ThreatGrid.h"
 #include "map/terrain/Base.h"
 
@@ -14,6 +16,7 @@
 #include <limits>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 
 using namespace BWAPI;
 
@@ -26,9 +29,6 @@ constexpr int kReachMargin = 8;
 constexpr int kScourgeReachMargin = 64;  // a Scourge about to strike is met farther out
 constexpr int kScourgesPerScourge = 7;   // our units needed to face one Scourge
 constexpr int kArrivalDistance = 32;
-// Beyond a threat's range: the flee margins (24 + 32), a climb of 16 steps of 8 px on both axes,
-// and both units' moves during the command latency, with room to spare.
-constexpr int kFleeReachSlack = 400;
 
 bool isAir(Unit unit)
 {
@@ -71,36 +71,6 @@ std::vector<Unit> airThreatsInReach(Unit unit, const std::vector<Unit>& airThrea
             inReach.push_back(threat);
     }
     return inReach;
-}
-
-// A threat as every unit of the routine measures it, read once.
-struct ThreatReading
-{
-    Unit unit;
-    UnitBox box;
-    int airRange;
-    int groundRange;
-};
-
-std::vector<ThreatReading> readThreats(const std::vector<Unit>& threats)
-{
-    std::vector<ThreatReading> readings;
-    for (const Unit threat : threats)
-        readings.push_back({threat, unitBox(threat->getType(), threat->getPosition()), unitRange(threat, true),
-                            unitRange(threat, false)});
-    return readings;
-}
-
-// The threats whose reach a flee step of the unit could touch; the others add nothing to the potential.
-std::vector<Unit> threatsWithinReach(Unit unit, const std::vector<ThreatReading>& threats)
-{
-    const bool air = isAir(unit);
-    const UnitBox box = unitBox(unit->getType(), unit->getPosition());
-    std::vector<Unit> near;
-    for (const ThreatReading& threat : threats)
-        if (edgeDistance(box, threat.box) <= (air ? threat.airRange : threat.groundRange) + kFleeReachSlack)
-            near.push_back(threat.unit);
-    return near;
 }
 
 // How big a group must be to face these threats: Scourges kill a unit each and count heavily.
@@ -215,26 +185,61 @@ std::map<Unit, int, UnitIdLess> chainedGroupSizes(const std::vector<Unit>& units
 
 namespace
 {
-bool isInRangeFromSafeCell(Unit unit, int range, const std::set<int>& components,
+// Can a unit of this type and range hit the enemy from a cell of the allowed components?
+bool isInRangeFromSafeCell(UnitType type, int range, const std::set<int>& components,
                            const ThreatGrid::ThreatComponentGrid& grid, Unit enemy)
 {
     const int reach = range / 32 + 1;
-    const ThreatGrid::Cell centre = grid.cellAt(enemy->getPosition());
-    for (int dy = -reach; dy <= reach; ++dy)
+    const UnitType enemyType = enemy->getType();
+    const Position enemyPosition = enemy->getPosition();
+    const ThreatGrid::Cell centre = grid.cellAt(enemyPosition);
+    const ThreatComponentReader reader(grid);
+    const int mapWidth = Broodwar->mapWidth();
+    const int mapHeight = Broodwar->mapHeight();
+    for (int y = std::max(centre.cy - reach, 0); y <= std::min(centre.cy + reach, mapHeight - 1); ++y)
     {
-        for (int dx = -reach; dx <= reach; ++dx)
+        for (int x = std::max(centre.cx - reach, 0); x <= std::min(centre.cx + reach, mapWidth - 1); ++x)
         {
-            const int x = centre.cx + dx;
-            const int y = centre.cy + dy;
-            if (x < 0 || y < 0 || x >= Broodwar->mapWidth() || y >= Broodwar->mapHeight())
+            if (!components.contains(reader.componentAt(x, y)))
                 continue;
-            if (!components.contains(grid.componentAt(x, y)))
-                continue;
-            if (edgeDistance(unit->getType(), grid.cellCenter(x, y), enemy->getType(), enemy->getPosition()) < range)
+            if (edgeDistance(type, grid.cellCenter(x, y), enemyType, enemyPosition) < range)
                 return true;
         }
     }
     return false;
+}
+
+// The cell scan's answers for one kind of unit flying in the same components: every such unit of
+// the routine gets the same answer for an enemy, so each enemy is scanned once.
+struct SafeReachReadings
+{
+    const ThreatGrid::ThreatComponentGrid* grid;
+    UnitType type;
+    int range;
+    std::set<int> components;
+    std::unordered_map<Unit, bool> reachable;
+};
+KeptReading<std::vector<SafeReachReadings>> safeReachReadings;
+
+SafeReachReadings& safeReachReadingsFor(const ThreatGrid::ThreatComponentGrid& grid, UnitType type, int range,
+                                        const std::set<int>& components)
+{
+    auto& all = safeReachReadings.get([] { return std::vector<SafeReachReadings>(); });
+    const auto found = std::find_if(all.begin(), all.end(), [&](const SafeReachReadings& readings) {
+        return readings.grid == &grid && readings.type == type && readings.range == range &&
+               readings.components == components;
+    });
+    if (found != all.end())
+        return *found;
+    return all.emplace_back(SafeReachReadings{&grid, type, range, components, {}});
+}
+
+bool isInRangeFromSafeCell(SafeReachReadings& readings, Unit enemy)
+{
+    const auto [entry, added] = readings.reachable.try_emplace(enemy, false);
+    if (added)
+        entry->second = isInRangeFromSafeCell(readings.type, readings.range, readings.components, *readings.grid, enemy);
+    return entry->second;
 }
 } // namespace
 
@@ -269,8 +274,9 @@ Unit chooseAirTarget(Unit unit, const std::vector<Unit>& enemies)
         ranked.push_back({{isLowTarget(enemy), unit->getDistance(enemy), tieKey(unit, enemy)}, enemy});
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    SafeReachReadings& readings = safeReachReadingsFor(grid, unit->getType(), range, components);
     for (const auto& [rank, enemy] : ranked)
-        if (isInRangeFromSafeCell(unit, range, components, grid, enemy))
+        if (isInRangeFromSafeCell(readings, enemy))
             return enemy;
     return nullptr;
 }

@@ -27,6 +27,9 @@ constexpr std::pair<int, int> kNeighbourOffsets[] = {{1, 0}, {-1, 0}, {0, -1}, {
 constexpr int kSafeSearchRadius = 20;  // cells around the target
 constexpr int kUsefulGain = 64;        // a safe point must bring the unit this much nearer
 constexpr int kGroundLookAhead = 96;
+// Beyond a threat's range: the flee margins (24 + 32), a climb of 16 steps of 8 px on both axes,
+// and both units' moves during the command latency, with room to spare.
+constexpr int kFleeReachSlack = 400;
 // The threat-free regions a unit may reach; 0 past the last.
 using AllowedRegions = std::array<int, std::size(kNeighbourOffsets)>;
 
@@ -55,10 +58,11 @@ bool bringsNearer(Unit unit, Position safePoint, Position target)
            unit->getPosition().getApproxDistance(target) > safePoint.getApproxDistance(target) + kUsefulGain;
 }
 
-// The corners of a path: its first cell, its last, and every cell where the step changes.
-std::vector<PathCell> waypointsOf(const std::vector<PathCell>& path, PathCell start)
+// The corners of a path, written to waypoints: its first cell, its last, and every cell where the
+// step changes.
+void collectCorners(const std::vector<PathCell>& path, PathCell start, std::vector<PathCell>& waypoints)
 {
-    std::vector<PathCell> waypoints;
+    waypoints.clear();
     for (size_t i = 0; i < path.size(); ++i)
     {
         const PathCell previous = i == 0 ? start : path[i - 1];
@@ -68,7 +72,6 @@ std::vector<PathCell> waypointsOf(const std::vector<PathCell>& path, PathCell st
         if (i == 0 || last || turns)
             waypoints.push_back(path[i]);
     }
-    return waypoints;
 }
 
 int lookAhead(Unit unit)
@@ -90,7 +93,11 @@ Position beyondHaltingDistance(Unit unit, Position point)
 }
 
 // One search kept for every safe path: a new one would clear its whole 256 x 256 index first,
-// which cost more than most searches do.
+// which cost more than most searches do. While a routine runs it keeps, for the regions its units
+// move in, a flat map of the region's cells (a search asks about every cell it jumps over, and
+// reads one byte per cell from it), and the paths found, so that units starting from the same cell
+// towards the same cell share one search. Its buffers outlive the routine, so a search allocates
+// nothing once they have grown.
 class SafePathSearch
 {
 public:
@@ -100,24 +107,101 @@ public:
         return search;
     }
 
-    bool findPath(const ThreatComponentCellTest& test, std::vector<PathCell>& path, PathCell from, PathCell to)
+    // The corners of the safe path between the cells of the region; nullptr when there is none.
+    const std::vector<PathCell>* findWaypoints(const ComponentGrid& grid, int component, PathCell from, PathCell to)
     {
-        cells.test = &test;
+        startRoutine();
+        const auto found = std::find_if(paths.begin(), paths.begin() + pathCount, [&](const FoundPath& path) {
+            return path.grid == &grid && path.component == component && path.from == from && path.to == to;
+        });
+        if (found != paths.begin() + pathCount)
+            return found->exists ? &found->waypoints : nullptr;
+
+        if (pathCount == paths.size())
+            paths.emplace_back();
+        FoundPath& path = paths[pathCount++];
+        path.grid = &grid;
+        path.component = component;
+        path.from = from;
+        path.to = to;
+        cells.inRegion = regionCells(grid, component).data();
         search.forgetNodes();
-        return search.findPath(path, from.x, from.y, to.x, to.y);
+        pathCells.clear();
+        path.exists = search.findPath(pathCells, from.x, from.y, to.x, to.y);
+        collectCorners(pathCells, from, path.waypoints);
+        return path.exists ? &path.waypoints : nullptr;
     }
 
 private:
-    struct CurrentTest
+    static constexpr int kGridWidth = 256;
+
+    struct RegionCellTest
     {
-        const ThreatComponentCellTest* test = nullptr;
-        bool operator()(int x, int y) const { return (*test)(x, y); }
+        const unsigned char* inRegion = nullptr;
+        bool operator()(int x, int y) const { return inRegion[y * kGridWidth + x] != 0; }
+    };
+
+    struct RegionCells
+    {
+        const ComponentGrid* grid = nullptr;
+        int component = 0;
+        std::vector<unsigned char> cells;
+    };
+
+    struct FoundPath
+    {
+        const ComponentGrid* grid = nullptr;
+        int component = 0;
+        PathCell from{};
+        PathCell to{};
+        bool exists = false;
+        std::vector<PathCell> waypoints;
     };
 
     SafePathSearch() = default;
 
-    CurrentTest cells;
-    JumpPointSearch<CurrentTest> search{cells};
+    // What was kept for another routine, or outside of one, is stale.
+    void startRoutine()
+    {
+        const int routine = RoutineReadings::isOpen() ? RoutineReadings::generation() : -1;
+        if (routine != -1 && routine == keptFor)
+            return;
+        keptFor = routine;
+        regionCount = 0;
+        pathCount = 0;
+    }
+
+    const std::vector<unsigned char>& regionCells(const ComponentGrid& grid, int component)
+    {
+        const auto found = std::find_if(regions.begin(), regions.begin() + regionCount, [&](const RegionCells& region) {
+            return region.grid == &grid && region.component == component;
+        });
+        if (found != regions.begin() + regionCount)
+            return found->cells;
+        if (regionCount == regions.size())
+            regions.emplace_back();
+        RegionCells& region = regions[regionCount++];
+        region.grid = &grid;
+        region.component = component;
+        region.cells.assign(kGridWidth * kGridWidth, 0);
+        // The component grids read the map's right and bottom edges one cell beyond the map.
+        const ThreatComponentCellTest inComponent(grid, component);
+        const int width = std::min(Broodwar->mapWidth() + 1, kGridWidth);
+        const int height = std::min(Broodwar->mapHeight() + 1, kGridWidth);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                region.cells[y * kGridWidth + x] = inComponent(x, y) ? 1 : 0;
+        return region.cells;
+    }
+
+    RegionCellTest cells;
+    JumpPointSearch<RegionCellTest> search{cells};
+    std::vector<PathCell> pathCells;
+    int keptFor = -1;
+    std::vector<RegionCells> regions;
+    size_t regionCount = 0;
+    std::vector<FoundPath> paths;
+    size_t pathCount = 0;
 };
 
 // A nearest safe point found for the routine that runs, by grid, allowed regions and target: the
@@ -130,6 +214,18 @@ struct NearestSafeMemo
     Position safePoint;
 };
 KeptReading<std::vector<NearestSafeMemo>> nearestSafeMemos;
+
+KeptReading<std::vector<ThreatReading>> enemyReadings;
+
+// Flees from the enemies within reach only: every unit of the routine measuring all of them again
+// cost more than the climb itself.
+bool fleeFromThreats(Unit unit)
+{
+    const std::vector<ThreatReading>& enemies =
+        enemyReadings.get([] { return readThreats(MicroManager::instance().enemyUnits); });
+    const std::vector<Unit> near = threatsWithinReach(unit, enemies);
+    return moveByPotential(unit, threatFleePotential(near));
+}
 
 // One straight walk along the major axis, testing the cell on the side the line leans towards.
 template <class CellAt>
@@ -236,6 +332,28 @@ Position nearestSafePosition(Unit unit, Position target)
     return best;
 }
 
+std::vector<ThreatReading> readThreats(const std::vector<Unit>& threats)
+{
+    std::vector<ThreatReading> readings;
+    readings.reserve(threats.size());
+    for (const Unit threat : threats)
+        if (threat)
+            readings.push_back({threat, unitBox(threat->getType(), threat->getPosition()), unitRange(threat, true),
+                                unitRange(threat, false)});
+    return readings;
+}
+
+std::vector<Unit> threatsWithinReach(Unit unit, const std::vector<ThreatReading>& threats)
+{
+    const bool air = isAirUnit(unit);
+    const UnitBox box = unitBox(unit->getType(), unit->getPosition());
+    std::vector<Unit> near;
+    for (const ThreatReading& threat : threats)
+        if (edgeDistance(box, threat.box) <= (air ? threat.airRange : threat.groundRange) + kFleeReachSlack)
+            near.push_back(threat.unit);
+    return near;
+}
+
 bool isStraightLineInComponent(const ThreatComponentCellTest& test, int x0, int y0, int x1, int y1)
 {
     if (x0 == x1 || y0 == y1)
@@ -258,7 +376,7 @@ bool isStraightLineInComponent(const ThreatComponentCellTest& test, int x0, int 
 bool MicroManager::moveSafely(Unit unit, Position target)
 {
     const ComponentGrid& grid = gridFor(unit);
-    if (componentOf(grid, unit->getPosition()) == 0 && moveByPotential(unit, fleePotential()))
+    if (componentOf(grid, unit->getPosition()) == 0 && fleeFromThreats(unit))
         return true;
     if (componentOf(grid, target) != 0)
         return moveAlongSafePath(unit, target);
@@ -273,14 +391,14 @@ bool MicroManager::moveSafelyOrDirectly(Unit unit, Position target)
     const ComponentGrid& grid = gridFor(unit);
     if (componentOf(grid, target) != 0)
     {
-        if (componentOf(grid, unit->getPosition()) == 0 && moveByPotential(unit, fleePotential()))
+        if (componentOf(grid, unit->getPosition()) == 0 && fleeFromThreats(unit))
             return true;
         return moveAlongSafePath(unit, target);
     }
     const Position safePoint = nearestSafePosition(unit, target);
     if (bringsNearer(unit, safePoint, target))
     {
-        if (moveByPotential(unit, fleePotential()))
+        if (fleeFromThreats(unit))
             return true;
         return moveAlongSafePath(unit, safePoint);
     }
@@ -344,13 +462,14 @@ bool MicroManager::moveAlongSafePath(Unit unit, Position target)
         issueMove(unit, Position(to.cx * 32, to.cy * 32));
         return true;
     }
-    std::vector<PathCell> path;
-    if (!SafePathSearch::instance().findPath(test, path, {from.cx, from.cy}, {to.cx, to.cy}))
+    const std::vector<PathCell>* waypoints =
+        SafePathSearch::instance().findWaypoints(grid, targetComponent, {from.cx, from.cy}, {to.cx, to.cy});
+    if (!waypoints)
         return false;
 
     const int reach = lookAhead(unit);
     Position movePoint = target;
-    for (const PathCell waypoint : waypointsOf(path, {from.cx, from.cy}))
+    for (const PathCell waypoint : *waypoints)
     {
         movePoint = grid.cellCenter(waypoint.x, waypoint.y);
         if (unit->getPosition().getApproxDistance(movePoint) > reach)

@@ -176,6 +176,21 @@ TEST_F(SafeMovesTest, FlyerCloserThanItsHaltingDistanceIsSentBeyondIt)
     EXPECT_EQ(onlyCommand(mutalisk).getTargetPosition(), Position(500 + int(halt * 1.02 / 256), 512));
 }
 
+// The corners on the map's right edge read the last column's region, so a large flyer hugging
+// that edge still has a way round; the fixture's map is 64 tiles wide.
+TEST_F(SafeMovesTest, FlyerOnTheMapsRightEdgeFindsItsWayRoundAThreat)
+{
+    auto& air = ThreatGrid::instance().largeAirComponents;
+    air.cells.fill(0);
+    for (int y = 10; y <= 20; ++y)
+        air.cells.set(63, y, 1);
+    for (int x = 58; x <= 63; ++x)
+        air.cells.set(x, 20, 1);
+    auto& mutalisk = place(self, UnitTypes::Zerg_Mutalisk, Position(64 * 32 - 8, 10 * 32));
+    ASSERT_TRUE(micro.moveAlongSafePath(&mutalisk, Position(58 * 32, 20 * 32)));
+    EXPECT_GT(onlyCommand(mutalisk).getTargetPosition().y, 10 * 32);
+}
+
 TEST_F(SafeMovesTest, FlyerWithAStraightSafeLineFliesToTheTargetCell)
 {
     ThreatGrid::instance().largeAirComponents.cells.fill(1);
