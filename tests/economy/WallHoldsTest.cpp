@@ -78,6 +78,16 @@ protected:
         raise(UnitTypes::Protoss_Pylon, wall.pylon, wall.pylonInWall);
     }
 
+    void raiseMainWall(const MainWallSolution& wall, bool withBarracks)
+    {
+        host::HostRules::install(world());
+        if (withBarracks)
+            raise(UnitTypes::Terran_Barracks, wall.barracks);
+        raise(UnitTypes::Terran_Supply_Depot, wall.depot);
+        raise(UnitTypes::Terran_Supply_Depot, wall.secondDepot);
+        raise(UnitTypes::Terran_Factory, wall.factory);
+    }
+
     // Zealots of the walker's side hold the wall's gaps where the search would put them, so they
     // neither fight the walker nor step aside for it.
     void plugGaps(const FfeWallSolution& wall)
@@ -153,7 +163,7 @@ class ForgeWallGapTest : public WallHoldsTest, public testing::WithParamInterfac
 };
 
 // The gaps left open on purpose: a Dragoon walks out (and in) between the buildings, and so does a
-// Zealot going to stand in one.
+// Zealot going to stand in one; so does a Zergling while no Zealot stands there.
 TEST_P(ForgeWallGapTest, UnpluggedGapLetsTheUnitThrough)
 {
     startAs(Races::Protoss);
@@ -174,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
     Units, ForgeWallGapTest,
     testing::Values(Walk{"dragoon_out", UnitTypes::Protoss_Dragoon, kInTheNatural, kBelowTheNatural},
                     Walk{"dragoon_in", UnitTypes::Protoss_Dragoon, kBelowTheNatural, kInTheNatural},
-                    Walk{"zealot_in", UnitTypes::Protoss_Zealot, kBelowTheNatural, kInTheNatural}),
+                    Walk{"zealot_in", UnitTypes::Protoss_Zealot, kBelowTheNatural, kInTheNatural},
+                    Walk{"zergling_in", UnitTypes::Zerg_Zergling, kBelowTheNatural, kInTheNatural}),
     support::CaseName{});
 
 class TerranMainWallHoldsTest : public WallHoldsTest, public testing::WithParamInterface<Walk>
@@ -187,11 +198,7 @@ TEST_P(TerranMainWallHoldsTest, BarracksAndDepotsCloseTheRampToZerglings)
     startAs(Races::Terran);
     ASSERT_TRUE(findTerranMainWall(UnitTypes::Zerg_Zergling, false));
     const MainWallSolution wall = *placement.terranMainWall;
-    host::HostRules::install(world());
-    raise(UnitTypes::Terran_Barracks, wall.barracks);
-    raise(UnitTypes::Terran_Supply_Depot, wall.depot);
-    raise(UnitTypes::Terran_Supply_Depot, wall.secondDepot);
-    raise(UnitTypes::Terran_Factory, wall.factory);
+    raiseMainWall(wall, true);
     expectHeldBack(GetParam());
 }
 
@@ -200,4 +207,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Walk{"into_the_main", UnitTypes::Zerg_Zergling, kBelowTheRamp, kInTheMain},
                     Walk{"out_of_the_main", UnitTypes::Zerg_Zergling, kInTheMain, kBelowTheRamp}),
     support::CaseName{});
+
+// Lifting the Barracks opens the ramp: without it a Dragoon walks up into the main.
+TEST_F(WallHoldsTest, WithoutItsBarracksTheMainWallLetsADragoonIn)
+{
+    startAs(Races::Terran);
+    ASSERT_TRUE(findTerranMainWall(UnitTypes::Zerg_Zergling, false));
+    const MainWallSolution wall = *placement.terranMainWall;
+    raiseMainWall(wall, false);
+    const Position end = walk(Walk{"dragoon_in", UnitTypes::Protoss_Dragoon, kBelowTheRamp, kInTheMain}, [](Position) {});
+    EXPECT_LE(end.getApproxDistance(kInTheMain), 16) << "stopped at " << end.x << "," << end.y;
+}
 } // namespace
