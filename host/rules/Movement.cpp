@@ -266,6 +266,19 @@ void Movement::clearBuildings(World& world)
     }
 }
 
+bool Movement::isClear(const World& world, const UnitState& unit, BWAPI::Position at) const
+{
+    return fitsGround(unit, at) && (!Bodies::hasBody(unit) || bodies_.stepBlocker(world, unit, at) == kNoUnit);
+}
+
+bool Movement::cutsCorner(const World& world, const UnitState& unit, BWAPI::Position to) const
+{
+    const auto from = unit.position;
+    if (from.x == to.x || from.y == to.y)
+        return false;
+    return !isClear(world, unit, BWAPI::Position(to.x, from.y)) && !isClear(world, unit, BWAPI::Position(from.x, to.y));
+}
+
 bool Movement::turnToward(UnitState& unit, double dx, double dy) const
 {
     if (dx == 0 && dy == 0)
@@ -340,7 +353,7 @@ BWAPI::Position Movement::makeRoom(World& world, UnitState& unit, Motion& m, BWA
             const BWAPI::Position around(unit.position.x + static_cast<int>(std::lround(x)),
                                          unit.position.y + static_cast<int>(std::lround(y)));
             if (around != unit.position && fitsGround(unit, around) &&
-                bodies_.stepBlocker(world, unit, around) == kNoUnit) {
+                bodies_.stepBlocker(world, unit, around) == kNoUnit && !cutsCorner(world, unit, around)) {
                 m.sidestep = side;
                 return around;
             }
@@ -447,6 +460,11 @@ void Movement::advance(World& world, UnitState& unit, Motion& m)
     bool terrainBlocked = false;
     if (!isFlying(unit) && next != unit.position && !fitsGround(unit, next) && fitsGround(unit, unit.position)) {
         // Terrain or a building's box in the way (a straight last stretch, a corner cut by rounding).
+        const auto along = slide(unit, BWAPI::Position(plannedWaypoints.front().x, plannedWaypoints.front().y), m.speed);
+        terrainBlocked = !along;
+        next = along.value_or(unit.position);
+    }
+    if (!isFlying(unit) && next != unit.position && !terrainBlocked && cutsCorner(world, unit, next)) {
         const auto along = slide(unit, BWAPI::Position(plannedWaypoints.front().x, plannedWaypoints.front().y), m.speed);
         terrainBlocked = !along;
         next = along.value_or(unit.position);

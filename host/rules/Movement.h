@@ -67,6 +67,11 @@ private:
     // will not move stands at its goal.
     BWAPI::Position makeRoom(World& world, UnitState& unit, Motion& m, BWAPI::Position next, BWAPI::Position goal);
     bool shove(World& world, const UnitState& mover, UnitState& other, BWAPI::Position next);
+    // Nothing on the ground (terrain, a building's box, a body in the way) keeps the unit from `at`.
+    bool isClear(const World& world, const UnitState& unit, BWAPI::Position at) const;
+    // A slanted step whose two square corners are both taken would slip the unit's box between two
+    // corners closer together than the box itself: no unit of the game passes such a pinch.
+    bool cutsCorner(const World& world, const UnitState& unit, BWAPI::Position to) const;
     // Units standing inside a building's box (one just placed over them, or one made there) step out.
     void clearBuildings(World& world);
 

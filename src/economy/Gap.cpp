@@ -199,16 +199,34 @@ std::vector<BWAPI::Position> Gap::blockVertically(BWAPI::UnitType blockerType, B
     return positions;
 }
 
-void Gap::moveOntoDiagonalByX(std::vector<BWAPI::Position>& positions) const
+namespace
 {
+// How far the middle of the type's box lies right of (x) or below (y) its position.
+BWAPI::Position boxMiddleOffset(BWAPI::UnitType type)
+{
+    if (type == BWAPI::UnitTypes::None)
+        return BWAPI::Position(0, 0);
+    return BWAPI::Position((type.dimensionRight() - type.dimensionLeft()) / 2,
+                           (type.dimensionDown() - type.dimensionUp()) / 2);
+}
+} // namespace
+
+void Gap::moveOntoDiagonalByX(std::vector<BWAPI::Position>& positions, BWAPI::UnitType boxType) const
+{
+    const BWAPI::Position offset = boxMiddleOffset(boxType);
     for (BWAPI::Position& position : positions)
-        position.x = static_cast<int>(static_cast<double>(position.y - y1) / (y2 - y1) * (x2 - x1) + x1 + 0.5);
+        position.x = static_cast<int>(static_cast<double>(position.y + offset.y - y1) / (y2 - y1) * (x2 - x1) + x1 +
+                                      0.5) -
+                     offset.x;
 }
 
-void Gap::moveOntoDiagonalByY(std::vector<BWAPI::Position>& positions) const
+void Gap::moveOntoDiagonalByY(std::vector<BWAPI::Position>& positions, BWAPI::UnitType boxType) const
 {
+    const BWAPI::Position offset = boxMiddleOffset(boxType);
     for (BWAPI::Position& position : positions)
-        position.y = static_cast<int>(static_cast<double>(position.x - x1) / (x2 - x1) * (y2 - y1) + y1 + 0.5);
+        position.y = static_cast<int>(static_cast<double>(position.x + offset.x - x1) / (x2 - x1) * (y2 - y1) + y1 +
+                                      0.5) -
+                     offset.y;
 }
 
 std::vector<BWAPI::Position> Gap::blockingPositions(BWAPI::UnitType blockerType, BWAPI::UnitType stoppedType) const
@@ -229,11 +247,11 @@ std::vector<BWAPI::Position> Gap::blockingPositions(BWAPI::UnitType blockerType,
     if (horizontal.size() < vertical.size())
     {
         if (std::abs(x2 - x1) >= unitHeight(blockerType))
-            moveOntoDiagonalByX(vertical);
+            moveOntoDiagonalByX(vertical, blockerType);
         return vertical;
     }
     if (std::abs(y2 - y1) >= unitWidth(blockerType))
-        moveOntoDiagonalByY(horizontal);
+        moveOntoDiagonalByY(horizontal, blockerType);
     return horizontal;
 }
 

@@ -101,7 +101,12 @@ private:
     int verticalBlockers(BWAPI::UnitType blockerType, BWAPI::UnitType stoppedType) const;
     std::vector<BWAPI::Position> blockHorizontally(BWAPI::UnitType blockerType, BWAPI::UnitType stoppedType) const;
     std::vector<BWAPI::Position> blockVertically(BWAPI::UnitType blockerType, BWAPI::UnitType stoppedType) const;
-    void moveOntoDiagonalByX(std::vector<BWAPI::Position>& positions) const;
-    void moveOntoDiagonalByY(std::vector<BWAPI::Position>& positions) const;
+    // With a unit type, the middle of its box goes onto the diagonal rather than its position: a
+    // unit whose box reaches further down than up (a Zealot) would otherwise leave the opening on
+    // one side of it wider than the stopped unit.
+    void moveOntoDiagonalByX(std::vector<BWAPI::Position>& positions,
+                             BWAPI::UnitType boxType = BWAPI::UnitTypes::None) const;
+    void moveOntoDiagonalByY(std::vector<BWAPI::Position>& positions,
+                             BWAPI::UnitType boxType = BWAPI::UnitTypes::None) const;
     static std::vector<BWAPI::Position> spreadIfClosed(const Placer& placer, bool requireClosed);
 };

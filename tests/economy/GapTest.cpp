@@ -1,7 +1,9 @@
 #include "economy/Gap.h"
+#include "core/util/UnitBoxes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -138,8 +140,39 @@ TEST(Gap, DiagonalBlockersStandOnTheDiagonal)
     const Gap gap({0, 0, 31, 31}, {132, 132, 163, 163});
     const std::vector<Position> positions = gap.blockingPositions(Protoss_Zealot, Zerg_Zergling);
     ASSERT_FALSE(positions.empty());
+    // The middle of a Zealot's box lies 4 pixels below its position.
     for (const Position& p : positions)
-        EXPECT_NEAR(p.y - gap.y1, p.x - gap.x1, 1);
+        EXPECT_NEAR(p.y + 4 - gap.y1, p.x - gap.x1, 1);
+}
+
+// A blocker in a diagonal gap leaves two openings, one at each obstacle's corner: neither may let
+// the stopped unit through. The first is the forge wall's gap on Duel Ridge's natural, between the
+// Gateway's lower corner and the cliff below it.
+TEST(Gap, DiagonalBlockersLeaveNoOpeningTheStoppedUnitPasses)
+{
+    const struct
+    {
+        UnitBox first;
+        UnitBox second;
+        BWAPI::UnitType blocker;
+    } cases[] = {
+        {{880, 1360, 976, 1432}, {824, 1480, 831, 1487}, Protoss_Zealot},
+        {{0, 0, 31, 31}, {79, 78, 110, 109}, Protoss_Zealot},
+        {{100, 0, 131, 31}, {20, 70, 51, 101}, Terran_Marine},
+    };
+    for (const auto& c : cases)
+    {
+        const Gap gap(c.first, c.second);
+        ASSERT_EQ(gap.kind, Gap::Diagonal);
+        std::vector<UnitBox> chain{c.first, c.second};
+        for (const Position& p : gap.blockingPositions(c.blocker, Zerg_Zergling))
+            chain.push_back(unitBox(c.blocker, p));
+        ASSERT_GT(chain.size(), 2u) << c.first.left;
+        // Along a diagonal the obstacles follow each other in x.
+        std::sort(chain.begin(), chain.end(), [](const UnitBox& a, const UnitBox& b) { return a.left < b.left; });
+        for (std::size_t i = 1; i < chain.size(); ++i)
+            EXPECT_FALSE(Gap(chain[i - 1], chain[i]).isPassable(Zerg_Zergling)) << c.first.left << ", opening " << i;
+    }
 }
 } // namespace
 

@@ -241,3 +241,89 @@ INSTANTIATE_TEST_SUITE_P(Movement, TurningRound,
                          support::CaseName());
 
 }
+
+namespace {
+
+// A cliff band across tile rows 30-31, open only between two Barracks that close it from either
+// side: the upper one from the left, the lower one from the right, so that the one way through is
+// the slanted opening between the upper one's lower right corner and the lower one's upper left
+// corner, `across` free pixels wide and `down` free pixels high.
+struct CornerPinch
+{
+    static constexpr int kBandTop = 960;
+    static constexpr int kBandBottom = 1023;
+    host::Box upper;
+    host::Box lower;
+    host::World world;
+    std::shared_ptr<host::HostRules> rules;
+    int first = host::kNoPlayer;
+
+    CornerPinch(int across, int down)
+        : upper(host::boxOf(UnitTypes::Terran_Barracks, centreFor({600, 940}))),
+          lower(host::boxOf(UnitTypes::Terran_Barracks, centreFor({upper.right + 1 + across, upper.bottom + 1 + down}))),
+          world(map(upper, lower))
+    {
+        first = world.addPlayer({"First", Races::Terran, PlayerTypes::Player});
+        world.addPlayer({"Second", Races::Zerg, PlayerTypes::Player});
+        rules = host::HostRules::install(world);
+        world.startGame();
+        for (const auto& box : {upper, lower})
+            world.createUnit(first, UnitTypes::Terran_Barracks, centreFor({box.left, box.top}));
+    }
+
+    // The centre of a Barracks whose box has this top left corner.
+    static Position centreFor(Position topLeft)
+    {
+        return topLeft + Position(UnitTypes::Terran_Barracks.dimensionLeft(), UnitTypes::Terran_Barracks.dimensionUp());
+    }
+
+    static host::MapData map(const host::Box& upper, const host::Box& lower)
+    {
+        auto map = RulesWorld::mapWith({});
+        // Walk cells wholly between the outer edges of the two buildings stay open.
+        const int openLeft = upper.left / 8 + 1;
+        const int openRight = (lower.right + 1) / 8 - 1;
+        for (int y = kBandTop / 8; y <= kBandBottom / 8; ++y)
+            for (int x = 0; x < 64 * 4; ++x)
+                if (x < openLeft || x > openRight)
+                    map.walkable.set(x, y, 0);
+        return map;
+    }
+};
+
+struct PinchCase
+{
+    const char* name;
+    int across;
+    int down;
+    bool passes;
+};
+
+class CornerPinches : public testing::TestWithParam<PinchCase> {};
+
+// A Zergling's box is 16 x 16: it passes a slanted opening between two corners only where one of
+// the two ways across is at least that wide, stepping as the game does, never hopping the pinch.
+TEST_P(CornerPinches, AZerglingPassesBetweenTwoCornersOnlyWhereItsBoxFits)
+{
+    CornerPinch game(GetParam().across, GetParam().down);
+    const Position from(game.upper.right + 40, 900);
+    const Position to(game.upper.left + 40, 1100);
+    const int zergling = game.world.createUnit(game.first, UnitTypes::Zerg_Zergling, from);
+    game.rules->movement().moveTo(game.world, zergling, to);
+    bool crossed = false;
+    for (int frame = 0; frame < 300; ++frame) {
+        game.world.step();
+        crossed = crossed || game.world.unit(zergling).position.y > CornerPinch::kBandBottom;
+    }
+    EXPECT_EQ(crossed, GetParam().passes) << "stood at " << game.world.unit(zergling).position.x << ","
+                                          << game.world.unit(zergling).position.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Movement, CornerPinches,
+                         testing::Values(PinchCase{"narrower_both_ways", 13, 14, false},
+                                         PinchCase{"narrower_by_a_pixel", 15, 15, false},
+                                         PinchCase{"wide_enough_across", 16, 10, true},
+                                         PinchCase{"wide_enough_down", 10, 16, true}),
+                         support::CaseName());
+
+}
