@@ -67,13 +67,6 @@ TEST_P(MeleeSurround, AttackersInAColumnSpreadRoundTheirTarget)
 
 INSTANTIATE_TEST_SUITE_P(Melee, MeleeSurround, testing::ValuesIn(kSurrounds), support::CaseName());
 
-}
-
-namespace {
-
-using namespace BWAPI;
-using rulestest::RulesWorld;
-
 // A Zergling outruns a Marine that walks away, so it strikes about as often as its cooldown
 // allows: catching up after each blow takes a few frames, not another plan of its way.
 TEST(Melee, AZerglingKeepsStrikingAMarineThatWalksAway)
