@@ -28,6 +28,8 @@ constexpr int kBunkerRange = 32;
 constexpr int kGuardMargin = 32;
 // A chasing unit re-plans its path this often.
 constexpr int kChaseReplan = 8;
+// Weapons reaching no further than this strike from beside their target, where others may stand in the way.
+constexpr int kMeleeReach = 32;
 // Idle units look around for enemies this often, each on its own frame.
 constexpr int kGuardScanPeriod = 4;
 // Longer than any weapon's range with upgrades and a Bunker, plus the guard margin.
@@ -373,8 +375,16 @@ void Combat::engage(World& world, UnitState& unit, int targetId)
                         !unit.burrowed;
     if (!inRange) {
         unit.attacking = false;
-        if (chases && (!movement_.isMoving(unit.id) || world.frame() % kChaseReplan == 0))
-            movement_.approach(world, unit.id, target.position);
+        // A target on the move is followed where it is now, not where it stood at the last plan.
+        if (chases && target.moving && movement_.steer(world, unit.id, target.position))
+            return;
+        if (chases && (!movement_.isMoving(unit.id) || world.frame() % kChaseReplan == 0)) {
+            const int range = maxRange(world, unit, weapon);
+            if (range <= kMeleeReach && !isFlying(unit))
+                movement_.surround(world, unit.id, target, range);
+            else
+                movement_.approach(world, unit.id, target.position);
+        }
         return;
     }
     if (movement_.isMoving(unit.id))

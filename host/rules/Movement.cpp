@@ -25,6 +25,12 @@ constexpr int kWaitForWalker = 8;
 constexpr int kGiveUpFrames = 120;
 // A unit held up by a standing body this near its goal has arrived as near as it gets.
 constexpr int kCrowdedArrival = 64;
+// A goal this near is walked to straight.
+constexpr int kStraightReach = 96;
+// Spots round a target, for attackers to spread to, lie this far apart along its box.
+constexpr int kSpotSpacing = 4;
+// How far back from a spot its way must be clear of bodies to count as a straight walk.
+constexpr double kClearApproach = 64;
 // How far a unit standing inside a building's box looks for ground to step out to.
 constexpr int kClearBuildingReach = 96;
 // Turns tried when stepping round a body, nearest the way ahead first. None leads back, and a unit
@@ -145,6 +151,7 @@ void Movement::moveTo(World& world, int id, BWAPI::Position goal)
     m.framesWithoutProgress = 0;
     m.sidestep = 0;
     m.waitedFrames = 0;
+    m.spot = BWAPI::Positions::None;
     unit.stuck = !m.active;
     unit.targetPosition = goal;
     unit.moving = m.active;
@@ -158,7 +165,6 @@ void Movement::approach(World& world, int id, BWAPI::Position goal)
     if (m.active && m.waypoints.back().x == goal.x && m.waypoints.back().y == goal.y)
         return;
     // The path ends short of the goal: once at its end, go straight, if the goal is near.
-    constexpr int kStraightReach = 96;
     const auto end = m.active ? m.waypoints.back() : GroundPaths::Point{unit.position.x, unit.position.y};
     if (std::abs(end.x - unit.position.x) + std::abs(end.y - unit.position.y) <= 16 &&
         unit.position.getApproxDistance(goal) <= kStraightReach) {
@@ -169,10 +175,101 @@ void Movement::approach(World& world, int id, BWAPI::Position goal)
     }
 }
 
+BWAPI::Position Movement::freeSpotBeside(const World& world, const UnitState& unit, const UnitState& target,
+                                         int reach) const
+{
+    // Spots on a ring round the target's box, half the reach out, so the weapon reaches from the corners too.
+    const auto type = unit.type;
+    const int gap = std::max(reach, 0) / 2;
+    const Box box = boxOf(target);
+    const int left = box.left - 1 - gap - type.dimensionRight();
+    const int right = box.right + 1 + gap + type.dimensionLeft();
+    const int top = box.top - 1 - gap - type.dimensionDown();
+    const int bottom = box.bottom + 1 + gap + type.dimensionUp();
+    std::vector<BWAPI::Position> spots;
+    for (int x = left; x <= right; x += kSpotSpacing) {
+        spots.emplace_back(x, top);
+        spots.emplace_back(x, bottom);
+    }
+    for (int y = top + kSpotSpacing; y < bottom; y += kSpotSpacing) {
+        spots.emplace_back(left, y);
+        spots.emplace_back(right, y);
+    }
+    const auto from = unit.position;
+    std::sort(spots.begin(), spots.end(), [from](BWAPI::Position a, BWAPI::Position b) {
+        return from.getDistance(a) < from.getDistance(b);
+    });
+    std::vector<Box> claimed;
+    for (std::size_t id = 0; id < motions_.size(); ++id) {
+        const auto& other = motions_[id];
+        if (other.active && other.spot != BWAPI::Positions::None && static_cast<int>(id) != unit.id)
+            claimed.push_back(boxOf(world.unit(static_cast<int>(id)).type, other.spot));
+    }
+    const auto overlaps = [](const Box& a, const Box& b) {
+        return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+    };
+    const int width = world.map().width * 32;
+    const int height = world.map().height * 32;
+    // A spot it can walk straight to beats a nearer one behind others already fighting.
+    const auto walksStraightTo = [&](BWAPI::Position spot) {
+        const double length = from.getDistance(spot);
+        for (double along = std::max(0.0, length - kClearApproach); along < length; along += kSpotSpacing) {
+            const BWAPI::Position at(from.x + static_cast<int>(std::lround((spot.x - from.x) * along / length)),
+                                     from.y + static_cast<int>(std::lround((spot.y - from.y) * along / length)));
+            if (bodies_.stepBlocker(world, unit, at) != kNoUnit)
+                return false;
+        }
+        return true;
+    };
+    BWAPI::Position nearestFree = BWAPI::Positions::None;
+    for (const auto spot : spots) {
+        if (spot.x < 0 || spot.y < 0 || spot.x >= width || spot.y >= height || !fitsGround(unit, spot) ||
+            bodies_.blocker(world, unit, spot) != kNoUnit)
+            continue;
+        const Box at = boxOf(type, spot);
+        if (std::any_of(claimed.begin(), claimed.end(), [&](const Box& other) { return overlaps(at, other); }))
+            continue;
+        if (walksStraightTo(spot))
+            return spot;
+        if (nearestFree == BWAPI::Positions::None)
+            nearestFree = spot;
+    }
+    return nearestFree;
+}
+
+void Movement::surround(World& world, int id, const UnitState& target, int reach)
+{
+    const auto& unit = world.unit(id);
+    const auto spot = Bodies::hasBody(unit) ? freeSpotBeside(world, unit, target, reach) : BWAPI::Positions::None;
+    if (spot != BWAPI::Positions::None) {
+        moveTo(world, id, spot);
+        auto& m = motion(id);
+        if (m.active && m.waypoints.back() == GroundPaths::Point{spot.x, spot.y}) {
+            m.spot = spot;
+            return;
+        }
+    }
+    approach(world, id, target.position);
+}
+
+bool Movement::steer(World& world, int id, BWAPI::Position goal)
+{
+    auto& m = motion(id);
+    const auto& unit = world.unit(id);
+    if (!m.active || m.waypoints.size() != 1 || unit.position.getApproxDistance(goal) > kStraightReach ||
+        (!isFlying(unit) && !fitsGround(unit, goal)))
+        return false;
+    m.waypoints.front() = GroundPaths::Point{goal.x, goal.y};
+    m.spot = BWAPI::Positions::None;
+    world.unit(id).targetPosition = goal;
+    return true;
+}
+
 void Movement::halt(World& world, int id)
 {
     auto& m = motion(id);
     m.active = false;
+    m.spot = BWAPI::Positions::None;
     m.speed = 0;
     m.sidestep = 0;
     m.waitedFrames = 0;
@@ -320,7 +417,9 @@ BWAPI::Position Movement::makeRoom(World& world, UnitState& unit, Motion& m, BWA
         return next;
     }
     const bool blockerWalks = isMoving(blocker);
-    if (!blockerWalks && unit.position.getApproxDistance(goal) <= kCrowdedArrival) {
+    // Heading for a free spot beside its target, it walks round whoever stands in the way.
+    const bool crowdedGoal = m.spot == BWAPI::Positions::None;
+    if (!blockerWalks && crowdedGoal && unit.position.getApproxDistance(goal) <= kCrowdedArrival) {
         halt(world, unit.id);
         return unit.position;
     }

@@ -24,6 +24,14 @@ public:
     // Heads for a unit or site that blocks the ground: by path while that brings it closer,
     // then the last stretch straight.
     void approach(World& world, int id, BWAPI::Position goal);
+    // Heads for a spot beside `target` from which a weapon reaching `reach` pixels strikes it: the
+    // nearest that no other body stands on or is already heading for, so attackers spread round
+    // their target rather than queue behind each other, walking round the bodies on the way. With
+    // every spot taken it heads for the target itself.
+    void surround(World& world, int id, const UnitState& target, int reach);
+    // On the last straight stretch of its way, heads for `goal` instead: a walker keeping up
+    // with a unit that moves. Answers whether it did.
+    bool steer(World& world, int id, BWAPI::Position goal);
     void halt(World& world, int id);
     bool isMoving(int id) const;
 
@@ -49,6 +57,7 @@ private:
         double heldX = 0;      // the way it was heading when a body held it up
         double heldY = 0;
         int waitedFrames = 0;  // held up by bodies
+        BWAPI::Position spot = BWAPI::Positions::None; // the spot beside a target it is heading for
         BWAPI::Position strandedAt = BWAPI::Positions::None; // inside a building with no room near
         BWAPI::Position clearAt = BWAPI::Positions::None;    // where it last stood clear of buildings
     };
@@ -72,6 +81,8 @@ private:
     // A slanted step whose two square corners are both taken would slip the unit's box between two
     // corners closer together than the box itself: no unit of the game passes such a pinch.
     bool cutsCorner(const World& world, const UnitState& unit, BWAPI::Position to) const;
+    // The free spot beside `target` nearest the unit, as `surround` looks for it; None if all are taken.
+    BWAPI::Position freeSpotBeside(const World& world, const UnitState& unit, const UnitState& target, int reach) const;
     // Units standing inside a building's box (one just placed over them, or one made there) step out.
     void clearBuildings(World& world);
 

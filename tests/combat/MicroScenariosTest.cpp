@@ -236,8 +236,8 @@ TEST(MicroScenariosTest, KitingDragoonsBeatZealotsThatOutfightAnAttackMove)
     EXPECT_EQ(medians.attackMove.ownAlive, 0);
 }
 
-// Disabled: the Dragoons on their defence spot now fire, but at frame 600 only 2 of the 4 live in the
-// median (3 wanted) and the Zealots have all 10 left.
+// Disabled: at frame 600 none of the 4 Dragoons lives in the median (3 wanted) and the Zealots have
+// all 10 left, now that Zealots spread round their targets as they do in the game.
 TEST(MicroScenariosTest, DISABLED_OutnumberedDragoonsFallingBackSurviveTenZealots)
 {
     Scenario scenario{{{UnitTypes::Protoss_Dragoon, 4}}, {{UnitTypes::Protoss_Zealot, 10}}, 600};
@@ -247,10 +247,7 @@ TEST(MicroScenariosTest, DISABLED_OutnumberedDragoonsFallingBackSurviveTenZealot
     EXPECT_EQ(medians.attackMove.ownAlive, 0);
 }
 
-// Disabled: since units have bodies on the host, the Marines kill all 14 Zerglings under either
-// control (the bot's keep all 10 Marines in the median, the attack-move keeps 6), so three more kills
-// than the attack-move cannot happen with 14 Zerglings.
-TEST(MicroScenariosTest, DISABLED_MarinesKillMoreZerglingsThanAnAttackMove)
+TEST(MicroScenariosTest, MarinesKillMoreZerglingsThanAnAttackMove)
 {
     Scenario scenario{{{UnitTypes::Terran_Marine, 10}}, {{UnitTypes::Zerg_Zergling, 14}}, 1500,
                       false, BWAPI::Positions::None, BWAPI::TilePositions::None,
