@@ -13,9 +13,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <deque>
 #include <memory>
 #include <new>
+#include <numeric>
 
 using namespace BWAPI;
 
@@ -147,6 +147,79 @@ bool isAheadOf(std::vector<Arrival>& arrivals, double supplyPerFrame, int ownArm
     }
     return false;
 }
+
+// The groups of records linked by steps of at most 512 px, each grown first-in first-out from
+// its first record, taking the records each one links to in record order. Records are bucketed
+// in 512-px cells, so only neighbouring cells are searched, and a record leaves its cell once
+// taken.
+std::vector<std::vector<const UnitInfo*>> linkedGroups(const std::vector<const UnitInfo*>& records)
+{
+    const int columns = Broodwar->mapWidth() * 32 / kClusterLink + 1;
+    const int rows = Broodwar->mapHeight() * 32 / kClusterLink + 1;
+    const auto cellOf = [columns](Position position) {
+        return (position.y / kClusterLink) * columns + position.x / kClusterLink;
+    };
+    // The records of cell c are bucket[begin[c]] to bucket[end[c] - 1], in record order.
+    std::vector<int> begin(size_t(columns) * rows + 1, 0);
+    for (const UnitInfo* record : records)
+        ++begin[cellOf(record->position) + 1];
+    std::partial_sum(begin.begin(), begin.end(), begin.begin());
+    std::vector<int> end(begin.begin(), begin.end() - 1);
+    std::vector<int> bucket(records.size());
+    for (int index = 0; index < int(records.size()); ++index)
+        bucket[end[cellOf(records[index]->position)]++] = index;
+
+    std::vector<bool> taken(records.size(), false);
+    std::vector<std::vector<const UnitInfo*>> groups;
+    std::vector<int> frontier;
+    std::vector<int> found;
+    for (int seed = 0; seed < int(records.size()); ++seed)
+    {
+        if (taken[seed])
+            continue;
+        taken[seed] = true;
+        std::vector<const UnitInfo*> members{records[seed]};
+        frontier.assign(1, seed);
+        for (size_t next = 0; next < frontier.size(); ++next)
+        {
+            const Position here = records[frontier[next]]->position;
+            found.clear();
+            const int cx = here.x / kClusterLink;
+            const int cy = here.y / kClusterLink;
+            for (int y = std::max(0, cy - 1); y <= std::min(rows - 1, cy + 1); ++y)
+            {
+                for (int x = std::max(0, cx - 1); x <= std::min(columns - 1, cx + 1); ++x)
+                {
+                    const int cell = y * columns + x;
+                    int kept = begin[cell];
+                    for (int k = begin[cell]; k < end[cell]; ++k)
+                    {
+                        const int index = bucket[k];
+                        if (taken[index])
+                            continue;
+                        if (here.getApproxDistance(records[index]->position) <= kClusterLink)
+                        {
+                            taken[index] = true;
+                            found.push_back(index);
+                        }
+                        else
+                            bucket[kept++] = index;
+                    }
+                    end[cell] = kept;
+                }
+            }
+            // In record order, as a scan of the whole list would find them.
+            std::sort(found.begin(), found.end());
+            for (const int index : found)
+            {
+                members.push_back(records[index]);
+                frontier.push_back(index);
+            }
+        }
+        groups.push_back(std::move(members));
+    }
+    return groups;
+}
 } // namespace
 
 // Built over anew, so no field of the last game survives, including fields added later.
@@ -269,8 +342,7 @@ void TacticsManager::updateActiveDefences()
     }
 }
 
-// The clusters are the connected groups of records within 512 px of each other. Records are
-// bucketed in 512-px cells so that only neighbouring cells are compared.
+// The clusters are the connected groups of records within 512 px of each other.
 void TacticsManager::updateClusters()
 {
     clusters.clear();
@@ -285,59 +357,14 @@ void TacticsManager::updateClusters()
     if (candidates.empty())
         return;
 
-    const int columns = Broodwar->mapWidth() * 32 / kClusterLink + 1;
-    const int rows = Broodwar->mapHeight() * 32 / kClusterLink + 1;
-    std::vector<std::vector<int>> cells(size_t(columns) * rows);
-    for (int index = 0; index < int(candidates.size()); ++index)
-    {
-        const Position position = candidates[index]->position;
-        cells[size_t(position.y / kClusterLink) * columns + position.x / kClusterLink].push_back(index);
-    }
-
     const auto own = UnitCluster::gatherOwnUnits();
-    std::vector<bool> taken(candidates.size(), false);
-    std::vector<int> found;
-    for (int seed = 0; seed < int(candidates.size()); ++seed)
-    {
-        if (taken[seed])
-            continue;
-        taken[seed] = true;
-        std::vector<const UnitInfo*> members{candidates[seed]};
-        std::deque<int> frontier{seed};
-        while (!frontier.empty())
-        {
-            const Position here = candidates[frontier.front()]->position;
-            frontier.pop_front();
-            found.clear();
-            const int cx = here.x / kClusterLink;
-            const int cy = here.y / kClusterLink;
-            for (int y = std::max(0, cy - 1); y <= std::min(rows - 1, cy + 1); ++y)
-            {
-                for (int x = std::max(0, cx - 1); x <= std::min(columns - 1, cx + 1); ++x)
-                {
-                    for (const int index : cells[size_t(y) * columns + x])
-                    {
-                        if (!taken[index] && here.getApproxDistance(candidates[index]->position) <= kClusterLink)
-                            found.push_back(index);
-                    }
-                }
-            }
-            // In enemy-record order, as a scan of the whole candidate list would find them.
-            std::sort(found.begin(), found.end());
-            for (const int index : found)
-            {
-                taken[index] = true;
-                members.push_back(candidates[index]);
-                frontier.push_back(index);
-            }
-        }
+    for (const auto& members : linkedGroups(candidates))
         clusters.emplace_back(members, own);
-    }
 
     for (auto& cluster : clusters)
     {
         for (const UnitInfo* member : cluster.units)
-            clusterOfUnit[member->unit] = &cluster;
+            clusterOfUnit.insert_or_assign(member->unit, &cluster);
     }
 }
 

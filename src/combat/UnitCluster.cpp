@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <iterator>
 
 using namespace BWAPI;
 
@@ -83,11 +85,11 @@ bool isCombatWorker(Unit unit)
     return found != workers.end() && found->second.order && found->second.order->isCombat();
 }
 
-bool countsInOwnStrength(Unit unit)
+bool countsInOwnStrength(const OwnCombatant& own)
 {
-    const UnitType type = unit->getType();
+    const UnitType type = own.type;
     return (isSpellcaster(type) && !type.isBuilding()) || type == UnitTypes::Protoss_Observer ||
-           type == UnitTypes::Zerg_Overlord || canAttack(unit);
+           type == UnitTypes::Zerg_Overlord || own.armed;
 }
 
 // A narrow chokepoint on the way up to the enemy halves the use of a large ranged army.
@@ -107,6 +109,143 @@ bool isRangedGround(Unit unit)
 {
     return !isMeleeKind(unit->getType()) && !isAirUnit(unit);
 }
+
+// How near an own unit's box comes to the members' reach: the smallest gap over all members, and
+// the member on the ground it comes nearest to when that beats the front so far (first member in
+// record order on ties).
+struct NearestReach
+{
+    int gap = INT_MAX;
+    int frontGap = INT_MAX;
+    const UnitInfo* frontMember = nullptr;
+};
+
+// The members' reaches in small groups of neighbours, each with the box around its members and
+// its longest reaches: a group that cannot come within an own unit's best gap so far is skipped
+// whole. The results are those of comparing every member.
+class ReachGroups
+{
+public:
+    explicit ReachGroups(const std::vector<const UnitInfo*>& members)
+    {
+        reaches.reserve(members.size());
+        for (const UnitInfo* member : members)
+        {
+            if (isPositionInsideMap(member->position))
+                reaches.push_back({member, memberReach(*member, false), memberReach(*member, true),
+                                   unitBox(member->type, member->position), int(reaches.size()),
+                                   zOrder(member->position)});
+        }
+        // Neighbours along a Z-order curve share a group, which keeps each group's box small.
+        std::sort(reaches.begin(), reaches.end(), [](const Reach& a, const Reach& b) { return a.zOrder < b.zOrder; });
+        for (size_t begin = 0; begin < reaches.size(); begin += kGroupSize)
+        {
+            Group group{reaches[begin].box, -1, -1, int(begin), int(std::min(reaches.size(), begin + kGroupSize))};
+            for (int k = group.begin; k < group.end; ++k)
+            {
+                const Reach& reach = reaches[k];
+                group.box = {std::min(group.box.left, reach.box.left), std::min(group.box.top, reach.box.top),
+                             std::max(group.box.right, reach.box.right),
+                             std::max(group.box.bottom, reach.box.bottom)};
+                group.ground = std::max(group.ground, reach.ground);
+                group.air = std::max(group.air, reach.air);
+            }
+            groups.push_back(group);
+        }
+        lowerBounds.resize(groups.size());
+    }
+
+    // frontGap is the front so far: only a strictly nearer ground member replaces it.
+    NearestReach nearestTo(const UnitBox& box, bool air, bool movesFront, int frontGap)
+    {
+        NearestReach nearest;
+        nearest.frontGap = frontGap;
+        int frontOrder = -1;
+        // Whether a group whose gap is at least the bound may still hold a nearer front member.
+        const auto mayHoldFront = [&](int bound) {
+            return movesFront && (bound < nearest.frontGap || (bound == nearest.frontGap && frontOrder >= 0));
+        };
+        const auto visit = [&](const Group& group) {
+            for (int k = group.begin; k < group.end; ++k)
+            {
+                const Reach& reach = reaches[k];
+                const int range = air ? reach.air : reach.ground;
+                if (range < 0)
+                    continue;
+                const int term = std::max(0, edgeDistance(box, reach.box) - range);
+                nearest.gap = std::min(nearest.gap, term);
+                if (movesFront && !reach.member->flying &&
+                    (term < nearest.frontGap || (term == nearest.frontGap && frontOrder > reach.order)))
+                {
+                    nearest.frontGap = term;
+                    nearest.frontMember = reach.member;
+                    frontOrder = reach.order;
+                }
+            }
+        };
+        // Every member's per-axis gaps are at least the group box's, and the game's distance is
+        // never below the larger per-axis gap, so this bounds every member's gap from below.
+        int first = -1;
+        for (size_t g = 0; g < groups.size(); ++g)
+        {
+            const int range = air ? groups[g].air : groups[g].ground;
+            const BWAPI::Position gap = gapBetween(box, groups[g].box);
+            lowerBounds[g] = range < 0 ? INT_MAX : std::max(0, std::max(gap.x, gap.y) - range);
+            if (lowerBounds[g] != INT_MAX && (first < 0 || lowerBounds[g] < lowerBounds[first]))
+                first = int(g);
+        }
+        if (first < 0)
+            return nearest;
+        // The nearest group first, so that the bound rules most others out.
+        visit(groups[first]);
+        for (size_t g = 0; g < groups.size(); ++g)
+        {
+            const int bound = lowerBounds[g];
+            if (int(g) != first && bound != INT_MAX && (bound < nearest.gap || mayHoldFront(bound)))
+                visit(groups[g]);
+        }
+        return nearest;
+    }
+
+private:
+    static constexpr size_t kGroupSize = 8;
+
+    struct Reach
+    {
+        const UnitInfo* member;
+        int ground;
+        int air;
+        UnitBox box;
+        int order; // in the member list
+        uint32_t zOrder;
+    };
+    struct Group
+    {
+        UnitBox box;
+        int ground;
+        int air;
+        int begin;
+        int end;
+    };
+
+    std::vector<Reach> reaches;
+    std::vector<Group> groups;
+    std::vector<int> lowerBounds; // per group, for the unit at hand
+
+    // Interleaves the bits of the tile coordinates.
+    static uint32_t zOrder(Position position)
+    {
+        const auto spread = [](uint32_t v) {
+            v &= 0xffff;
+            v = (v | (v << 8)) & 0x00ff00ff;
+            v = (v | (v << 4)) & 0x0f0f0f0f;
+            v = (v | (v << 2)) & 0x33333333;
+            v = (v | (v << 1)) & 0x55555555;
+            return v;
+        };
+        return spread(uint32_t(position.x / 32)) | (spread(uint32_t(position.y / 32)) << 1);
+    }
+};
 } // namespace
 
 std::vector<OwnCombatant> UnitCluster::gatherOwnUnits()
@@ -119,7 +258,7 @@ std::vector<OwnCombatant> UnitCluster::gatherOwnUnits()
         const Unit transport = unit->getTransport();
         const Unit carrier = transport ? transport : unit;
         const Position position = carrier->getPosition();
-        own.push_back({unit, unit->getType(), position, isAirUnit(carrier), canAttack(unit),
+        own.push_back({unit, unit->getID(), unit->getType(), position, isAirUnit(carrier), canAttack(unit),
                        unitBox(unit->getType(), position)});
     }
     return own;
@@ -132,90 +271,71 @@ UnitCluster::UnitCluster(const std::vector<const UnitInfo*>& members) : UnitClus
 UnitCluster::UnitCluster(const std::vector<const UnitInfo*>& members, const std::vector<OwnCombatant>& own)
     : units(members)
 {
-    computeGaps(own);
-    sortGaps();
-    computeOwnStrength();
+    std::vector<OwnGap> gaps = computeGaps(own);
+    sortGaps(gaps);
+    computeOwnStrength(gaps);
     computeEnemyStrength();
     applyCloakRule();
     computeForceEngage();
     applyTerrainFactor();
 }
 
-void UnitCluster::computeGaps(const std::vector<OwnCombatant>& own)
+std::vector<UnitCluster::OwnGap> UnitCluster::computeGaps(const std::vector<OwnCombatant>& own)
 {
-    // Ranges depend on the layer only; work them out once per member.
-    struct Reach
-    {
-        const UnitInfo* member;
-        int ground;
-        int air;
-        UnitBox box;
-    };
-    std::vector<Reach> reaches;
-    reaches.reserve(units.size());
-    for (const UnitInfo* member : units)
-    {
-        if (isPositionInsideMap(member->position))
-            reaches.push_back({member, memberReach(*member, false), memberReach(*member, true),
-                               unitBox(member->type, member->position)});
-    }
-
+    std::vector<OwnGap> gaps;
+    ReachGroups groups(units);
     int frontGap = INT_MAX;
     for (const OwnCombatant& ownUnit : own)
     {
-        const bool movesFront = !ownUnit.air && ownUnit.armed;
-        int best = INT_MAX;
-        for (const Reach& reach : reaches)
+        const NearestReach nearest = groups.nearestTo(ownUnit.box, ownUnit.air, !ownUnit.air && ownUnit.armed, frontGap);
+        if (nearest.frontMember)
         {
-            const int range = ownUnit.air ? reach.air : reach.ground;
-            if (range < 0)
-                continue;
-            const int term = std::max(0, edgeDistance(ownUnit.box, reach.box) - range);
-            best = std::min(best, term);
-            if (movesFront && !reach.member->flying && term < frontGap)
-            {
-                frontGap = term;
-                frontPosition = reach.member->position;
-            }
+            frontGap = nearest.frontGap;
+            frontPosition = nearest.frontMember->position;
         }
-        if (best != INT_MAX)
-            gapByUnit[ownUnit.unit] = best;
+        if (nearest.gap != INT_MAX)
+        {
+            gapByUnit.emplace_hint(gapByUnit.end(), ownUnit.unit, nearest.gap);
+            gaps.push_back({&ownUnit, nearest.gap});
+        }
     }
+    return gaps;
 }
 
-void UnitCluster::sortGaps()
+void UnitCluster::sortGaps(std::vector<OwnGap>& gaps)
 {
-    sortedGaps.assign(gapByUnit.begin(), gapByUnit.end());
-    std::stable_sort(sortedGaps.begin(), sortedGaps.end(),
-                     [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::sort(gaps.begin(), gaps.end(), [](const OwnGap& a, const OwnGap& b) {
+        return a.gap < b.gap || (a.gap == b.gap && a.unit->id < b.unit->id);
+    });
+    sortedGaps.clear();
+    sortedGaps.reserve(gaps.size());
+    for (const OwnGap& entry : gaps)
+        sortedGaps.emplace_back(entry.unit->unit, entry.gap);
 }
 
-void UnitCluster::computeOwnStrength()
+void UnitCluster::computeOwnStrength(const std::vector<OwnGap>& gaps)
 {
-    std::vector<std::pair<Unit, int>> kept;
-    for (const auto& entry : sortedGaps)
-    {
-        if (countsInOwnStrength(entry.first))
-            kept.push_back(entry);
-    }
+    std::vector<OwnGap> kept;
+    std::copy_if(gaps.begin(), gaps.end(), std::back_inserter(kept),
+                 [](const OwnGap& entry) { return countsInOwnStrength(*entry.unit); });
     size_t start = 0;
-    while (start < kept.size() && kept[start].first->getType().isBuilding())
+    while (start < kept.size() && kept[start].unit->type.isBuilding())
         ++start;
     if (start == kept.size())
         start = 0;
-    if (start >= kept.size() || kept[start].second >= kNearGap)
+    if (start >= kept.size() || kept[start].gap >= kNearGap)
         return;
 
     // The allowance grows with every unit taken, so an army strung out behind its front joins in.
-    const int frontGap = kept[start].second;
+    const int frontGap = kept[start].gap;
     size_t end = start;
     for (size_t k = start; k < kept.size(); ++k)
     {
-        if (kept[k].second - frontGap <= std::min(64 + 32 * int(k - start), 512))
+        if (kept[k].gap - frontGap <= std::min(64 + 32 * int(k - start), 512))
             end = k + 1;
     }
     // Our buildings just in front of the first unit join in a chain of 64-px steps.
-    while (start > 0 && kept[start].second - kept[start - 1].second <= 64)
+    while (start > 0 && kept[start].gap - kept[start - 1].gap <= 64)
         --start;
 
     const auto& activeDefences = TacticsManager::instance().activeDefences;
@@ -225,9 +345,9 @@ void UnitCluster::computeOwnStrength()
     double bioStrength = 0.0;
     for (size_t k = start; k < end; ++k)
     {
-        const Unit unit = kept[k].first;
-        const UnitType type = unit->getType();
-        if (type.isBuilding() && canAttack(unit) && !activeDefences.contains(unit))
+        const Unit unit = kept[k].unit->unit;
+        const UnitType type = kept[k].unit->type;
+        if (type.isBuilding() && kept[k].unit->armed && !activeDefences.contains(unit))
             continue;
         engagedUnits.insert(unit);
         const double strength = ownStrength(unit);
@@ -350,13 +470,14 @@ void UnitCluster::computeForceEngage()
         if (type == UnitTypes::Zerg_Zergling || type == UnitTypes::Protoss_Zealot)
         {
             // Slow ranged units already in our reach cannot get away: catch them.
+            // What the records tell comes first: reading the units' state is the costly part.
             const double ownSpeed = unit->getPlayer()->topSpeed(type);
             for (const UnitInfo* member : units)
             {
                 const Unit enemy = member->unit;
-                if (enemy && enemy->isVisible() && (member->type.isWorker() || !isMeleeKind(member->type)) &&
-                    canAttackUnit(enemy, unit) && isInWeaponRange(unit, enemy, 32) &&
-                    member->player->topSpeed(member->type) * 1.1 < ownSpeed)
+                if (enemy && (member->type.isWorker() || !isMeleeKind(member->type)) &&
+                    member->player->topSpeed(member->type) * 1.1 < ownSpeed && enemy->isVisible() &&
+                    canAttackUnit(enemy, unit) && isInWeaponRange(unit, enemy, 32))
                 {
                     forceEngage = true;
                     return;

@@ -14,6 +14,7 @@
 struct OwnCombatant
 {
     BWAPI::Unit unit = nullptr;
+    int id = -1;
     BWAPI::UnitType type = BWAPI::UnitTypes::None;
     BWAPI::Position position = BWAPI::Positions::None;  // its transport's while loaded
     bool air = false;                                   // it (or its transport) flies
@@ -49,7 +50,7 @@ struct UnitCluster
     explicit UnitCluster(const std::vector<const UnitInfo*>& members);
     UnitCluster(const std::vector<const UnitInfo*>& members, const std::vector<OwnCombatant>& own);
 
-    // Our completed, visible units that are not disabled.
+    // Our completed, visible units that are not disabled, in unit id order.
     static std::vector<OwnCombatant> gatherOwnUnits();
 
     bool isWinnableFor(BWAPI::Unit unit) const;
@@ -57,9 +58,17 @@ struct UnitCluster
     bool isInOuterBand(BWAPI::Unit unit) const;  // gap 224 to 255
 
 private:
-    void computeGaps(const std::vector<OwnCombatant>& own);
-    void sortGaps();
-    void computeOwnStrength();
+    struct OwnGap
+    {
+        const OwnCombatant* unit;
+        int gap;
+    };
+
+    // In the order of own, which is unit id order.
+    std::vector<OwnGap> computeGaps(const std::vector<OwnCombatant>& own);
+    // By gap, then unit id.
+    void sortGaps(std::vector<OwnGap>& gaps);
+    void computeOwnStrength(const std::vector<OwnGap>& gaps);
     void computeEnemyStrength();
     void applyCloakRule();
     void computeForceEngage();

@@ -36,13 +36,13 @@ void UnitGrid::update()
 
 void UnitGrid::clearLists()
 {
-    const int width = BWAPI::Broodwar->mapWidth(), height = BWAPI::Broodwar->mapHeight();
-    // Only the lists filled last frame hold anything.
+    // Only the lists and occupants filled last frame hold anything.
     for (const int index : filledLists)
         unitLists[index].clear();
     filledLists.clear();
-    // Occupants are only ever set on the map, so clearing the map's corner clears them all.
-    buildingOccupants.fillArea(width, height, nullptr);
+    for (const BWAPI::TilePosition tile : occupiedTiles)
+        buildingOccupants.set(tile.x, tile.y, nullptr);
+    occupiedTiles.clear();
 }
 
 void UnitGrid::addUnit(UnitInfo& info)
@@ -68,7 +68,10 @@ void UnitGrid::addUnit(UnitInfo& info)
     const int footprintTop = (position.y - type.tileHeight() * 16) / 32;
     for (int y = std::max(footprintTop, 0); y < std::min(footprintTop + type.tileHeight(), height); ++y)
         for (int x = std::max(footprintLeft, 0); x < std::min(footprintLeft + type.tileWidth(), width); ++x)
+        {
             buildingOccupants.set(x, y, &info);
+            occupiedTiles.emplace_back(x, y);
+        }
 }
 
 const std::vector<UnitInfo*>& UnitGrid::unitsAt(int x, int y) const

@@ -29,6 +29,7 @@ private:
     UnitGrid();
 
     std::vector<int> filledLists; // tiles whose list is not empty
+    std::vector<BWAPI::TilePosition> occupiedTiles; // tiles given an occupant, repeats included
 
     void clearLists();
     void addUnit(UnitInfo& info);

@@ -4,6 +4,11 @@
 #include "core/Util.h"
 #include "support/CaseName.h"
 
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <random>
+
 namespace
 {
 using BWAPI::Position;
@@ -181,5 +186,67 @@ TEST_F(UnitClusterTest, FrontIsTheMemberNearestOurArmedGroundUnits)
     place(self, UnitTypes::Protoss_Zealot, Position(700, 640));
     const UnitCluster cluster(records({&farMarine, &nearMarine}));
     EXPECT_EQ(cluster.frontPosition, Position(1000, 640));
+}
+// Members spread over the map, some out of reach of a layer, and own units near, among and far from
+// them: every gap, their order and the front are those of comparing each own unit with every member.
+TEST_F(UnitClusterTest, GapsAndFrontMatchAComparisonWithEveryMember)
+{
+    const UnitType enemyTypes[] = {UnitTypes::Terran_Marine, UnitTypes::Zerg_Zergling, UnitTypes::Zerg_Mutalisk,
+                                   UnitTypes::Terran_Goliath, UnitTypes::Zerg_Overlord};
+    const UnitType ownTypes[] = {UnitTypes::Protoss_Dragoon, UnitTypes::Protoss_Zealot, UnitTypes::Protoss_Corsair,
+                                 UnitTypes::Protoss_Observer, UnitTypes::Protoss_Probe};
+    std::mt19937 random(19);
+    std::uniform_int_distribution<int> coordinate(40, 2000);
+    std::vector<const UnitInfo*> members;
+    for (int i = 0; i < 60; ++i)
+        members.push_back(&recordOf(place(enemy, enemyTypes[i % 5], Position(coordinate(random), coordinate(random)))));
+    for (int i = 0; i < 40; ++i)
+        place(self, ownTypes[i % 5], Position(coordinate(random), coordinate(random)));
+    const auto own = UnitCluster::gatherOwnUnits();
+    const UnitCluster cluster(members, own);
+
+    std::map<BWAPI::Unit, int, UnitIdLess> gaps;
+    std::vector<std::pair<BWAPI::Unit, int>> sorted;
+    Position front = BWAPI::Positions::None;
+    int frontGap = INT_MAX;
+    for (const OwnCombatant& ownUnit : own)
+    {
+        int best = INT_MAX;
+        for (const UnitInfo* member : members)
+        {
+            const int range = unitTypeRange(member->player, member->type, ownUnit.air);
+            if (range < 0)
+                continue;
+            const int gap = std::max(0, edgeDistance(ownUnit.type, ownUnit.position, member->type, member->position) - range);
+            best = std::min(best, gap);
+            if (!ownUnit.air && ownUnit.armed && !member->flying && gap < frontGap)
+            {
+                frontGap = gap;
+                front = member->position;
+            }
+        }
+        if (best != INT_MAX)
+        {
+            gaps[ownUnit.unit] = best;
+            sorted.emplace_back(ownUnit.unit, best);
+        }
+    }
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    ASSERT_EQ(gaps.size(), 40u);
+    EXPECT_EQ(cluster.gapByUnit, gaps);
+    EXPECT_EQ(cluster.sortedGaps, sorted);
+    EXPECT_EQ(cluster.frontPosition, front);
+}
+
+// Two Marines as near to the Zealot as each other: the one recorded first is the front.
+TEST_F(UnitClusterTest, FrontTieGoesToTheMemberRecordedFirst)
+{
+    place(self, UnitTypes::Protoss_Zealot, Position(700, 1000));
+    auto& right = place(enemy, UnitTypes::Terran_Marine, Position(1000, 1000));
+    auto& left = place(enemy, UnitTypes::Terran_Marine, Position(400, 1000));
+    const UnitCluster cluster(records({&right, &left}));
+    EXPECT_EQ(cluster.frontPosition, Position(1000, 1000));
+    const UnitCluster swapped(records({&left, &right}));
+    EXPECT_EQ(swapped.frontPosition, Position(400, 1000));
 }
 }

@@ -39,6 +39,22 @@ TEST_F(UnitGridTest, BuildingOccupiesItsFootprintWhileItsBoxSpillsOver)
     EXPECT_FALSE(grid.hasOwnBuilding(UnitTypes::Terran_Barracks, {5, 5})) << "the enemy's, not ours";
 }
 
+// Each update starts from an empty grid: a building that lifts off leaves nothing behind.
+TEST_F(UnitGridTest, LiftedBuildingLeavesItsTilesOnTheNextUpdate)
+{
+    auto& barracks = addBuilding(enemy, UnitTypes::Terran_Barracks, {5, 5});
+    grid.update();
+    ASSERT_NE(grid.buildingAt(6, 6), nullptr);
+    information.allUnits[&barracks].flying = true;
+    grid.update();
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+        {
+            EXPECT_EQ(grid.buildingAt(x, y), nullptr) << x << "," << y;
+            EXPECT_TRUE(grid.unitsAt(x, y).empty()) << x << "," << y;
+        }
+}
+
 TEST_F(UnitGridTest, OwnBuildingOfExactlyThatType)
 {
     addBuilding(self, UnitTypes::Protoss_Gateway, {2, 2});
