@@ -91,7 +91,15 @@ void moveByPotentialAmongEnemies(benchmark::State& state)
             p.value -= 0.1 * p.position.getDistance(BWAPI::Position(2000, 2000));
     };
     for (auto _ : state)
+    {
         benchmark::DoNotOptimize(moveByPotential(dragoon, potential));
+        // Each call stands for a frame of its own: without this the host's queue of unsent orders,
+        // which every later order is checked against, would grow with every iteration.
+        state.PauseTiming();
+        game.world.dropPendingCommands();
+        BWAPI::Broodwar->getAllUnits();
+        state.ResumeTiming();
+    }
     state.counters["enemies"] = double(enemies.size());
     forgetUnits();
 }

@@ -5,6 +5,7 @@
 #include "core/Util.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -15,8 +16,9 @@ namespace
 {
 // No weapon reaches farther than a sieged tank's 384 px; the rest is margin and slack.
 constexpr int kLongestWeaponRange = 480;
+constexpr int kClimbSteps = 16;
 // Sixteen steps of the largest step: no candidate of a climb lies farther from its start.
-constexpr int kClimbReach = 16 * 8;
+constexpr int kClimbReach = kClimbSteps * 8;
 // No unit or building reaches farther than this from its centre.
 constexpr int kLargestExtent = 128;
 
@@ -44,19 +46,47 @@ double evaluate(UnitPotential& potential, const Potential& function, Position po
     return potential.value;
 }
 
+// The spots of a climb already scored. Each scored no better than the best of its pass, and the
+// best only rises, so scoring one again could never move the climb.
+class ScoredSpots
+{
+public:
+    ScoredSpots(Position start, int step) : start(start), step(step) { markScored(start); }
+
+    // True the first time a spot is asked about.
+    bool markScored(Position spot)
+    {
+        const int column = (spot.x - start.x) / step + kClimbSteps;
+        const int row = (spot.y - start.y) / step + kClimbSteps;
+        const std::size_t index = std::size_t(row * kSide + column);
+        if (scored.test(index))
+            return false;
+        scored.set(index);
+        return true;
+    }
+
+private:
+    static constexpr int kSide = 2 * kClimbSteps + 1;
+    Position start;
+    int step;
+    std::bitset<kSide * kSide> scored;
+};
+
 Position climb(UnitPotential& potential, const Potential& function, double bestValue)
 {
     const int step = isAir(potential.unit) ? 8 : 4;
     const Position offsets[8] = {{-step, 0}, {step, 0},     {0, -step},   {0, step},
                                  {-step, -step}, {step, -step}, {step, step}, {-step, step}};
     Position centre = potential.startPosition;
-    for (int pass = 0; pass < 16; ++pass)
+    ScoredSpots scored(centre, step);
+    for (int pass = 0; pass < kClimbSteps; ++pass)
     {
         Position best = centre;
         for (const Position offset : offsets)
         {
             const Position candidate = centre + offset;
-            if (!isPositionInsideMap(candidate) || !canStandAt(potential.unit, 0, candidate))
+            if (!scored.markScored(candidate) || !isPositionInsideMap(candidate) ||
+                !canStandAt(potential.unit, 0, candidate))
                 continue;
             const double value = evaluate(potential, function, candidate);
             if (value > bestValue)
@@ -111,15 +141,15 @@ UnitPotential::Other UnitPotential::describe(Unit other) const
     return described;
 }
 
-const std::vector<UnitPotential::Other>& UnitPotential::unitsWithin(const std::vector<Unit>& units, int reach)
+UnitPotential::NearbyUnits& UnitPotential::unitsWithin(const std::vector<Unit>& units, int reach)
 {
     const bool nearStart = isNearStart();
     if (nearStart)
     {
-        for (const NearbyUnits& cached : nearbyUnits)
+        for (NearbyUnits& cached : nearbyUnits)
         {
             if (cached.list == &units && cached.reach == reach && cached.content == units)
-                return cached.nearby;
+                return cached;
         }
     }
     // Away from the start (a term scored on its own) the list is filtered around the candidate
@@ -132,12 +162,13 @@ const std::vector<UnitPotential::Other>& UnitPotential::unitsWithin(const std::v
     }
     NearbyUnits& cached = slot ? *slot : nearbyUnits.emplace_back();
     cached.nearby.clear();
+    cached.zonesTaken = false;
     cached.list = nearStart ? &units : nullptr;
     cached.content = units;
     cached.reach = reach;
     const Position centre = nearStart ? startPosition : position;
     const int slack = Broodwar->getRemainingLatencyFrames() * 16 + 1;
-    const int bound = reach + (nearStart ? kClimbReach : 0) + largestExtent(unit->getType()) + kLargestExtent + slack;
+    const int bound = reach + (nearStart ? kClimbReach : 0) + largestExtent(ownUnitType()) + kLargestExtent + slack;
     for (const Unit other : units)
     {
         if (!other)
@@ -146,16 +177,47 @@ const std::vector<UnitPotential::Other>& UnitPotential::unitsWithin(const std::v
         if (std::abs(there.x - centre.x) <= bound && std::abs(there.y - centre.y) <= bound)
             cached.nearby.push_back(describe(other));
     }
-    return cached.nearby;
+    return cached;
+}
+
+const std::vector<UnitPotential::ThreatZone>& UnitPotential::threatZonesWithin(const std::vector<Unit>& units,
+                                                                             int extraMargin)
+{
+    NearbyUnits& cached = unitsWithin(units, kLongestWeaponRange + extraMargin);
+    if (cached.zonesTaken && cached.zonesMargin == extraMargin)
+        return cached.zones;
+    cached.zonesTaken = true;
+    cached.zonesMargin = extraMargin;
+    cached.zones.clear();
+    // A candidate's box lies at most the climb's reach from the start's box on each axis, so a zone
+    // that far beyond it is never entered; a list filtered for one candidate is kept exactly.
+    const bool wholeClimb = cached.list != nullptr;
+    const UnitBox from = unitBox(ownUnitType(), wholeClimb ? startPosition : position);
+    const int slack = wholeClimb ? kClimbReach : 0;
+    for (const Other& threat : cached.nearby)
+    {
+        if (!threat.canAct || threat.range < 0 || !threat.onMap)
+            continue;
+        const int margin = threat.range + (threat.canMove ? 24 : 8) + extraMargin;
+        const Position gap = gapBetween(from, threat.box);
+        if (gap.x - slack < margin && gap.y - slack < margin)
+            cached.zones.push_back({threat.box, margin});
+    }
+    return cached.zones;
+}
+
+UnitType UnitPotential::ownUnitType()
+{
+    if (ownType == UnitTypes::None)
+        ownType = unit->getType();
+    return ownType;
 }
 
 const UnitBox& UnitPotential::ownBox()
 {
-    if (ownType == UnitTypes::None)
-        ownType = unit->getType();
     if (position != ownBoxPosition)
     {
-        ownBoxCache = unitBox(ownType, position);
+        ownBoxCache = unitBox(ownUnitType(), position);
         ownBoxPosition = position;
     }
     return ownBoxCache;
@@ -163,9 +225,13 @@ const UnitBox& UnitPotential::ownBox()
 
 void UnitPotential::repelFromBox(double weight, const Other& other, int margin)
 {
-    if (!other.onMap)
-        return;
-    const Position gap = gapBetween(ownBox(), other.box);
+    if (other.onMap)
+        repelFromBox(weight, other.box, margin);
+}
+
+void UnitPotential::repelFromBox(double weight, const UnitBox& box, int margin)
+{
+    const Position gap = gapBetween(ownBox(), box);
     // The octagon lies inside the square of half-size margin: beyond it nothing is added.
     if (gap.x >= margin || gap.y >= margin)
         return;
@@ -192,13 +258,8 @@ void UnitPotential::addDistanceTo(double weight, Unit other)
 
 void UnitPotential::repelFromThreats(double weight, const std::vector<Unit>& units, int extraMargin)
 {
-    for (const Other& threat : unitsWithin(units, kLongestWeaponRange + extraMargin))
-    {
-        if (!threat.canAct || threat.range < 0)
-            continue;
-        const int margin = threat.range + (threat.canMove ? 24 : 8) + extraMargin;
-        repelFromBox(weight, threat, margin);
-    }
+    for (const ThreatZone& zone : threatZonesWithin(units, extraMargin))
+        repelFromBox(weight, zone.box, zone.margin);
 }
 
 void UnitPotential::repelFromFriends(const std::vector<Unit>& units, Unit except, int margin)
@@ -208,7 +269,7 @@ void UnitPotential::repelFromFriends(const std::vector<Unit>& units, Unit except
 
 void UnitPotential::repelFromEach(double weight, const std::vector<Unit>& units, Unit except, int margin)
 {
-    for (const Other& other : unitsWithin(units, margin))
+    for (const Other& other : unitsWithin(units, margin).nearby)
     {
         if (other.unit != except)
             repelFromBox(weight, other, margin);
@@ -224,7 +285,7 @@ void UnitPotential::avoidStorms()
     }
     double deepest = 0.0;
     for (const Position storm : storms)
-        deepest = std::max(deepest, -distanceToOctagon(boxGap(unit->getType(), position, storm), 80));
+        deepest = std::max(deepest, -distanceToOctagon(boxGap(ownUnitType(), position, storm), 80));
     value -= deepest;
 }
 
@@ -235,7 +296,7 @@ void UnitPotential::avoidEmpTargets()
     {
         if (bullet->getType() != BulletTypes::EMP_Missile || !isPositionInsideMap(bullet->getTargetPosition()))
             continue;
-        const Position gap = boxGap(unit->getType(), position, bullet->getTargetPosition());
+        const Position gap = boxGap(ownUnitType(), position, bullet->getTargetPosition());
         if (!isPositionInsideMap(gap))
             continue;
         const double u = gap.x - 96.0;
@@ -248,9 +309,8 @@ void UnitPotential::avoidEmpTargets()
 
 void UnitPotential::avoidBuildings()
 {
-    if (isAir(unit))
+    if (ownUnitType().isFlyer() || unit->isLifted())
         return;
-    const UnitType ownType = unit->getType();
     const int ownExtent = largestExtent(ownType);
     const bool nearStart = isNearStart();
     if (nearStart && !buildingsCollected)
@@ -288,7 +348,7 @@ void UnitPotential::avoidBuildings()
 
 void UnitPotential::kite(const std::vector<Unit>& enemies)
 {
-    for (const Other& enemy : unitsWithin(enemies, kLongestWeaponRange + 24))
+    for (const Other& enemy : unitsWithin(enemies, kLongestWeaponRange + 24).nearby)
     {
         if (!enemy.canAct || enemy.range < 0)
             continue;

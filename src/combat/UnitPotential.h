@@ -58,6 +58,12 @@ private:
         int groundMinRange = 0;
         int distance = 0;        // from our unit now
     };
+    // The square around a threat's box that its repulsion fills.
+    struct ThreatZone
+    {
+        UnitBox box;
+        int margin = 0;
+    };
     // A climb stays within 16 steps of its start, so units that cannot reach that square are left
     // out once per list instead of at every candidate.
     struct NearbyUnits
@@ -66,6 +72,10 @@ private:
         std::vector<BWAPI::Unit> content;  // the list as it was filtered
         int reach = 0;
         std::vector<Other> nearby;
+        // The threats among them whose zones the climb can enter, for the extra margin given.
+        bool zonesTaken = false;
+        int zonesMargin = 0;
+        std::vector<ThreatZone> zones;
     };
     std::vector<NearbyUnits> nearbyUnits;
     std::vector<const UnitInfo*> nearbyBuildings;
@@ -77,10 +87,13 @@ private:
     BWAPI::Position ownBoxPosition = BWAPI::Positions::None;
     UnitBox ownBoxCache;
 
-    const std::vector<Other>& unitsWithin(const std::vector<BWAPI::Unit>& units, int reach);
+    NearbyUnits& unitsWithin(const std::vector<BWAPI::Unit>& units, int reach);
+    const std::vector<ThreatZone>& threatZonesWithin(const std::vector<BWAPI::Unit>& units, int extraMargin);
     Other describe(BWAPI::Unit other) const;
+    BWAPI::UnitType ownUnitType();
     const UnitBox& ownBox();
     bool isNearStart() const;
+    void repelFromBox(double weight, const UnitBox& box, int margin);
     void repelFromBox(double weight, const Other& other, int margin);
     void addDistanceToBox(double weight, const Other& other);
 };

@@ -99,6 +99,29 @@ TEST_F(UnitPotentialTest, ThreatsPushTheUnitAway)
     EXPECT_LT(lastMove(dragoon).x, 640);
 }
 
+// The Marine's reach (128 + 24 px) ends some 28 px ahead of the Zealot: out of reach where the
+// climb starts, it must still stop the climb at its edge.
+TEST_F(UnitPotentialTest, ThreatJustBeyondTheStartStillStopsTheClimb)
+{
+    auto& zealot = place(self, UnitTypes::Protoss_Zealot, Position(640, 640));
+    auto& marine = place(enemy, UnitTypes::Terran_Marine, Position(840, 640));
+    const std::vector<BWAPI::Unit> threats{&marine};
+    UnitPotential atStart{&zealot, Position(640, 640), Position(640, 640), 0.0};
+    atStart.repelFromThreats(1.0, threats, 0);
+    ASSERT_EQ(atStart.value, 0.0);
+
+    EXPECT_TRUE(moveByPotential(&zealot, [&threats](UnitPotential& p) {
+        p.value += p.position.x;
+        p.repelFromThreats(1000.0, threats, 0);
+    }));
+    const Position end = lastMove(zealot);
+    EXPECT_GT(end.x, 640);
+    EXPECT_LT(end.x, 640 + 64);
+    UnitPotential atEnd{&zealot, end, end, 0.0};
+    atEnd.repelFromThreats(1.0, threats, 0);
+    EXPECT_EQ(atEnd.value, 0.0);
+}
+
 // A sieged tank cannot fire inside 64 px: close enough, the unit is drawn in under it.
 TEST_F(UnitPotentialTest, KitePullsUnderMinimumRangeOnlyWhenNearerToIt)
 {
