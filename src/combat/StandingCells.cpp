@@ -4,25 +4,114 @@
 #include "map/UnitGrid.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 using namespace BWAPI;
 
 namespace
 {
-constexpr unsigned char kUnknown = 0;
-constexpr unsigned char kWalkable = 1;
-constexpr unsigned char kBlocked = 2;
 constexpr int kBoxMargin = 64;  // beyond the reach, for the boxes of the outermost cells
+constexpr int kBlockSide = 8;   // walk cells per block side: a block is one 64-bit word
 }
+
+// The map's walk cells as 8 x 8 blocks of bits (bit 8 * row + column set when walkable), each block
+// read from the game when a search first touches it in a frame: the searches of every unit around a
+// fight share the reads, and a box test is a mask per block instead of a read per cell.
+class WalkCellBlocks
+{
+public:
+    // The blocks of the game being played, forgotten when the frame, the game or the map changes.
+    static WalkCellBlocks& current()
+    {
+        static WalkCellBlocks blocks;
+        blocks.refresh();
+        return blocks;
+    }
+
+    // Every walk cell of the rectangle (bounds included) lies on the map and is walkable.
+    bool isWalkable(int left, int top, int right, int bottom)
+    {
+        if (left < 0 || top < 0 || right >= width || bottom >= height)
+            return false;
+        for (int blockY = top / kBlockSide; blockY <= bottom / kBlockSide; ++blockY)
+            for (int blockX = left / kBlockSide; blockX <= right / kBlockSide; ++blockX)
+            {
+                const int originX = blockX * kBlockSide;
+                const int originY = blockY * kBlockSide;
+                const int firstColumn = std::max(left, originX) - originX;
+                const int lastColumn = std::min(right, originX + kBlockSide - 1) - originX;
+                const int firstRow = std::max(top, originY) - originY;
+                const int lastRow = std::min(bottom, originY + kBlockSide - 1) - originY;
+                const std::uint64_t rowMask = ((std::uint64_t{2} << (lastColumn - firstColumn)) - 1) << firstColumn;
+                const std::uint64_t rows = (kEveryRow >> (8 * (kBlockSide - 1 - (lastRow - firstRow)))) << (8 * firstRow);
+                const std::uint64_t mask = rowMask * rows;
+                if ((block(blockX, blockY) & mask) != mask)
+                    return false;
+            }
+        return true;
+    }
+
+private:
+    static constexpr std::uint64_t kEveryRow = 0x0101010101010101;
+
+    const Game* game = nullptr;
+    int frame = -1;
+    std::string mapHash;
+    int width = 0;  // walk cells
+    int height = 0;
+    int blocksWide = 0;
+    unsigned generation = 0;
+    std::vector<std::uint64_t> bits;
+    std::vector<unsigned> stamps;  // the generation a block was read in
+
+    void refresh()
+    {
+        const int frameNow = Broodwar->getFrameCount();
+        const int widthNow = Broodwar->mapWidth() * 4;
+        const int heightNow = Broodwar->mapHeight() * 4;
+        std::string hashNow = Broodwar->mapHash();
+        if (game == Broodwar && frame == frameNow && width == widthNow && height == heightNow && mapHash == hashNow)
+            return;
+        game = Broodwar;
+        frame = frameNow;
+        mapHash = std::move(hashNow);
+        width = widthNow;
+        height = heightNow;
+        blocksWide = (width + kBlockSide - 1) / kBlockSide;
+        const std::size_t blockCount = std::size_t(blocksWide) * ((height + kBlockSide - 1) / kBlockSide);
+        bits.resize(blockCount);
+        stamps.resize(blockCount);
+        ++generation;
+    }
+
+    std::uint64_t block(int blockX, int blockY)
+    {
+        const std::size_t index = std::size_t(blockY) * blocksWide + blockX;
+        if (stamps[index] != generation)
+        {
+            std::uint64_t read = 0;
+            for (int row = 0; row < kBlockSide; ++row)
+                for (int column = 0; column < kBlockSide; ++column)
+                {
+                    const int x = blockX * kBlockSide + column;
+                    const int y = blockY * kBlockSide + row;
+                    if (x < width && y < height && Broodwar->isWalkable(x, y))
+                        read |= std::uint64_t{1} << (kBlockSide * row + column);
+                }
+            bits[index] = read;
+            stamps[index] = generation;
+        }
+        return bits[index];
+    }
+};
 
 StandingCells::StandingCells(Unit unit, UnitType type, Position centre, int reach)
     : unit(unit), type(type), flying(type.isFlyer() || (type == unit->getType() && unit->isLifted())),
       dimensionLeft(type.dimensionLeft()), dimensionUp(type.dimensionUp()),
       dimensionRight(type.dimensionRight()), dimensionDown(type.dimensionDown()),
-      mapPixelWidth(Broodwar->mapWidth() * 32), mapPixelHeight(Broodwar->mapHeight() * 32), left((centre.x - reach - kBoxMargin) / 8), top((centre.y - reach - kBoxMargin) / 8),
-      side(2 * (reach + kBoxMargin) / 8 + 1), mapWalkWidth(Broodwar->mapWidth() * 4),
-      mapWalkHeight(Broodwar->mapHeight() * 4), walkable(std::size_t(side) * side, kUnknown),
-      tileLeft(std::max(0, (centre.x - reach - kBoxMargin) / 32)), tileTop(std::max(0, (centre.y - reach - kBoxMargin) / 32)),
+      mapPixelWidth(Broodwar->mapWidth() * 32), mapPixelHeight(Broodwar->mapHeight() * 32),
+      walkCells(WalkCellBlocks::current()), tileLeft(std::max(0, (centre.x - reach - kBoxMargin) / 32)), tileTop(std::max(0, (centre.y - reach - kBoxMargin) / 32)),
       tileSide(2 * (reach + kBoxMargin) / 32 + 2), obstacleSpans(std::size_t(tileSide) * tileSide)
 {
 }
@@ -35,11 +124,7 @@ bool StandingCells::canStandAt(Position position)
     const int boxTop = position.y - dimensionUp;
     const int boxRight = position.x + dimensionRight;
     const int boxBottom = position.y + dimensionDown;
-    for (int y = boxTop / 8; y <= boxBottom / 8; ++y)
-        for (int x = boxLeft / 8; x <= boxRight / 8; ++x)
-            if (!isWalkableCell(x, y))
-                return false;
-    return isFreeOfUnits(position);
+    return walkCells.isWalkable(boxLeft / 8, boxTop / 8, boxRight / 8, boxBottom / 8) && isFreeOfUnits(position);
 }
 
 // The same test as the free function over the same tiles of UnitGrid, with each tile's boxes kept.
@@ -81,18 +166,4 @@ const StandingCells::Span& StandingCells::obstaclesOnTile(int x, int y)
     }
     span.count = int(obstacles.size()) - span.first;
     return span;
-}
-
-bool StandingCells::isWalkableCell(int x, int y)
-{
-    if (x < 0 || y < 0 || x >= mapWalkWidth || y >= mapWalkHeight)
-        return false;
-    const int cx = x - left;
-    const int cy = y - top;
-    if (cx < 0 || cy < 0 || cx >= side || cy >= side)
-        return Broodwar->isWalkable(x, y);
-    unsigned char& cell = walkable[std::size_t(cy) * side + cx];
-    if (cell == kUnknown)
-        cell = Broodwar->isWalkable(x, y) ? kWalkable : kBlocked;
-    return cell == kWalkable;
 }

@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <vector>
 
+class WalkCellBlocks;
+
 // Where a ground unit could stand, for the cell searches around one unit: the same answer as
-// canStandAt (walkable box, free of other units), with the map's walk cells and the boxes of the
-// units in the way near the centre read once per search instead of once per box.
+// canStandAt (walkable box, free of other units), with the map's walk cells read once per frame for
+// all searches and the boxes of the units in the way near the centre read once per search.
 class StandingCells
 {
 public:
@@ -34,12 +36,7 @@ private:
     int dimensionDown;
     int mapPixelWidth;
     int mapPixelHeight;
-    int left;  // walk cell of the cache's corner
-    int top;
-    int side;  // walk cells per cache row
-    int mapWalkWidth;
-    int mapWalkHeight;
-    std::vector<unsigned char> walkable;  // 0 unknown, 1 walkable, 2 not
+    WalkCellBlocks& walkCells;
     int tileLeft;  // build tile of the obstacle cache's corner
     int tileTop;
     int tileSide;  // tiles per cache row
@@ -51,7 +48,6 @@ private:
     std::vector<Span> obstacleSpans;  // per tile, its boxes in `obstacles`
     std::vector<UnitBox> obstacles;   // boxes of the units in the way, tile by tile
 
-    bool isWalkableCell(int x, int y);
     bool isFreeOfUnits(BWAPI::Position position);
     const Span& obstaclesOnTile(int x, int y);
 };
