@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <vector>
 
 using namespace BWAPI;
@@ -73,6 +74,7 @@ struct UnitReading
     UnitType type;
     UnitBox box;
     bool weighable = false;
+    std::optional<Position> predicted;  // where it will be once the command latency has passed, once asked
 };
 
 std::vector<UnitReading> readUnits()
@@ -82,7 +84,7 @@ std::vector<UnitReading> readUnits()
     for (const Unit unit : Broodwar->getAllUnits())
     {
         const UnitType type = unit->getType();
-        readings.push_back({unit, type, unitBox(type, unit->getPosition()), isWeighable(unit)});
+        readings.push_back({unit, type, unitBox(type, unit->getPosition()), isWeighable(unit), std::nullopt});
     }
     return readings;
 }
@@ -103,7 +105,7 @@ std::vector<WeightedUnit> weighUnits(Unit caster, int halfSide, const std::funct
     std::vector<WeightedUnit> units;
     const int ahead = latency();
     const Position centre = caster->getPosition();
-    for (const UnitReading& reading : routineUnits.get(readUnits))
+    for (UnitReading& reading : routineUnits.get(readUnits))
     {
         if (!reachesSquare(reading.box, centre, halfSide) || !reading.weighable)
             continue;
@@ -112,7 +114,9 @@ std::vector<WeightedUnit> weighUnits(Unit caster, int halfSide, const std::funct
         candidate.type = reading.type;
         if (!weigh(candidate))
             continue;
-        candidate.predicted = predictPosition(reading.unit, ahead);
+        if (!reading.predicted)
+            reading.predicted = predictPosition(reading.unit, ahead);
+        candidate.predicted = *reading.predicted;
         units.push_back(candidate);
     }
     return units;
@@ -205,9 +209,10 @@ Position bestSpot(Unit caster, const std::vector<WeightedUnit>& units, const Spe
     const SpotScore* best = nullptr;
     for (const SpotScore& score : spots)
     {
-        if (centre.getApproxDistance(score.spot) >= shape.spotRadius || excluded(score.spot))
+        // Whether a spot qualifies is the cheap question, and most do not.
+        if (!qualifies(score) || centre.getApproxDistance(score.spot) >= shape.spotRadius || excluded(score.spot))
             continue;
-        if (qualifies(score) && (!best || better(score, *best)))
+        if (!best || better(score, *best))
             best = &score;
     }
     return best ? best->spot : Positions::None;

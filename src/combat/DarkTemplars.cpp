@@ -3,6 +3,7 @@
 #include "combat/CasterMoves.h"
 #include "combat/Potentials.h"
 #include "combat/RaidPlanner.h"
+#include "combat/RoutineReadings.h"
 #include "combat/UnitPotential.h"
 #include "core/InformationManager.h"
 #include "core/util/Commands.h"
@@ -39,6 +40,39 @@ bool canBeHit(const UnitInfo& record)
     return !record.burrowed && !record.type.hasPermanentCloak();
 }
 
+// What the survey reads of an enemy, the same for every Dark Templar of the routine.
+struct EnemyReading
+{
+    const UnitInfo* record = nullptr;
+    Position position;
+    int size = 0;
+    int framesUntilComplete = INT_MIN;
+    int groundReach = -1;  // its weapon range against ground units, -1 without a weapon
+    int airReach = -1;
+    int detection = -1;
+    bool target = false;  // a unit on the ground that can be hit
+};
+
+std::vector<EnemyReading> readEnemies()
+{
+    std::vector<EnemyReading> readings;
+    const int frame = Broodwar->getFrameCount();
+    for (const UnitInfo* record : InformationManager::instance().enemyUnits)
+    {
+        if (!isPositionInsideMap(record->position))
+            continue;
+        readings.push_back({record, record->position, largestDimension(record->type),
+                            record->isCompleted() ? INT_MIN : record->completionFrame() - frame,
+                            unitTypeRange(record->player, record->type, false),
+                            unitTypeRange(record->player, record->type, true), record->detectionRange(),
+                            !record->flying && canBeHit(*record)});
+    }
+    return readings;
+}
+
+KeptReading<std::vector<EnemyReading>> enemyReadings;
+KeptReading<std::vector<Unit>> spiderMines;
+
 // The enemies that can hurt the Dark Templar, that can see it, and that it could kill, all near it.
 RaidSurroundings survey(Unit darkTemplar)
 {
@@ -46,22 +80,18 @@ RaidSurroundings survey(Unit darkTemplar)
     const Position position = darkTemplar->getPosition();
     const bool flies = darkTemplar->getType().isFlyer() || darkTemplar->isLifted();
     const int ownSize = largestDimension(darkTemplar->getType());
-    const int frame = Broodwar->getFrameCount();
-    for (const UnitInfo* record : InformationManager::instance().enemyUnits)
+    for (const EnemyReading& enemy : enemyReadings.get(readEnemies))
     {
-        if (!isPositionInsideMap(record->position))
-            continue;
-        const int distance = std::max(std::abs(position.x - record->position.x),
-                                      std::abs(position.y - record->position.y)) -
-                             largestDimension(record->type) - ownSize;
-        const SurroundingEnemy entry{record, record->isCompleted() ? INT_MIN : record->completionFrame() - frame};
-        const int range = unitTypeRange(record->player, record->type, flies);
+        const int distance =
+            std::max(std::abs(position.x - enemy.position.x), std::abs(position.y - enemy.position.y)) - enemy.size -
+            ownSize;
+        const SurroundingEnemy entry{enemy.record, enemy.framesUntilComplete};
+        const int range = flies ? enemy.airReach : enemy.groundReach;
         if (range >= 0 && distance < range + kSurveyMargin)
             surroundings.threats.push_back(entry);
-        const int detection = record->detectionRange();
-        if (detection >= 0 && distance < detection + kSurveyMargin)
+        if (enemy.detection >= 0 && distance < enemy.detection + kSurveyMargin)
             surroundings.detectors.push_back(entry);
-        if (!record->flying && canBeHit(*record) && distance < kTargetReach)
+        if (enemy.target && distance < kTargetReach)
             surroundings.targets.push_back(entry);
     }
     return surroundings;
@@ -103,6 +133,7 @@ void moveWithArmy(MicroManager& micro, Unit darkTemplar, bool stayHome)
 
 void MicroManager::controlDarkTemplars()
 {
+    const RoutineReadings readings;
     const bool merging = TrainingManager::instance().unitCounts[UnitTypes::Protoss_Dark_Archon].all < wantedDarkArchons;
     std::optional<std::pair<Unit, Unit>> mergePair;
     if (merging)
@@ -174,12 +205,16 @@ Unit MicroManager::findThreateningSpiderMine(Unit darkTemplar)
     if (isMine(darkTemplar->getOrderTarget()))
         return darkTemplar->getOrderTarget();
 
+    const std::vector<Unit>& mines = spiderMines.get([this] {
+        std::vector<Unit> found;
+        std::copy_if(attackableEnemyUnits.begin(), attackableEnemyUnits.end(), std::back_inserter(found),
+                     [](Unit enemy) { return enemy->getType() == UnitTypes::Terran_Vulture_Spider_Mine; });
+        return found;
+    });
     Unit nearest = nullptr;
     int nearestDistance = INT_MAX;
-    for (const Unit enemy : attackableEnemyUnits)
+    for (const Unit enemy : mines)
     {
-        if (enemy->getType() != UnitTypes::Terran_Vulture_Spider_Mine)
-            continue;
         const int distance = darkTemplar->getDistance(enemy);
         if ((enemy->getOrderTarget() == darkTemplar || distance <= 96) && distance < nearestDistance)
         {

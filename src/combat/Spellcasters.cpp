@@ -173,6 +173,20 @@ void moveWithArmy(MicroManager& micro, Unit caster, bool wantsToAdvance)
     holdPositionUnlessHolding(caster);
 }
 
+// The army's ground unit nearest to each attack position, found once per routine for all its casters.
+KeptReading<std::vector<std::pair<Position, Unit>>> armyFronts;
+
+Unit armyFront(MicroManager& micro, Position attack)
+{
+    auto& fronts = armyFronts.get([] { return std::vector<std::pair<Position, Unit>>(); });
+    const auto known = std::find_if(fronts.begin(), fronts.end(), [attack](const auto& front) { return front.first == attack; });
+    if (known != fronts.end())
+        return known->second;
+    const Unit front = micro.nearestGroundUnit(attack);
+    fronts.emplace_back(attack, front);
+    return front;
+}
+
 // The tail of the flying casters: stay spread out over the army, or over its defence line.
 void followArmy(MicroManager& micro, Unit caster, const std::vector<Unit>& siblings, Position lead)
 {
@@ -180,7 +194,7 @@ void followArmy(MicroManager& micro, Unit caster, const std::vector<Unit>& sibli
     Position follow = lead;
     if (!isPositionInsideMap(follow) && isPositionInsideMap(attack))
     {
-        if (const Unit front = micro.nearestGroundUnit(attack))
+        if (const Unit front = armyFront(micro, attack))
             follow = front->getPosition();
     }
     if (!isPositionInsideMap(follow))
