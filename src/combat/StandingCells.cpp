@@ -120,11 +120,80 @@ bool StandingCells::canStandAt(Position position)
 {
     if (flying)
         return true;
-    const int boxLeft = position.x - dimensionLeft;
-    const int boxTop = position.y - dimensionUp;
-    const int boxRight = position.x + dimensionRight;
-    const int boxBottom = position.y + dimensionDown;
-    return walkCells.isWalkable(boxLeft / 8, boxTop / 8, boxRight / 8, boxBottom / 8) && isFreeOfUnits(position);
+    return isWalkableAt(position) && isFreeOfUnits(position);
+}
+
+bool StandingCells::isWalkableAt(Position position)
+{
+    return walkCells.isWalkable((position.x - dimensionLeft) / 8, (position.y - dimensionUp) / 8,
+                                (position.x + dimensionRight) / 8, (position.y + dimensionDown) / 8);
+}
+
+namespace
+{
+int floorDivide(int value, int divisor)
+{
+    return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
+}
+} // namespace
+
+void StandingCells::markCells(Position corner, int size, int side)
+{
+    cellCorner = corner;
+    cellSize = size;
+    cellSide = side;
+    if (flying)
+        return;
+    // A column keeps the box within the cache when the tiles its box spans (clipped to the map, as
+    // isFreeOfUnits reads them) are all cached.
+    cachedColumns.assign(std::size_t(side), false);
+    cachedRows.assign(std::size_t(side), false);
+    for (int i = 0; i < side; ++i)
+    {
+        const int x = corner.x + i * size;
+        const int y = corner.y + i * size;
+        cachedColumns[std::size_t(i)] = std::max(0, (x - dimensionLeft) / 32) >= tileLeft &&
+                                        std::min(mapPixelWidth / 32 - 1, (x + dimensionRight) / 32) < tileLeft + tileSide;
+        cachedRows[std::size_t(i)] = std::max(0, (y - dimensionUp) / 32) >= tileTop &&
+                                     std::min(mapPixelHeight / 32 - 1, (y + dimensionDown) / 32) < tileTop + tileSide;
+    }
+    // The box at a point overlaps another box exactly when the point lies in the other box grown by
+    // the box's own extents; every box on a cached tile the cells' boxes reach marks the cells in its
+    // grown box (a box overlapping the box at a cell shares one of those tiles with it).
+    blockedCells.assign(std::size_t(side) * side, false);
+    const int far = (side - 1) * size;
+    const int firstTileX = std::max({tileLeft, 0, floorDivide(corner.x - dimensionLeft, 32)});
+    const int firstTileY = std::max({tileTop, 0, floorDivide(corner.y - dimensionUp, 32)});
+    const int lastTileX = std::min({tileLeft + tileSide, mapPixelWidth / 32, (corner.x + far + dimensionRight) / 32 + 1}) - 1;
+    const int lastTileY = std::min({tileTop + tileSide, mapPixelHeight / 32, (corner.y + far + dimensionDown) / 32 + 1}) - 1;
+    for (int tileY = firstTileY; tileY <= lastTileY; ++tileY)
+        for (int tileX = firstTileX; tileX <= lastTileX; ++tileX)
+        {
+            const Span& span = obstaclesOnTile(tileX, tileY);
+            for (int i = span.first; i < span.first + span.count; ++i)
+            {
+                const UnitBox& other = obstacles[std::size_t(i)];
+                const int left = std::max(0, -floorDivide(corner.x - (other.left - dimensionRight), size));
+                const int right = std::min(side - 1, floorDivide(other.right + dimensionLeft - corner.x, size));
+                const int top = std::max(0, -floorDivide(corner.y - (other.top - dimensionDown), size));
+                const int bottom = std::min(side - 1, floorDivide(other.bottom + dimensionUp - corner.y, size));
+                for (int row = top; row <= bottom; ++row)
+                    for (int column = left; column <= right; ++column)
+                        blockedCells[std::size_t(row) * side + column] = true;
+            }
+        }
+}
+
+bool StandingCells::canStandOnCell(int column, int row)
+{
+    if (flying)
+        return true;
+    const Position position = cellCorner + Position(column * cellSize, row * cellSize);
+    if (!isWalkableAt(position))
+        return false;
+    if (!cachedColumns[std::size_t(column)] || !cachedRows[std::size_t(row)])
+        return ::isFreeOfUnits(unit, 0, type, position);
+    return !blockedCells[std::size_t(row) * cellSide + column];
 }
 
 // The same test as the free function over the same tiles of UnitGrid, with each tile's boxes kept.
@@ -136,7 +205,7 @@ bool StandingCells::isFreeOfUnits(Position position)
     const int top = std::max(0, box.top / 32);
     const int right = std::min(mapPixelWidth / 32 - 1, box.right / 32);
     const int bottom = std::min(mapPixelHeight / 32 - 1, box.bottom / 32);
-    if (left < tileLeft || top < tileTop || right >= tileLeft + tileSide || bottom >= tileTop + tileSide)
+    if (!isInCache(left, top, right, bottom))
         return ::isFreeOfUnits(unit, 0, type, position);
     for (int y = top; y <= bottom; ++y)
         for (int x = left; x <= right; ++x)

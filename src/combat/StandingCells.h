@@ -21,6 +21,12 @@ public:
     StandingCells(BWAPI::Unit unit, BWAPI::UnitType type, BWAPI::Position centre, int reach);
 
     bool canStandAt(BWAPI::Position position);
+
+    // For searches over a square of cells `cellSize` apart from `corner`, `side` cells each way: marks
+    // once which cells the units in the way block, so that canStandOnCell tests each with one lookup.
+    void markCells(BWAPI::Position corner, int cellSize, int side);
+    // The same answer as canStandAt at the cell's point; markCells first.
+    bool canStandOnCell(int column, int row);
     bool isInsideMap(BWAPI::Position position) const
     {
         return position.x >= 0 && position.y >= 0 && position.x < mapPixelWidth && position.y < mapPixelHeight;
@@ -47,8 +53,21 @@ private:
     };
     std::vector<Span> obstacleSpans;  // per tile, its boxes in `obstacles`
     std::vector<UnitBox> obstacles;   // boxes of the units in the way, tile by tile
+    BWAPI::Position cellCorner;
+    int cellSize = 0;
+    int cellSide = 0;
+    std::vector<bool> blockedCells;  // a unit in the way overlaps the box at the cell
+    // Whether a cell column or row keeps the box within the cached tiles (otherwise the cell is tested
+    // directly).
+    std::vector<bool> cachedColumns;
+    std::vector<bool> cachedRows;
 
     bool isFreeOfUnits(BWAPI::Position position);
+    bool isWalkableAt(BWAPI::Position position);
+    bool isInCache(int left, int top, int right, int bottom) const
+    {
+        return left >= tileLeft && top >= tileTop && right < tileLeft + tileSide && bottom < tileTop + tileSide;
+    }
     const Span& obstaclesOnTile(int x, int y);
 };
 
@@ -83,6 +102,7 @@ void searchStandingCells(StandingCells& cells, BWAPI::Position centre, int reach
     std::vector<int> values(side * side, 0);
     std::vector<int> queue;
     queue.reserve(side * side);
+    cells.markCells(centre - BWAPI::Position(HalfCells * CellSize, HalfCells * CellSize), CellSize, side);
     const int start = HalfCells * side + HalfCells;
     values[start] = 1;
     queue.push_back(start);
@@ -104,7 +124,7 @@ void searchStandingCells(StandingCells& cells, BWAPI::Position centre, int reach
             if (values[next] != 0)
                 continue;
             const BWAPI::Position offset((nx - HalfCells) * CellSize, (ny - HalfCells) * CellSize);
-            if (BWAPI::Position::approxDistance(offset.x, offset.y) <= reach && cells.canStandAt(centre + offset))
+            if (BWAPI::Position::approxDistance(offset.x, offset.y) <= reach && cells.canStandOnCell(nx, ny))
             {
                 values[next] = value + CellSize;
                 queue.push_back(next);
