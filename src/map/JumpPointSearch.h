@@ -313,7 +313,11 @@ private:
 
     static int sign(int v) { return (v > 0) - (v < 0); }
 
-    bool pass(int x, int y) const { return x >= 0 && y >= 0 && x < kGridWidth && y < kGridWidth && test(x, y); }
+    bool pass(int x, int y) const
+    {
+        constexpr auto width = static_cast<unsigned>(kGridWidth);
+        return static_cast<unsigned>(x) < width && static_cast<unsigned>(y) < width && test(x, y);
+    }
 
     // Euclidean length in single precision, truncated: a diagonal jump of 3 costs 4.
     static std::uint32_t jumpCost(const Node* from, const Node* to)

@@ -11,11 +11,7 @@ WalkabilityGrid& walkabilityGrid = WalkabilityGrid::instance();
 ConnectivityGrid& connectivityGrid = ConnectivityGrid::instance();
 } // namespace
 
-TerrainCellTest::TerrainCellTest()
-    : mapWidth(BWAPI::Broodwar->mapWidth()), mapHeight(BWAPI::Broodwar->mapHeight()),
-      terrain(walkabilityGrid.terrainLayer)
-{
-}
+TerrainCellTest::TerrainCellTest() : terrain(walkabilityGrid.terrainLayer) {}
 
 ThreatComponentReader::ThreatComponentReader(const ThreatGrid::ThreatComponentGrid& grid)
     : grid(grid), mapWidth(BWAPI::Broodwar->mapWidth()), mapHeight(BWAPI::Broodwar->mapHeight())

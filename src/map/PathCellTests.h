@@ -3,23 +3,23 @@
 #include "map/ThreatGrid.h"
 #include "map/WalkabilityGrid.h"
 
-// The cell tests of the jump point searches. Each reads the map's size once, at construction.
+// The cell tests of the jump point searches. Those that need the map's size read it once, at construction.
 // The terrain tests are defined here so that a search inlines them: it asks about every cell it
 // jumps over.
 
-// Walkable terrain, ignoring buildings: the ground route between the starting bases.
+// Walkable terrain, ignoring buildings: the ground route between the starting bases. The terrain
+// layer holds nothing off the map, so the grid's own bounds are the only test a cell needs.
 class TerrainCellTest
 {
 public:
     TerrainCellTest();
     bool operator()(int x, int y) const
     {
-        return x >= 0 && y >= 0 && x < mapWidth && y < mapHeight && terrain.at(x, y) != 0;
+        constexpr auto side = static_cast<unsigned>(TileGrid<unsigned char>::width);
+        return static_cast<unsigned>(x) < side && static_cast<unsigned>(y) < side && terrain.at(y * int(side) + x) != 0;
     }
 
 private:
-    int mapWidth;
-    int mapHeight;
     const TileGrid<unsigned char>& terrain;
 };
 
