@@ -30,6 +30,9 @@ public:
     }
 
     // Every walk cell of the rectangle (bounds included) lies on the map and is walkable.
+    // The walk cells of one row of a block, bit 0 the block's first column.
+    std::uint8_t blockRow(int blockX, int blockY, int row) { return std::uint8_t(block(blockX, blockY) >> (8 * row)); }
+
     bool isWalkable(int left, int top, int right, int bottom)
     {
         if (left < 0 || top < 0 || right >= width || bottom >= height)
@@ -157,6 +160,7 @@ void StandingCells::markCells(Position corner, int size, int side)
         cachedRows[std::size_t(i)] = std::max(0, (y - dimensionUp) / 32) >= tileTop &&
                                      std::min(mapPixelHeight / 32 - 1, (y + dimensionDown) / 32) < tileTop + tileSide;
     }
+    readWalkCells();
     // The box at a point overlaps another box exactly when the point lies in the other box grown by
     // the box's own extents; every box on a cached tile the cells' boxes reach marks the cells in its
     // grown box (a box overlapping the box at a cell shares one of those tiles with it).
@@ -184,13 +188,75 @@ void StandingCells::markCells(Position corner, int size, int side)
         }
 }
 
+void StandingCells::readWalkCells()
+{
+    // The same walk cells, clipped the same way, as isWalkableAt reads for each cell's box.
+    const int walkWidth = mapPixelWidth / 8;
+    const int walkHeight = mapPixelHeight / 8;
+    walkColumns.resize(std::size_t(cellSide));
+    walkRows.resize(std::size_t(cellSide));
+    for (int i = 0; i < cellSide; ++i)
+    {
+        const int x = cellCorner.x + i * cellSize;
+        const int y = cellCorner.y + i * cellSize;
+        const int left = (x - dimensionLeft) / 8;
+        const int right = (x + dimensionRight) / 8;
+        const int top = (y - dimensionUp) / 8;
+        const int bottom = (y + dimensionDown) / 8;
+        walkColumns[std::size_t(i)] = {left, right, left >= 0 && right < walkWidth};
+        walkRows[std::size_t(i)] = {top, bottom, top >= 0 && bottom < walkHeight};
+    }
+    const int left = std::max(0, walkColumns.front().first);
+    const int top = std::max(0, walkRows.front().first);
+    const int right = std::min(walkWidth - 1, walkColumns.back().last);
+    const int bottom = std::min(walkHeight - 1, walkRows.back().last);
+    walkCorner = WalkPosition(left, top);
+    walkWords = right >= left ? (right - left) / 64 + 1 : 0;
+    walkBits.assign(std::size_t(std::max(0, bottom - top + 1)) * walkWords, 0);
+    for (int y = top; y <= bottom; ++y)
+    {
+        std::uint64_t* words = &walkBits[std::size_t(y - top) * walkWords];
+        for (int blockX = left / kBlockSide; blockX <= right / kBlockSide; ++blockX)
+        {
+            std::uint64_t row = walkCells.blockRow(blockX, y / kBlockSide, y % kBlockSide);
+            int offset = blockX * kBlockSide - left;
+            if (offset < 0)
+            {
+                row >>= -offset;
+                offset = 0;
+            }
+            const int word = offset / 64;
+            const int shift = offset % 64;
+            words[word] |= row << shift;
+            if (shift > 64 - kBlockSide && word + 1 < walkWords)
+                words[word + 1] |= row >> (64 - shift);
+        }
+    }
+}
+
+bool StandingCells::isWalkableCell(int column, int row) const
+{
+    const WalkSpan& columns = walkColumns[std::size_t(column)];
+    const WalkSpan& rows = walkRows[std::size_t(row)];
+    if (!columns.onMap || !rows.onMap)
+        return false;
+    for (int y = rows.first - walkCorner.y; y <= rows.last - walkCorner.y; ++y)
+    {
+        const std::uint64_t* words = &walkBits[std::size_t(y) * walkWords];
+        for (int x = columns.first - walkCorner.x; x <= columns.last - walkCorner.x; ++x)
+            if (!((words[x / 64] >> (x % 64)) & 1))
+                return false;
+    }
+    return true;
+}
+
 bool StandingCells::canStandOnCell(int column, int row)
 {
     if (flying)
         return true;
-    const Position position = cellCorner + Position(column * cellSize, row * cellSize);
-    if (!isWalkableAt(position))
+    if (!isWalkableCell(column, row))
         return false;
+    const Position position = cellCorner + Position(column * cellSize, row * cellSize);
     if (!cachedColumns[std::size_t(column)] || !cachedRows[std::size_t(row)])
         return ::isFreeOfUnits(unit, 0, type, position);
     return !blockedCells[std::size_t(row) * cellSide + column];

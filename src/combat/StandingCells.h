@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -61,6 +62,22 @@ private:
     // directly).
     std::vector<bool> cachedColumns;
     std::vector<bool> cachedRows;
+    // The walk cells the cells' boxes span, one bit each, row by row from the corner walk cell; the
+    // walk cell columns and rows of each cell's box, and whether they all lie on the map.
+    BWAPI::WalkPosition walkCorner;
+    int walkWords = 0;  // 64-bit words per row
+    std::vector<std::uint64_t> walkBits;
+    struct WalkSpan
+    {
+        int first;
+        int last;
+        bool onMap;
+    };
+    std::vector<WalkSpan> walkColumns;
+    std::vector<WalkSpan> walkRows;
+
+    void readWalkCells();
+    bool isWalkableCell(int column, int row) const;
 
     bool isFreeOfUnits(BWAPI::Position position);
     bool isWalkableAt(BWAPI::Position position);

@@ -1,5 +1,6 @@
 #include "combat/CombatFixture.h"
 #include "combat/StandingCells.h"
+#include "map/UnitGrid.h"
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,52 @@ TEST_P(StandingCellsTest, WalkableBoxesMatchTheMapCellByCell)
         }
     EXPECT_GT(standable, 100);
     EXPECT_GT(blocked, 100);
+}
+
+// A square of cells marked once per search answers every cell as the box test over the map and the
+// recorded units does: cells near units of every size, at the map's edges, and past the cached
+// tiles of a short reach.
+TEST_P(StandingCellsTest, MarkedCellsMatchTheBoxTestNearUnits)
+{
+    drawTerrain(kMixedTerrain);
+    const UnitType type = GetParam().type;
+    auto& unit = place(self, UnitTypes::Protoss_Probe, Position(8 * 32, 4 * 32));
+    place(self, UnitTypes::Protoss_Zealot, Position(8 * 32 + 21, 4 * 32 - 3));
+    place(enemy, UnitTypes::Protoss_Dragoon, Position(3 * 32 + 5, 2 * 32 + 17));
+    place(enemy, UnitTypes::Terran_Marine, Position(9, 6));
+    place(enemy, UnitTypes::Zerg_Ultralisk, Position(15 * 32 + 12, 7 * 32 + 20));
+    place(enemy, UnitTypes::Terran_Supply_Depot, Position(12 * 32, 3 * 32));
+    UnitGrid::instance().update();
+
+    struct Square
+    {
+        Position corner;
+        int reach;
+    };
+    const Square squares[] = {{Position(-37, -21), 8 * 32}, {Position(5, 3), 8 * 32}, {Position(61, 29), 32}};
+    int freeOfUnits = 0;
+    int inTheWay = 0;
+    for (const auto& [corner, reach] : squares)
+    {
+        StandingCells cells(&unit, type, unit.position, reach);
+        constexpr int side = 65;
+        cells.markCells(corner, 8, side);
+        for (int row = 0; row < side; ++row)
+            for (int column = 0; column < side; ++column)
+            {
+                const Position position = corner + Position(8 * column, 8 * row);
+                if (position.x < 0 || position.y < 0 || position.x >= 16 * 32 || position.y >= 8 * 32)
+                    continue;
+                const bool walkable = isWalkableBox(type, position);
+                const bool free = isFreeOfUnits(&unit, 0, type, position);
+                ASSERT_EQ(cells.canStandOnCell(column, row), walkable && free)
+                    << "at " << position.x << ", " << position.y << " from " << corner.x << ", " << corner.y;
+                if (walkable)
+                    ++(free ? freeOfUnits : inTheWay);
+            }
+    }
+    EXPECT_GT(freeOfUnits, 100);
+    EXPECT_GT(inTheWay, 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StandingCellsTest, testing::ValuesIn(boxCases), support::CaseName());
