@@ -1,6 +1,7 @@
 #include "combat/UnitPotential.h"
 
 #include "combat/MicroManager.h"
+#include "combat/RoutineReadings.h"
 #include "core/InformationManager.h"
 #include "core/Util.h"
 
@@ -124,9 +125,32 @@ bool UnitPotential::isNearStart() const
     return std::abs(position.x - startPosition.x) <= kClimbReach && std::abs(position.y - startPosition.y) <= kClimbReach;
 }
 
-UnitPotential::Other UnitPotential::describe(Unit other) const
+namespace
 {
-    Other described;
+// What a routine's units read alike of another player's unit: our commands within the routine
+// change only our own units, so each of theirs is read once for all climbs of the routine.
+struct SharedReading
+{
+    bool ours = false;
+    Position position;
+    bool described = false;
+    UnitPotential::Description description;
+};
+
+// A list of units as the routine's climbs read it alike, in list order.
+struct SharedList
+{
+    const std::vector<Unit>* list = nullptr;
+    std::vector<Unit> content;
+    bool againstAir = false;  // a unit's range depends on whether we fly
+    std::vector<SharedReading> readings;
+};
+
+KeptReading<std::vector<SharedList>> sharedLists;
+
+UnitPotential::Description describeFor(Unit other, bool againstAir)
+{
+    UnitPotential::Description described;
     described.unit = other;
     described.type = other->getType();
     const Position predicted = predictPosition(other, Broodwar->getRemainingLatencyFrames());
@@ -134,11 +158,42 @@ UnitPotential::Other UnitPotential::describe(Unit other) const
     described.box = unitBox(described.type, predicted);
     described.canAct = canAct(other);
     described.canMove = described.type.canMove();
-    described.range = unitRange(other, isAir(unit));
+    described.range = unitRange(other, againstAir);
     described.flying = other->isFlying();
     described.groundMinRange = groundMinRange(other);
-    described.distance = unit->getDistance(other);
     return described;
+}
+
+// The routine's shared readings of the list's units; nullptr outside a routine.
+SharedList* sharedList(const std::vector<Unit>& units, bool againstAir)
+{
+    if (!RoutineReadings::isOpen())
+        return nullptr;
+    auto& lists = sharedLists.get([] { return std::vector<SharedList>(); });
+    for (SharedList& shared : lists)
+    {
+        if (shared.list == &units && shared.againstAir == againstAir && shared.content == units)
+            return &shared;
+    }
+    SharedList& shared = lists.emplace_back();
+    shared.list = &units;
+    shared.content = units;
+    shared.againstAir = againstAir;
+    shared.readings.resize(units.size());
+    for (std::size_t i = 0; i < units.size(); ++i)
+    {
+        if (!units[i])
+            continue;
+        shared.readings[i].ours = units[i]->getPlayer() == Broodwar->self();
+        shared.readings[i].position = units[i]->getPosition();
+    }
+    return &shared;
+}
+} // namespace
+
+UnitPotential::Description UnitPotential::describe(Unit other) const
+{
+    return describeFor(other, isAir(unit));
 }
 
 UnitPotential::NearbyUnits& UnitPotential::unitsWithin(const std::vector<Unit>& units, int reach)
@@ -169,13 +224,28 @@ UnitPotential::NearbyUnits& UnitPotential::unitsWithin(const std::vector<Unit>& 
     const Position centre = nearStart ? startPosition : position;
     const int slack = Broodwar->getRemainingLatencyFrames() * 16 + 1;
     const int bound = reach + (nearStart ? kClimbReach : 0) + largestExtent(ownUnitType()) + kLargestExtent + slack;
-    for (const Unit other : units)
+    const bool againstAir = isAir(unit);
+    SharedList* shared = sharedList(units, againstAir);
+    for (std::size_t i = 0; i < units.size(); ++i)
     {
+        const Unit other = units[i];
         if (!other)
             continue;
-        const Position there = other->getPosition();
-        if (std::abs(there.x - centre.x) <= bound && std::abs(there.y - centre.y) <= bound)
-            cached.nearby.push_back(describe(other));
+        SharedReading* reading = shared && !shared->readings[i].ours ? &shared->readings[i] : nullptr;
+        const Position there = reading ? reading->position : other->getPosition();
+        if (std::abs(there.x - centre.x) > bound || std::abs(there.y - centre.y) > bound)
+            continue;
+        if (!reading)
+        {
+            cached.nearby.push_back(describeFor(other, againstAir));
+            continue;
+        }
+        if (!reading->described)
+        {
+            reading->description = describeFor(other, againstAir);
+            reading->described = true;
+        }
+        cached.nearby.push_back(reading->description);
     }
     return cached;
 }
@@ -194,7 +264,7 @@ const std::vector<UnitPotential::ThreatZone>& UnitPotential::threatZonesWithin(c
     const bool wholeClimb = cached.list != nullptr;
     const UnitBox from = unitBox(ownUnitType(), wholeClimb ? startPosition : position);
     const int slack = wholeClimb ? kClimbReach : 0;
-    for (const Other& threat : cached.nearby)
+    for (const Description& threat : cached.nearby)
     {
         if (!threat.canAct || threat.range < 0 || !threat.onMap)
             continue;
@@ -223,7 +293,7 @@ const UnitBox& UnitPotential::ownBox()
     return ownBoxCache;
 }
 
-void UnitPotential::repelFromBox(double weight, const Other& other, int margin)
+void UnitPotential::repelFromBox(double weight, const Description& other, int margin)
 {
     if (other.onMap)
         repelFromBox(weight, other.box, margin);
@@ -240,7 +310,7 @@ void UnitPotential::repelFromBox(double weight, const UnitBox& box, int margin)
         value += weight * distance;
 }
 
-void UnitPotential::addDistanceToBox(double weight, const Other& other)
+void UnitPotential::addDistanceToBox(double weight, const Description& other)
 {
     const Position gap = other.onMap ? gapBetween(ownBox(), other.box) : Positions::None;
     value += weight * std::sqrt(double(gap.x * gap.x + gap.y * gap.y));
@@ -269,7 +339,7 @@ void UnitPotential::repelFromFriends(const std::vector<Unit>& units, Unit except
 
 void UnitPotential::repelFromEach(double weight, const std::vector<Unit>& units, Unit except, int margin)
 {
-    for (const Other& other : unitsWithin(units, margin).nearby)
+    for (const Description& other : unitsWithin(units, margin).nearby)
     {
         if (other.unit != except)
             repelFromBox(weight, other, margin);
@@ -348,14 +418,15 @@ void UnitPotential::avoidBuildings()
 
 void UnitPotential::kite(const std::vector<Unit>& enemies)
 {
-    for (const Other& enemy : unitsWithin(enemies, kLongestWeaponRange + 24).nearby)
+    for (const Description& enemy : unitsWithin(enemies, kLongestWeaponRange + 24).nearby)
     {
         if (!enemy.canAct || enemy.range < 0)
             continue;
         const int ours = unitRange(unit, enemy.flying);
         if (ours < 0)
             repelFromBox(1.0, enemy, enemy.range + 24);
-        else if (enemy.groundMinRange > 0 && enemy.distance - enemy.groundMinRange < enemy.range - enemy.distance)
+        else if (const int distance = enemy.groundMinRange > 0 ? unit->getDistance(enemy.unit) : 0;
+                 enemy.groundMinRange > 0 && distance - enemy.groundMinRange < enemy.range - distance)
             addDistanceToBox(-1.0, enemy);
         else
             repelFromBox(1.0, enemy, ours - 4);

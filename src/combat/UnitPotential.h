@@ -42,10 +42,9 @@ struct UnitPotential
 
     bool isMoved() const { return position != startPosition; }
 
-private:
-    // What the terms read of another unit, taken once per climb: the game does not change while
-    // a unit's candidates are scored.
-    struct Other
+    // What the terms read of another unit, taken once per climb (the game does not change while a
+    // unit's candidates are scored) and, for other players' units, once per routine.
+    struct Description
     {
         BWAPI::Unit unit = nullptr;
         BWAPI::UnitType type;
@@ -56,8 +55,9 @@ private:
         int range = -1;          // its range against us
         bool flying = false;
         int groundMinRange = 0;
-        int distance = 0;        // from our unit now
     };
+
+private:
     // The square around a threat's box that its repulsion fills.
     struct ThreatZone
     {
@@ -71,7 +71,7 @@ private:
         const std::vector<BWAPI::Unit>* list = nullptr;
         std::vector<BWAPI::Unit> content;  // the list as it was filtered
         int reach = 0;
-        std::vector<Other> nearby;
+        std::vector<Description> nearby;
         // The threats among them whose zones the climb can enter, for the extra margin given.
         bool zonesTaken = false;
         int zonesMargin = 0;
@@ -89,13 +89,13 @@ private:
 
     NearbyUnits& unitsWithin(const std::vector<BWAPI::Unit>& units, int reach);
     const std::vector<ThreatZone>& threatZonesWithin(const std::vector<BWAPI::Unit>& units, int extraMargin);
-    Other describe(BWAPI::Unit other) const;
+    Description describe(BWAPI::Unit other) const;
     BWAPI::UnitType ownUnitType();
     const UnitBox& ownBox();
     bool isNearStart() const;
     void repelFromBox(double weight, const UnitBox& box, int margin);
-    void repelFromBox(double weight, const Other& other, int margin);
-    void addDistanceToBox(double weight, const Other& other);
+    void repelFromBox(double weight, const Description& other, int margin);
+    void addDistanceToBox(double weight, const Description& other);
 };
 
 using Potential = std::function<void(UnitPotential&)>;
