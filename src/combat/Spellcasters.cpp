@@ -374,17 +374,34 @@ Unit MicroManager::nearestArmyUnit(Unit unit)
     });
 }
 
-bool MicroManager::castIrradiate(Unit scienceVessel)
+namespace
 {
-    static const std::set<UnitType> worthIrradiating = {
+// The enemies of a kind worth irradiating, picked out once for all Vessels of the routine.
+KeptReading<std::vector<Unit>> irradiationKinds;
+
+std::vector<Unit> worthIrradiating(const std::vector<Unit>& enemies)
+{
+    static const std::set<UnitType> kinds = {
         UnitTypes::Zerg_Devourer, UnitTypes::Zerg_Guardian, UnitTypes::Zerg_Mutalisk,
         UnitTypes::Zerg_Lurker,   UnitTypes::Zerg_Defiler,  UnitTypes::Zerg_Ultralisk};
+    std::vector<Unit> worth;
+    for (const Unit enemy : enemies)
+    {
+        if (kinds.contains(enemy->getType()))
+            worth.push_back(enemy);
+    }
+    return worth;
+}
+} // namespace
+
+bool MicroManager::castIrradiate(Unit scienceVessel)
+{
     std::vector<Unit> candidates;
-    for (const Unit enemy : enemyUnits)
+    for (const Unit enemy : irradiationKinds.get([this] { return worthIrradiating(enemyUnits); }))
     {
         const bool taken = std::any_of(pendingIrradiates.begin(), pendingIrradiates.end(),
                                        [enemy](const PendingCast& cast) { return cast.target == enemy; });
-        if (!taken && worthIrradiating.contains(enemy->getType()) && scienceVessel->getDistance(enemy) <= 288 &&
+        if (!taken && scienceVessel->getDistance(enemy) <= 288 &&
             enemy->getIrradiateTimer() == 0 && enemy->getStasisTimer() == 0 && enemy->getHitPoints() >= 100)
             candidates.push_back(enemy);
     }
