@@ -95,16 +95,6 @@ int floorMod(int value, int divisor)
     return remainder < 0 ? remainder + divisor : remainder;
 }
 
-int floorDiv(int value, int divisor)
-{
-    return value / divisor - (value % divisor != 0 && (value < 0) != (divisor < 0) ? 1 : 0);
-}
-
-int ceilDiv(int value, int divisor)
-{
-    return -floorDiv(-value, divisor);
-}
-
 bool overlaps(const UnitBox& a, const UnitBox& b)
 {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
@@ -518,10 +508,10 @@ void RaidPlanner::collectBlockers()
         const UnitBox box = unitBox(record->type, record->position);
         // The cells whose box overlaps the unit's.
         const Block block{static_cast<int>(grids.blockers.size()),
-                          std::max(grids.firstColumn, ceilDiv(box.left - ownType.dimensionRight() - left, kCellSize)),
-                          std::min(grids.lastColumn, floorDiv(box.right + ownType.dimensionLeft() - left, kCellSize)),
-                          std::max(grids.firstRow, ceilDiv(box.top - ownType.dimensionDown() - top, kCellSize)),
-                          std::min(grids.lastRow, floorDiv(box.bottom + ownType.dimensionUp() - top, kCellSize))};
+                          std::max(grids.firstColumn, ceilDivide(box.left - ownType.dimensionRight() - left, kCellSize)),
+                          std::min(grids.lastColumn, floorDivide(box.right + ownType.dimensionLeft() - left, kCellSize)),
+                          std::max(grids.firstRow, ceilDivide(box.top - ownType.dimensionDown() - top, kCellSize)),
+                          std::min(grids.lastRow, floorDivide(box.bottom + ownType.dimensionUp() - top, kCellSize))};
         if (block.firstColumn > block.lastColumn || block.firstRow > block.lastRow)
             continue;
         const bool cannotPass = record->player == Broodwar->self() || isInvincible(record);

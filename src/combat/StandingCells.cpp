@@ -29,10 +29,10 @@ public:
         return blocks;
     }
 
-    // Every walk cell of the rectangle (bounds included) lies on the map and is walkable.
     // The walk cells of one row of a block, bit 0 the block's first column.
     std::uint8_t blockRow(int blockX, int blockY, int row) { return std::uint8_t(block(blockX, blockY) >> (8 * row)); }
 
+    // Every walk cell of the rectangle (bounds included) lies on the map and is walkable.
     bool isWalkable(int left, int top, int right, int bottom)
     {
         if (left < 0 || top < 0 || right >= width || bottom >= height)
@@ -131,14 +131,6 @@ bool StandingCells::isWalkableAt(Position position)
     return walkCells.isWalkable((position.x - dimensionLeft) / 8, (position.y - dimensionUp) / 8,
                                 (position.x + dimensionRight) / 8, (position.y + dimensionDown) / 8);
 }
-
-namespace
-{
-int floorDivide(int value, int divisor)
-{
-    return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
-}
-} // namespace
 
 void StandingCells::markCells(Position corner, int size, int side)
 {

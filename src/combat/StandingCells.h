@@ -2,6 +2,7 @@
 
 #include <BWAPI.h>
 
+#include "core/util/Geometry.h"
 #include "core/util/UnitBoxes.h"
 
 #include <algorithm>
@@ -162,10 +163,10 @@ public:
 
     void add(int item, BWAPI::Position position, int reach)
     {
-        const int left = std::max(-HalfCells, ceilDivide(position.x - reach - centre.x));
-        const int right = std::min(HalfCells, floorDivide(position.x + reach - centre.x));
-        const int top = std::max(-HalfCells, ceilDivide(position.y - reach - centre.y));
-        const int bottom = std::min(HalfCells, floorDivide(position.y + reach - centre.y));
+        const int left = std::max(-HalfCells, ceilDivide(position.x - reach - centre.x, CellSize));
+        const int right = std::min(HalfCells, floorDivide(position.x + reach - centre.x, CellSize));
+        const int top = std::max(-HalfCells, ceilDivide(position.y - reach - centre.y, CellSize));
+        const int bottom = std::min(HalfCells, floorDivide(position.y + reach - centre.y, CellSize));
         for (int y = top; y <= bottom; ++y)
             for (int x = left; x <= right; ++x)
             {
@@ -200,7 +201,4 @@ private:
     std::vector<int> heads;
     std::vector<int> tails;
     std::vector<Entry> entries;
-
-    static int floorDivide(int value) { return value >= 0 ? value / CellSize : -((-value + CellSize - 1) / CellSize); }
-    static int ceilDivide(int value) { return -floorDivide(-value); }
 };
