@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/util/Numbers.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -311,7 +313,6 @@ private:
     static constexpr unsigned kClosed = 2;
     static constexpr PathCell kNone{-1, -1};
 
-    static int sign(int v) { return (v > 0) - (v < 0); }
 
     bool pass(int x, int y) const
     {

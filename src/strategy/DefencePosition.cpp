@@ -3,6 +3,7 @@
 #include "combat/TacticsManager.h"
 #include "core/InformationManager.h"
 #include "core/Util.h"
+#include "core/util/Numbers.h"
 #include "economy/BuildingManager.h"
 #include "economy/BuildingPlacementManager.h"
 #include "economy/Gap.h"
@@ -363,7 +364,6 @@ Position wallDefencePosition(Position point)
         const auto bunker = record->position;
         const Gap gap(UnitBox{bunker.x - 32, bunker.y - 24, bunker.x + 32, bunker.y + 16},
                       UnitBox{point.x, point.y, point.x, point.y});
-        const auto sign = [](int value) { return (value > 0) - (value < 0); };
         const int sx = sign(gap.x2 - gap.x1);
         const int sy = sign(gap.y2 - gap.y1);
         // Behind the bunker as seen from the chokepoint.

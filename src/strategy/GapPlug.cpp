@@ -1,6 +1,7 @@
 #include "strategy/GapPlug.h"
 
 #include "combat/MicroManager.h"
+#include "core/util/Numbers.h"
 #include "economy/FfeWallSolution.h"
 #include "map/terrain/Base.h"
 
@@ -10,11 +11,6 @@ using namespace BWAPI;
 
 namespace
 {
-int sign(long long value)
-{
-    return (value > 0) - (value < 0);
-}
-
 long long dot(Position a, Position b)
 {
     return static_cast<long long>(a.x) * b.x + static_cast<long long>(a.y) * b.y;

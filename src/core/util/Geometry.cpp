@@ -17,11 +17,6 @@ int rounded(double value)
     return static_cast<int>(value + 0.5);
 }
 
-int sign(int value)
-{
-    return (value > 0) - (value < 0);
-}
-
 bool isWalkInsideMap(int x, int y)
 {
     return x >= 0 && y >= 0 && x < Broodwar->mapWidth() * 4 && y < Broodwar->mapHeight() * 4;

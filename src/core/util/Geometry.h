@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/util/Numbers.h"
+
 #include <BWAPI.h>
 
 #include <set>
@@ -13,14 +15,6 @@ class ChokePoint;
 
 // Geometric questions about positions, map cells, areas and chokepoints. Positions off the map
 // are accepted everywhere: they have no area, no walkable cell and no ground distance.
-
-// Integer division rounding towards minus and plus infinity, for cell grids that reach off the map
-// (negative offsets); the divisor is positive.
-inline int floorDivide(int value, int divisor)
-{
-    return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
-}
-inline int ceilDivide(int value, int divisor) { return -floorDivide(-value, divisor); }
 
 // 0 <= x < map width and 0 <= y < map height, in pixels.
 bool isPositionInsideMap(BWAPI::Position position);
