@@ -165,12 +165,7 @@ private:
             host::UnitState& unitState = state(unit);
             if (!unitState.exists || unitState.order == BWAPI::Orders::AttackUnit || unitState.transport != host::kNoUnit)
                 continue;
-            host::Command command;
-            command.player = enemy ? game->enemy() : game->self();
-            command.unit = unit->getID();
-            command.type = Commands::Attack_Move;
-            command.position = target;
-            game->world().queueCommand(command);
+            queueCommand(enemy ? game->enemy() : game->self(), unit, Commands::Attack_Move, target, nullptr);
         }
     }
 };
