@@ -137,6 +137,35 @@ INSTANTIATE_TEST_SUITE_P(Movement, GapBesideAGateway,
                                          GapCase{"Zealot", UnitTypes::Protoss_Zealot, false}),
                          support::CaseName());
 
+// A cliff band across tile rows 30-31 with an opening two Dragoons wide, as at the narrow ramps
+// into the mains.
+TEST(Bodies, AGroupSentThroughAnOpeningTwoBodiesWideFilesThroughWithoutJamming)
+{
+    auto map = RulesWorld::mapWith({});
+    for (int y = 30 * 4; y < 32 * 4; ++y)
+        for (int x = 0; x < 64 * 4; ++x)
+            if (x < 20 * 4 || x >= 22 * 4)
+                map.walkable.set(x, y, 0);
+    host::World world{map};
+    const int first = world.addPlayer({"First", Races::Protoss, PlayerTypes::Player});
+    world.addPlayer({"Second", Races::Zerg, PlayerTypes::Player});
+    const auto rules = host::HostRules::install(world);
+    world.startGame();
+    std::vector<int> group;
+    for (int i = 0; i < 18; ++i) {
+        const UnitType type = i % 3 == 0 ? UnitTypes::Protoss_Zealot : UnitTypes::Protoss_Dragoon;
+        group.push_back(world.createUnit(first, type, Position(560 + 40 * (i % 6), 640 + 40 * (i / 6))));
+    }
+    for (int id : group)
+        rules->movement().moveTo(world, id, Position(700, 1400));
+    for (int frame = 0; frame < 600; ++frame)
+        world.step();
+    for (int id : group) {
+        EXPECT_GT(world.unit(id).position.y, 32 * 32) << "unit " << id << " stayed in front of the opening";
+        EXPECT_FALSE(world.unit(id).stuck) << "unit " << id;
+    }
+}
+
 TEST(Bodies, TwoZealotsSentToOnePointEndApart)
 {
     RulesWorld game(Races::Protoss, Races::Zerg);
@@ -327,3 +356,4 @@ INSTANTIATE_TEST_SUITE_P(Movement, CornerPinches,
                          support::CaseName());
 
 }
+
