@@ -1,4 +1,5 @@
 #include "combat/MicroManager.h"
+#include "combat/PointBuckets.h"
 #include "combat/RoutineReadings.h"
 #include "core/util/GameClock.h"
 
@@ -26,10 +27,33 @@ constexpr int kLatticeStep = 32;
 // the command latency, no unit can be frozen.
 constexpr int kStasisReach = 288 + 48 + 96;
 
+// Whose a unit is, as the spells ask it.
+struct UnitSide
+{
+    bool ours = false;
+    bool allied = false;  // ours or an ally's
+    bool enemy = false;
+    bool neutral = false;
+};
+
+UnitSide sideOf(Unit unit)
+{
+    const Player self = Broodwar->self();
+    const Player player = unit->getPlayer();
+    UnitSide side;
+    side.ours = player == self;
+    side.allied = side.ours || self->isAlly(player);
+    side.enemy = self->isEnemy(player);
+    side.neutral = player == nullptr || player->isNeutral();
+    return side;
+}
+
 // A unit an area spell would touch, with what it is worth to hit it.
 struct WeightedUnit
 {
     Unit unit = nullptr;
+    UnitSide side;
+    bool burrowed = false;
     int weight = 0;
     bool forbids = false;    // hitting it rules the spot out
     bool highValue = false;  // EMP Shockwave: worth casting for it alone
@@ -67,29 +91,49 @@ bool isWeighable(Unit unit)
     return unit->exists() && unit->isVisible() && unit->isCompleted() && unit->getStasisTimer() == 0;
 }
 
+// What the spells ask of a unit beyond its place: read once a caster is near it.
+struct UnitFacts
+{
+    bool weighable = false;
+    UnitSide side;
+    bool burrowed = false;
+};
+
 // A unit as the spells see it: what it is, the box it covers, and whether it may be weighed at all.
 struct UnitReading
 {
     Unit unit = nullptr;
     UnitType type;
     UnitBox box;
-    bool weighable = false;
+    std::optional<UnitFacts> facts;
     std::optional<Position> predicted;  // where it will be once the command latency has passed, once asked
 };
 
-std::vector<UnitReading> readUnits()
+// Every unit as the spells see it, bucketed by position so that a caster visits only those near it.
+struct RoutineUnits
 {
     std::vector<UnitReading> readings;
-    readings.reserve(Broodwar->getAllUnits().size());
+    PointBuckets buckets{Broodwar->mapWidth() * 32, Broodwar->mapHeight() * 32, 256};
+    int largestExtent = 0;  // no box reaches farther from its unit's position
+};
+
+RoutineUnits readUnits()
+{
+    RoutineUnits units;
+    units.readings.reserve(Broodwar->getAllUnits().size());
     for (const Unit unit : Broodwar->getAllUnits())
     {
         const UnitType type = unit->getType();
-        readings.push_back({unit, type, unitBox(type, unit->getPosition()), isWeighable(unit), std::nullopt});
+        const Position position = unit->getPosition();
+        units.readings.push_back({unit, type, unitBox(type, position), std::nullopt, std::nullopt});
+        units.buckets.add(position);
+        units.largestExtent = std::max({units.largestExtent, type.dimensionLeft(), type.dimensionRight(),
+                                        type.dimensionUp(), type.dimensionDown()});
     }
-    return readings;
+    return units;
 }
 
-KeptReading<std::vector<UnitReading>> routineUnits;
+KeptReading<RoutineUnits> routineUnits;
 
 // Does the box reach into the square of the half-side around the centre?
 bool reachesSquare(const UnitBox& box, Position centre, int halfSide)
@@ -105,12 +149,20 @@ std::vector<WeightedUnit> weighUnits(Unit caster, int halfSide, const std::funct
     std::vector<WeightedUnit> units;
     const int ahead = latency();
     const Position centre = caster->getPosition();
-    for (UnitReading& reading : routineUnits.get(readUnits))
+    RoutineUnits& all = routineUnits.get(readUnits);
+    for (const int index : all.buckets.within(centre, halfSide + all.largestExtent))
     {
-        if (!reachesSquare(reading.box, centre, halfSide) || !reading.weighable)
+        UnitReading& reading = all.readings[std::size_t(index)];
+        if (!reachesSquare(reading.box, centre, halfSide))
+            continue;
+        if (!reading.facts)
+            reading.facts = UnitFacts{isWeighable(reading.unit), sideOf(reading.unit), reading.unit->isBurrowed()};
+        if (!reading.facts->weighable)
             continue;
         WeightedUnit candidate;
         candidate.unit = reading.unit;
+        candidate.side = reading.facts->side;
+        candidate.burrowed = reading.facts->burrowed;
         candidate.type = reading.type;
         if (!weigh(candidate))
             continue;
@@ -130,59 +182,75 @@ int positiveTotal(const std::vector<WeightedUnit>& units)
     return total;
 }
 
-// Pixels left between the spot and the edge of the spell's reach of the unit; negative when outside.
-int hitMargin(const WeightedUnit& unit, Position spot, const SpellShape& shape)
-{
-    if (shape.measuredFromCentre)
-        return shape.hitRadius - unit.predicted.getApproxDistance(spot);
-    const Position gap = boxGap(unit.type, unit.predicted, spot);
-    return shape.hitRadius - std::max(std::abs(gap.x), std::abs(gap.y));
-}
-
 // The spots of the lattice around the caster, row by row, each scored by the units it would hit.
 // Each unit is added to the few spots within its reach only, rather than every spot weighing every unit.
-std::vector<SpotScore> scoreLattice(Unit caster, const std::vector<WeightedUnit>& units, const SpellShape& shape)
+// The scores are kept in one list reused by every call.
+const std::vector<SpotScore>& scoreLattice(Unit caster, const std::vector<WeightedUnit>& units, const SpellShape& shape)
 {
+    static std::vector<SpotScore> spots;
+    static std::vector<char> forbidden;
     const Position centre = caster->getPosition();
     const int side = 2 * shape.spotRadius / kLatticeStep + 1;
-    std::vector<SpotScore> spots(side * side);
-    std::vector<char> forbidden(spots.size(), 0);
+    spots.assign(std::size_t(side * side), SpotScore{});
+    forbidden.assign(spots.size(), 0);
     for (int row = 0; row < side; ++row)
         for (int column = 0; column < side; ++column)
-            spots[row * side + column].spot = Position(centre.x - shape.spotRadius + column * kLatticeStep,
-                                                       centre.y - shape.spotRadius + row * kLatticeStep);
+            spots[std::size_t(row * side + column)].spot = Position(
+                centre.x - shape.spotRadius + column * kLatticeStep, centre.y - shape.spotRadius + row * kLatticeStep);
 
-    // The lattice rows or columns whose spots lie within [low, high] on one axis.
-    const auto range = [&](int low, int high, int origin) {
-        const int first = std::max(0, (low - origin + shape.spotRadius + kLatticeStep - 1) / kLatticeStep);
-        const int last = std::min(side - 1, (high - origin + shape.spotRadius) / kLatticeStep);
+    // The lattice rows or columns whose spots lie within [low, high] on one axis, and on the map:
+    // a unit's box is never measured against a spot off the map.
+    const auto range = [&](int low, int high, int origin, int mapExtent) {
+        if (!shape.measuredFromCentre)
+        {
+            low = std::max(low, 0);
+            high = std::min(high, mapExtent - 1);
+        }
+        const int first = std::max(0, ceilDivide(low - origin + shape.spotRadius, kLatticeStep));
+        const int last = std::min(side - 1, floorDivide(high - origin + shape.spotRadius, kLatticeStep));
         return std::pair{first, last};
     };
+    const int mapWidth = Broodwar->mapWidth() * 32;
+    const int mapHeight = Broodwar->mapHeight() * 32;
     for (const WeightedUnit& unit : units)
     {
+        // Nor is the box of a unit off the map.
+        if (!shape.measuredFromCentre && !isPositionInsideMap(unit.predicted))
+            continue;
         // A spot farther than this on either axis misses the unit whatever the measure.
         const UnitBox box = shape.measuredFromCentre
                                 ? UnitBox{unit.predicted.x, unit.predicted.y, unit.predicted.x, unit.predicted.y}
                                 : unitBox(unit.type, unit.predicted);
         const int reach = shape.hitRadius + 1;
-        const auto [firstColumn, lastColumn] = range(box.left - reach, box.right + reach, centre.x);
-        const auto [firstRow, lastRow] = range(box.top - reach, box.bottom + reach, centre.y);
+        const auto [firstColumn, lastColumn] = range(box.left - reach, box.right + reach, centre.x, mapWidth);
+        const auto [firstRow, lastRow] = range(box.top - reach, box.bottom + reach, centre.y, mapHeight);
+        const int hitDistance = centre.getApproxDistance(unit.predicted);
         for (int row = firstRow; row <= lastRow; ++row)
         {
             for (int column = firstColumn; column <= lastColumn; ++column)
             {
-                SpotScore& score = spots[row * side + column];
-                const int margin = hitMargin(unit, score.spot, shape);
+                SpotScore& score = spots[std::size_t(row * side + column)];
+                const Position spot = score.spot;
+                int margin = 0;
+                if (shape.measuredFromCentre)
+                    margin = shape.hitRadius - unit.predicted.getApproxDistance(spot);
+                else
+                {
+                    // The larger of the gaps between the box and the spot on each axis.
+                    const int dx = std::max({0, box.left - spot.x, spot.x - box.right - 1});
+                    const int dy = std::max({0, box.top - spot.y, spot.y - box.bottom - 1});
+                    margin = shape.hitRadius - std::max(dx, dy);
+                }
                 if (margin < 0)
                     continue;
                 if (unit.forbids)
-                    forbidden[row * side + column] = 1;
+                    forbidden[std::size_t(row * side + column)] = 1;
                 score.score += unit.weight;
                 if (unit.weight > 0)
                     score.depth = std::max(score.depth, margin);
                 score.highValueHit = score.highValueHit || unit.highValue;
                 score.engagedHit = score.engagedHit || unit.engaged;
-                score.nearestHitDistance = std::min(score.nearestHitDistance, centre.getApproxDistance(unit.predicted));
+                score.nearestHitDistance = std::min(score.nearestHitDistance, hitDistance);
             }
         }
     }
@@ -205,7 +273,7 @@ Position bestSpot(Unit caster, const std::vector<WeightedUnit>& units, const Spe
                   const std::function<bool(const SpotScore&, const SpotScore&)>& better)
 {
     const Position centre = caster->getPosition();
-    const std::vector<SpotScore> spots = scoreLattice(caster, units, shape);
+    const std::vector<SpotScore>& spots = scoreLattice(caster, units, shape);
     const SpotScore* best = nullptr;
     for (const SpotScore& score : spots)
     {
@@ -231,26 +299,6 @@ bool castAt(Unit caster, TechType tech, Position spot, std::vector<PendingAreaCa
     caster->issueCommand(UnitCommand::useTech(caster, tech.getID(), spot));
     pending.push_back({caster, Broodwar->getFrameCount() + latency() + margin, spot});
     return true;
-}
-
-bool isOurs(Unit unit)
-{
-    return unit->getPlayer() == Broodwar->self();
-}
-
-bool isEnemy(Unit unit)
-{
-    return Broodwar->self()->isEnemy(unit->getPlayer());
-}
-
-bool isAllied(Unit unit)
-{
-    return isOurs(unit) || Broodwar->self()->isAlly(unit->getPlayer());
-}
-
-bool isNeutral(Unit unit)
-{
-    return unit->getPlayer() == nullptr || unit->getPlayer()->isNeutral();
 }
 
 bool isMeleeSwarmTarget(UnitType type)
@@ -312,9 +360,9 @@ bool MicroManager::castPsionicStorm(Unit highTemplar)
         if (candidate.type.isBuilding())
             return false;
         const int supply = candidate.type.supplyRequired();
-        if (isOurs(candidate.unit))
+        if (candidate.side.ours)
             candidate.weight = -supply;
-        else if (isEnemy(candidate.unit))
+        else if (candidate.side.enemy)
             candidate.weight = supply;
         else
             return false;
@@ -336,16 +384,18 @@ bool MicroManager::castStasisField(Unit arbiter)
     // Every unit counts, but only those within reach of some spot can change a spot's score.
     const auto units = weighUnits(arbiter, kStasisReach, [](WeightedUnit& candidate) {
         const Unit unit = candidate.unit;
-        if (isStasisExempt(candidate.type) || unit->isBurrowed() || unit->getDefenseMatrixTimer() != 0)
+        if (isStasisExempt(candidate.type) || candidate.burrowed || unit->getDefenseMatrixTimer() != 0)
             return false;
-        if (isOurs(unit))
+        if (candidate.side.ours)
             candidate.forbids = true;
-        else if (!isEnemy(unit))
+        else if (!candidate.side.enemy)
             return false;
         const bool precious = isSiegeTank(candidate.type) || candidate.type == UnitTypes::Terran_Science_Vessel;
         candidate.weight = candidate.forbids ? -1 : precious ? 2 : 1;
         return true;
     });
+    if (positiveTotal(units) < threshold)
+        return false;
 
     const auto storms = getStormPositions();
     // Between equal scores the spot farthest from the Arbiter keeps it out of the fight it freezes.
@@ -371,13 +421,13 @@ bool MicroManager::castDarkSwarm(Unit defiler)
     const auto units = weighUnits(defiler, 368, [](WeightedUnit& candidate) {
         const Unit unit = candidate.unit;
         const int supply = candidate.type.supplyRequired();
-        if (isAllied(unit) && !unit->isFlying())
+        if (candidate.side.allied && !unit->isFlying())
         {
             candidate.weight = supply;
             candidate.engaged = isEngaged(unit);
             return true;
         }
-        if (isEnemy(unit) && isMeleeSwarmTarget(candidate.type))
+        if (candidate.side.enemy && isMeleeSwarmTarget(candidate.type))
         {
             // Melee attackers fight on under a swarm, so covering them helps the enemy.
             candidate.weight = -2 * supply;
@@ -417,15 +467,15 @@ bool MicroManager::castPlague(Unit defiler)
 
     const auto units = weighUnits(defiler, 352, [defiler](WeightedUnit& candidate) {
         const Unit unit = candidate.unit;
-        if (unit == defiler || unit->isBurrowed() || isNeutral(unit))
+        if (unit == defiler || candidate.burrowed || candidate.side.neutral)
             return false;
-        if (isAllied(unit))
+        if (candidate.side.allied)
         {
             candidate.weight = -1;
             candidate.forbids = true;
             return true;
         }
-        if (!isEnemy(unit) || (candidate.type.isBuilding() && !canAttack(unit)))
+        if (!candidate.side.enemy || (candidate.type.isBuilding() && !canAttack(unit)))
             return false;
         candidate.weight = plagueDamage(unit);
         return candidate.weight > 0;
@@ -443,9 +493,9 @@ bool MicroManager::castEmpShockwave(Unit scienceVessel)
 {
     const auto units = weighUnits(scienceVessel, 320, [scienceVessel](WeightedUnit& candidate) {
         const Unit unit = candidate.unit;
-        if (unit == scienceVessel || unit->isBurrowed() || isNeutral(unit))
+        if (unit == scienceVessel || candidate.burrowed || candidate.side.neutral)
             return false;
-        if (isAllied(unit))
+        if (candidate.side.allied)
         {
             if (candidate.type.maxEnergy() <= 0 && candidate.type.maxShields() <= 0)
                 return false;
@@ -453,7 +503,7 @@ bool MicroManager::castEmpShockwave(Unit scienceVessel)
             candidate.forbids = true;
             return true;
         }
-        if (!isEnemy(unit))
+        if (!candidate.side.enemy)
             return false;
         candidate.highValue = isHighValueEmpTarget(unit);
         if (candidate.highValue)
@@ -467,6 +517,9 @@ bool MicroManager::castEmpShockwave(Unit scienceVessel)
 
     // Without a caster worth draining, the energy is kept for Irradiate unless it is plentiful or about to be lost.
     const bool spendFreely = scienceVessel->getEnergy() >= 200 || isAboutToDie(scienceVessel);
+    const bool someHighValue = std::any_of(units.begin(), units.end(), [](const WeightedUnit& u) { return u.highValue; });
+    if (positiveTotal(units) <= 0 || !(spendFreely || someHighValue))
+        return false;
     const Position spot = bestSpot(
         scienceVessel, units, {64, false, 256}, [](Position) { return false; },
         [spendFreely](const SpotScore& score) { return score.score > 0 && (spendFreely || score.highValueHit); },

@@ -1,6 +1,7 @@
 #include "combat/UnitPotential.h"
 
 #include "combat/MicroManager.h"
+#include "combat/PointBuckets.h"
 #include "combat/RoutineReadings.h"
 #include "core/InformationManager.h"
 #include "core/Util.h"
@@ -75,7 +76,8 @@ private:
 
 Position climb(UnitPotential& potential, const Potential& function, double bestValue)
 {
-    const int step = isAir(potential.unit) ? 8 : 4;
+    const bool flying = isAir(potential.unit);
+    const int step = flying ? 8 : 4;
     const Position offsets[8] = {{-step, 0}, {step, 0},     {0, -step},   {0, step},
                                  {-step, -step}, {step, -step}, {step, step}, {-step, step}};
     Position centre = potential.startPosition;
@@ -86,8 +88,9 @@ Position climb(UnitPotential& potential, const Potential& function, double bestV
         for (const Position offset : offsets)
         {
             const Position candidate = centre + offset;
+            // A flyer stands anywhere.
             if (!scored.markScored(candidate) || !isPositionInsideMap(candidate) ||
-                !canStandAt(potential.unit, 0, candidate))
+                (!flying && !canStandAt(potential.unit, 0, candidate)))
                 continue;
             const double value = evaluate(potential, function, candidate);
             if (value > bestValue)
@@ -144,6 +147,11 @@ struct SharedList
     std::vector<Unit> content;
     bool againstAir = false;  // a unit's range depends on whether we fly
     std::vector<SharedReading> readings;
+    // Other players' units by position (numbered by their place in the list); ours are read afresh.
+    PointBuckets theirs{Broodwar->mapWidth() * 32, Broodwar->mapHeight() * 32, 256};
+    std::vector<int> theirIndices;
+    std::vector<int> ourIndices;
+    std::vector<int> near;  // the places a climb looks at, in list order
 };
 
 KeptReading<std::vector<SharedList>> sharedLists;
@@ -186,8 +194,27 @@ SharedList* sharedList(const std::vector<Unit>& units, bool againstAir)
             continue;
         shared.readings[i].ours = units[i]->getPlayer() == Broodwar->self();
         shared.readings[i].position = units[i]->getPosition();
+        if (shared.readings[i].ours)
+            shared.ourIndices.push_back(int(i));
+        else
+        {
+            shared.theirs.add(shared.readings[i].position);
+            shared.theirIndices.push_back(int(i));
+        }
     }
     return &shared;
+}
+
+// The places in the shared list of every unit of ours and every other within the half-side of the
+// centre, in list order.
+const std::vector<int>& nearPlaces(SharedList& shared, Position centre, int halfSide)
+{
+    shared.near.clear();
+    for (const int item : shared.theirs.within(centre, halfSide))
+        shared.near.push_back(shared.theirIndices[std::size_t(item)]);
+    const auto theirsEnd = shared.near.insert(shared.near.end(), shared.ourIndices.begin(), shared.ourIndices.end());
+    std::inplace_merge(shared.near.begin(), theirsEnd, shared.near.end());
+    return shared.near;
 }
 } // namespace
 
@@ -226,19 +253,18 @@ UnitPotential::NearbyUnits& UnitPotential::unitsWithin(const std::vector<Unit>& 
     const int bound = reach + (nearStart ? kClimbReach : 0) + largestExtent(ownUnitType()) + kLargestExtent + slack;
     const bool againstAir = isAir(unit);
     SharedList* shared = sharedList(units, againstAir);
-    for (std::size_t i = 0; i < units.size(); ++i)
-    {
+    const auto consider = [&](std::size_t i) {
         const Unit other = units[i];
         if (!other)
-            continue;
+            return;
         SharedReading* reading = shared && !shared->readings[i].ours ? &shared->readings[i] : nullptr;
         const Position there = reading ? reading->position : other->getPosition();
         if (std::abs(there.x - centre.x) > bound || std::abs(there.y - centre.y) > bound)
-            continue;
+            return;
         if (!reading)
         {
             cached.nearby.push_back(describeFor(other, againstAir));
-            continue;
+            return;
         }
         if (!reading->described)
         {
@@ -246,6 +272,16 @@ UnitPotential::NearbyUnits& UnitPotential::unitsWithin(const std::vector<Unit>& 
             reading->described = true;
         }
         cached.nearby.push_back(reading->description);
+    };
+    if (shared)
+    {
+        for (const int i : nearPlaces(*shared, centre, bound))
+            consider(std::size_t(i));
+    }
+    else
+    {
+        for (std::size_t i = 0; i < units.size(); ++i)
+            consider(i);
     }
     return cached;
 }
@@ -361,12 +397,19 @@ void UnitPotential::avoidStorms()
 
 void UnitPotential::avoidEmpTargets()
 {
-    double deepest = 0.0;
-    for (const Bullet bullet : Broodwar->getBullets())
+    if (!empTargetsCollected)
     {
-        if (bullet->getType() != BulletTypes::EMP_Missile || !isPositionInsideMap(bullet->getTargetPosition()))
-            continue;
-        const Position gap = boxGap(ownUnitType(), position, bullet->getTargetPosition());
+        empTargetsCollected = true;
+        for (const Bullet bullet : Broodwar->getBullets())
+        {
+            if (bullet->getType() == BulletTypes::EMP_Missile && isPositionInsideMap(bullet->getTargetPosition()))
+                empTargets.push_back(bullet->getTargetPosition());
+        }
+    }
+    double deepest = 0.0;
+    for (const Position target : empTargets)
+    {
+        const Position gap = boxGap(ownUnitType(), position, target);
         if (!isPositionInsideMap(gap))
             continue;
         const double u = gap.x - 96.0;

@@ -82,6 +82,8 @@ private:
     bool buildingsCollected = false;
     std::vector<BWAPI::Position> storms;
     bool stormsCollected = false;
+    std::vector<BWAPI::Position> empTargets;
+    bool empTargetsCollected = false;
     // Our unit's box at the candidate, which every term of the candidate reads.
     BWAPI::UnitType ownType = BWAPI::UnitTypes::None;
     BWAPI::Position ownBoxPosition = BWAPI::Positions::None;
