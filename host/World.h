@@ -339,6 +339,7 @@ private:
     void countLost(int player, BWAPI::UnitType type, int sign = 1);
 
     MapData map_;
+    Grid<std::uint8_t> sightLevels_; // per build tile: the level a ground unit standing there sees from
     Grid<std::uint8_t> creep_;
     std::uint64_t revision_ = 0;
     std::vector<SightStamp> sightStamps_; // by unit id, as last marked
