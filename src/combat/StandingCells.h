@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 class WalkCellBlocks;
@@ -163,36 +164,42 @@ void searchStandingCells(StandingCells& cells, BWAPI::Position centre, int reach
         if (y < 0 || y >= mapHeight)
             std::fill_n(values.begin() + std::ptrdiff_t(i + 1) * stride + 1, side, blocked);
     }
-    std::vector<int> queue(std::size_t(side) * side);
+    // Each cell is queued at most once, with its column and row in the square.
+    struct Queued
+    {
+        int cell;
+        int x;
+        int y;
+    };
+    const auto queue = std::make_unique_for_overwrite<Queued[]>(std::size_t(side) * side);
     std::size_t tail = 0;
     cells.markCells(centre - BWAPI::Position(HalfCells * CellSize, HalfCells * CellSize), CellSize, side);
     const int start = (HalfCells + 1) * stride + HalfCells + 1;
     values[std::size_t(start)] = 1;
-    queue[tail++] = start;
+    queue[tail++] = {start, HalfCells, HalfCells};
     for (std::size_t head = 0; head < tail; ++head)
     {
-        const int cell = queue[head];
-        const int x = cell % stride - 1;
-        const int y = cell / stride - 1;
+        const auto [cell, x, y] = queue[head];
         const int value = values[std::size_t(cell)];
         if (visit(centre + BWAPI::Position((x - HalfCells) * CellSize, (y - HalfCells) * CellSize), value))
             return;
-        // Left, right, up, down.
-        const int neighbours[4][3] = {{cell - 1, x - 1, y}, {cell + 1, x + 1, y}, {cell - stride, x, y - 1},
-                                      {cell + stride, x, y + 1}};
-        for (const auto& [next, nx, ny] : neighbours)
-        {
+        const auto tryEnter = [&](int next, int nx, int ny) {
             int& nextValue = values[std::size_t(next)];
             if (nextValue != 0)
-                continue;
+                return;
             if (distances[std::size_t(next)] <= reach && cells.canStandOnCell(nx, ny))
             {
                 nextValue = value + CellSize;
-                queue[tail++] = next;
+                queue[tail++] = {next, nx, ny};
             }
             else
                 nextValue = blocked;
-        }
+        };
+        // Left, right, up, down.
+        tryEnter(cell - 1, x - 1, y);
+        tryEnter(cell + 1, x + 1, y);
+        tryEnter(cell - stride, x, y - 1);
+        tryEnter(cell + stride, x, y + 1);
     }
 }
 
