@@ -42,8 +42,8 @@ int killWorth(Unit victim)
 struct ScarabTarget
 {
     Unit unit;
-    UnitType type;
-    Position position;
+    UnitBox box;
+    bool onMap;  // off the map no cell is within a hit of it
     bool placed;
 };
 
@@ -60,15 +60,16 @@ std::vector<ScarabSpot> scarabSpots(Unit reaver, const std::vector<Unit>& inReac
     {
         const UnitType type = unit->getType();
         // No cell farther on either axis can be within a direct hit of its box.
-        nearCells.add(int(targets.size()), unit->getPosition(), largestExtent(type) + kDirectHit + 1);
-        targets.push_back({unit, type, unit->getPosition(), false});
+        const Position position = unit->getPosition();
+        nearCells.add(int(targets.size()), position, largestExtent(type) + kDirectHit + 1);
+        targets.push_back({unit, unitBox(type, position), isPositionInsideMap(position), false});
     }
     std::size_t left = targets.size();
     StandingCells cells(reaver, UnitTypes::Protoss_Scarab, here, kScarabWalk);
     searchStandingCells<kCell, kHalfCells>(cells, here, kScarabWalk, [&](Position point, int value) {
         nearCells.forEachAt(point, [&](int index) {
             ScarabTarget& target = targets[std::size_t(index)];
-            if (target.placed || distanceToBox(target.type, target.position, point) > kDirectHit)
+            if (target.placed || !target.onMap || edgeDistance(target.box, point) > kDirectHit)
                 return;
             target.placed = true;
             --left;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 using namespace BWAPI;
 
@@ -141,8 +142,8 @@ void StandingCells::markCells(Position corner, int size, int side)
         return;
     // A column keeps the box within the cache when the tiles its box spans (clipped to the map, as
     // isFreeOfUnits reads them) are all cached.
-    cachedColumns.assign(std::size_t(side), false);
-    cachedRows.assign(std::size_t(side), false);
+    cachedColumns.assign(std::size_t(side), 0);
+    cachedRows.assign(std::size_t(side), 0);
     for (int i = 0; i < side; ++i)
     {
         const int x = corner.x + i * size;
@@ -156,7 +157,7 @@ void StandingCells::markCells(Position corner, int size, int side)
     // The box at a point overlaps another box exactly when the point lies in the other box grown by
     // the box's own extents; every box on a cached tile the cells' boxes reach marks the cells in its
     // grown box (a box overlapping the box at a cell shares one of those tiles with it).
-    blockedCells.assign(std::size_t(side) * side, false);
+    blockedCells.assign(std::size_t(side) * side, 0);
     const int far = (side - 1) * size;
     const int firstTileX = std::max({tileLeft, 0, floorDivide(corner.x - dimensionLeft, 32)});
     const int firstTileY = std::max({tileTop, 0, floorDivide(corner.y - dimensionUp, 32)});
@@ -175,7 +176,7 @@ void StandingCells::markCells(Position corner, int size, int side)
                 const int bottom = std::min(side - 1, floorDivide(other.bottom + dimensionUp - corner.y, size));
                 for (int row = top; row <= bottom; ++row)
                     for (int column = left; column <= right; ++column)
-                        blockedCells[std::size_t(row) * side + column] = true;
+                        blockedCells[std::size_t(row) * side + column] = 1;
             }
         }
 }
@@ -185,24 +186,31 @@ void StandingCells::readWalkCells()
     // The same walk cells, clipped the same way, as isWalkableAt reads for each cell's box.
     const int walkWidth = mapPixelWidth / 8;
     const int walkHeight = mapPixelHeight / 8;
+    const auto columnsAt = [&](int i) {
+        const int x = cellCorner.x + i * cellSize;
+        return std::pair((x - dimensionLeft) / 8, (x + dimensionRight) / 8);
+    };
+    const auto rowsAt = [&](int i) {
+        const int y = cellCorner.y + i * cellSize;
+        return std::pair((y - dimensionUp) / 8, (y + dimensionDown) / 8);
+    };
+    const int left = std::max(0, columnsAt(0).first);
+    const int top = std::max(0, rowsAt(0).first);
+    const int right = std::min(walkWidth - 1, columnsAt(cellSide - 1).second);
+    const int bottom = std::min(walkHeight - 1, rowsAt(cellSide - 1).second);
+    walkCorner = WalkPosition(left, top);
     walkColumns.resize(std::size_t(cellSide));
     walkRows.resize(std::size_t(cellSide));
     for (int i = 0; i < cellSide; ++i)
     {
-        const int x = cellCorner.x + i * cellSize;
-        const int y = cellCorner.y + i * cellSize;
-        const int left = (x - dimensionLeft) / 8;
-        const int right = (x + dimensionRight) / 8;
-        const int top = (y - dimensionUp) / 8;
-        const int bottom = (y + dimensionDown) / 8;
-        walkColumns[std::size_t(i)] = {left, right, left >= 0 && right < walkWidth};
-        walkRows[std::size_t(i)] = {top, bottom, top >= 0 && bottom < walkHeight};
+        const auto [first, last] = columnsAt(i);
+        const int offset = first - left;
+        const int shift = ((offset % 64) + 64) % 64;
+        walkColumns[std::size_t(i)] = {floorDivide(offset, 64), shift, (std::uint64_t{2} << (last - first)) - 1,
+                                       shift + (last - first) >= 64, first >= 0 && last < walkWidth};
+        const auto [firstRow, lastRow] = rowsAt(i);
+        walkRows[std::size_t(i)] = {firstRow - top, lastRow - top, firstRow >= 0 && lastRow < walkHeight};
     }
-    const int left = std::max(0, walkColumns.front().first);
-    const int top = std::max(0, walkRows.front().first);
-    const int right = std::min(walkWidth - 1, walkColumns.back().last);
-    const int bottom = std::min(walkHeight - 1, walkRows.back().last);
-    walkCorner = WalkPosition(left, top);
     walkWords = right >= left ? (right - left) / 64 + 1 : 0;
     walkBits.assign(std::size_t(std::max(0, bottom - top + 1)) * walkWords, 0);
     for (int y = top; y <= bottom; ++y)
@@ -226,32 +234,9 @@ void StandingCells::readWalkCells()
     }
 }
 
-bool StandingCells::isWalkableCell(int column, int row) const
+bool StandingCells::isFreeOfUnitsUncached(int column, int row) const
 {
-    const WalkSpan& columns = walkColumns[std::size_t(column)];
-    const WalkSpan& rows = walkRows[std::size_t(row)];
-    if (!columns.onMap || !rows.onMap)
-        return false;
-    for (int y = rows.first - walkCorner.y; y <= rows.last - walkCorner.y; ++y)
-    {
-        const std::uint64_t* words = &walkBits[std::size_t(y) * walkWords];
-        for (int x = columns.first - walkCorner.x; x <= columns.last - walkCorner.x; ++x)
-            if (!((words[x / 64] >> (x % 64)) & 1))
-                return false;
-    }
-    return true;
-}
-
-bool StandingCells::canStandOnCell(int column, int row)
-{
-    if (flying)
-        return true;
-    if (!isWalkableCell(column, row))
-        return false;
-    const Position position = cellCorner + Position(column * cellSize, row * cellSize);
-    if (!cachedColumns[std::size_t(column)] || !cachedRows[std::size_t(row)])
-        return ::isFreeOfUnits(unit, 0, type, position);
-    return !blockedCells[std::size_t(row) * cellSide + column];
+    return ::isFreeOfUnits(unit, 0, type, cellCorner + Position(column * cellSize, row * cellSize));
 }
 
 // The same test as the free function over the same tiles of UnitGrid, with each tile's boxes kept.

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 class WalkCellBlocks;
@@ -28,7 +30,16 @@ public:
     // once which cells the units in the way block, so that canStandOnCell tests each with one lookup.
     void markCells(BWAPI::Position corner, int cellSize, int side);
     // The same answer as canStandAt at the cell's point; markCells first.
-    bool canStandOnCell(int column, int row);
+    bool canStandOnCell(int column, int row)
+    {
+        if (flying)
+            return true;
+        if (!isWalkableCell(column, row))
+            return false;
+        if (!cachedColumns[std::size_t(column)] || !cachedRows[std::size_t(row)])
+            return isFreeOfUnitsUncached(column, row);
+        return !blockedCells[std::size_t(row) * cellSide + column];
+    }
     bool isInsideMap(BWAPI::Position position) const
     {
         return position.x >= 0 && position.y >= 0 && position.x < mapPixelWidth && position.y < mapPixelHeight;
@@ -58,27 +69,54 @@ private:
     BWAPI::Position cellCorner;
     int cellSize = 0;
     int cellSide = 0;
-    std::vector<bool> blockedCells;  // a unit in the way overlaps the box at the cell
+    std::vector<std::uint8_t> blockedCells;  // a unit in the way overlaps the box at the cell
     // Whether a cell column or row keeps the box within the cached tiles (otherwise the cell is tested
     // directly).
-    std::vector<bool> cachedColumns;
-    std::vector<bool> cachedRows;
-    // The walk cells the cells' boxes span, one bit each, row by row from the corner walk cell; the
-    // walk cell columns and rows of each cell's box, and whether they all lie on the map.
+    std::vector<std::uint8_t> cachedColumns;
+    std::vector<std::uint8_t> cachedRows;
+    // The walk cells the cells' boxes span, one bit each, row by row from the corner walk cell.
     BWAPI::WalkPosition walkCorner;
     int walkWords = 0;  // 64-bit words per row
     std::vector<std::uint64_t> walkBits;
-    struct WalkSpan
+    // The walk cell columns of a cell's box: `mask` at bit `shift` of word `word` of a row, running
+    // into the next word when `spills`.
+    struct WalkColumns
+    {
+        int word;
+        int shift;
+        std::uint64_t mask;
+        bool spills;
+        bool onMap;
+    };
+    // The walk cell rows of a cell's box, counted from the corner walk cell.
+    struct WalkRows
     {
         int first;
         int last;
         bool onMap;
     };
-    std::vector<WalkSpan> walkColumns;
-    std::vector<WalkSpan> walkRows;
+    std::vector<WalkColumns> walkColumns;
+    std::vector<WalkRows> walkRows;
 
     void readWalkCells();
-    bool isWalkableCell(int column, int row) const;
+    bool isWalkableCell(int column, int row) const
+    {
+        const WalkColumns& columns = walkColumns[std::size_t(column)];
+        const WalkRows& rows = walkRows[std::size_t(row)];
+        if (!columns.onMap || !rows.onMap)
+            return false;
+        for (int y = rows.first; y <= rows.last; ++y)
+        {
+            const std::uint64_t* words = &walkBits[std::size_t(y) * walkWords + columns.word];
+            std::uint64_t bits = words[0] >> columns.shift;
+            if (columns.spills)
+                bits |= words[1] << (64 - columns.shift);
+            if ((bits & columns.mask) != columns.mask)
+                return false;
+        }
+        return true;
+    }
+    bool isFreeOfUnitsUncached(int column, int row) const;
 
     bool isFreeOfUnits(BWAPI::Position position);
     bool isWalkableAt(BWAPI::Position position);
@@ -97,59 +135,71 @@ template <int CellSize, int HalfCells, class Visit>
 void searchStandingCells(StandingCells& cells, BWAPI::Position centre, int reach, Visit visit)
 {
     constexpr int side = 2 * HalfCells + 1;
+    // Cells are numbered row by row from the corner of the square grown by a ring of cells that are
+    // never entered, so that neighbours need no bounds test.
+    constexpr int stride = side + 2;
     constexpr int blocked = -1;
-    // Cells are numbered row by row from the square's corner; the columns and rows off the map are never entered.
-    const auto firstInside = [](int centreCoordinate) {
-        int index = 0;
-        while (index < side && centreCoordinate + (index - HalfCells) * CellSize < 0)
-            ++index;
-        return index;
-    };
-    const auto lastInside = [](int centreCoordinate, int extent) {
-        int index = side - 1;
-        while (index >= 0 && centreCoordinate + (index - HalfCells) * CellSize >= extent)
-            --index;
-        return index;
-    };
-    const BWAPI::Position farCorner(BWAPI::Broodwar->mapWidth() * 32, BWAPI::Broodwar->mapHeight() * 32);
-    const int minX = firstInside(centre.x);
-    const int maxX = lastInside(centre.x, farCorner.x);
-    const int minY = firstInside(centre.y);
-    const int maxY = lastInside(centre.y, farCorner.y);
+    // The approximate distance of each cell from the centre; the ring lies beyond every reach.
+    static const std::vector<int> distances = [] {
+        std::vector<int> table(std::size_t(stride) * stride, INT_MAX);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                table[std::size_t(y + 1) * stride + x + 1] =
+                    BWAPI::Position::approxDistance((x - HalfCells) * CellSize, (y - HalfCells) * CellSize);
+        return table;
+    }();
 
-    std::vector<int> values(side * side, 0);
-    std::vector<int> queue;
-    queue.reserve(side * side);
-    cells.markCells(centre - BWAPI::Position(HalfCells * CellSize, HalfCells * CellSize), CellSize, side);
-    const int start = HalfCells * side + HalfCells;
-    values[start] = 1;
-    queue.push_back(start);
-    for (std::size_t head = 0; head < queue.size(); ++head)
+    std::vector<int> values(std::size_t(stride) * stride, 0);
+    // The columns and rows off the map are never entered.
+    const int mapWidth = BWAPI::Broodwar->mapWidth() * 32;
+    const int mapHeight = BWAPI::Broodwar->mapHeight() * 32;
+    for (int i = 0; i < side; ++i)
     {
-        const int cell = queue[head];
-        const int x = cell % side;
-        const int y = cell / side;
-        const int value = values[cell];
+        const int offset = (i - HalfCells) * CellSize;
+        const int x = centre.x + offset;
+        if (x < 0 || x >= mapWidth)
+            for (int y = 1; y <= side; ++y)
+                values[std::size_t(y) * stride + i + 1] = blocked;
+        const int y = centre.y + offset;
+        if (y < 0 || y >= mapHeight)
+            std::fill_n(values.begin() + std::ptrdiff_t(i + 1) * stride + 1, side, blocked);
+    }
+    // Each cell is queued at most once, with its column and row in the square.
+    struct Queued
+    {
+        int cell;
+        int x;
+        int y;
+    };
+    const auto queue = std::make_unique_for_overwrite<Queued[]>(std::size_t(side) * side);
+    std::size_t tail = 0;
+    cells.markCells(centre - BWAPI::Position(HalfCells * CellSize, HalfCells * CellSize), CellSize, side);
+    const int start = (HalfCells + 1) * stride + HalfCells + 1;
+    values[std::size_t(start)] = 1;
+    queue[tail++] = {start, HalfCells, HalfCells};
+    for (std::size_t head = 0; head < tail; ++head)
+    {
+        const auto [cell, x, y] = queue[head];
+        const int value = values[std::size_t(cell)];
         if (visit(centre + BWAPI::Position((x - HalfCells) * CellSize, (y - HalfCells) * CellSize), value))
             return;
-        // Left, right, up, down.
-        const int neighbours[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-        for (const auto& [nx, ny] : neighbours)
-        {
-            if (nx < minX || nx > maxX || ny < minY || ny > maxY)
-                continue;
-            const int next = ny * side + nx;
-            if (values[next] != 0)
-                continue;
-            const BWAPI::Position offset((nx - HalfCells) * CellSize, (ny - HalfCells) * CellSize);
-            if (BWAPI::Position::approxDistance(offset.x, offset.y) <= reach && cells.canStandOnCell(nx, ny))
+        const auto tryEnter = [&](int next, int nx, int ny) {
+            int& nextValue = values[std::size_t(next)];
+            if (nextValue != 0)
+                return;
+            if (distances[std::size_t(next)] <= reach && cells.canStandOnCell(nx, ny))
             {
-                values[next] = value + CellSize;
-                queue.push_back(next);
+                nextValue = value + CellSize;
+                queue[tail++] = {next, nx, ny};
             }
             else
-                values[next] = blocked;
-        }
+                nextValue = blocked;
+        };
+        // Left, right, up, down.
+        tryEnter(cell - 1, x - 1, y);
+        tryEnter(cell + 1, x + 1, y);
+        tryEnter(cell - stride, x, y - 1);
+        tryEnter(cell + stride, x, y + 1);
     }
 }
 

@@ -216,6 +216,70 @@ double targetValue(const ThreatenedUnit& unit, const UnitInfo& enemy, Position s
     return 0.0;
 }
 
+SpotDanger::SpotDanger(const ThreatenedUnit& unit, const std::vector<UnitInfo*>& enemies) : unit(unit)
+{
+    threats.reserve(enemies.size());
+    for (const UnitInfo* enemy : enemies)
+    {
+        const UnitType type = enemy->type;
+        Threat threat{enemy, false, false, {}, 0, 0, 0, false, false, 0.0, 0.0};
+        threat.plain = type != UnitTypes::Terran_Medic && !isSpellcaster(type) && type != UnitTypes::Protoss_Shuttle &&
+                       type != UnitTypes::Terran_Bunker && isArmedAgainst(type, unit.air) && !isClosingIn(*enemy);
+        if (threat.plain)
+        {
+            threat.onMap = isPositionInsideMap(enemy->position);
+            threat.box = unitBox(type, enemy->position);
+            const WeaponType ground = type.groundWeapon();
+            threat.minRange = ground == WeaponTypes::None ? 0 : ground.minRange();
+            threat.range = unitTypeRange(enemy->player, type, unit.type.isFlyer());
+            threat.level = groundLevel(enemy->position);
+            threat.melee = isMeleeFighter(type);
+            threat.harmless = type.isWorker() || isSuicideUnit(type);
+            threat.damage = damageOnUnit(typeDamagePerFrame(enemy->player, type, unit.type, unit.player, 0), unit) *
+                            splashFactor(unit.flying, type);
+            threat.progress = buildProgress(*enemy);
+        }
+        threats.push_back(threat);
+    }
+}
+
+// The same sum, enemy by enemy, as targetValue gives; where the unit stands the visible enemies are
+// weighed as they are, so targetValue weighs them all.
+double SpotDanger::at(Position spot) const
+{
+    double sum = 0.0;
+    if (spot == unit.position)
+    {
+        for (const Threat& threat : threats)
+            sum += targetValue(unit, *threat.enemy, spot);
+        return sum;
+    }
+    const bool spotOnMap = isPositionInsideMap(spot);
+    const UnitBox spotBox = unitBox(unit.type, spot);
+    const int spotLevel = spotOnMap ? groundLevel(spot) : 0;
+    for (const Threat& threat : threats)
+    {
+        if (!threat.plain)
+        {
+            sum += targetValue(unit, *threat.enemy, spot);
+            continue;
+        }
+        const int distance = threat.onMap && spotOnMap ? edgeDistance(spotBox, threat.box) : INT_MAX;
+        if (distance != INT_MAX && threat.minRange <= distance && distance <= threat.range)
+        {
+            double chance = kLevelHit;
+            if (threat.melee)
+                chance = kSureHit;
+            else if (threat.level < spotLevel)
+                chance = kUphillHit;
+            sum += threat.damage * chance * threat.progress;
+        }
+        else if (threat.harmless)
+            sum += targetValue(unit, *threat.enemy, spot);
+    }
+    return sum;
+}
+
 double hitChance(Unit attacker, Unit target)
 {
     const UnitType type = attacker->getType();

@@ -2,6 +2,10 @@
 
 #include <BWAPI.h>
 
+#include "core/util/UnitBoxes.h"
+
+#include <vector>
+
 struct UnitInfo;
 
 // The cost model of target choice: what an enemy threatens at a spot, how sure a hit is, how much
@@ -51,6 +55,36 @@ struct ThreatenedUnit
 // Damage per frame the recorded enemy would deal to the unit standing at the spot; 0 when none.
 double targetValue(BWAPI::Unit unit, const UnitInfo& enemy, BWAPI::Position spot);
 double targetValue(const ThreatenedUnit& unit, const UnitInfo& enemy, BWAPI::Position spot);
+
+// The summed targetValue of the enemies at each spot one unit weighs, with what does not depend on
+// the spot read once: for most enemies a spot costs a box distance.
+class SpotDanger
+{
+public:
+    SpotDanger(const ThreatenedUnit& unit, const std::vector<UnitInfo*>& enemies);
+
+    double at(BWAPI::Position spot) const;
+
+private:
+    // An armed enemy whose threat is its damage while the spot lies within its reach; the others
+    // are weighed by targetValue itself.
+    struct Threat
+    {
+        const UnitInfo* enemy;
+        bool plain;
+        bool onMap;
+        UnitBox box;
+        int minRange;
+        int range;
+        int level;
+        bool melee;
+        bool harmless;       // a worker or suicide unit, still worth a shot out of its reach
+        double damage;       // with splash, before the hit chance
+        double progress;     // of an unfinished Photon Cannon
+    };
+    const ThreatenedUnit& unit;
+    std::vector<Threat> threats;
+};
 double hitChance(BWAPI::Unit attacker, BWAPI::Unit target);
 double splashFactor(bool targetIsAir, BWAPI::UnitType attackerType);
 TargetKey targetKey(BWAPI::Unit unit, BWAPI::Unit current, int changedFrame, const ScoredTarget& scored);

@@ -389,15 +389,10 @@ Unit cheapestTarget(MicroManager& micro, Unit unit, const std::vector<Unit>& fig
     if (scored.empty())
         return nullptr;
 
-    const auto dangerAt = [&threatened](Position spot) {
-        double sum = 0.0;
-        for (const UnitInfo* info : informationManager.enemyUnits)
-            sum += targetValue(threatened, *info, spot);
-        return sum;
-    };
-    const double base = dangerAt(here);
+    const SpotDanger danger(threatened, informationManager.enemyUnits);
+    const double base = danger.at(here);
     for (ScoredTarget& candidate : scored)
-        candidate.danger = candidate.pathLength == 0 ? base : std::max(base, dangerAt(candidate.position));
+        candidate.danger = candidate.pathLength == 0 ? base : std::max(base, danger.at(candidate.position));
 
     const TargetChoice* choice = nullptr;
     if (const auto found = micro.targetChoices.find(unit); found != micro.targetChoices.end())

@@ -277,6 +277,57 @@ TEST_F(TargetSelectionTest, ThreatOfMedicsAndUnfinishedCannons)
     EXPECT_EQ(targetValue(&zealot, recordOf(cannon), here), 0.0) << "not started is no threat";
 }
 
+// The danger summed at many spots at once is, to the last bit, the sum of every enemy's own threat
+// there: melee and ranged enemies, one up a cliff, a sieged tank's dead zone, a loaded Bunker, a
+// Medic among Marines, workers, a Spider Mine on its way, an unfinished Cannon, a Shuttle, a
+// caster; spots near and far, on the unit, at the map's edges and off it.
+TEST_F(TargetSelectionTest, DangerAtSpotsSumsEachEnemysThreat)
+{
+    game.heights.assign(64, std::string(64, '0'));
+    for (int x = 20; x < 30; ++x)
+        game.heights[18][x] = game.heights[19][x] = '2';
+    auto& dragoon = place(self, UnitTypes::Protoss_Dragoon, Position(640, 500));
+    dragoon.shields = 80;
+    auto& marine = place(enemy, UnitTypes::Terran_Marine, Position(760, 520));
+    place(enemy, UnitTypes::Terran_Marine, Position(24 * 32 + 16, 18 * 32 + 16));
+    place(enemy, UnitTypes::Zerg_Zergling, Position(600, 450));
+    place(enemy, UnitTypes::Terran_Siege_Tank_Siege_Mode, Position(700, 700));
+    place(enemy, UnitTypes::Terran_Bunker, Position(500, 620));
+    auto& medic = place(enemy, UnitTypes::Terran_Medic, Position(780, 520));
+    place(enemy, UnitTypes::Terran_SCV, Position(660, 560));
+    place(enemy, UnitTypes::Protoss_Probe, Position(20, 20));
+    auto& mine = place(enemy, UnitTypes::Terran_Vulture_Spider_Mine, Position(900, 300));
+    mine.orderTarget = &dragoon;
+    auto& cannon = place(enemy, UnitTypes::Protoss_Photon_Cannon, Position(560, 400));
+    cannon.completed = false;
+    game.frame = 10000;
+    recordOf(cannon).startFrame = game.frame - 300;
+    place(enemy, UnitTypes::Protoss_Shuttle, Position(600, 560));
+    place(enemy, UnitTypes::Protoss_High_Templar, Position(720, 420));
+    place(enemy, UnitTypes::Protoss_Dragoon, Position(2040, 2040));
+    tactics.clusters.emplace_back();
+    tactics.clusters.back().units = records({&medic, &marine});
+    tactics.clusterOfUnit[&medic] = tactics.clusterOfUnit[&marine] = &tactics.clusters.back();
+
+    const ThreatenedUnit threatened(&dragoon);
+    const SpotDanger danger(threatened, information.enemyUnits);
+    int threatenedSpots = 0;
+    std::vector<Position> spots = {dragoon.position, Position(0, 0), Position(2047, 2047), Position(-8, 500),
+                                   Position(500, 2050), Position(2030, 2040)};
+    for (int y = 200; y <= 900; y += 12)
+        for (int x = 300; x <= 1000; x += 12)
+            spots.emplace_back(x, y);
+    for (const Position spot : spots)
+    {
+        double sum = 0.0;
+        for (const UnitInfo* info : information.enemyUnits)
+            sum += targetValue(threatened, *info, spot);
+        ASSERT_EQ(danger.at(spot), sum) << "at " << spot.x << ", " << spot.y;
+        threatenedSpots += sum > 0.0;
+    }
+    EXPECT_GT(threatenedSpots, 500);
+}
+
 // Two SCVs repairing a Siege Tank out-heal our fire: the nearer one is shot first; one is not worth it.
 struct RepairCase
 {

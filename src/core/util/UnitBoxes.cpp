@@ -83,8 +83,7 @@ int distanceToBox(UnitType type, Position boxPosition, Position point)
 {
     if (!isInsideMap(boxPosition) || !isInsideMap(point))
         return INT_MAX;
-    const Position gap = boxGap(type, boxPosition, point);
-    return Position(0, 0).getApproxDistance(gap);
+    return edgeDistance(unitBox(type, boxPosition), point);
 }
 
 Position boxesGap(UnitType typeA, Position positionA, UnitType typeB, Position positionB)
@@ -98,7 +97,7 @@ int edgeDistance(UnitType typeA, Position positionA, UnitType typeB, Position po
 {
     if (!isInsideMap(positionA) || !isInsideMap(positionB))
         return INT_MAX;
-    return Position(0, 0).getApproxDistance(boxesGap(typeA, positionA, typeB, positionB));
+    return edgeDistance(unitBox(typeA, positionA), unitBox(typeB, positionB));
 }
 
 double distanceToOctagon(Position offset, int radius)
