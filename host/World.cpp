@@ -117,10 +117,10 @@ bool isWalkableTile(const MapData& map, int x, int y)
     return open >= 8;
 }
 
-// Ramps climb gradually in the game, so a unit on the upper edge of one already sees the ground
-// above. A ramp tile is walkable and not buildable; the level it sees from is that of the highest
-// walkable tile beside it.
-Grid<std::uint8_t> sightLevelsOf(const MapData& map)
+// Ramps climb gradually in the game, so a unit on the upper edge of one already stands level with
+// the ground above: it sees it, and shoots at it without the uphill miss. A ramp tile is walkable
+// and not buildable; its level is that of the highest walkable tile beside it.
+Grid<std::uint8_t> groundLevelsOf(const MapData& map)
 {
     Grid<std::uint8_t> levels(map.width, map.height, 0);
     for (int y = 0; y < map.height; ++y)
@@ -140,7 +140,7 @@ Grid<std::uint8_t> sightLevelsOf(const MapData& map)
 }
 
 World::World(MapData map)
-    : map_(std::move(map)), sightLevels_(sightLevelsOf(map_)), creep_(map_.width, map_.height, 0)
+    : map_(std::move(map)), groundLevels_(groundLevelsOf(map_)), creep_(map_.width, map_.height, 0)
 {
 }
 
@@ -543,7 +543,7 @@ void World::forSightTiles(const SightStamp& stamp, bool detection, Visit visit) 
     const int range = stamp.range;
     const BWAPI::TilePosition centre(stamp.position);
     const bool levelled = stamp.onGround && !detection;
-    const int ownLevel = sightLevels_.at(centre.x, centre.y);
+    const int ownLevel = groundLevel(centre.x, centre.y);
     const int reach = range / 32 + 1;
     const int top = std::max(0, centre.y - reach), bottom = std::min(map_.height - 1, centre.y + reach);
     const int left = std::max(0, centre.x - reach), right = std::min(map_.width - 1, centre.x + reach);
