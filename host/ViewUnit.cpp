@@ -26,11 +26,13 @@ const UnitState* ViewUnit::state() const
 {
     view_.refresh();
     const World& world = view_.world();
-    if (readRevision_ == world.revision() && readCommands_ == world.pendingCommands().size())
+    if (readRevision_ == world.revision() && readFrame_ == world.frame() &&
+        readCommands_ == world.pendingCommands().size())
         return readState_;
     readState_ = !accessible_ && world.frame() > lostFrame_ ? nullptr : &view_.unitState(id_);
     // Read after unitState: applying the commands in flight never adds any.
     readRevision_ = world.revision();
+    readFrame_ = world.frame();
     readCommands_ = world.pendingCommands().size();
     return readState_;
 }

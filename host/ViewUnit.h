@@ -145,9 +145,10 @@ private:
     bool accessible_ = false;
     int lostFrame_ = -1; // the frame this player lost sight of the unit
     // What state() last answered: bots read a unit many times a frame, and the answer changes
-    // only when the world moves on or the player issues another command.
+    // only when the world changes, a frame passes or the player issues another command.
     mutable const UnitState* readState_ = nullptr;
     mutable std::uint64_t readRevision_ = ~std::uint64_t(0);
+    mutable int readFrame_ = -1;
     mutable std::size_t readCommands_ = 0;
 };
 
