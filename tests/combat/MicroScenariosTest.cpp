@@ -165,12 +165,7 @@ private:
             host::UnitState& unitState = state(unit);
             if (!unitState.exists || unitState.order == BWAPI::Orders::AttackUnit || unitState.transport != host::kNoUnit)
                 continue;
-            host::Command command;
-            command.player = enemy ? game->enemy() : game->self();
-            command.unit = unit->getID();
-            command.type = Commands::Attack_Move;
-            command.position = target;
-            game->world().queueCommand(command);
+            queueCommand(enemy ? game->enemy() : game->self(), unit, Commands::Attack_Move, target, nullptr);
         }
     }
 };
@@ -282,6 +277,7 @@ TEST(MicroScenariosTest, MarinesHoldABunkerAgainstZerglings)
                       false, Position(560, 640), BWAPI::TilePosition(16, 19),
                       BWAPI::Races::Terran, BWAPI::Races::Zerg};
     const Medians medians = playBoth(scenario, "4 Marines and a Bunker vs 6 Zerglings");
+    EXPECT_EQ(medians.bot.marinesInBunker, 4);
     EXPECT_GE(medians.bot.enemyKilled, 4);
 }
 } // namespace
