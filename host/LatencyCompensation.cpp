@@ -89,10 +89,25 @@ void LatencyCompensation::rebuild(const World& world, int player)
     supply_[0] = supply_[1] = supply_[2] = 0;
     researching_.clear();
     upgrading_.clear();
-    for (const Command& command : world.pendingCommands())
+    applyFrom(world, player, 0);
+}
+
+void LatencyCompensation::applyFrom(const World& world, int player, std::size_t first)
+{
+    const std::vector<Command>& pending = world.pendingCommands();
+    for (std::size_t i = first; i < pending.size(); ++i) {
+        const Command& command = pending[i];
         if (command.player == player && world.validUnit(command.unit) && world.unit(command.unit).exists &&
             check(world, player, command) == CommandError::None)
             apply(world, command);
+    }
+    // Queueing a command marks the unit's last command at once, copies included.
+    for (std::size_t i = first; i < pending.size(); ++i) {
+        if (auto found = units_.find(pending[i].unit); found != units_.end()) {
+            found->second.lastCommand = world.unit(pending[i].unit).lastCommand;
+            found->second.lastCommandFrame = world.unit(pending[i].unit).lastCommandFrame;
+        }
+    }
 }
 
 void LatencyCompensation::apply(const World& world, const Command& command)

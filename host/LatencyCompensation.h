@@ -22,6 +22,9 @@ public:
 
     // Applies the player's pending commands, in order, to fresh copies.
     void rebuild(const World& world, int player);
+    // Applies the pending commands from index `first` on, issued since the last rebuild while the
+    // world stood still: the same as a rebuild, without going over the older commands again.
+    void applyFrom(const World& world, int player, std::size_t first);
 
     // The unit as its owner sees it, or null when no command in flight touches it.
     const UnitState* unit(int id) const;

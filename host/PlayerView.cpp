@@ -68,10 +68,8 @@ void PlayerView::syncHandles() const
         bullets_.push_back(std::make_unique<ViewBullet>(*this, static_cast<int>(bullets_.size())));
 }
 
-void PlayerView::refresh() const
+void PlayerView::catchUp() const
 {
-    if (seenRevision_ == world_.revision())
-        return;
     seenRevision_ = world_.revision();
     syncHandles();
     if (!staticsTaken_ && world_.started()) {
@@ -252,10 +250,14 @@ const LatencyCompensation& PlayerView::compensation() const
 {
     refresh();
     const std::size_t pending = world_.pendingCommands().size();
-    if (compensatedRevision_ != world_.revision() || compensatedCommands_ != pending) {
+    if (compensatedRevision_ != world_.revision() || pending < compensatedCommands_) {
         compensatedRevision_ = world_.revision();
         compensatedCommands_ = pending;
         compensation_.rebuild(world_, self_);
+    } else if (pending > compensatedCommands_) {
+        // Within a frame commands are only added: apply just the new ones, in order.
+        compensation_.applyFrom(world_, self_, compensatedCommands_);
+        compensatedCommands_ = pending;
     }
     return compensation_;
 }

@@ -68,8 +68,13 @@ public:
     int knownUpgradeLevel(int player, BWAPI::UpgradeType upgrade) const;
     // Why the last refused command was refused; None once a command is accepted.
     CommandError lastError() const { return lastError_; }
-    // Brings the handles and unit sets up to date with the world when it has changed.
-    void refresh() const;
+    // Brings the handles and unit sets up to date with the world when it has changed. Inline:
+    // every read of the bot's asks first.
+    void refresh() const
+    {
+        if (seenRevision_ != world_.revision())
+            catchUp();
+    }
 
     // BWAPI::Game
     const BWAPI::Playerset& getPlayers() const override;
@@ -140,6 +145,7 @@ private:
         int player = kNoPlayer;
     };
 
+    void catchUp() const;
     void syncHandles() const;
     void learnFromSight() const;
     void rebuildSets() const;

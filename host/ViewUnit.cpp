@@ -25,9 +25,16 @@ void ViewUnit::setAccessible(bool accessible, int frame)
 const UnitState* ViewUnit::state() const
 {
     view_.refresh();
-    if (!accessible_ && view_.world().frame() > lostFrame_)
-        return nullptr;
-    return &view_.unitState(id_);
+    const World& world = view_.world();
+    if (readRevision_ == world.revision() && readFrame_ == world.frame() &&
+        readCommands_ == world.pendingCommands().size())
+        return readState_;
+    readState_ = !accessible_ && world.frame() > lostFrame_ ? nullptr : &view_.unitState(id_);
+    // Read after unitState: applying the commands in flight never adds any.
+    readRevision_ = world.revision();
+    readFrame_ = world.frame();
+    readCommands_ = world.pendingCommands().size();
+    return readState_;
 }
 
 const UnitState* ViewUnit::initialState() const

@@ -3,6 +3,9 @@
 
 #include <BWAPI.h>
 
+#include <cstddef>
+#include <cstdint>
+
 namespace host {
 
 class PlayerView;
@@ -141,6 +144,12 @@ private:
     int id_;
     bool accessible_ = false;
     int lostFrame_ = -1; // the frame this player lost sight of the unit
+    // What state() last answered: bots read a unit many times a frame, and the answer changes
+    // only when the world changes, a frame passes or the player issues another command.
+    mutable const UnitState* readState_ = nullptr;
+    mutable std::uint64_t readRevision_ = ~std::uint64_t(0);
+    mutable int readFrame_ = -1;
+    mutable std::size_t readCommands_ = 0;
 };
 
 }

@@ -211,6 +211,11 @@ void MicroManager::eraseStaleRecords()
     const int frame = Broodwar->getFrameCount();
     std::erase_if(unitRecords,
                   [frame](const auto& entry) { return entry.second.lastListedFrame + kRecordLifetime < frame; });
+    // Stall and Dragoon attack records live as long as the unit's own record: a dead or lost
+    // unit's would otherwise stay for the whole game.
+    const auto hasNoUnitRecord = [this](const auto& entry) { return !unitRecords.contains(entry.first); };
+    std::erase_if(stallRecords, hasNoUnitRecord);
+    std::erase_if(dragoonAttackRecords, hasNoUnitRecord);
 }
 
 void MicroManager::collectEnemyUnits()

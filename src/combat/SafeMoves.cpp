@@ -12,6 +12,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -93,10 +94,10 @@ Position beyondHaltingDistance(Unit unit, Position point)
 }
 
 // One search kept for every safe path: a new one would clear its whole 256 x 256 index first,
-// which cost more than most searches do. While a routine runs it keeps, for the regions its units
-// move in, a flat map of the region's cells (a search asks about every cell it jumps over, and
-// reads one byte per cell from it), and the paths found, so that units starting from the same cell
-// towards the same cell share one search. Its buffers outlive the routine, so a search allocates
+// which cost more than most searches do. It keeps, for the regions the units move in, a flat map of
+// the region's cells (a search asks about every cell it jumps over, and reads one byte per cell
+// from it) until the grid is labelled anew, and while a routine runs the paths found, so that
+// units starting from the same cell towards the same cell share one search. Its buffers outlive the routine, so a search allocates
 // nothing once they have grown.
 class SafePathSearch
 {
@@ -145,6 +146,9 @@ private:
     {
         const ComponentGrid* grid = nullptr;
         int component = 0;
+        std::uint64_t labelling = 0;  // the grid's labelling the cells were read from
+        int mapWidth = 0;
+        int mapHeight = 0;
         std::vector<unsigned char> cells;
     };
 
@@ -160,21 +164,32 @@ private:
 
     SafePathSearch() = default;
 
-    // What was kept for another routine, or outside of one, is stale.
+    // Paths kept for another routine, or outside of one, are stale; so are region cells outside a
+    // routine. A routine keeps the region cells of earlier ones while their grid is not labelled
+    // anew: most frames nothing that threatens moves.
     void startRoutine()
     {
         const int routine = RoutineReadings::isOpen() ? RoutineReadings::generation() : -1;
         if (routine != -1 && routine == keptFor)
             return;
         keptFor = routine;
-        regionCount = 0;
         pathCount = 0;
+        if (routine == -1)
+        {
+            regionCount = 0;
+            return;
+        }
+        const auto stale = std::partition(regions.begin(), regions.begin() + regionCount, [](const RegionCells& region) {
+            return region.labelling == region.grid->labelling && region.labelling != 0 &&
+                   region.mapWidth == Broodwar->mapWidth() && region.mapHeight == Broodwar->mapHeight();
+        });
+        regionCount = static_cast<size_t>(stale - regions.begin());
     }
 
     const std::vector<unsigned char>& regionCells(const ComponentGrid& grid, int component)
     {
         const auto found = std::find_if(regions.begin(), regions.begin() + regionCount, [&](const RegionCells& region) {
-            return region.grid == &grid && region.component == component;
+            return region.grid == &grid && region.component == component && region.labelling == grid.labelling;
         });
         if (found != regions.begin() + regionCount)
             return found->cells;
@@ -183,6 +198,9 @@ private:
         RegionCells& region = regions[regionCount++];
         region.grid = &grid;
         region.component = component;
+        region.labelling = grid.labelling;
+        region.mapWidth = Broodwar->mapWidth();
+        region.mapHeight = Broodwar->mapHeight();
         region.cells.assign(kGridWidth * kGridWidth, 0);
         // The component grids read the map's right and bottom edges one cell beyond the map.
         const ThreatComponentCellTest inComponent(grid, component);

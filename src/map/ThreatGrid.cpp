@@ -10,6 +10,8 @@ namespace
 {
 InformationManager& informationManager = InformationManager::instance();
 WalkabilityGrid& walkabilityGrid = WalkabilityGrid::instance();
+// The last value handed to a component grid's labelling; shared, so no two labellings share one.
+std::uint64_t lastLabelling = 0;
 
 // Mobile units get a wider margin: they close in between two updates.
 int reachMargin(BWAPI::UnitType type) { return type.canMove() ? 25 : 9; }
@@ -322,20 +324,20 @@ bool ThreatGrid::airThreatAtCorner(int x, int y) const
 void ThreatGrid::fillGroundComponents()
 {
     const WalkabilityGrid& walkability = walkabilityGrid;
-    fillRegions(groundComponents.cells,
+    fillRegions(groundComponents,
                 [&](int x, int y) { return walkability.frameLayer.at(x, y) && !groundThreat.at(x, y); });
     groundLabelledFrom.remember({&groundThreat, &walkability.frameLayer});
 }
 
 void ThreatGrid::fillAirComponents()
 {
-    fillRegions(airComponents.cells, [this](int x, int y) { return !airThreat.at(x, y); });
+    fillRegions(airComponents, [this](int x, int y) { return !airThreat.at(x, y); });
     airLabelledFrom.remember({&airThreat});
 }
 
 void ThreatGrid::fillCloakedAirComponents()
 {
-    fillRegions(cloakedAirComponents.cells,
+    fillRegions(cloakedAirComponents,
                 [this](int x, int y) { return !airThreat.at(x, y) || !detectionLayer.at(x, y); });
     cloakedLabelledFrom.remember({&airThreat, &detectionLayer});
 }
@@ -343,14 +345,15 @@ void ThreatGrid::fillCloakedAirComponents()
 void ThreatGrid::fillLargeAirComponents()
 {
     // The layers are empty off the map, so the tiles beyond its edges read as free.
-    fillRegions(largeAirComponents.cells, [this](int x, int y) {
+    fillRegions(largeAirComponents, [this](int x, int y) {
         return !airThreat.at(x - 1, y - 1) && !airThreat.at(x, y - 1) && !airThreat.at(x - 1, y) && !airThreat.at(x, y);
     });
     largeAirLabelledFrom.remember({&airThreat});
 }
 
 template <class IsFree>
-void ThreatGrid::fillRegions(TileGrid<int>& cells, IsFree isFree)
+void ThreatGrid::fillRegions(ThreatComponentGrid& components, IsFree isFree)
 {
-    labeller.label(cells, BWAPI::Broodwar->mapWidth(), BWAPI::Broodwar->mapHeight(), isFree);
+    labeller.label(components.cells, BWAPI::Broodwar->mapWidth(), BWAPI::Broodwar->mapHeight(), isFree);
+    components.labelling = ++lastLabelling;
 }

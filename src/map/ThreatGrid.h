@@ -6,6 +6,7 @@
 #include "map/Grid.h"
 #include "map/RegionLabeller.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
@@ -33,6 +34,8 @@ public:
         virtual BWAPI::Position cellCenter(int cx, int cy) const = 0;
 
         TileGrid<int> cells;
+        // Another value each time the cells are labelled anew, unique in the process; 0 before.
+        std::uint64_t labelling = 0;
 
     protected:
         ~ThreatComponentGrid() = default;
@@ -116,7 +119,7 @@ private:
     LabelledFrom largeAirLabelledFrom;
 
     template <class IsFree>
-    void fillRegions(TileGrid<int>& cells, IsFree isFree);
+    void fillRegions(ThreatComponentGrid& components, IsFree isFree);
 
     // Layers to mark and how far from the unit's box their threat reaches, margin included.
     struct LayerReach

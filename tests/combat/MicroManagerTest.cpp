@@ -37,6 +37,8 @@ protected:
     ~MicroManagerTest() override
     {
         micro.unitRecords.clear();
+        micro.stallRecords.clear();
+        micro.dragoonAttackRecords.clear();
         micro.baseThreats.clear();
         micro.enemiesNearMain.clear();
         micro.workerScouts.clear();
@@ -109,6 +111,35 @@ TEST_F(MicroManagerTest, RecordOutlivesItsUnitForTwentyFourFrames)
     game.frame = 25;
     micro.collectUnits();
     EXPECT_FALSE(micro.unitRecords.contains(&dragoon));
+}
+
+// Without pruning, the records of every unit ever lost would be kept, and walked, all game.
+TEST_F(MicroManagerTest, StallAndDragoonRecordsLeaveWithTheUnitRecord)
+{
+    auto& lost = place(self, UnitTypes::Protoss_Dragoon, Position(200, 200));
+    auto& kept = place(self, UnitTypes::Protoss_Dragoon, Position(400, 200));
+    auto& unlisted = place(self, UnitTypes::Protoss_Probe, Position(600, 200));
+    micro.collectUnits();
+    for (fake::FakeUnit* unit : {&lost, &kept, &unlisted})
+    {
+        micro.stallRecords[unit].attackFrame = 0;
+        micro.dragoonAttackRecords[unit].attackFrame = 0;
+    }
+    std::erase(information.myUnits, &recordOf(lost)); // it died
+    game.frame = 24;
+    micro.collectUnits();
+    EXPECT_TRUE(micro.stallRecords.contains(&lost));
+    EXPECT_TRUE(micro.dragoonAttackRecords.contains(&lost));
+    EXPECT_EQ(micro.stallRecords.at(&kept).attackFrame, 0);
+    EXPECT_FALSE(micro.stallRecords.contains(&unlisted));
+    EXPECT_FALSE(micro.dragoonAttackRecords.contains(&unlisted));
+
+    game.frame = 25;
+    micro.collectUnits();
+    EXPECT_FALSE(micro.stallRecords.contains(&lost));
+    EXPECT_FALSE(micro.dragoonAttackRecords.contains(&lost));
+    EXPECT_EQ(micro.stallRecords.at(&kept).attackFrame, 0);
+    EXPECT_EQ(micro.dragoonAttackRecords.at(&kept).attackFrame, 0);
 }
 
 TEST_F(MicroManagerTest, EnemyListsLeaveOutSpellsAndUnfinishedUnits)

@@ -1,6 +1,7 @@
 #include "combat/SafeMoves.h"
 
 #include "combat/CombatFixture.h"
+#include "combat/RoutineReadings.h"
 #include "map/ThreatGrid.h"
 #include "support/CaseName.h"
 
@@ -65,6 +66,30 @@ TEST_F(SafeMovesTest, GroundUnitIsSentToTheFirstCornerBeyondItsLookAhead)
     auto& zealot = place(self, UnitTypes::Protoss_Zealot, centreOf(10, 10));
     ASSERT_TRUE(micro.moveAlongSafePath(&zealot, centreOf(17, 15)));
     EXPECT_EQ(onlyCommand(zealot).getTargetPosition(), centreOf(12, 14));
+}
+
+// Region maps are kept from one routine to the next; a grid labelled anew must not be read from them.
+TEST_F(SafeMovesTest, RoutineAfterTheGridIsLabelledAnewFollowsTheNewRegions)
+{
+    auto& zealot = place(self, UnitTypes::Protoss_Zealot, centreOf(10, 10));
+    const auto firstMoveInRoutine = [&] {
+        const RoutineReadings routine;
+        zealot.commands.clear();
+        EXPECT_TRUE(micro.moveAlongSafePath(&zealot, centreOf(17, 15)));
+        return onlyCommand(zealot).getTargetPosition();
+    };
+    markSafe(10, 10, 17, 15);
+    ground.labelling = 1;
+    const Position open = firstMoveInRoutine();
+    EXPECT_NE(open, centreOf(12, 14));
+
+    // Only the bent corridor is left safe.
+    ground.cells.fill(0);
+    markSafe(10, 10, 12, 10);
+    markSafe(12, 10, 12, 15);
+    markSafe(12, 15, 17, 15);
+    ground.labelling = 2;
+    EXPECT_EQ(firstMoveInRoutine(), centreOf(12, 14));
 }
 
 TEST_F(SafeMovesTest, UnitUnderThreatStepsIntoTheTargetRegionBesideIt)
