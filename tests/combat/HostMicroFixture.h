@@ -3,7 +3,6 @@
 #include "combat/MicroGame.h"
 #include "core/util/UnitBoxes.h"
 #include "host/World.h"
-#include "host/rules/HostRules.h"
 
 #include <functional>
 #include <vector>
@@ -16,7 +15,6 @@ protected:
     explicit HostMicroFixture(BWAPI::Race enemyRace = BWAPI::Races::Zerg)
     {
         start(openGround(64, 64), BWAPI::Races::Protoss, enemyRace);
-        host::HostRules::install(world());
         module.controlled = false;
         attach();
     }

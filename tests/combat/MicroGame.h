@@ -89,8 +89,20 @@ protected:
     void orderEnemy(BWAPI::Unit unit, BWAPI::UnitCommandType type, BWAPI::Position position,
                     BWAPI::Unit target = nullptr)
     {
+        queueCommand(game->enemy(), unit, type, position, target);
+    }
+    // A command to one of our units given past the bot, as a player at the keyboard would.
+    void orderOwn(BWAPI::Unit unit, BWAPI::UnitCommandType type, BWAPI::Position position,
+                  BWAPI::Unit target = nullptr)
+    {
+        queueCommand(game->self(), unit, type, position, target);
+    }
+
+    void queueCommand(int player, BWAPI::Unit unit, BWAPI::UnitCommandType type, BWAPI::Position position,
+                      BWAPI::Unit target)
+    {
         host::Command command;
-        command.player = game->enemy();
+        command.player = player;
         command.unit = unit->getID();
         command.type = type;
         command.target = target ? target->getID() : host::kNoUnit;

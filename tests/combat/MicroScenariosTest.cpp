@@ -42,6 +42,8 @@ struct Scenario
     BWAPI::TilePosition bunkerTile = BWAPI::TilePositions::None;
     BWAPI::Race race = BWAPI::Races::Protoss;
     BWAPI::Race enemyRace = BWAPI::Races::Protoss;
+    // Where our Nexus stands (its top-left tile), its minerals to the left; None: no base of ours.
+    BWAPI::TilePosition ownBase = BWAPI::TilePositions::None;
 };
 
 struct Outcome
@@ -59,7 +61,7 @@ public:
 
     Outcome play(const Scenario& scenario, bool botControl, unsigned seed)
     {
-        start(openGround(80, 48), scenario.race, scenario.enemyRace);
+        startMap(scenario);
         std::mt19937 random(seed);
         std::uniform_int_distribution<int> jitter(-24, 24);
         const auto placeGroups = [&](const std::vector<Group>& groups, Position centre, bool own) {
@@ -120,6 +122,23 @@ private:
     int enemyCount = 0;
     BWAPI::Unit bunker = nullptr;
 
+    // Open ground; with a base of ours it is our start location and holds our Nexus.
+    void startMap(const Scenario& scenario)
+    {
+        // The map's size is not known before the game starts, so the tile is not asked whether it is valid.
+        const BWAPI::TilePosition hall = scenario.ownBase;
+        if (hall == BWAPI::TilePositions::None)
+        {
+            start(openGround(80, 48), scenario.race, scenario.enemyRace);
+            return;
+        }
+        start(support::MapBuilder(80, 48).base(hall, support::Side::Left, true).start({76, 45}), scenario.race,
+              scenario.enemyRace);
+        const UnitType depot = scenario.race.getResourceDepot();
+        game->addUnit(game->self(), depot,
+                      Position(hall.x * 32 + depot.tileWidth() * 16, hall.y * 32 + depot.tileHeight() * 16));
+    }
+
     int alive(const std::vector<BWAPI::Unit>& units)
     {
         return int(std::count_if(units.begin(), units.end(), [this](BWAPI::Unit unit) { return state(unit).exists; }));
@@ -146,12 +165,7 @@ private:
             host::UnitState& unitState = state(unit);
             if (!unitState.exists || unitState.order == BWAPI::Orders::AttackUnit || unitState.transport != host::kNoUnit)
                 continue;
-            host::Command command;
-            command.player = enemy ? game->enemy() : game->self();
-            command.unit = unit->getID();
-            command.type = Commands::Attack_Move;
-            command.position = target;
-            game->world().queueCommand(command);
+            queueCommand(enemy ? game->enemy() : game->self(), unit, Commands::Attack_Move, target, nullptr);
         }
     }
 };
@@ -224,26 +238,27 @@ Medians playBoth(const Scenario& scenario, const char* name)
     return medians;
 }
 
-// Without unit bodies on the stand-in host the Zealots all reach the same Dragoon at once, so
-// fewer Dragoons survive than the four the game would leave.
 TEST(MicroScenariosTest, KitingDragoonsBeatZealotsThatOutfightAnAttackMove)
 {
     Scenario scenario{{{UnitTypes::Protoss_Dragoon, 6}}, {{UnitTypes::Protoss_Zealot, 6}}, 1500};
     scenario.forceAttack = true;
     const Medians medians = playBoth(scenario, "6 Dragoons vs 6 Zealots");
-    EXPECT_GE(medians.bot.ownAlive, 1);
+    EXPECT_GE(medians.bot.ownAlive, 4);
     EXPECT_EQ(medians.bot.enemyAlive, 0);
     EXPECT_EQ(medians.attackMove.ownAlive, 0);
 }
 
-// Disabled: at frame 600 none of the 4 Dragoons lives in the median (3 wanted) and the Zealots have
-// all 10 left, now that Zealots spread round their targets as they do in the game.
-TEST(MicroScenariosTest, DISABLED_OutnumberedDragoonsFallingBackSurviveTenZealots)
+// Defending, the Dragoons fall back to the mineral line of their base and shoot the Zealots that
+// follow them into their territory, most of them held up at the Nexus; away from any base of ours
+// the Dragoons would leave the Zealots alone and be caught at their defence position.
+TEST(MicroScenariosTest, OutnumberedDragoonsFallingBackSurviveTenZealots)
 {
     Scenario scenario{{{UnitTypes::Protoss_Dragoon, 4}}, {{UnitTypes::Protoss_Zealot, 10}}, 600};
-    scenario.defencePosition = Position(100, 640);
+    scenario.ownBase = BWAPI::TilePosition(6, 18);
+    scenario.defencePosition = Position(100, 640);  // between the Nexus and its minerals
     const Medians medians = playBoth(scenario, "4 Dragoons vs 10 Zealots, frame 600");
     EXPECT_GE(medians.bot.ownAlive, 3);
+    EXPECT_LT(medians.bot.enemyAlive, medians.attackMove.enemyAlive);
     EXPECT_EQ(medians.attackMove.ownAlive, 0);
 }
 
