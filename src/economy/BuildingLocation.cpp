@@ -207,6 +207,10 @@ TilePosition BuildingPlacementManager::pylonSearchStart(const Terrain::Base* bas
     const TilePosition* spot = find(pylonTiles, base);
     if (!spot)
         return base->Location();
+    // The search keeps to the area it starts in: a spot off the base's area (a wall Pylon in the
+    // chokepoint) would search the wrong ground, or none at all where the tile has no area.
+    if (Terrain::Map::Instance().GetArea(*spot) != base->GetArea())
+        return base->Location();
     for (int dy = 0; dy < 2; ++dy)
         for (int dx = 0; dx < 2; ++dx)
             if (!Broodwar->isBuildable(spot->x + dx, spot->y + dy, false))

@@ -142,6 +142,62 @@ TEST_F(BuildingLocation, BaseWithoutSpotsHasNoDefenceTiles)
     EXPECT_FALSE(placement.pylonTiles.contains(main)) << "a lookup adds no (0, 0) spot";
 }
 
+// With the main gone, a Pylon is sought at the natural, whose pylon spot may be a wall Pylon's tile
+// in the chokepoint (no area) or lie in a neighbouring area.
+TEST_F(BuildingLocation, PylonAtABaseKeepsToItsAreaWhateverItsSpot)
+{
+    startPlacement(mapFile("great-expanse.qmap"), BWAPI::Races::Protoss, kZerg);
+    const Terrain::Base* main = baseState.mainBase;
+    const Terrain::Base* natural = baseState.naturalBase;
+    ASSERT_NE(natural, nullptr);
+    const auto& map = Terrain::Map::Instance();
+    auto buildableSpot = [](TilePosition tile) {
+        for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < 2; ++dx)
+                if (!BWAPI::Broodwar->isBuildable(tile.x + dx, tile.y + dy, false))
+                    return false;
+        return true;
+    };
+    // The nearest buildable tile around the natural that has no area: a chokepoint tile.
+    TilePosition noArea = TilePositions::None;
+    for (int radius = 1; radius < 40 && noArea == TilePositions::None; ++radius)
+        for (int dy = -radius; dy <= radius && noArea == TilePositions::None; ++dy)
+            for (int dx = -radius; dx <= radius; ++dx)
+            {
+                const TilePosition tile = natural->Location() + TilePosition(dx, dy);
+                if (isFootprintOnMap(UnitTypes::Protoss_Pylon, tile.x, tile.y) && !map.GetArea(tile) &&
+                    buildableSpot(tile))
+                {
+                    noArea = tile;
+                    break;
+                }
+            }
+    ASSERT_NE(noArea, TilePositions::None);
+
+    const BWAPI::Unitset own = BWAPI::Broodwar->self()->getUnits();
+    for (const BWAPI::Unit unit : own)
+        if (unit->getType().isResourceDepot())
+            game->world().killUnit(unit->getID());
+    addBuilding(game->self(), UnitTypes::Protoss_Nexus, natural->Location());
+    game->step();
+    refresh();
+    ASSERT_FALSE(baseState.plannedBases.contains(main));
+
+    const struct
+    {
+        const char* name;
+        TilePosition spot;
+    } cases[] = {{"spot without an area", noArea}, {"spot in the main", placement.pylonTiles[main]}};
+    for (const auto& c : cases)
+    {
+        placement.pylonTiles[natural] = c.spot;
+        const TilePosition pylon = placement.getBuildingLocation(UnitTypes::Protoss_Pylon);
+        ASSERT_NE(pylon, TilePositions::None) << c.name;
+        expectBuildable(UnitTypes::Protoss_Pylon, pylon);
+        EXPECT_EQ(map.GetArea(pylon), natural->GetArea()) << c.name;
+    }
+}
+
 TEST_F(BuildingLocation, CannonsNeedThePylonOfTheirGroup)
 {
     startPlacement(mapFile("duel-ridge.qmap"), BWAPI::Races::Protoss, kZerg);
