@@ -150,7 +150,9 @@ std::vector<WeightedUnit> weighUnits(Unit caster, int halfSide, const std::funct
     const int ahead = latency();
     const Position centre = caster->getPosition();
     RoutineUnits& all = routineUnits.get(readUnits);
-    for (const int index : all.buckets.within(centre, halfSide + all.largestExtent))
+    const std::vector<int>& near = all.buckets.within(centre, halfSide + all.largestExtent);
+    units.reserve(near.size());
+    for (const int index : near)
     {
         UnitReading& reading = all.readings[std::size_t(index)];
         if (!reachesSquare(reading.box, centre, halfSide))
@@ -266,9 +268,10 @@ const std::vector<SpotScore>& scoreLattice(Unit caster, const std::vector<Weight
     return spots;
 }
 
-// The best qualifying spot of the lattice; None when no spot qualifies. `better` compares two
-// qualifying scores and must be strict, so the first spot in lattice order wins a tie.
-Position bestSpot(Unit caster, const std::vector<WeightedUnit>& units, const SpellShape& shape,
+// The best qualifying spot of the lattice; None when no spot qualifies. A spot qualifies with at
+// least the least score, when `qualifies` holds as well. `better` compares two qualifying scores and
+// must be strict, so the first spot in lattice order wins a tie.
+Position bestSpot(Unit caster, const std::vector<WeightedUnit>& units, const SpellShape& shape, int leastScore,
                   const std::function<bool(Position)>& excluded, const std::function<bool(const SpotScore&)>& qualifies,
                   const std::function<bool(const SpotScore&, const SpotScore&)>& better)
 {
@@ -278,12 +281,18 @@ Position bestSpot(Unit caster, const std::vector<WeightedUnit>& units, const Spe
     for (const SpotScore& score : spots)
     {
         // Whether a spot qualifies is the cheap question, and most do not.
-        if (!qualifies(score) || centre.getApproxDistance(score.spot) >= shape.spotRadius || excluded(score.spot))
+        if (score.score < leastScore || !qualifies(score) || centre.getApproxDistance(score.spot) >= shape.spotRadius ||
+            excluded(score.spot))
             continue;
         if (!best || better(score, *best))
             best = &score;
     }
     return best ? best->spot : Positions::None;
+}
+
+bool anySpot(const SpotScore&)
+{
+    return true;
 }
 
 bool byScoreThenDepth(const SpotScore& a, const SpotScore& b)
@@ -373,8 +382,8 @@ bool MicroManager::castPsionicStorm(Unit highTemplar)
 
     const auto storms = getStormPositions();
     const Position spot = bestSpot(
-        highTemplar, units, {48, true, 288}, [&storms](Position spot) { return isNearAny(storms, 48, spot); },
-        [threshold](const SpotScore& score) { return score.score >= threshold; }, byScoreThenDepth);
+        highTemplar, units, {48, true, 288}, threshold, [&storms](Position spot) { return isNearAny(storms, 48, spot); },
+        anySpot, byScoreThenDepth);
     return castAt(highTemplar, TechTypes::Psionic_Storm, spot, pendingStorms, 24);
 }
 
@@ -400,8 +409,8 @@ bool MicroManager::castStasisField(Unit arbiter)
     const auto storms = getStormPositions();
     // Between equal scores the spot farthest from the Arbiter keeps it out of the fight it freezes.
     const Position spot = bestSpot(
-        arbiter, units, {48, false, 288}, [&storms](Position spot) { return isNearAny(storms, 48, spot); },
-        [](const SpotScore& score) { return score.score >= threshold; },
+        arbiter, units, {48, false, 288}, threshold, [&storms](Position spot) { return isNearAny(storms, 48, spot); },
+        anySpot,
         [](const SpotScore& a, const SpotScore& b) {
             if (a.score != b.score)
                 return a.score > b.score;
@@ -454,9 +463,8 @@ bool MicroManager::castDarkSwarm(Unit defiler)
     };
 
     const Position spot = bestSpot(
-        defiler, units, {80, false, 288}, coveredBySwarm,
-        [threshold](const SpotScore& score) { return score.engagedHit && score.score >= threshold; },
-        byScoreThenDepth);
+        defiler, units, {80, false, 288}, threshold, coveredBySwarm,
+        [](const SpotScore& score) { return score.engagedHit; }, byScoreThenDepth);
     return castAt(defiler, TechTypes::Dark_Swarm, spot, pendingDarkSwarms, 24);
 }
 
@@ -484,8 +492,7 @@ bool MicroManager::castPlague(Unit defiler)
         return false;
 
     const Position spot = bestSpot(
-        defiler, units, {64, false, 288}, [](Position) { return false; },
-        [threshold](const SpotScore& score) { return score.score >= threshold; }, byScoreThenDepth);
+        defiler, units, {64, false, 288}, threshold, [](Position) { return false; }, anySpot, byScoreThenDepth);
     return castAt(defiler, TechTypes::Plague, spot, pendingPlagues, 24);
 }
 
@@ -521,8 +528,7 @@ bool MicroManager::castEmpShockwave(Unit scienceVessel)
     if (positiveTotal(units) <= 0 || !(spendFreely || someHighValue))
         return false;
     const Position spot = bestSpot(
-        scienceVessel, units, {64, false, 256}, [](Position) { return false; },
-        [spendFreely](const SpotScore& score) { return score.score > 0 && (spendFreely || score.highValueHit); },
-        byScoreThenDepth);
+        scienceVessel, units, {64, false, 256}, 1, [](Position) { return false; },
+        [spendFreely](const SpotScore& score) { return spendFreely || score.highValueHit; }, byScoreThenDepth);
     return castAt(scienceVessel, TechTypes::EMP_Shockwave, spot, pendingEmps, 24);
 }

@@ -307,7 +307,7 @@ const std::vector<UnitPotential::ThreatZone>& UnitPotential::threatZonesWithin(c
         const int margin = threat.range + (threat.canMove ? 24 : 8) + extraMargin;
         const Position gap = gapBetween(from, threat.box);
         if (gap.x - slack < margin && gap.y - slack < margin)
-            cached.zones.push_back({threat.box, margin});
+            cached.zones.push_back({threat.box, margin, Octagon(margin)});
     }
     return cached.zones;
 }
@@ -337,11 +337,16 @@ void UnitPotential::repelFromBox(double weight, const Description& other, int ma
 
 void UnitPotential::repelFromBox(double weight, const UnitBox& box, int margin)
 {
-    const Position gap = gapBetween(ownBox(), box);
+    repelFromZone(weight, {box, margin, Octagon(margin)});
+}
+
+void UnitPotential::repelFromZone(double weight, const ThreatZone& zone)
+{
+    const Position gap = gapBetween(ownBox(), zone.box);
     // The octagon lies inside the square of half-size margin: beyond it nothing is added.
-    if (gap.x >= margin || gap.y >= margin)
+    if (gap.x >= zone.margin || gap.y >= zone.margin)
         return;
-    const double distance = distanceToOctagon(gap, margin);
+    const double distance = zone.octagon.distanceTo(gap);
     if (distance < 0.0)
         value += weight * distance;
 }
@@ -365,7 +370,7 @@ void UnitPotential::addDistanceTo(double weight, Unit other)
 void UnitPotential::repelFromThreats(double weight, const std::vector<Unit>& units, int extraMargin)
 {
     for (const ThreatZone& zone : threatZonesWithin(units, extraMargin))
-        repelFromBox(weight, zone.box, zone.margin);
+        repelFromZone(weight, zone);
 }
 
 void UnitPotential::repelFromFriends(const std::vector<Unit>& units, Unit except, int margin)

@@ -63,6 +63,7 @@ private:
     {
         UnitBox box;
         int margin = 0;
+        Octagon octagon{0};  // of radius margin
     };
     // A climb stays within 16 steps of its start, so units that cannot reach that square are left
     // out once per list instead of at every candidate.
@@ -96,6 +97,7 @@ private:
     const UnitBox& ownBox();
     bool isNearStart() const;
     void repelFromBox(double weight, const UnitBox& box, int margin);
+    void repelFromZone(double weight, const ThreatZone& zone);
     void repelFromBox(double weight, const Description& other, int margin);
     void addDistanceToBox(double weight, const Description& other);
 };

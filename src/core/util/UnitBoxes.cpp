@@ -102,6 +102,17 @@ int edgeDistance(UnitType typeA, Position positionA, UnitType typeB, Position po
 
 double distanceToOctagon(Position offset, int radius)
 {
+    return Octagon(radius).distanceTo(offset);
+}
+
+Octagon::Octagon(int radius)
+    : radius(radius), r(radius), E(0.25 * r), F(kDiagonal * r),
+      slantedNorm(std::sqrt((r - F) * (r - F) + (F - E) * (F - E)))
+{
+}
+
+double Octagon::distanceTo(Position offset) const
+{
     if (!isInsideMap(offset))
         return std::numeric_limits<double>::infinity();
     const double x = offset.x;
@@ -110,12 +121,8 @@ double distanceToOctagon(Position offset, int radius)
     if (radius <= 0)
         return std::sqrt(x * x + y * y);
 
-    const double r = radius;
     const double X = std::max(x, y);
     const double Y = std::min(x, y);
-    const double E = 0.25 * r;
-    const double F = kDiagonal * r;
-    const double slantedNorm = std::sqrt((r - F) * (r - F) + (F - E) * (F - E));
     const double slanted = ((F - E) * X + (r - F) * Y - F * (r - E)) / slantedNorm;
 
     if (X <= r && (F - E) * X + (r - F) * Y <= (r - E) * F)

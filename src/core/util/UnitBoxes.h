@@ -60,6 +60,22 @@ int edgeDistance(BWAPI::UnitType typeA, BWAPI::Position positionA,
 // +infinity for an offset outside the map's pixel extent.
 double distanceToOctagon(BWAPI::Position offset, int radius);
 
+// The polygon of distanceToOctagon with what depends on its radius worked out once, for callers
+// that measure many offsets against one radius.
+class Octagon
+{
+public:
+    explicit Octagon(int radius);
+    double distanceTo(BWAPI::Position offset) const;
+
+private:
+    int radius;
+    double r;
+    double E;
+    double F;
+    double slantedNorm;
+};
+
 bool isWalkableBox(BWAPI::UnitType type, BWAPI::Position position);
 std::vector<UnitInfo*> overlappingUnits(BWAPI::Unit unit, BWAPI::Position position);
 bool isClearOf(BWAPI::Unit unit, const UnitInfo* record, BWAPI::Position position);
