@@ -106,7 +106,43 @@ BWAPI::Position centreOnTiles(BWAPI::UnitType type, BWAPI::TilePosition tile)
     return BWAPI::Position(tile.x * 32 + type.tileWidth() * 16, tile.y * 32 + type.tileHeight() * 16);
 }
 
-World::World(MapData map) : map_(std::move(map)), creep_(map_.width, map_.height, 0) {}
+namespace {
+
+bool isWalkableTile(const MapData& map, int x, int y)
+{
+    int open = 0;
+    for (int dy = 0; dy < 4; ++dy)
+        for (int dx = 0; dx < 4; ++dx)
+            open += map.walkable.at(x * 4 + dx, y * 4 + dy) != 0;
+    return open >= 8;
+}
+
+// Ramps climb gradually in the game, so a unit on the upper edge of one already stands level with
+// the ground above: it sees it, and shoots at it without the uphill miss. A ramp tile is walkable
+// and not buildable; its level is that of the highest walkable tile beside it.
+Grid<std::uint8_t> groundLevelsOf(const MapData& map)
+{
+    Grid<std::uint8_t> levels(map.width, map.height, 0);
+    for (int y = 0; y < map.height; ++y)
+        for (int x = 0; x < map.width; ++x) {
+            int level = map.groundHeight.at(x, y) / 2;
+            if (map.buildable.at(x, y) == 0 && isWalkableTile(map, x, y)) {
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        if (map.groundHeight.contains(x + dx, y + dy) && isWalkableTile(map, x + dx, y + dy))
+                            level = std::max(level, map.groundHeight.at(x + dx, y + dy) / 2);
+            }
+            levels.set(x, y, static_cast<std::uint8_t>(level));
+        }
+    return levels;
+}
+
+}
+
+World::World(MapData map)
+    : map_(std::move(map)), groundLevels_(groundLevelsOf(map_)), creep_(map_.width, map_.height, 0)
+{
+}
 
 int World::addPlayer(const PlayerSetup& setup)
 {
@@ -507,7 +543,7 @@ void World::forSightTiles(const SightStamp& stamp, bool detection, Visit visit) 
     const int range = stamp.range;
     const BWAPI::TilePosition centre(stamp.position);
     const bool levelled = stamp.onGround && !detection;
-    const int ownLevel = map_.groundHeight.at(centre.x, centre.y) / 2;
+    const int ownLevel = groundLevel(centre.x, centre.y);
     const int reach = range / 32 + 1;
     const int top = std::max(0, centre.y - reach), bottom = std::min(map_.height - 1, centre.y + reach);
     const int left = std::max(0, centre.x - reach), right = std::min(map_.width - 1, centre.x + reach);

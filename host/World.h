@@ -269,6 +269,9 @@ public:
     void updateVision();
 
     const MapData& map() const { return map_; }
+    // The level of ground a unit standing on the tile counts as, for sight and for shots uphill:
+    // the height level, or on the upper edge of a ramp the level of the ground above.
+    int groundLevel(int tileX, int tileY) const { return groundLevels_.at(tileX, tileY); }
     Grid<std::uint8_t>& creep() { return creep_; }
     const Grid<std::uint8_t>& creep() const { return creep_; }
     // Counts every change to units or vision, so views know when to rebuild their unit sets.
@@ -339,6 +342,7 @@ private:
     void countLost(int player, BWAPI::UnitType type, int sign = 1);
 
     MapData map_;
+    Grid<std::uint8_t> groundLevels_; // groundLevel per build tile
     Grid<std::uint8_t> creep_;
     std::uint64_t revision_ = 0;
     std::vector<SightStamp> sightStamps_; // by unit id, as last marked

@@ -59,10 +59,9 @@ unsigned roll256(int unit, int frame)
 
 int heightLevel(const World& world, BWAPI::Position position)
 {
-    const auto& heights = world.map().groundHeight;
     const int x = std::clamp(position.x / 32, 0, world.map().width - 1);
     const int y = std::clamp(position.y / 32, 0, world.map().height - 1);
-    return heights.at(x, y) / 2; // odd heights are doodads on the level below
+    return world.groundLevel(x, y);
 }
 
 bool isDisabled(const UnitState& unit)

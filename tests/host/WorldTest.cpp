@@ -168,6 +168,29 @@ TEST(World, GroundUnitsDoNotSeeUpCliffs)
     EXPECT_TRUE(Broodwar->isVisible(14, 20)) << "air units see the high ground";
 }
 
+TEST(World, GroundUnitsOnTheUpperEdgeOfARampSeeTheGroundAbove)
+{
+    // High ground above row 16, a ramp two rows long (rows 16 and 17), low ground below.
+    host::MapData map = support::MapBuilder(32, 32)
+                            .fill(0, 0, 31, 15, support::Terrain::High)
+                            .fill(0, 16, 12, 17, support::Terrain::Wall)
+                            .fill(17, 16, 31, 17, support::Terrain::Wall)
+                            .ramp(13, 16, 16, 17, 0)
+                            .base({4, 4}, support::Side::Up, true)
+                            .base({24, 24}, support::Side::Down, true)
+                            .build();
+    support::TestGame game(std::move(map), {Races::Terran, Races::Terran, false});
+    Unit marine = game.addUnit(game.self(), UnitTypes::Terran_Marine, {14 * 32 + 16, 17 * 32 + 16});
+    game.step();
+    EXPECT_FALSE(Broodwar->isVisible(14, 14)) << "from the foot of the ramp the high ground stays dark";
+    EXPECT_TRUE(Broodwar->isVisible(14, 16)) << "the ramp itself is in sight";
+
+    game.world().setPosition(marine->getID(), {14 * 32 + 16, 16 * 32 + 16});
+    game.step();
+    EXPECT_TRUE(Broodwar->isVisible(14, 14)) << "from its upper edge the ground above is in sight";
+    EXPECT_TRUE(Broodwar->isVisible(18, 12));
+}
+
 TEST(World, CommandsAreRecordedAtOnceAndReleasedAfterLatency)
 {
     support::TestGame game(support::TestGame::smallMap(), {Races::Terran, Races::Zerg, false});

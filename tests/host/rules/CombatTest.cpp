@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace BWAPI;
@@ -241,19 +243,26 @@ TEST(AttackTiming, MarinesInABunkerKillZerglings)
         EXPECT_EQ(game.world.unit(marine).transport, bunker);
 }
 
-TEST(AttackTiming, RangedShotsUpACliffMissAboutHalfTheTime)
+// The share of a Marine's shots that land on a Nexus on the high ground east of x = 36 tiles.
+// From the upper edge of a ramp (low, walkable, unbuildable ground beside the high ground) the
+// Marine already stands level with its target.
+double marineHitRateUpTheCliff(bool fromRampEdge)
 {
     auto map = host::MapData::flat(64, 64);
     map.startLocations = {TilePosition(4, 4), TilePosition(54, 54)};
     for (int y = 0; y < 64; ++y)
         for (int x = 36; x < 64; ++x)
-            map.groundHeight.set(x, y, 2); // high ground east of x = 36 tiles
+            map.groundHeight.set(x, y, 2);
+    if (fromRampEdge)
+        for (int y = 0; y < 64; ++y)
+            map.buildable.set(35, y, 0);
     host::World world(map);
     const int first = world.addPlayer({"First", Races::Terran, PlayerTypes::Player});
     const int second = world.addPlayer({"Second", Races::Protoss, PlayerTypes::Computer});
     host::HostRules::install(world);
     world.startGame();
-    const int marine = world.createUnit(first, UnitTypes::Terran_Marine, Position(36 * 32 - 64, 1000));
+    const int marine =
+        world.createUnit(first, UnitTypes::Terran_Marine, Position(fromRampEdge ? 35 * 32 + 16 : 36 * 32 - 64, 1000));
     const int target = world.createUnit(second, UnitTypes::Protoss_Nexus, Position(36 * 32 + 80, 1000));
     world.createUnit(first, UnitTypes::Terran_Science_Vessel, Position(36 * 32 + 80, 1000)); // sees up the cliff
     world.updateVision();
@@ -273,9 +282,18 @@ TEST(AttackTiming, RangedShotsUpACliffMissAboutHalfTheTime)
         landed += now < previous ? 1 : 0;
         previous = now;
     }
-    ASSERT_GE(shots, 150);
-    const double hitRate = static_cast<double>(landed) / shots;
-    EXPECT_NEAR(hitRate, 120.0 / 256, 0.08);
+    EXPECT_GE(shots, 150);
+    return static_cast<double>(landed) / std::max(shots, 1);
+}
+
+TEST(AttackTiming, RangedShotsUpACliffMissAboutHalfTheTime)
+{
+    EXPECT_NEAR(marineHitRateUpTheCliff(false), 120.0 / 256, 0.08);
+}
+
+TEST(AttackTiming, RangedShotsFromTheUpperEdgeOfARampNeverMiss)
+{
+    EXPECT_NEAR(marineHitRateUpTheCliff(true), 1.0, 0.02);
 }
 
 }
