@@ -277,6 +277,7 @@ TEST(MicroScenariosTest, MarinesHoldABunkerAgainstZerglings)
                       false, Position(560, 640), BWAPI::TilePosition(16, 19),
                       BWAPI::Races::Terran, BWAPI::Races::Zerg};
     const Medians medians = playBoth(scenario, "4 Marines and a Bunker vs 6 Zerglings");
+    EXPECT_EQ(medians.bot.marinesInBunker, 4);
     EXPECT_GE(medians.bot.enemyKilled, 4);
 }
 } // namespace
