@@ -76,6 +76,7 @@ private:
     MineSpotTest mineSpots;
     std::vector<Unit> enemies;
     std::vector<Unit> friends;
+    bool stormsAround = false;  // read once: without a storm nobody has one to step out of
 
     // Per unit.
     struct Decision
@@ -86,6 +87,7 @@ private:
     };
 
     bool isLeftAlone(Unit unit);
+    bool stepOutOfStorms(Unit unit);
     bool useAbility(Unit unit);
     Decision decideTarget(Unit unit, const MicroUnitRecord& record);
     void refreshTargetChoice(Unit unit, TargetChoice& choice);
@@ -136,6 +138,13 @@ void CombatUnitControl::prepare()
         busy.insert(cast.caster);
     for (const PendingMine& mine : micro.pendingMines)
         busy.insert(mine.vulture);
+
+    stormsAround = !micro.getStormPositions().empty();
+}
+
+bool CombatUnitControl::stepOutOfStorms(Unit unit)
+{
+    return stormsAround && moveByPotential(unit, stormAvoidPotential());
 }
 
 void CombatUnitControl::control(Unit unit)
@@ -263,7 +272,7 @@ void CombatUnitControl::fight(Unit unit, Unit target)
     // Melee units and Carriers never kite: they only step out of storms.
     if (isMeleeKind(type) || type == UnitTypes::Protoss_Carrier)
     {
-        attack(unit, target, moveByPotential(unit, stormAvoidPotential()));
+        attack(unit, target, stepOutOfStorms(unit));
         return;
     }
     if (type == UnitTypes::Protoss_Reaver && unit->getScarabCount() == 0)
@@ -366,7 +375,7 @@ void CombatUnitControl::moveWithoutTarget(Unit unit, const MicroUnitRecord& reco
             pathFinder.moveUnit(unit, attackPosition, throttledMoveFallback(unit, attackPosition));
         return;
     }
-    if (moveByPotential(unit, stormAvoidPotential()))
+    if (stepOutOfStorms(unit))
         return;
     const Position defence = record.defencePosition;
     if (isValidPosition(defence) && decision.fallBack)

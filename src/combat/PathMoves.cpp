@@ -226,9 +226,11 @@ bool isUsableBattery(Unit battery)
 
 void MicroManager::moveAlongPath(Unit unit, Position target)
 {
-    if (!isAirUnit(unit) && canAttack(unit) && !canMakeProgress(unit, target))
+    // The cell search only matters with an enemy in range to shoot a way out through.
+    if (!isAirUnit(unit) && canAttack(unit))
     {
-        if (const Unit enemy = enemyAhead(*this, unit, target))
+        const Unit enemy = enemyAhead(*this, unit, target);
+        if (enemy && !canMakeProgress(unit, target))
         {
             issueAttack(unit, enemy);
             return;

@@ -80,6 +80,42 @@ TEST_F(CombatUnitsTest, UnitWithoutGroundPathStillShootsATargetInReach)
     EXPECT_EQ(state(marine).lastCommand.target, tank->getID());
 }
 
+// A unit with nothing to fight steps out of a storm about to fall beside it; without one it holds.
+struct StormCase
+{
+    const char* name;
+    bool storm;
+    BWAPI::UnitCommandType command;
+};
+
+const StormCase stormCases[] = {
+    {"storm beside it", true, Commands::Move},
+    {"no storm", false, Commands::Hold_Position},
+};
+
+class StormDodgeTest : public MicroGame, public testing::WithParamInterface<StormCase>
+{
+};
+
+TEST_P(StormDodgeTest, IdleUnitStepsOutOfAStorm)
+{
+    const StormCase& c = GetParam();
+    start(openGround(), BWAPI::Races::Protoss, BWAPI::Races::Zerg);
+    const BWAPI::Unit zealot = add(UnitTypes::Protoss_Zealot, Position(600, 600));
+    attach();
+    if (c.storm)
+        micro.pendingStorms.push_back({nullptr, game->world().frame() + 100, Position(616, 600)});
+    state(zealot).lastCommand = {};
+    module.onFrame();
+    ASSERT_EQ(lastCommandType(zealot), c.command);
+    if (c.storm)
+    {
+        EXPECT_LT(state(zealot).lastCommand.position.x, zealot->getPosition().x) << "away from the storm";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Storms, StormDodgeTest, testing::ValuesIn(stormCases), support::CaseName());
+
 struct RetreatCase
 {
     const char* name;
