@@ -134,10 +134,10 @@ private:
 template <int CellSize, int HalfCells, class Visit>
 void searchStandingCells(StandingCells& cells, BWAPI::Position centre, int reach, Visit visit)
 {
-    constexpr int side = 2 * HalfCells + 1;
+    static constexpr int side = 2 * HalfCells + 1;
     // Cells are numbered row by row from the corner of the square grown by a ring of cells that are
     // never entered, so that neighbours need no bounds test.
-    constexpr int stride = side + 2;
+    static constexpr int stride = side + 2;
     constexpr int blocked = -1;
     // The approximate distance of each cell from the centre; the ring lies beyond every reach.
     static const std::vector<int> distances = [] {
