@@ -97,8 +97,8 @@ Position beyondHaltingDistance(Unit unit, Position point)
 // which cost more than most searches do. It keeps, for the regions the units move in, a flat map of
 // the region's cells (a search asks about every cell it jumps over, and reads one byte per cell
 // from it) until the grid is labelled anew, and while a routine runs the paths found, so that
-// units starting from the same cell towards the same cell share one search. Its buffers outlive the routine, so a search allocates
-// nothing once they have grown.
+// units starting from the same cell towards the same cell share one search. Its buffers outlive
+// the routine, so a search allocates nothing once they have grown.
 class SafePathSearch
 {
 public:
