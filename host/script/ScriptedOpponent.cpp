@@ -597,10 +597,15 @@ std::optional<BWAPI::Position> ScriptedOpponent::threatAtHome(const World& world
 {
     constexpr int kHomeRadius = 20 * 32;
     const auto home = BWAPI::Position(world.player(player_).startLocation) + BWAPI::Position(64, 48);
+    // Only what the army could fight calls it home: an undetected Observer or a Shuttle out of reach
+    // would hold it there for good.
+    const bool armyHitsAir = std::any_of(opening_->army.begin(), opening_->army.end(), [](BWAPI::UnitType type) {
+        return type.airWeapon() != BWAPI::WeaponTypes::None;
+    });
     for (const auto& unit : world.units())
         if (unit.exists && world.validPlayer(unit.player) && !world.player(unit.player).neutral &&
-            !world.player(player_).isAlly(unit.player) && world.isUnitVisibleTo(unit, player_) &&
-            home.getApproxDistance(unit.position) < kHomeRadius)
+            !world.player(player_).isAlly(unit.player) && world.isUnitTargetableBy(unit, player_) &&
+            (armyHitsAir || !(unit.type.isFlyer() || unit.lifted)) && home.getApproxDistance(unit.position) < kHomeRadius)
             return unit.position;
     return std::nullopt;
 }

@@ -166,4 +166,35 @@ TEST(OpeningScripts, AWorkerRushReachesTheEnemyMain)
     EXPECT_GE(arrived, 4) << "by frame " << world.frame();
 }
 
+// Something of the enemy's above the script's main that its Zealots cannot fight must not keep them
+// home: they still set out in a wave.
+class OutOfReachAtHome : public testing::TestWithParam<UnitType>
+{
+};
+
+TEST_P(OutOfReachAtHome, DoesNotHoldTheArmyHome)
+{
+    host::World world(host::MapReader::readPath(std::filesystem::path(QUORVEX_SOURCE_DIR) / "maps/duel-ridge.qmap"));
+    const int idle = world.addPlayer({"Idle", Races::Protoss, PlayerTypes::Player});
+    const int script = world.addPlayer({"Script", Races::Protoss, PlayerTypes::Computer});
+    host::HostRules::install(world);
+    world.startGame();
+    host::ScriptedOpponent::install(world, script, "2gate");
+    const Position home = Position(world.player(script).startLocation) + Position(64, 48);
+    world.createUnit(idle, GetParam(), home + Position(96, 0));
+    int away = 0;
+    while (world.frame() < 9000 && away < 4) {
+        world.step();
+        away = 0;
+        for (const auto& unit : world.units())
+            away += unit.exists && unit.player == script && unit.type == UnitTypes::Protoss_Zealot &&
+                    unit.position.getApproxDistance(home) > 32 * 32;
+    }
+    EXPECT_GE(away, 4) << "by frame " << world.frame();
+}
+
+INSTANTIATE_TEST_SUITE_P(Hovering, OutOfReachAtHome,
+                         testing::Values(UnitTypes::Protoss_Observer, UnitTypes::Protoss_Shuttle),
+                         [](const testing::TestParamInfo<UnitType>& info) { return support::testName(info.param.getName()); });
+
 }
