@@ -197,4 +197,41 @@ INSTANTIATE_TEST_SUITE_P(Hovering, OutOfReachAtHome,
                          testing::Values(UnitTypes::Protoss_Observer, UnitTypes::Protoss_Shuttle),
                          [](const testing::TestParamInfo<UnitType>& info) { return support::testName(info.param.getName()); });
 
+// A natural's Bunker guards the way in: it stands in front of the depot, on the side towards the
+// map's middle, where the attackers come from, and not behind the minerals where they never look.
+class NaturalBunker : public testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(NaturalBunker, StandsInFrontOfTheDepot)
+{
+    host::World world(host::MapReader::readPath(std::filesystem::path(QUORVEX_SOURCE_DIR) / "maps" / GetParam()));
+    world.addPlayer({"Idle", Races::Protoss, PlayerTypes::Player});
+    const int script = world.addPlayer({"Script", Races::Terran, PlayerTypes::Computer});
+    host::HostRules::install(world);
+    world.startGame();
+    host::ScriptedOpponent::install(world, script, "1raxfe");
+    const Position home = Position(world.player(script).startLocation) + Position(64, 48);
+    const Position middle(world.map().width * 16, world.map().height * 16);
+    const host::UnitState* bunker = nullptr;
+    const host::UnitState* depot = nullptr;
+    while (world.frame() < 6000 && !bunker) {
+        world.step();
+        for (const auto& unit : world.units())
+            if (unit.exists && unit.player == script && unit.type == UnitTypes::Terran_Bunker)
+                bunker = &unit;
+    }
+    for (const auto& unit : world.units())
+        if (unit.exists && unit.player == script && unit.type == UnitTypes::Terran_Command_Center &&
+            unit.position.getApproxDistance(home) > 12 * 32)
+            depot = &unit;
+    ASSERT_NE(bunker, nullptr);
+    ASSERT_NE(depot, nullptr);
+    EXPECT_LT(bunker->position.getDistance(middle), depot->position.getDistance(middle));
+    EXPECT_LT(bunker->position.getApproxDistance(depot->position), 10 * 32);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, NaturalBunker, testing::Values("duel-ridge.qmap", "great-expanse.qmap"),
+                         [](const testing::TestParamInfo<const char*>& info) { return support::testName(info.param); });
+
 }
