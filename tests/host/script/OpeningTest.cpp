@@ -146,15 +146,35 @@ TEST(OpeningScripts, EveryRaceKnowsItsOwnOpeningsAndTheWorkerRush)
     EXPECT_FALSE(host::ScriptedOpponent::knowsOpening(Races::Zerg, "5pool"));
 }
 
+// A scripted opening against an idle player on one of the test maps, started.
+struct ScriptedGame
+{
+    host::World world;
+    int idle;
+    int script;
+
+    ScriptedGame(const char* map, Race idleRace, Race scriptRace, const std::string& opening)
+        : world(host::MapReader::readPath(std::filesystem::path(QUORVEX_SOURCE_DIR) / "maps" / map)),
+          idle(world.addPlayer({"Idle", idleRace, PlayerTypes::Player})),
+          script(world.addPlayer({"Script", scriptRace, PlayerTypes::Computer}))
+    {
+        host::HostRules::install(world);
+        world.startGame();
+        host::ScriptedOpponent::install(world, script, opening);
+    }
+
+    Position home(int player) const
+    {
+        return Position(world.player(player).startLocation) + Position(64, 48);
+    }
+};
+
 TEST(OpeningScripts, AWorkerRushReachesTheEnemyMain)
 {
-    host::World world(host::MapReader::readPath(std::filesystem::path(QUORVEX_SOURCE_DIR) / "maps/duel-ridge.qmap"));
-    const int idle = world.addPlayer({"Idle", Races::Terran, PlayerTypes::Player});
-    const int script = world.addPlayer({"Script", Races::Protoss, PlayerTypes::Computer});
-    host::HostRules::install(world);
-    world.startGame();
-    host::ScriptedOpponent::install(world, script, "workerrush");
-    const Position enemyMain = Position(world.player(idle).startLocation) + Position(64, 48);
+    ScriptedGame game("duel-ridge.qmap", Races::Terran, Races::Protoss, "workerrush");
+    auto& world = game.world;
+    const int script = game.script;
+    const Position enemyMain = game.home(game.idle);
     int arrived = 0;
     while (world.frame() < 2400 && arrived < 4) {
         world.step();
@@ -174,14 +194,11 @@ class OutOfReachAtHome : public testing::TestWithParam<UnitType>
 
 TEST_P(OutOfReachAtHome, DoesNotHoldTheArmyHome)
 {
-    host::World world(host::MapReader::readPath(std::filesystem::path(QUORVEX_SOURCE_DIR) / "maps/duel-ridge.qmap"));
-    const int idle = world.addPlayer({"Idle", Races::Protoss, PlayerTypes::Player});
-    const int script = world.addPlayer({"Script", Races::Protoss, PlayerTypes::Computer});
-    host::HostRules::install(world);
-    world.startGame();
-    host::ScriptedOpponent::install(world, script, "2gate");
-    const Position home = Position(world.player(script).startLocation) + Position(64, 48);
-    world.createUnit(idle, GetParam(), home + Position(96, 0));
+    ScriptedGame game("duel-ridge.qmap", Races::Protoss, Races::Protoss, "2gate");
+    auto& world = game.world;
+    const int script = game.script;
+    const Position home = game.home(script);
+    world.createUnit(game.idle, GetParam(), home + Position(96, 0));
     int away = 0;
     while (world.frame() < 9000 && away < 4) {
         world.step();
@@ -205,13 +222,10 @@ class NaturalBunker : public testing::TestWithParam<const char*>
 
 TEST_P(NaturalBunker, StandsInFrontOfTheDepot)
 {
-    host::World world(host::MapReader::readPath(std::filesystem::path(QUORVEX_SOURCE_DIR) / "maps" / GetParam()));
-    world.addPlayer({"Idle", Races::Protoss, PlayerTypes::Player});
-    const int script = world.addPlayer({"Script", Races::Terran, PlayerTypes::Computer});
-    host::HostRules::install(world);
-    world.startGame();
-    host::ScriptedOpponent::install(world, script, "1raxfe");
-    const Position home = Position(world.player(script).startLocation) + Position(64, 48);
+    ScriptedGame game(GetParam(), Races::Protoss, Races::Terran, "1raxfe");
+    auto& world = game.world;
+    const int script = game.script;
+    const Position home = game.home(script);
     const Position middle(world.map().width * 16, world.map().height * 16);
     const host::UnitState* bunker = nullptr;
     const host::UnitState* depot = nullptr;
