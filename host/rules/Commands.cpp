@@ -74,9 +74,14 @@ bool replacesJob(BWAPI::UnitCommandType type)
 
 void Commands::step(World& world)
 {
-    for (const Command& command : world.dueCommands())
-        if (!apply(world, command))
+    for (const Command& command : world.dueCommands()) {
+        // A morph or merge may change the unit's type: the action belongs to what gave the order.
+        const auto type = world.validUnit(command.unit) ? world.unit(command.unit).type : UnitTypes::None;
+        if (apply(world, command))
+            world.countAction(command, type);
+        else
             world.refuseCommand(command, refusalReason(world, command));
+    }
 }
 
 void Commands::leaveJob(World& world, UnitState& unit)
