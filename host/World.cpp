@@ -320,6 +320,12 @@ void World::forgetMade(int id)
     countMade(state.player, state.type, -1);
 }
 
+void World::countMadeUnit(int id)
+{
+    const UnitState& state = unit(id);
+    countMade(state.player, state.type);
+}
+
 void World::countMade(int owner, BWAPI::UnitType type, int sign)
 {
     PlayerState& state = player(owner);

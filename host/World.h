@@ -245,6 +245,8 @@ public:
     void forgetLoss(int id);
     // A unit that comes back out of another (a Drone out of a cancelled Extractor) was not made.
     void forgetMade(int id);
+    // A unit that becomes a new one in place (two Templars into an Archon) is made as that.
+    void countMadeUnit(int id);
     void setPosition(int id, BWAPI::Position position);
     void morphUnit(int id, BWAPI::UnitType type);
     // A finished building starts turning into `type`: unfinished until completeUnit, still working as before.

@@ -239,7 +239,7 @@ bool Commands::apply(World& world, const Command& command)
     case Type::Use_Tech_Unit: {
         const BWAPI::TechType tech(command.extra);
         if (tech == BWAPI::TechTypes::Archon_Warp || tech == BWAPI::TechTypes::Dark_Archon_Meld)
-            return rules_.production.warpArchon(world, id, target);
+            return rules_.abilities.meld(world, id, target);
         return rules_.abilities.useTech(world, id, tech, target,
                                         command.type == Type::Use_Tech_Position ? position : BWAPI::Positions::None);
     }
