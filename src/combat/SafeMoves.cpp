@@ -101,9 +101,8 @@ Position beyondHaltingDistance(Unit unit, Position point)
 // the region's cells (a search asks about every cell it jumps over, and reads one byte per cell
 // from it), and the straight lines and paths it found, until the grid is labelled anew: most
 // frames nothing that threatens moves, and units waiting at their spot ask again and again for the
-// same path. Grids
-// the threat grid never labelled keep both only while one routine runs. Its buffers outlive the
-// calls, so a search allocates nothing once they have grown.
+// same path. Grids the threat grid never labelled keep both only while one routine runs. Its
+// buffers outlive the calls, so a search allocates nothing once they have grown.
 class SafePathSearch
 {
 public:
