@@ -185,8 +185,10 @@ void controlCombatUnits(benchmark::State& state)
     state.counters["maxCpuMs"] = longestProcessor;
 }
 
-// A Zealot crossing the map through the regions the enemy does not cover.
-void moveAlongSafePath(benchmark::State& state)
+// A Zealot crossing the map through the regions the enemy does not cover; with relabelled set,
+// the ground regions are labelled anew before each call, so every call searches as the first one
+// after a threat moved does, instead of finding the path kept from the call before.
+void moveAlongSafePath(benchmark::State& state, bool relabelled)
 {
     GridBenchWorld game("great-expanse.qmap", 10, 150, 0, true);
     WalkabilityGrid::instance().update();
@@ -224,7 +226,15 @@ void moveAlongSafePath(benchmark::State& state)
         }
     }
     for (auto _ : state)
+    {
+        if (relabelled)
+        {
+            state.PauseTiming();
+            ThreatGrid::instance().fillGroundComponents();
+            state.ResumeTiming();
+        }
         benchmark::DoNotOptimize(micro.moveAlongSafePath(zealot, target));
+    }
     state.counters["pathLength"] = double(zealot->getPosition().getApproxDistance(target));
     forgetUnits();
 }
@@ -233,7 +243,10 @@ const bool registered = [] {
     benchmark::RegisterBenchmark("ControlCombatUnits/100-against-100", controlCombatUnits)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(300);
-    benchmark::RegisterBenchmark("MoveAlongSafePath/great-expanse", moveAlongSafePath)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("MoveAlongSafePath/great-expanse", moveAlongSafePath, false)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("MoveAlongSafePath/great-expanse-relabelled", moveAlongSafePath, true)
+        ->Unit(benchmark::kMicrosecond);
     return true;
 }();
 } // namespace

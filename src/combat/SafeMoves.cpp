@@ -14,6 +14,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -96,9 +99,10 @@ Position beyondHaltingDistance(Unit unit, Position point)
 // One search kept for every safe path: a new one would clear its whole 256 x 256 index first,
 // which cost more than most searches do. It keeps, for the regions the units move in, a flat map of
 // the region's cells (a search asks about every cell it jumps over, and reads one byte per cell
-// from it) until the grid is labelled anew, and while a routine runs the paths found, so that
-// units starting from the same cell towards the same cell share one search. Its buffers outlive
-// the routine, so a search allocates nothing once they have grown.
+// from it), and the paths it found, until the grid is labelled anew: most frames nothing that
+// threatens moves, and units waiting at their spot ask again and again for the same path. Grids
+// the threat grid never labelled keep both only while one routine runs. Its buffers outlive the
+// calls, so a search allocates nothing once they have grown.
 class SafePathSearch
 {
 public:
@@ -111,30 +115,37 @@ public:
     // The corners of the safe path between the cells of the region; nullptr when there is none.
     const std::vector<PathCell>* findWaypoints(const ComponentGrid& grid, int component, PathCell from, PathCell to)
     {
-        startRoutine();
-        const auto found = std::find_if(paths.begin(), paths.begin() + pathCount, [&](const FoundPath& path) {
-            return path.grid == &grid && path.component == component && path.from == from && path.to == to;
-        });
-        if (found != paths.begin() + pathCount)
-            return found->exists ? &found->waypoints : nullptr;
-
-        if (pathCount == paths.size())
-            paths.emplace_back();
-        FoundPath& path = paths[pathCount++];
-        path.grid = &grid;
-        path.component = component;
-        path.from = from;
-        path.to = to;
+        startCall();
+        const PathKey key{&grid, component, from, to};
+        const std::optional<std::uint64_t> stamp = stampOf(grid);
+        FoundPath* path = &scratch;
+        if (stamp)
+        {
+            forgetPathsOfOldLabellings(grid);
+            if (paths.size() >= kMaxKeptPaths)
+                paths.clear();
+            const auto [kept, isNew] = paths.try_emplace(key);
+            path = &kept->second;
+            if (!isNew && path->stamp == *stamp && path->mapWidth == Broodwar->mapWidth() &&
+                path->mapHeight == Broodwar->mapHeight())
+                return path->exists ? &path->waypoints : nullptr;
+            path->stamp = *stamp;
+            path->mapWidth = Broodwar->mapWidth();
+            path->mapHeight = Broodwar->mapHeight();
+        }
         cells.inRegion = regionCells(grid, component).data();
         search.forgetNodes();
         pathCells.clear();
-        path.exists = search.findPath(pathCells, from.x, from.y, to.x, to.y);
-        collectCorners(pathCells, from, path.waypoints);
-        return path.exists ? &path.waypoints : nullptr;
+        path->exists = search.findPath(pathCells, from.x, from.y, to.x, to.y);
+        collectCorners(pathCells, from, path->waypoints);
+        return path->exists ? &path->waypoints : nullptr;
     }
 
 private:
     static constexpr int kGridWidth = 256;
+    // Far more than the units' paths between two relabellings; only units wandering across a
+    // quiet map for long reach it.
+    static constexpr size_t kMaxKeptPaths = 4096;
 
     struct RegionCellTest
     {
@@ -152,38 +163,85 @@ private:
         std::vector<unsigned char> cells;
     };
 
+    struct PathKey
+    {
+        const ComponentGrid* grid;
+        int component;
+        PathCell from;
+        PathCell to;
+
+        bool operator==(const PathKey&) const = default;
+    };
+
+    struct PathKeyHash
+    {
+        size_t operator()(const PathKey& key) const
+        {
+            const auto cell = [](PathCell c) { return std::uint64_t(c.x & 0xffff) << 16 | std::uint64_t(c.y & 0xffff); };
+            const std::uint64_t mixed = (cell(key.from) << 32 | cell(key.to)) ^
+                                        std::uint64_t(key.component) * 0x9e3779b97f4a7c15ULL ^
+                                        std::hash<const void*>()(key.grid);
+            return std::hash<std::uint64_t>()(mixed);
+        }
+    };
+
     struct FoundPath
     {
-        const ComponentGrid* grid = nullptr;
-        int component = 0;
-        PathCell from{};
-        PathCell to{};
+        // The grid's labelling the path was found on; for a grid never labelled, the routine's.
+        std::uint64_t stamp = 0;
+        int mapWidth = 0;
+        int mapHeight = 0;
         bool exists = false;
         std::vector<PathCell> waypoints;
     };
 
+    // Routines get stamps past any labelling's, so a path kept for one never passes for another.
+    static constexpr std::uint64_t kRoutineStamps = std::uint64_t(1) << 62;
+
     SafePathSearch() = default;
 
-    // Paths kept for another routine, or outside of one, are stale; so are region cells outside a
-    // routine. A routine keeps the region cells of earlier ones while their grid is not labelled
-    // anew: most frames nothing that threatens moves.
-    void startRoutine()
+    // What a path found now on the grid stays valid for; nothing outside a routine for a grid the
+    // threat grid never labelled.
+    static std::optional<std::uint64_t> stampOf(const ComponentGrid& grid)
+    {
+        if (grid.labelling != 0)
+            return grid.labelling;
+        if (RoutineReadings::isOpen())
+            return kRoutineStamps + std::uint64_t(RoutineReadings::generation());
+        return std::nullopt;
+    }
+
+    // Region cells of grids never labelled are stale in another routine or outside of one; the
+    // others stay while their grid is not labelled anew.
+    void startCall()
     {
         const int routine = RoutineReadings::isOpen() ? RoutineReadings::generation() : -1;
         if (routine != -1 && routine == keptFor)
             return;
         keptFor = routine;
-        pathCount = 0;
-        if (routine == -1)
-        {
-            regionCount = 0;
-            return;
-        }
         const auto stale = std::partition(regions.begin(), regions.begin() + regionCount, [](const RegionCells& region) {
             return region.labelling == region.grid->labelling && region.labelling != 0 &&
                    region.mapWidth == Broodwar->mapWidth() && region.mapHeight == Broodwar->mapHeight();
         });
         regionCount = static_cast<size_t>(stale - regions.begin());
+    }
+
+    // Paths found on another labelling of the grid are never asked for again.
+    void forgetPathsOfOldLabellings(const ComponentGrid& grid)
+    {
+        auto seen = std::find_if(seenLabellings.begin(), seenLabellings.end(),
+                                 [&](const auto& entry) { return entry.first == &grid; });
+        if (seen == seenLabellings.end())
+        {
+            seenLabellings.emplace_back(&grid, grid.labelling);
+            return;
+        }
+        if (seen->second == grid.labelling)
+            return;
+        seen->second = grid.labelling;
+        std::erase_if(paths, [&](const auto& entry) {
+            return entry.first.grid == &grid && entry.second.stamp != grid.labelling;
+        });
     }
 
     const std::vector<unsigned char>& regionCells(const ComponentGrid& grid, int component)
@@ -218,8 +276,9 @@ private:
     int keptFor = -1;
     std::vector<RegionCells> regions;
     size_t regionCount = 0;
-    std::vector<FoundPath> paths;
-    size_t pathCount = 0;
+    std::unordered_map<PathKey, FoundPath, PathKeyHash> paths;
+    std::vector<std::pair<const ComponentGrid*, std::uint64_t>> seenLabellings;
+    FoundPath scratch;  // a path kept for no later call
 };
 
 // A nearest safe point found for the routine that runs, by grid, allowed regions and target: the

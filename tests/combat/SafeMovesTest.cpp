@@ -5,6 +5,7 @@
 #include "map/ThreatGrid.h"
 #include "support/CaseName.h"
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -90,6 +91,46 @@ TEST_F(SafeMovesTest, RoutineAfterTheGridIsLabelledAnewFollowsTheNewRegions)
     markSafe(12, 15, 17, 15);
     ground.labelling = 2;
     EXPECT_EQ(firstMoveInRoutine(), centreOf(12, 14));
+}
+
+// Units waiting at their spot ask for the same path frame after frame, outside any routine; what
+// is kept for them must follow the grid's new labelling and the unit's new destination.
+TEST_F(SafeMovesTest, PathsAskedAgainFollowANewLabellingAndANewDestination)
+{
+    const auto layOut = [&](bool corridor, std::uint64_t labelling) {
+        ground.cells.fill(0);
+        if (corridor)
+        {
+            markSafe(10, 10, 12, 10);
+            markSafe(12, 10, 12, 15);
+            markSafe(12, 15, 17, 15);
+        }
+        else
+            markSafe(10, 10, 17, 15);
+        ground.labelling = labelling;
+    };
+    const struct
+    {
+        const char* what;
+        bool corridor;
+        std::uint64_t labelling;
+        Position target;
+        Position movePoint;
+    } steps[] = {
+        {"bent corridor", true, 1, centreOf(17, 15), centreOf(12, 14)},
+        {"same labelling asked again", true, 1, centreOf(17, 15), centreOf(12, 14)},
+        {"open ground labelled anew", false, 2, centreOf(17, 15), centreOf(15, 15)},
+        {"new destination", false, 2, centreOf(10, 15), centreOf(10, 15)},
+        {"corridor labelled anew", true, 3, centreOf(17, 15), centreOf(12, 14)},
+    };
+    auto& zealot = place(self, UnitTypes::Protoss_Zealot, centreOf(10, 10));
+    for (const auto& step : steps)
+    {
+        layOut(step.corridor, step.labelling);
+        zealot.commands.clear();
+        EXPECT_TRUE(micro.moveAlongSafePath(&zealot, step.target)) << step.what;
+        EXPECT_EQ(onlyCommand(zealot).getTargetPosition(), step.movePoint) << step.what;
+    }
 }
 
 TEST_F(SafeMovesTest, UnitUnderThreatStepsIntoTheTargetRegionBesideIt)
