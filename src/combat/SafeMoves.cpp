@@ -99,8 +99,9 @@ Position beyondHaltingDistance(Unit unit, Position point)
 // One search kept for every safe path: a new one would clear its whole 256 x 256 index first,
 // which cost more than most searches do. It keeps, for the regions the units move in, a flat map of
 // the region's cells (a search asks about every cell it jumps over, and reads one byte per cell
-// from it), and the paths it found, until the grid is labelled anew: most frames nothing that
-// threatens moves, and units waiting at their spot ask again and again for the same path. Grids
+// from it), and the straight lines and paths it found, until the grid is labelled anew: most
+// frames nothing that threatens moves, and units waiting at their spot ask again and again for the
+// same path. Grids
 // the threat grid never labelled keep both only while one routine runs. Its buffers outlive the
 // calls, so a search allocates nothing once they have grown.
 class SafePathSearch
@@ -112,33 +113,31 @@ public:
         return search;
     }
 
+    // Does the straight line between the cells stay in the region?
+    bool isStraight(const ComponentGrid& grid, int component, PathCell from, PathCell to)
+    {
+        FoundPath& path = keptPath(grid, component, from, to);
+        if (path.straight == Answer::Unknown)
+        {
+            const ThreatComponentCellTest test(grid, component);
+            path.straight = isStraightLineInComponent(test, from.x, from.y, to.x, to.y) ? Answer::Yes : Answer::No;
+        }
+        return path.straight == Answer::Yes;
+    }
+
     // The corners of the safe path between the cells of the region; nullptr when there is none.
     const std::vector<PathCell>* findWaypoints(const ComponentGrid& grid, int component, PathCell from, PathCell to)
     {
-        startCall();
-        const PathKey key{&grid, component, from, to};
-        const std::optional<std::uint64_t> stamp = stampOf(grid);
-        FoundPath* path = &scratch;
-        if (stamp)
+        FoundPath& path = keptPath(grid, component, from, to);
+        if (path.exists == Answer::Unknown)
         {
-            forgetPathsOfOldLabellings(grid);
-            if (paths.size() >= kMaxKeptPaths)
-                paths.clear();
-            const auto [kept, isNew] = paths.try_emplace(key);
-            path = &kept->second;
-            if (!isNew && path->stamp == *stamp && path->mapWidth == Broodwar->mapWidth() &&
-                path->mapHeight == Broodwar->mapHeight())
-                return path->exists ? &path->waypoints : nullptr;
-            path->stamp = *stamp;
-            path->mapWidth = Broodwar->mapWidth();
-            path->mapHeight = Broodwar->mapHeight();
+            cells.inRegion = regionCells(grid, component).data();
+            search.forgetNodes();
+            pathCells.clear();
+            path.exists = search.findPath(pathCells, from.x, from.y, to.x, to.y) ? Answer::Yes : Answer::No;
+            collectCorners(pathCells, from, path.waypoints);
         }
-        cells.inRegion = regionCells(grid, component).data();
-        search.forgetNodes();
-        pathCells.clear();
-        path->exists = search.findPath(pathCells, from.x, from.y, to.x, to.y);
-        collectCorners(pathCells, from, path->waypoints);
-        return path->exists ? &path->waypoints : nullptr;
+        return path.exists == Answer::Yes ? &path.waypoints : nullptr;
     }
 
 private:
@@ -185,13 +184,22 @@ private:
         }
     };
 
+    enum class Answer : unsigned char
+    {
+        Unknown,
+        Yes,
+        No
+    };
+
+    // What is known of the way between two cells of a region, each part found when first asked.
     struct FoundPath
     {
-        // The grid's labelling the path was found on; for a grid never labelled, the routine's.
+        // The grid's labelling the answers hold for; for a grid never labelled, the routine's.
         std::uint64_t stamp = 0;
         int mapWidth = 0;
         int mapHeight = 0;
-        bool exists = false;
+        Answer straight = Answer::Unknown;
+        Answer exists = Answer::Unknown;
         std::vector<PathCell> waypoints;
     };
 
@@ -224,6 +232,30 @@ private:
                    region.mapWidth == Broodwar->mapWidth() && region.mapHeight == Broodwar->mapHeight();
         });
         regionCount = static_cast<size_t>(stale - regions.begin());
+    }
+
+    // The entry for the way between the cells, emptied when it was found on another labelling.
+    FoundPath& keptPath(const ComponentGrid& grid, int component, PathCell from, PathCell to)
+    {
+        startCall();
+        const std::optional<std::uint64_t> stamp = stampOf(grid);
+        FoundPath* path = &scratch;
+        if (stamp)
+        {
+            forgetPathsOfOldLabellings(grid);
+            if (paths.size() >= kMaxKeptPaths)
+                paths.clear();
+            path = &paths[PathKey{&grid, component, from, to}];
+            if (path->stamp == *stamp && path->mapWidth == Broodwar->mapWidth() &&
+                path->mapHeight == Broodwar->mapHeight())
+                return *path;
+        }
+        path->stamp = stamp.value_or(0);
+        path->mapWidth = Broodwar->mapWidth();
+        path->mapHeight = Broodwar->mapHeight();
+        path->straight = Answer::Unknown;
+        path->exists = Answer::Unknown;
+        return *path;
     }
 
     // Paths found on another labelling of the grid are never asked for again.
@@ -533,14 +565,13 @@ bool MicroManager::moveAlongSafePath(Unit unit, Position target)
         return true;
     }
 
-    const ThreatComponentCellTest test(grid, targetComponent);
-    if (isAirUnit(unit) && isStraightLineInComponent(test, from.cx, from.cy, to.cx, to.cy))
+    SafePathSearch& search = SafePathSearch::instance();
+    if (isAirUnit(unit) && search.isStraight(grid, targetComponent, {from.cx, from.cy}, {to.cx, to.cy}))
     {
         issueMove(unit, Position(to.cx * 32, to.cy * 32));
         return true;
     }
-    const std::vector<PathCell>* waypoints =
-        SafePathSearch::instance().findWaypoints(grid, targetComponent, {from.cx, from.cy}, {to.cx, to.cy});
+    const std::vector<PathCell>* waypoints = search.findWaypoints(grid, targetComponent, {from.cx, from.cy}, {to.cx, to.cy});
     if (!waypoints)
         return false;
 

@@ -265,4 +265,36 @@ TEST_F(SafeMovesTest, FlyerWithAStraightSafeLineFliesToTheTargetCell)
     EXPECT_EQ(onlyCommand(mutalisk).getTargetPosition(), Position(22 * 32, 19 * 32));
 }
 
+// A flyer asks for the straight line each time before any path: the answer must follow the grid's
+// new labelling too.
+TEST_F(SafeMovesTest, FlyersStraightLineFollowsANewLabelling)
+{
+    auto& air = ThreatGrid::instance().largeAirComponents;
+    const Position target(700, 600);
+    const Position targetCell(22 * 32, 19 * 32);
+    const struct
+    {
+        const char* what;
+        bool wall;  // a threatened column between the flyer and the target, open below row 19
+        std::uint64_t labelling;
+        bool straight;
+    } steps[] = {
+        {"open sky", false, 1, true},
+        {"a wall labelled anew", true, 2, false},
+        {"the wall gone, labelled anew", false, 3, true},
+    };
+    auto& mutalisk = place(self, UnitTypes::Zerg_Mutalisk, Position(500, 512));
+    for (const auto& step : steps)
+    {
+        air.cells.fill(1);
+        if (step.wall)
+            for (int y = 0; y <= 18; ++y)
+                air.cells.set(19, y, 0);
+        air.labelling = step.labelling;
+        mutalisk.commands.clear();
+        EXPECT_TRUE(micro.moveAlongSafePath(&mutalisk, target)) << step.what;
+        EXPECT_EQ(onlyCommand(mutalisk).getTargetPosition() == targetCell, step.straight) << step.what;
+    }
+}
+
 } // namespace
