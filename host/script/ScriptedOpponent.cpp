@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <limits>
@@ -336,6 +337,35 @@ BWAPI::TilePosition ScriptedOpponent::naturalCentre(const World& world) const
     return BWAPI::TilePosition(BWAPI::Position(x / n, y / n));
 }
 
+BWAPI::TilePosition ScriptedOpponent::naturalFront(const World& world) const
+{
+    // Players guard a natural on the side its attackers come from, towards the middle of the map, in
+    // front of the depot rather than behind the minerals: walk from the resources that way over open
+    // ground of the base's own level.
+    constexpr int kFrontDistance = 9;
+    const auto& map = world.map();
+    const BWAPI::TilePosition resources = naturalCentre(world);
+    if (!map.groundHeight.contains(resources.x, resources.y))
+        return resources;
+    const int level = map.groundHeight.at(resources.x, resources.y);
+    const double dx = map.width / 2.0 - resources.x;
+    const double dy = map.height / 2.0 - resources.y;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (length < 1.0)
+        return resources;
+    BWAPI::TilePosition front = resources;
+    for (int step = 1; step <= kFrontDistance; ++step) {
+        const BWAPI::TilePosition next(resources.x + static_cast<int>(std::lround(dx * step / length)),
+                                       resources.y + static_cast<int>(std::lround(dy * step / length)));
+        const bool open = map.groundHeight.contains(next.x, next.y) && map.groundHeight.at(next.x, next.y) == level &&
+                          map.walkable.contains(next.x * 4 + 2, next.y * 4 + 2) && map.walkable.at(next.x * 4 + 2, next.y * 4 + 2);
+        if (!open)
+            break;
+        front = next;
+    }
+    return front;
+}
+
 BWAPI::TilePosition ScriptedOpponent::rampTop(const World& world) const
 {
     // The walkable tile of the main's level nearest the start that has a lower walkable tile beside it.
@@ -377,10 +407,12 @@ std::optional<BWAPI::TilePosition> ScriptedOpponent::siteFor(const World& world,
     }
     switch (site) {
     case Site::Natural: {
-        const int nearest = type.isResourceDepot() ? 3 : 5;
-        if (auto spaced = searchAround(world, type, naturalCentre(world), nearest, 12, true))
+        // The depot takes the resources; a Bunker, Cannons and the rest guard the front of the base.
+        const auto centre = type.isResourceDepot() ? naturalCentre(world) : naturalFront(world);
+        const int nearest = type.isResourceDepot() ? 3 : 0;
+        if (auto spaced = searchAround(world, type, centre, nearest, 12, true))
             return spaced;
-        return searchAround(world, type, naturalCentre(world), nearest, 12, false);
+        return searchAround(world, type, centre, nearest, 12, false);
     }
     case Site::Proxy: {
         const auto enemy = BWAPI::TilePosition(enemyMain(world));
@@ -597,10 +629,15 @@ std::optional<BWAPI::Position> ScriptedOpponent::threatAtHome(const World& world
 {
     constexpr int kHomeRadius = 20 * 32;
     const auto home = BWAPI::Position(world.player(player_).startLocation) + BWAPI::Position(64, 48);
+    // Only what the army could fight calls it home: an undetected Observer or a Shuttle out of reach
+    // would hold it there for good.
+    const bool armyHitsAir = std::any_of(opening_->army.begin(), opening_->army.end(), [](BWAPI::UnitType type) {
+        return type.airWeapon() != BWAPI::WeaponTypes::None;
+    });
     for (const auto& unit : world.units())
         if (unit.exists && world.validPlayer(unit.player) && !world.player(unit.player).neutral &&
-            !world.player(player_).isAlly(unit.player) && world.isUnitVisibleTo(unit, player_) &&
-            home.getApproxDistance(unit.position) < kHomeRadius)
+            !world.player(player_).isAlly(unit.player) && world.isUnitTargetableBy(unit, player_) &&
+            (armyHitsAir || !(unit.type.isFlyer() || unit.lifted)) && home.getApproxDistance(unit.position) < kHomeRadius)
             return unit.position;
     return std::nullopt;
 }

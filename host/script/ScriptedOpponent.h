@@ -72,6 +72,7 @@ private:
     std::optional<BWAPI::TilePosition> searchAround(const World& world, BWAPI::UnitType type, BWAPI::TilePosition centre,
                                                     int minRadius, int maxRadius, bool spaced, int level = -1) const;
     BWAPI::TilePosition naturalCentre(const World& world) const;
+    BWAPI::TilePosition naturalFront(const World& world) const;
     BWAPI::TilePosition rampTop(const World& world) const;
     int count(const World& world, BWAPI::UnitType type, bool includeUnfinished = true) const;
     int countBuildings(const World& world, BWAPI::UnitType type) const; // standing, finished or not

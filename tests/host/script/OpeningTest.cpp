@@ -146,15 +146,35 @@ TEST(OpeningScripts, EveryRaceKnowsItsOwnOpeningsAndTheWorkerRush)
     EXPECT_FALSE(host::ScriptedOpponent::knowsOpening(Races::Zerg, "5pool"));
 }
 
+// A scripted opening against an idle player on one of the test maps, started.
+struct ScriptedGame
+{
+    host::World world;
+    int idle;
+    int script;
+
+    ScriptedGame(const char* map, Race idleRace, Race scriptRace, const std::string& opening)
+        : world(host::MapReader::readPath(std::filesystem::path(QUORVEX_SOURCE_DIR) / "maps" / map)),
+          idle(world.addPlayer({"Idle", idleRace, PlayerTypes::Player})),
+          script(world.addPlayer({"Script", scriptRace, PlayerTypes::Computer}))
+    {
+        host::HostRules::install(world);
+        world.startGame();
+        host::ScriptedOpponent::install(world, script, opening);
+    }
+
+    Position home(int player) const
+    {
+        return Position(world.player(player).startLocation) + Position(64, 48);
+    }
+};
+
 TEST(OpeningScripts, AWorkerRushReachesTheEnemyMain)
 {
-    host::World world(host::MapReader::readPath(std::filesystem::path(QUORVEX_SOURCE_DIR) / "maps/duel-ridge.qmap"));
-    const int idle = world.addPlayer({"Idle", Races::Terran, PlayerTypes::Player});
-    const int script = world.addPlayer({"Script", Races::Protoss, PlayerTypes::Computer});
-    host::HostRules::install(world);
-    world.startGame();
-    host::ScriptedOpponent::install(world, script, "workerrush");
-    const Position enemyMain = Position(world.player(idle).startLocation) + Position(64, 48);
+    ScriptedGame game("duel-ridge.qmap", Races::Terran, Races::Protoss, "workerrush");
+    auto& world = game.world;
+    const int script = game.script;
+    const Position enemyMain = game.home(game.idle);
     int arrived = 0;
     while (world.frame() < 2400 && arrived < 4) {
         world.step();
@@ -165,5 +185,67 @@ TEST(OpeningScripts, AWorkerRushReachesTheEnemyMain)
     }
     EXPECT_GE(arrived, 4) << "by frame " << world.frame();
 }
+
+// Something of the enemy's above the script's main that its Zealots cannot fight must not keep them
+// home: they still set out in a wave.
+class OutOfReachAtHome : public testing::TestWithParam<UnitType>
+{
+};
+
+TEST_P(OutOfReachAtHome, DoesNotHoldTheArmyHome)
+{
+    ScriptedGame game("duel-ridge.qmap", Races::Protoss, Races::Protoss, "2gate");
+    auto& world = game.world;
+    const int script = game.script;
+    const Position home = game.home(script);
+    world.createUnit(game.idle, GetParam(), home + Position(96, 0));
+    int away = 0;
+    while (world.frame() < 9000 && away < 4) {
+        world.step();
+        away = 0;
+        for (const auto& unit : world.units())
+            away += unit.exists && unit.player == script && unit.type == UnitTypes::Protoss_Zealot &&
+                    unit.position.getApproxDistance(home) > 32 * 32;
+    }
+    EXPECT_GE(away, 4) << "by frame " << world.frame();
+}
+
+INSTANTIATE_TEST_SUITE_P(Hovering, OutOfReachAtHome,
+                         testing::Values(UnitTypes::Protoss_Observer, UnitTypes::Protoss_Shuttle),
+                         [](const testing::TestParamInfo<UnitType>& info) { return support::testName(info.param.getName()); });
+
+// A natural's Bunker guards the way in: it stands in front of the depot, on the side towards the
+// map's middle, where the attackers come from, and not behind the minerals where they never look.
+class NaturalBunker : public testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(NaturalBunker, StandsInFrontOfTheDepot)
+{
+    ScriptedGame game(GetParam(), Races::Protoss, Races::Terran, "1raxfe");
+    auto& world = game.world;
+    const int script = game.script;
+    const Position home = game.home(script);
+    const Position middle(world.map().width * 16, world.map().height * 16);
+    const host::UnitState* bunker = nullptr;
+    const host::UnitState* depot = nullptr;
+    while (world.frame() < 6000 && !bunker) {
+        world.step();
+        for (const auto& unit : world.units())
+            if (unit.exists && unit.player == script && unit.type == UnitTypes::Terran_Bunker)
+                bunker = &unit;
+    }
+    for (const auto& unit : world.units())
+        if (unit.exists && unit.player == script && unit.type == UnitTypes::Terran_Command_Center &&
+            unit.position.getApproxDistance(home) > 12 * 32)
+            depot = &unit;
+    ASSERT_NE(bunker, nullptr);
+    ASSERT_NE(depot, nullptr);
+    EXPECT_LT(bunker->position.getDistance(middle), depot->position.getDistance(middle));
+    EXPECT_LT(bunker->position.getApproxDistance(depot->position), 10 * 32);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, NaturalBunker, testing::Values("duel-ridge.qmap", "great-expanse.qmap"),
+                         [](const testing::TestParamInfo<const char*>& info) { return support::testName(info.param); });
 
 }
