@@ -75,19 +75,21 @@ class Map:
         self.neutrals.append((kind, x, y, amount))
 
     def base(self, tx, ty, side, start=False, minerals=MINERALS):
-        """A town-hall site at top-left tile (tx, ty) with 8 mineral fields on `side` and one geyser."""
+        """A town-hall site at top-left tile (tx, ty) with 8 mineral fields on `side` and one geyser.
+
+        The fields stand three tiles off the town hall, the closest the game allows, as on
+        tournament maps: a worker on them brings the game's measured income."""
         if start:
             self.starts.append((tx, ty))
         fields = []
         if side in ("left", "right"):
-            for i in range(8):
-                x = tx - 5 - (i % 2) if side == "left" else tx + 7 + (i % 2)
-                fields.append((x, ty - 3 + i))
+            x = tx - 5 if side == "left" else tx + 7
+            fields = [(x, ty - 3 + i) for i in range(8)]
             geyser = (tx, ty - 5) if side == "left" else (tx, ty + 6)
         else:
-            for i in range(7):
-                y = ty - 4 - (i % 2) if side == "up" else ty + 6 + (i % 2)
-                fields.append((tx - 5 + 2 * i, y))
+            # A row of six across the town hall's side, one more at each end curving round it.
+            y, end = (ty - 4, ty - 2) if side == "up" else (ty + 6, ty + 4)
+            fields = [(tx - 4 + 2 * i, y) for i in range(6)] + [(tx - 5, end), (tx + 7, end)]
             geyser = (tx - 7, ty) if side == "up" else (tx + 7, ty + 1)
         for x, y in fields:
             self.neutral("Resource_Mineral_Field", x, y, minerals)

@@ -20,10 +20,6 @@ auto& baseState = BaseState::instance();
 auto& opponentModel = OpponentModel::instance();
 auto& unitGrid = UnitGrid::instance();
 
-constexpr int kZergRace = 0;
-constexpr int kTerranRace = 1;
-constexpr int kProtossRace = 2;
-
 // One point for the minerals together and one per geyser; None without resources.
 Position resourceCenter(const Terrain::Base* base)
 {
@@ -144,7 +140,7 @@ void BuildingPlacementManager::initializePowerOffsets()
 
 void BuildingPlacementManager::computeCannonSpots()
 {
-    const bool versusProtoss = opponentModel.enemyRace == kProtossRace;
+    const bool versusProtoss = opponentModel.enemyRace == Races::Protoss.getID();
     for (const Terrain::Base* base : baseState.allBases)
     {
         const Position resources = resourceCenter(base);
@@ -165,7 +161,8 @@ void BuildingPlacementManager::computeCannonSpots()
 
 void BuildingPlacementManager::computeTurretSpots()
 {
-    const bool facingAway = opponentModel.enemyRace == kTerranRace || opponentModel.enemyRace == kProtossRace;
+    const int enemyRace = opponentModel.enemyRace;
+    const bool facingAway = enemyRace == Races::Terran.getID() || enemyRace == Races::Protoss.getID();
     for (const Terrain::Base* base : baseState.allBases)
     {
         const Position resources = resourceCenter(base);

@@ -1,6 +1,10 @@
 #include "RulesWorld.h"
+#include "host/MapReader.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -52,33 +56,60 @@ std::vector<host::NeutralPlacement> standardMineralLine()
     return patches;
 }
 
-class Income : public testing::TestWithParam<IncomeCase> {};
-
-TEST_P(Income, MatchesTheGamesMeasuredIncome)
+// Minerals a minute that this many Probes bring from these patches to a Nexus whose top-left tile is (30, 30).
+int mineralsPerMinute(std::vector<host::NeutralPlacement> patches, int workers)
 {
     constexpr int kFramesPerMinute = 1430;
     constexpr int kSettleFrames = 400;
     constexpr int kMinutes = 3;
-    const auto& c = GetParam();
-    RulesWorld game(Races::Protoss, Races::Zerg, standardMineralLine());
+    RulesWorld game(Races::Protoss, Races::Zerg, std::move(patches));
     game.world.startGame();
     game.clearPlayers();
     const int nexus = game.world.createUnit(game.first, UnitTypes::Protoss_Nexus, Position(30 * 32 + 64, 30 * 32 + 48));
-    const auto patches = game.unitsOf(game.world.neutralPlayer(), UnitTypes::Resource_Mineral_Field);
-    ASSERT_EQ(patches.size(), 9u);
-    for (int i = 0; i < c.workers; ++i) {
+    const auto fields = game.unitsOf(game.world.neutralPlayer(), UnitTypes::Resource_Mineral_Field);
+    for (int i = 0; i < workers; ++i) {
         const int probe = game.world.createUnit(game.first, UnitTypes::Protoss_Probe,
                                                 game.world.unit(nexus).position + Position(-80, (i % 9 - 4) * 8));
-        game.command(probe, UnitCommandTypes::Gather, patches[static_cast<std::size_t>(i) % patches.size()]);
+        game.command(probe, UnitCommandTypes::Gather, fields[static_cast<std::size_t>(i) % fields.size()]);
     }
     game.steps(kSettleFrames);
     const int before = game.world.player(game.first).gatheredMinerals;
     game.steps(kMinutes * kFramesPerMinute);
-    const int perMinute = (game.world.player(game.first).gatheredMinerals - before) / kMinutes;
+    return (game.world.player(game.first).gatheredMinerals - before) / kMinutes;
+}
+
+class Income : public testing::TestWithParam<IncomeCase> {};
+
+TEST_P(Income, MatchesTheGamesMeasuredIncome)
+{
+    const auto& c = GetParam();
+    const int perMinute = mineralsPerMinute(standardMineralLine(), c.workers);
     EXPECT_NEAR(perMinute, c.mineralsPerMinute, c.mineralsPerMinute / 10) << c.workers << " workers";
 }
 
 INSTANTIATE_TEST_SUITE_P(Mining, Income, testing::ValuesIn(kIncome), support::CaseName());
+
+// Every start base of the test maps, its mineral fields moved with it beside the test's Nexus, brings
+// the game's income: a line drawn too far off the town hall slows both players' every build.
+TEST(Mining, EveryStartBaseOfTheTestMapsBringsTheGamesIncome)
+{
+    constexpr int kWorkers = 9;
+    constexpr int kGameIncome = 585;
+    constexpr int kBaseReach = 12; // tiles from the town hall's top-left to its own fields
+    for (const char* file : {"duel-ridge.qmap", "quad-crossing.qmap", "great-expanse.qmap"}) {
+        const auto map = host::MapReader::readPath(std::filesystem::path(QUORVEX_SOURCE_DIR) / "maps" / file);
+        for (const TilePosition start : map.startLocations) {
+            std::vector<host::NeutralPlacement> patches;
+            for (const host::NeutralPlacement& neutral : map.neutrals)
+                if (neutral.type == UnitTypes::Resource_Mineral_Field &&
+                    std::abs(neutral.tile.x - start.x) <= kBaseReach && std::abs(neutral.tile.y - start.y) <= kBaseReach)
+                    patches.push_back({neutral.type, neutral.tile - start + TilePosition(30, 30), neutral.resources});
+            ASSERT_FALSE(patches.empty()) << file;
+            EXPECT_NEAR(mineralsPerMinute(patches, kWorkers), kGameIncome, kGameIncome / 10)
+                << file << " start " << start.x << "," << start.y;
+        }
+    }
+}
 
 struct GasCase
 {
