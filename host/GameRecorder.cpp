@@ -46,6 +46,8 @@ void GameRecorder::observe(const World& world)
 {
     records_.resize(world.players().size());
     known_.resize(world.players().size());
+    revealed_.resize(world.players().size());
+    transportOf_.resize(world.units().size(), kNoUnit);
     noteUnits(world);
     for (const PlayerState& player : world.players()) {
         if (player.neutral)
@@ -59,8 +61,11 @@ void GameRecorder::observe(const World& world)
 void GameRecorder::noteUnits(const World& world)
 {
     for (const UnitState& unit : world.units()) {
+        noteCarried(unit, world);
         if (!unit.exists || !world.validPlayer(unit.player) || world.player(unit.player).neutral)
             continue;
+        if (unit.cloaked || unit.burrowed)
+            noteRevealed(unit, world);
         const BWAPI::UnitType type = madeType(unit);
         if (type == UnitTypes::None)
             continue;
@@ -68,6 +73,33 @@ void GameRecorder::noteUnits(const World& world)
         record.firstStarted.try_emplace(type.getID(), world.frame());
         if (unit.completed && unit.type == type)
             record.firstCompleted.try_emplace(type.getID(), world.frame());
+    }
+}
+
+void GameRecorder::noteCarried(const UnitState& unit, const World& world)
+{
+    int& before = transportOf_[static_cast<std::size_t>(unit.id)];
+    const int now = unit.exists ? unit.transport : kNoUnit;
+    if (now == before)
+        return;
+    const auto carrier = [&](int id) {
+        return id != kNoUnit && world.validUnit(id) && !world.unit(id).type.isBuilding() &&
+               world.validPlayer(unit.player);
+    };
+    if (carrier(now))
+        records_[unit.player].unitsLoaded += 1;
+    if (carrier(before) && unit.exists)
+        records_[unit.player].unitsUnloaded += 1;
+    before = now;
+}
+
+void GameRecorder::noteRevealed(const UnitState& unit, const World& world)
+{
+    for (const PlayerState& watcher : world.players()) {
+        if (!world.areEnemies(watcher.id, unit.player) || !world.isUnitTargetableBy(unit, watcher.id))
+            continue;
+        if (revealed_[watcher.id].insert(unit.id).second)
+            records_[watcher.id].cloakedRevealed += 1;
     }
 }
 

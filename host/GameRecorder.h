@@ -3,6 +3,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@ struct Completion
 };
 
 // What one player did over the game that the world does not keep: when each type first appeared,
-// when research finished, how long supply held production up.
+// when research finished, how long supply held production up, what transports carried and what
+// detection revealed.
 struct PlayerRecord
 {
     std::map<int, int> firstStarted;   // unit type id to frame
@@ -25,6 +27,9 @@ struct PlayerRecord
     std::vector<Completion> upgrades;
     std::vector<Completion> techs;
     int supplyBlockedFrames = 0; // supply full while a producer stood idle
+    int unitsLoaded = 0;         // passengers that went aboard a transport, Bunkers aside
+    int unitsUnloaded = 0;       // passengers set down alive again
+    int cloakedRevealed = 0;     // enemy cloaked or burrowed units this player's detection showed, each once
 };
 
 // Watches the world once a frame, after the rules.
@@ -45,11 +50,15 @@ private:
     };
 
     void noteUnits(const World& world);
+    void noteCarried(const UnitState& unit, const World& world);
+    void noteRevealed(const UnitState& unit, const World& world);
     void noteResearch(const PlayerState& player, int frame);
     static bool supplyBlocked(const World& world, const PlayerState& player);
 
     std::vector<PlayerRecord> records_;
     std::vector<Known> known_;
+    std::vector<int> transportOf_;          // by unit id, as last seen
+    std::vector<std::set<int>> revealed_;   // by player: the hidden enemy units its detection showed
 };
 
 }

@@ -67,7 +67,30 @@ PlayerSummary summaryOf(const PlayerState& player, const PlayerRecord& record)
     summary.firstStarted = byTypeName(record.firstStarted);
     summary.firstCompleted = byTypeName(record.firstCompleted);
     summary.commandsRefused = player.refusedCommands;
+    for (const auto& [type, actions] : player.actionsByType)
+        summary.actionsByType[BWAPI::UnitType(type).getName()] = actions;
+    summary.effects = {record.unitsLoaded, record.unitsUnloaded, record.cloakedRevealed,
+                       player.spellsCast, player.spellHits, player.spellKills};
     return summary;
+}
+
+json effectsJson(const ActionEffects& effects)
+{
+    return {{"units_loaded", effects.unitsLoaded},   {"units_unloaded", effects.unitsUnloaded},
+            {"cloaked_revealed", effects.cloakedRevealed}, {"spells_cast", effects.spellsCast},
+            {"spell_hits", effects.spellHits},       {"spell_kills", effects.spellKills}};
+}
+
+ActionEffects effectsFrom(const json& in)
+{
+    ActionEffects effects;
+    in.at("units_loaded").get_to(effects.unitsLoaded);
+    in.at("units_unloaded").get_to(effects.unitsUnloaded);
+    in.at("cloaked_revealed").get_to(effects.cloakedRevealed);
+    in.at("spells_cast").get_to(effects.spellsCast);
+    in.at("spell_hits").get_to(effects.spellHits);
+    in.at("spell_kills").get_to(effects.spellKills);
+    return effects;
 }
 
 json playerJson(const PlayerSummary& player)
@@ -99,6 +122,8 @@ json playerJson(const PlayerSummary& player)
         {"first_started", player.firstStarted},
         {"first_completed", player.firstCompleted},
         {"commands_refused", player.commandsRefused},
+        {"actions_by_type", player.actionsByType},
+        {"effects", effectsJson(player.effects)},
         {"chat", player.chat},
         {"printed", player.printed},
     };
@@ -131,6 +156,8 @@ PlayerSummary playerFrom(const json& in)
     in.at("first_started").get_to(player.firstStarted);
     in.at("first_completed").get_to(player.firstCompleted);
     in.at("commands_refused").get_to(player.commandsRefused);
+    in.at("actions_by_type").get_to(player.actionsByType);
+    player.effects = effectsFrom(in.at("effects"));
     in.at("chat").get_to(player.chat);
     in.at("printed").get_to(player.printed);
     return player;

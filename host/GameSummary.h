@@ -13,6 +13,19 @@ namespace host {
 class World;
 class Match;
 
+// What the player's special units brought about.
+struct ActionEffects
+{
+    int unitsLoaded = 0;
+    int unitsUnloaded = 0;
+    int cloakedRevealed = 0;
+    std::map<std::string, int> spellsCast; // by spell name
+    std::map<std::string, int> spellHits;  // enemy units caught
+    std::map<std::string, int> spellKills; // enemy units killed by the spell's own damage
+
+    bool operator==(const ActionEffects&) const = default;
+};
+
 struct PlayerSummary
 {
     std::string name;
@@ -40,6 +53,9 @@ struct PlayerSummary
     std::map<std::string, int> firstStarted; // unit type name to frame
     std::map<std::string, int> firstCompleted;
     std::map<std::string, int> commandsRefused; // by reason
+    // By unit type name: order or spell name to how often the game took it on, repeats counted once.
+    std::map<std::string, std::map<std::string, int>> actionsByType;
+    ActionEffects effects;
     std::vector<std::string> printed;           // the bot's Game::printf lines
 
     int armyMade() const { return unitsMade - workersMade - supplyUnitsMade; }

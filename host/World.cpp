@@ -320,6 +320,12 @@ void World::forgetMade(int id)
     countMade(state.player, state.type, -1);
 }
 
+void World::countMadeUnit(int id)
+{
+    const UnitState& state = unit(id);
+    countMade(state.player, state.type);
+}
+
 void World::countMade(int owner, BWAPI::UnitType type, int sign)
 {
     PlayerState& state = player(owner);
@@ -428,6 +434,58 @@ void World::refuseCommand(const Command& command, const std::string& reason)
 {
     if (validPlayer(command.player))
         player(command.player).refusedCommands[reason] += 1;
+}
+
+namespace {
+
+bool sameOrder(const Command& a, const Command& b)
+{
+    return a.type == b.type && a.target == b.target && a.position == b.position && a.extra == b.extra;
+}
+
+std::string actionName(const Command& command)
+{
+    namespace Types = BWAPI::UnitCommandTypes;
+    const bool spell = command.type == Types::Use_Tech || command.type == Types::Use_Tech_Position ||
+                       command.type == Types::Use_Tech_Unit;
+    return spell ? BWAPI::TechType(command.extra).getName() : command.type.getName();
+}
+
+}
+
+void World::countAction(const Command& command, BWAPI::UnitType type)
+{
+    if (!validPlayer(command.player) || !validUnit(command.unit))
+        return;
+    Command& last = unit(command.unit).lastAccepted;
+    const bool repeat = sameOrder(last, command);
+    last = command;
+    if (!repeat)
+        player(command.player).actionsByType[type.getID()][actionName(command)] += 1;
+}
+
+void World::countSpell(int owner, BWAPI::TechType tech)
+{
+    if (validPlayer(owner))
+        player(owner).spellsCast[tech.getName()] += 1;
+}
+
+bool World::areEnemies(int a, int b) const
+{
+    return validPlayer(a) && validPlayer(b) && a != b && !player(a).isAlly(b) && !player(a).neutral &&
+           !player(b).neutral;
+}
+
+void World::countSpellHit(int owner, BWAPI::TechType tech, int victimPlayer)
+{
+    if (areEnemies(owner, victimPlayer))
+        player(owner).spellHits[tech.getName()] += 1;
+}
+
+void World::countSpellKill(int owner, BWAPI::TechType tech, int victimPlayer)
+{
+    if (areEnemies(owner, victimPlayer))
+        player(owner).spellKills[tech.getName()] += 1;
 }
 
 void World::adjustSupply(const UnitState& state, int sign)

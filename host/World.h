@@ -95,6 +95,7 @@ struct UnitState
     BWAPI::Position targetPosition = BWAPI::Positions::None;
     Command lastCommand;
     int lastCommandFrame = 0;
+    Command lastAccepted; // the last command the rules carried out, to tell a new order from a repeat
 
     bool exists = true;
     bool completed = true;
@@ -180,6 +181,12 @@ struct PlayerState
     std::map<int, int> madeByType; // unit type id to count, units and buildings
     std::map<int, int> lostByType;
     std::map<std::string, int> refusedCommands; // by reason
+    // What the player's units were told and the rules carried out, a command repeated unchanged
+    // counting once: unit type id to order (or spell) name to count.
+    std::map<int, std::map<std::string, int>> actionsByType;
+    std::map<std::string, int> spellsCast; // by spell name, as each took effect
+    std::map<std::string, int> spellHits;  // enemy units a spell caught, by spell name; a storm counts each once
+    std::map<std::string, int> spellKills; // enemy units a spell's own damage killed, by spell name
     std::vector<std::string> chat; // lines this player sent
 
     Grid<std::uint8_t> visible;  // build tiles seen this frame, with allies' sight
@@ -238,6 +245,8 @@ public:
     void forgetLoss(int id);
     // A unit that comes back out of another (a Drone out of a cancelled Extractor) was not made.
     void forgetMade(int id);
+    // A unit that becomes a new one in place (two Templars into an Archon) is made as that.
+    void countMadeUnit(int id);
     void setPosition(int id, BWAPI::Position position);
     void morphUnit(int id, BWAPI::UnitType type);
     // A finished building starts turning into `type`: unfinished until completeUnit, still working as before.
@@ -247,6 +256,13 @@ public:
     int createBullet(const BulletState& bullet);
     void sendText(int player, const std::string& text);
     void refuseCommand(const Command& command, const std::string& reason);
+    // A command the rules carried out, counted for the unit's type as it was when the command came.
+    void countAction(const Command& command, BWAPI::UnitType type);
+    // A spell that took effect, and what it did to the caster's enemies.
+    void countSpell(int player, BWAPI::TechType tech);
+    // Only units of the caster's enemies count.
+    void countSpellHit(int player, BWAPI::TechType tech, int victimPlayer);
+    void countSpellKill(int player, BWAPI::TechType tech, int victimPlayer);
 
     // Commands: recorded on the unit at once, applied by the rules once latency has passed.
     void queueCommand(Command command);
@@ -292,6 +308,8 @@ public:
     PlayerState& player(int id) { return players_.at(static_cast<std::size_t>(id)); }
     const PlayerState& player(int id) const { return players_.at(static_cast<std::size_t>(id)); }
     bool validPlayer(int id) const { return id >= 0 && static_cast<std::size_t>(id) < players_.size(); }
+    // Two players at war: neither neutral nor allied.
+    bool areEnemies(int a, int b) const;
 
     const std::vector<BulletState>& bullets() const { return bullets_; }
     std::vector<BulletState>& bullets() { return bullets_; }

@@ -1,5 +1,6 @@
 #include "host/rules/Abilities.h"
 #include "host/rules/Construction.h"
+#include "host/rules/Production.h"
 #include "host/rules/UnitGeometry.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@ namespace TechTypes = BWAPI::TechTypes;
 constexpr int kStimTimer = 37;
 constexpr int kBoardReach = 8;
 constexpr int kCloakDrainPeriod = 24; // a cloaked Ghost or Wraith loses one energy this often
+constexpr int kMeldReach = 4;         // Templars this close merge
 
 int spaceUsed(const World& world, const UnitState& carrier)
 {
@@ -154,9 +156,59 @@ bool Abilities::useTech(World& world, int id, BWAPI::TechType tech, int target, 
     return spells_.cast(world, id, tech, target, position);
 }
 
+bool Abilities::meld(World& world, int templar, int partner)
+{
+    if (!Production::canWarpArchon(world, templar, partner))
+        return false;
+    const bool dark = world.unit(templar).type == UnitTypes::Protoss_Dark_Templar;
+    const auto tech = dark ? TechTypes::Dark_Archon_Meld : TechTypes::Archon_Warp;
+    if (!Spells::hasResearched(world, world.unit(templar).player, tech))
+        return false;
+    for (const int id : {templar, partner}) {
+        auto& unit = world.unit(id);
+        unit.order = tech.getOrder();
+        unit.orderTarget = id == templar ? partner : templar;
+    }
+    std::erase_if(melding_, [&](const auto& pair) {
+        return pair.first == templar || pair.second == templar || pair.first == partner || pair.second == partner;
+    });
+    melding_.emplace_back(templar, partner);
+    stepMelds(world);
+    return true;
+}
+
+void Abilities::stepMelds(World& world)
+{
+    std::vector<std::pair<int, int>> waiting;
+    for (const auto& [templar, partner] : melding_) {
+        if (!Production::canWarpArchon(world, templar, partner))
+            continue;
+        auto& first = world.unit(templar);
+        auto& second = world.unit(partner);
+        // Either one given another order calls the merge off.
+        const bool bound = first.order == second.order && first.orderTarget == partner && second.orderTarget == templar;
+        if (!bound)
+            continue;
+        if (boxDistance(first, second) <= kMeldReach) {
+            movement_.halt(world, partner);
+            movement_.halt(world, templar);
+            Production::warpArchon(world, templar, partner);
+            continue;
+        }
+        for (const int id : {templar, partner}) {
+            const int other = id == templar ? partner : templar;
+            if (!movement_.isMoving(id) || world.frame() % 8 == 0)
+                movement_.approach(world, id, world.unit(other).position);
+        }
+        waiting.emplace_back(templar, partner);
+    }
+    melding_ = std::move(waiting);
+}
+
 void Abilities::step(World& world)
 {
     transitions_.step(world);
+    stepMelds(world);
     boardPending(world);
     stepPassengers(world);
     stepCloaks(world);

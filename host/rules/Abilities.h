@@ -31,6 +31,8 @@ public:
     bool unload(World& world, int carrier, int passenger);
     bool unloadAll(World& world, int carrier, BWAPI::Position where = BWAPI::Positions::None);
     bool useTech(World& world, int unit, BWAPI::TechType tech, int target, BWAPI::Position position);
+    // Archon Warp and Dark Archon Meld: the two Templars walk to each other and merge where they meet.
+    bool meld(World& world, int templar, int partner);
     // Whether the unit is sieging, burrowing, lifting off or landing, or the reverse, and takes no command.
     bool changingForm(int unit) const { return transitions_.busy(unit); }
 
@@ -39,6 +41,7 @@ public:
 private:
     void boardPending(World& world);
     void stepCloaks(World& world);
+    void stepMelds(World& world);
     void stepPassengers(World& world);
 
     Movement& movement_;
@@ -46,6 +49,7 @@ private:
     Transitions transitions_;
     Spells& spells_;
     std::vector<std::pair<int, int>> boarding_; // (carrier, passenger) on their way to each other
+    std::vector<std::pair<int, int>> melding_;  // (templar, partner) on their way to each other
 };
 
 }

@@ -74,9 +74,14 @@ bool replacesJob(BWAPI::UnitCommandType type)
 
 void Commands::step(World& world)
 {
-    for (const Command& command : world.dueCommands())
-        if (!apply(world, command))
+    for (const Command& command : world.dueCommands()) {
+        // A morph or merge may change the unit's type: the action belongs to what gave the order.
+        const auto type = world.validUnit(command.unit) ? world.unit(command.unit).type : UnitTypes::None;
+        if (apply(world, command))
+            world.countAction(command, type);
+        else
             world.refuseCommand(command, refusalReason(world, command));
+    }
 }
 
 void Commands::leaveJob(World& world, UnitState& unit)
@@ -234,7 +239,7 @@ bool Commands::apply(World& world, const Command& command)
     case Type::Use_Tech_Unit: {
         const BWAPI::TechType tech(command.extra);
         if (tech == BWAPI::TechTypes::Archon_Warp || tech == BWAPI::TechTypes::Dark_Archon_Meld)
-            return rules_.production.warpArchon(world, id, target);
+            return rules_.abilities.meld(world, id, target);
         return rules_.abilities.useTech(world, id, tech, target,
                                         command.type == Type::Use_Tech_Position ? position : BWAPI::Positions::None);
     }

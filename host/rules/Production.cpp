@@ -221,20 +221,34 @@ bool Production::cancelMorph(World& world, int id)
     return true;
 }
 
-bool Production::warpArchon(World& world, int templar, int partner)
+namespace {
+
+BWAPI::UnitType archonOf(BWAPI::UnitType templar)
 {
-    if (!world.validUnit(partner) || templar == partner)
+    return templar == UnitTypes::Protoss_Dark_Templar ? UnitTypes::Protoss_Dark_Archon : UnitTypes::Protoss_Archon;
+}
+
+}
+
+bool Production::canWarpArchon(const World& world, int templar, int partner)
+{
+    if (!world.validUnit(templar) || !world.validUnit(partner) || templar == partner)
         return false;
-    auto& first = world.unit(templar);
+    const auto& first = world.unit(templar);
     const auto& second = world.unit(partner);
-    const bool dark = first.type == UnitTypes::Protoss_Dark_Templar;
-    const auto archon = dark ? UnitTypes::Protoss_Dark_Archon : UnitTypes::Protoss_Archon;
-    if (!first.exists || !second.exists || first.type != second.type || first.player != second.player ||
-        archon.whatBuilds().first != first.type || first.buildType != UnitTypes::None)
-        return false;
+    return first.exists && second.exists && first.type == second.type && first.player == second.player &&
+           archonOf(first.type).whatBuilds().first == first.type && first.buildType == UnitTypes::None &&
+           second.buildType == UnitTypes::None && first.transport == kNoUnit && second.transport == kNoUnit;
+}
+
+void Production::warpArchon(World& world, int templar, int partner)
+{
+    const auto archon = archonOf(world.unit(templar).type);
     world.killUnit(partner);
     world.forgetLoss(partner);
     world.morphUnit(templar, archon);
+    // The Archon is a unit of its own, made as it forms, so that its loss is matched.
+    world.countMadeUnit(templar);
     auto& state = world.unit(templar);
     state.buildType = archon;
     state.remainingBuildTime = archon.buildTime();
@@ -242,7 +256,6 @@ bool Production::warpArchon(World& world, int templar, int partner)
     state.hitPoints = archon.maxHitPoints();
     state.shields = archon.maxShields();
     state.energy = 0;
-    return true;
 }
 
 void Production::stepMorph(World& world, UnitState& unit)

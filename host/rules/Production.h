@@ -24,7 +24,9 @@ public:
     // Larva, Hydralisk and Mutalisk morphs.
     bool morph(World& world, int unit, BWAPI::UnitType type);
     bool cancelMorph(World& world, int unit);
-    bool warpArchon(World& world, int templar, int partner);
+    // Two Templars that have met become an Archon (or Dark Archon) in the first one's place.
+    static bool canWarpArchon(const World& world, int templar, int partner);
+    static void warpArchon(World& world, int templar, int partner);
     bool research(World& world, int building, BWAPI::TechType tech);
     bool upgrade(World& world, int building, BWAPI::UpgradeType upgrade);
     bool cancelResearch(World& world, int building);

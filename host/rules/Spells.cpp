@@ -224,6 +224,7 @@ bool Spells::advance(World& world, UnitState& caster, Casting& casting)
 
 void Spells::release(World& world, int caster, const Casting& casting)
 {
+    world.countSpell(world.unit(caster).player, casting.tech);
     if (casting.tech.targetsPosition())
         castAtPosition(world, caster, casting.tech, casting.position);
     else
@@ -231,6 +232,17 @@ void Spells::release(World& world, int caster, const Casting& casting)
 }
 
 void Spells::castOnUnit(World& world, int casterId, BWAPI::TechType tech, int targetId)
+{
+    const int owner = world.unit(casterId).player;
+    const int victimOwner = world.unit(targetId).player; // Mind Control changes it
+    applyOnUnit(world, casterId, tech, targetId);
+    world.countSpellHit(owner, tech, victimOwner);
+    // Consume and Spawn Broodlings end their target by their nature; the others only by damage.
+    if (!world.unit(targetId).exists)
+        world.countSpellKill(owner, tech, victimOwner);
+}
+
+void Spells::applyOnUnit(World& world, int casterId, BWAPI::TechType tech, int targetId)
 {
     auto& victim = world.unit(targetId);
     switch (tech) {
@@ -320,10 +332,18 @@ void Spells::inArea(World& world, BWAPI::Position centre, int radius, Apply appl
     }
 }
 
+template <typename Affect>
+void Spells::affectArea(World& world, int owner, BWAPI::TechType tech, BWAPI::Position centre, Affect affect)
+{
+    inArea(world, centre, tech.getWeapon().outerSplashRadius(), [&](UnitState& unit) {
+        if (affect(unit))
+            world.countSpellHit(owner, tech, unit.player);
+    });
+}
+
 void Spells::castAtPosition(World& world, int casterId, BWAPI::TechType tech, BWAPI::Position position)
 {
     const int owner = world.unit(casterId).player;
-    const int radius = tech.getWeapon().outerSplashRadius();
     switch (tech) {
     case TechTypes::Enum::Psionic_Storm: {
         BulletState bullet;
@@ -331,7 +351,7 @@ void Spells::castAtPosition(World& world, int casterId, BWAPI::TechType tech, BW
         bullet.player = owner;
         bullet.source = casterId;
         bullet.position = bullet.targetPosition = position;
-        storms_.push_back(Storm{world.createBullet(bullet), position, 0});
+        storms_.push_back(Storm{world.createBullet(bullet), position, 0, owner, {}});
         break;
     }
     case TechTypes::Enum::EMP_Shockwave: {
@@ -354,28 +374,35 @@ void Spells::castAtPosition(World& world, int casterId, BWAPI::TechType tech, BW
         spawnTemporary(world, owner, UnitTypes::Spell_Disruption_Web, position, kDisruptionWebFrames);
         break;
     case TechTypes::Enum::Plague:
-        inArea(world, position, radius, [](UnitState& unit) { unit.plagueTimer = kPlagueTimer; });
+        affectArea(world, owner, tech, position, [](UnitState& unit) {
+            unit.plagueTimer = kPlagueTimer;
+            return true;
+        });
         break;
     case TechTypes::Enum::Ensnare:
-        inArea(world, position, radius, [](UnitState& unit) {
-            if (!unit.type.isBuilding())
-                unit.ensnareTimer = kEnsnareTimer;
+        affectArea(world, owner, tech, position, [](UnitState& unit) {
+            if (unit.type.isBuilding())
+                return false;
+            unit.ensnareTimer = kEnsnareTimer;
+            return true;
         });
         break;
     case TechTypes::Enum::Stasis_Field:
-        inArea(world, position, radius, [&](UnitState& unit) {
+        affectArea(world, owner, tech, position, [&](UnitState& unit) {
             if (unit.type.isBuilding())
-                return;
+                return false;
             unit.stasisTimer = kStasisTimer;
             movement_.halt(world, unit.id);
+            return true;
         });
         break;
     case TechTypes::Enum::Maelstrom:
-        inArea(world, position, radius, [&](UnitState& unit) {
+        affectArea(world, owner, tech, position, [&](UnitState& unit) {
             if (!unit.type.isOrganic() || unit.type.isBuilding())
-                return;
+                return false;
             unit.maelstromTimer = kMaelstromTimer;
             movement_.halt(world, unit.id);
+            return true;
         });
         break;
     case TechTypes::Enum::Recall: {
@@ -439,12 +466,25 @@ void Spells::stepStorms(World& world)
         for (int id : caught) {
             lastStormed_[static_cast<std::size_t>(id)] = world.frame();
             combat_.strike(world, kNoUnit, id, Strike{weapon.damageAmount(), 1, weapon.damageType()});
+            noteStormHit(world, storm, id);
         }
     }
     for (const auto& storm : storms_)
         if (storm.age >= kStormFrames)
             world.bullets()[static_cast<std::size_t>(storm.bullet)].exists = false;
     std::erase_if(storms_, [](const Storm& storm) { return storm.age >= kStormFrames; });
+}
+
+void Spells::noteStormHit(World& world, Storm& storm, int victim)
+{
+    const auto& unit = world.unit(victim);
+    // A unit is hit once per storm, however many of its ticks it stands in.
+    if (std::find(storm.caught.begin(), storm.caught.end(), victim) == storm.caught.end()) {
+        storm.caught.push_back(victim);
+        world.countSpellHit(storm.player, TechTypes::Psionic_Storm, unit.player);
+    }
+    if (!unit.exists)
+        world.countSpellKill(storm.player, TechTypes::Psionic_Storm, unit.player);
 }
 
 void Spells::stepEmpMissiles(World& world)
@@ -457,7 +497,7 @@ void Spells::stepEmpMissiles(World& world)
         if (distance <= kEmpSpeed) {
             bullet.position = target;
             bullet.exists = false;
-            emp(world, target);
+            emp(world, target, bullet.player);
             continue;
         }
         bullet.position = BWAPI::Position(bullet.position.x + static_cast<int>(std::lround(dx / distance * kEmpSpeed)),
@@ -468,12 +508,13 @@ void Spells::stepEmpMissiles(World& world)
     });
 }
 
-void Spells::emp(World& world, BWAPI::Position centre)
+void Spells::emp(World& world, BWAPI::Position centre, int owner)
 {
     // Shields and energy of everything where it strikes, friend or foe, are gone.
-    inArea(world, centre, BWAPI::WeaponTypes::EMP_Shockwave.outerSplashRadius(), [&](UnitState& unit) {
+    affectArea(world, owner, TechTypes::EMP_Shockwave, centre, [&](UnitState& unit) {
         unit.shields = 0;
         combat_.setEnergy(world, unit.id, 0);
+        return true;
     });
 }
 

@@ -48,6 +48,8 @@ private:
         int bullet = kNoUnit;
         BWAPI::Position centre;
         int age = 0;
+        int player = kNoPlayer;
+        std::vector<int> caught; // units it has hurt, each counted once as a hit
     };
     struct Temporary
     {
@@ -62,13 +64,18 @@ private:
     bool advance(World& world, UnitState& caster, Casting& casting);
     void release(World& world, int caster, const Casting& casting);
     void castOnUnit(World& world, int caster, BWAPI::TechType tech, int target);
+    void applyOnUnit(World& world, int caster, BWAPI::TechType tech, int target);
     void castAtPosition(World& world, int caster, BWAPI::TechType tech, BWAPI::Position position);
     template <typename Apply>
     void inArea(World& world, BWAPI::Position centre, int radius, Apply apply);
+    // The spell's effect on each unit in its splash; those it took that belong to enemies are its hits.
+    template <typename Affect>
+    void affectArea(World& world, int owner, BWAPI::TechType tech, BWAPI::Position centre, Affect affect);
 
     void stepStorms(World& world);
+    void noteStormHit(World& world, Storm& storm, int victim);
     void stepEmpMissiles(World& world);
-    void emp(World& world, BWAPI::Position centre);
+    void emp(World& world, BWAPI::Position centre, int owner);
     void stepTemporaries(World& world);
     void markSpellAreas(World& world);
     void stepLingering(World& world);

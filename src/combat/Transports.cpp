@@ -68,10 +68,18 @@ Unit firstPassenger(Unit transport)
     return loaded.empty() ? nullptr : *loaded.begin();
 }
 
+// The passenger stays aboard as far as we can see until the game carries out the unload.
+bool isBeingUnloaded(Unit transport, Unit passenger)
+{
+    const UnitCommand last = transport->getLastCommand();
+    return last.getType() == UnitCommandTypes::Unload && last.getTarget() == passenger &&
+           transport->getLastCommandFrame() + Broodwar->getRemainingLatencyFrames() >= Broodwar->getFrameCount();
+}
+
 Unit unload(Unit transport)
 {
     const Unit passenger = firstPassenger(transport);
-    if (passenger)
+    if (passenger && !isBeingUnloaded(transport, passenger))
         transport->issueCommand(UnitCommand::unload(transport, passenger));
     return passenger;
 }

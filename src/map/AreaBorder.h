@@ -21,6 +21,8 @@ public:
     AreaBorder() = default;
     explicit AreaBorder(const std::set<const Terrain::Area*>& areas);
 
+    bool operator==(const AreaBorder&) const = default;
+
     std::vector<const Terrain::ChokePoint*> chokePointsOf(const Terrain::Area* area) const;
     const Terrain::ChokePoint* widestChokePoint(const Terrain::Area* area) const;
 };

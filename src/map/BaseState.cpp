@@ -26,6 +26,16 @@ constexpr int kOpenGroundAltitude = 640;
 // The detector task kind of an Overlord or Observer sent to look at a start base.
 constexpr int kScoutingStartBase = 1;
 
+// Assigning only what differs keeps an unchanged set's nodes.
+template <class T>
+void assignIfChanged(T& field, const T& value)
+{
+    if (field != value)
+        field = value;
+}
+
+int mapRevision() { return Terrain::Map::Instance().Revision(); }
+
 BWAPI::UnitType ownDepotType() { return BWAPI::Broodwar->self()->getRace().getResourceDepot(); }
 
 BWAPI::Position depotCenter(BWAPI::TilePosition location)
@@ -110,15 +120,18 @@ void BaseState::reset()
     lastSeenFrames.clear();
     mainBase = naturalBase = nullptr;
     naturalEnclosed = islandMap = gasExpansionsOnly = false;
+    controlledTerritory.clear();
+    plannedTerritory.clear();
+    plannedBorder.clear();
+    expansionOrder.clear();
 }
 
 void BaseState::update()
 {
     updateOwnBases();
-    controlledAreas = territory(controlledBases, areasHeldByBuildings(true));
-    plannedAreas = territory(plannedBases, areasHeldByBuildings(false));
+    updateTerritories();
     updateOpponentBases();
-    border = AreaBorder(plannedAreas);
+    assignIfChanged(border, plannedBorder.get([this] { return AreaBorder(plannedAreas); }, plannedAreas, mapRevision()));
     updateNextExpansions();
     updateStartBaseSightings();
 }
@@ -148,6 +161,19 @@ void BaseState::updateOwnBases()
         if (record.order->buildingType().isResourceDepot())
             if (const Terrain::Base* base = baseAt(record.order->buildingTile()))
                 plannedBases.insert(base);
+}
+
+// Territories follow last frame's enemy bases: those are read after them.
+void BaseState::updateTerritories()
+{
+    const int revision = mapRevision();
+    const AreaSet controlledHeld = areasHeldByBuildings(true);
+    assignIfChanged(controlledAreas,
+                    controlledTerritory.get([&] { return territory(controlledBases, controlledHeld); },
+                                            controlledBases, controlledHeld, opponentBases, revision));
+    const AreaSet plannedHeld = areasHeldByBuildings(false);
+    assignIfChanged(plannedAreas, plannedTerritory.get([&] { return territory(plannedBases, plannedHeld); },
+                                                       plannedBases, plannedHeld, opponentBases, revision));
 }
 
 BaseState::AreaSet BaseState::areasHeldByBuildings(bool completedOnly) const
@@ -249,6 +275,13 @@ void BaseState::updateOpponentBases()
 
 void BaseState::updateNextExpansions()
 {
+    assignIfChanged(nextExpansions, expansionOrder.get([this] { return rankExpansions(); }, plannedBases,
+                                                       opponentBases, plannedAreas, gasExpansionsOnly, mainBase,
+                                                       naturalBase, mapRevision()));
+}
+
+std::vector<const Terrain::Base*> BaseState::rankExpansions() const
+{
     std::vector<const Terrain::Base*> references;
     for (const Terrain::Base* base : allBases)
         if (opponentBases.empty() ? base->Starting() && !plannedBases.contains(base) : opponentBases.contains(base))
@@ -274,16 +307,17 @@ void BaseState::updateNextExpansions()
     }
     std::stable_sort(scored.begin(), scored.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    nextExpansions.clear();
+    std::vector<const Terrain::Base*> ranked;
     for (const auto& [score, base] : scored)
-        nextExpansions.push_back(base);
+        ranked.push_back(base);
     // Take the natural first: it is the base the opening's defences are planned around.
     if (plannedBases.size() == 1 && plannedBases.contains(mainBase))
     {
-        const auto natural = std::find(nextExpansions.begin(), nextExpansions.end(), naturalBase);
-        if (natural != nextExpansions.end())
-            std::rotate(nextExpansions.begin(), natural, natural + 1);
+        const auto natural = std::find(ranked.begin(), ranked.end(), naturalBase);
+        if (natural != ranked.end())
+            std::rotate(ranked.begin(), natural, natural + 1);
     }
+    return ranked;
 }
 
 void BaseState::updateStartBaseSightings()

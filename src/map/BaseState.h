@@ -7,6 +7,7 @@
 #include <BWAPI.h>
 
 #include "core/Singleton.h"
+#include "core/util/LastResult.h"
 #include "map/AreaBorder.h"
 
 namespace Terrain
@@ -67,7 +68,20 @@ public:
 private:
     BaseState() = default;
 
+    // The territories, their border and the expansion order are searches over the area graph whose
+    // inputs rarely change: each is kept with its inputs (the map's revision among them) and
+    // searched again only when one of them differs.
+    using Territory = LastResult<AreaSet, BaseSet, AreaSet, BaseSet, int>;
+    Territory controlledTerritory;
+    Territory plannedTerritory;
+    LastResult<AreaBorder, AreaSet, int> plannedBorder;
+    LastResult<std::vector<const Terrain::Base*>, BaseSet, BaseSet, AreaSet, bool, const Terrain::Base*,
+               const Terrain::Base*, int>
+        expansionOrder;
+
     void reset();
+    void updateTerritories();
+    std::vector<const Terrain::Base*> rankExpansions() const;
     void updateOpponentBases();
     void updateStartBaseSightings();
 };

@@ -45,7 +45,8 @@ TEST_P(HighTemplarMergeTest, LowEnergyPairMergesUnlessTemplarsAreKept)
     state(second).energy = 45;
     state(charged).energy = 120;
 
-    play(8, [&] {
+    // Long enough for the pair, 100 px apart, to walk together and merge.
+    play(40, [&] {
         micro.highTemplarsToKeep = c.templarsToKeep;
         micro.controlHighTemplars();
     });

@@ -46,6 +46,8 @@ TEST_F(ShuttleDrop, LoadsZealotsAndUnloadsThemAtTheEnemyMineralLine)
         EXPECT_LE(zealot->getDistance(target), 160);
         EXPECT_TRUE(micro.attackGroupReserve.contains(zealot));
     }
+    // An unload still on its way is not sent again for a passenger the game has already set down.
+    EXPECT_TRUE(game->world().player(game->self()).refusedCommands.empty());
 }
 
 // A transport with passengers and a weapon cooldown the plain fake does not keep.

@@ -33,6 +33,8 @@ host::GameSummary fullSummary()
     player.firstStarted = {{"Zerg_Spawning_Pool", 1500}};
     player.firstCompleted = {{"Zerg_Spawning_Pool", 2700}};
     player.commandsRefused = {{"not enough minerals", 3}};
+    player.actionsByType = {{"Zerg_Defiler", {{"Dark_Swarm", 2}, {"Move", 7}}}, {"Zerg_Overlord", {{"Load", 1}}}};
+    player.effects = {3, 2, 1, {{"Dark_Swarm", 2}}, {{"Plague", 5}}, {{"Plague", 1}}};
     player.chat = {"say \"gg\"\\", "two\nlines"};
     player.printed = {"debug line"};
     summary.players.push_back(player);
@@ -49,6 +51,8 @@ TEST(GameSummary, JsonRoundTripKeepsEveryFigure)
     ASSERT_EQ(back.players.size(), 1u);
     EXPECT_EQ(back.players[0].chat, summary.players[0].chat);
     EXPECT_EQ(back.players[0].upgrades[0].frame, 4000);
+    EXPECT_EQ(back.players[0].actionsByType, summary.players[0].actionsByType);
+    EXPECT_EQ(back.players[0].effects, summary.players[0].effects);
     EXPECT_EQ(back.botFrames.frameZero, 250.5);
 }
 

@@ -120,4 +120,73 @@ TEST_F(BaseStateTest, ProxyPylonOutsideTheTerritoryHoldsNoArea)
     nextFrame();
     EXPECT_TRUE(baseState.plannedAreas.contains(far->GetArea()));
 }
+
+// A base area away from our start and the natural that a Pylon can claim.
+const Terrain::Base* farBaseToClaim(const BaseState& baseState)
+{
+    for (const Terrain::Base* base : baseState.allBases)
+        if (!base->Starting() && base != baseState.naturalBase && base->GetArea()->MaxAltitude() < 640 &&
+            !baseState.plannedAreas.contains(base->GetArea()))
+            return base;
+    return nullptr;
+}
+
+// Several quiet frames in a row, then a change: the kept territory must follow it.
+TEST_F(BaseStateTest, TerritoryFollowsPylonsPlacedAndDestroyed)
+{
+    start(mapFile("duel-ridge.qmap"));
+    nextFrame();
+    nextFrame();
+    const Terrain::Base* far = farBaseToClaim(baseState);
+    ASSERT_NE(far, nullptr);
+    const Terrain::Area* area = far->GetArea();
+    const BaseState::AreaSet plannedBefore = baseState.plannedAreas;
+    const AreaBorder borderBefore = baseState.border;
+
+    BWAPI::Unit pylon = addBuilding(game->self(), UnitTypes::Protoss_Pylon, far->Location() + TilePosition(0, 4));
+    nextFrame();
+    EXPECT_TRUE(baseState.controlledAreas.contains(area));
+    EXPECT_TRUE(baseState.plannedAreas.contains(area));
+    EXPECT_TRUE(baseState.border.innerAreas.contains(area));
+    EXPECT_FALSE(baseState.border.outerAreas.contains(area));
+
+    game->world().killUnit(pylon->getID());
+    nextFrame();
+    nextFrame();
+    EXPECT_FALSE(baseState.controlledAreas.contains(area));
+    EXPECT_EQ(baseState.plannedAreas, plannedBefore);
+    EXPECT_EQ(baseState.border, borderBefore);
+}
+
+TEST_F(BaseStateTest, EnemyDepotTakesItsBaseOutOfTheExpansionsUntilItDies)
+{
+    start(mapFile("duel-ridge.qmap"));
+    nextFrame();
+    ASSERT_FALSE(baseState.nextExpansions.empty());
+    const Terrain::Base* taken = baseState.nextExpansions.front();
+    const std::vector<const Terrain::Base*> expansionsBefore = baseState.nextExpansions;
+    // An Observer over the site keeps it in sight.
+    addUnit(game->self(), UnitTypes::Protoss_Observer, taken->Center());
+    BWAPI::Unit hatchery = addBuilding(game->enemy(), UnitTypes::Zerg_Hatchery, taken->Location());
+    nextFrame();
+    EXPECT_TRUE(baseState.opponentBases.contains(taken));
+    EXPECT_EQ(std::count(baseState.nextExpansions.begin(), baseState.nextExpansions.end(), taken), 0);
+
+    game->world().killUnit(hatchery->getID());
+    nextFrame();
+    nextFrame();
+    EXPECT_FALSE(baseState.opponentBases.contains(taken));
+    EXPECT_EQ(baseState.nextExpansions, expansionsBefore);
+}
+
+TEST_F(BaseStateTest, BorderLeavesOutAChokepointClosedDuringTheGame)
+{
+    start(mapFile("duel-ridge.qmap"));
+    nextFrame();
+    ASSERT_FALSE(baseState.border.chokePoints.empty());
+    const Terrain::ChokePoint* closed = *baseState.border.chokePoints.begin();
+    Terrain::Map::Instance().BlockChokePoints({closed});
+    nextFrame();
+    EXPECT_FALSE(baseState.border.chokePoints.contains(closed));
+}
 } // namespace

@@ -48,6 +48,9 @@ public:
     virtual void OnStaticBuildingDestroyed(BWAPI::Unit unit) = 0;
     // Closes the chokepoints to ground paths (only while path update is on).
     virtual void BlockChokePoints(const std::vector<const ChokePoint*>& chokePoints) = 0;
+    // Grows with every change above and with every new analysis: results read off the map stay
+    // valid while it is unchanged.
+    virtual int Revision() const = 0;
 
     virtual const std::vector<Area>& Areas() const = 0;
     // Null where the position has no area. The position must lie on the map.

@@ -79,6 +79,7 @@ MiniTile& MapImpl::MiniTileRef(WalkPosition p)
 
 void MapImpl::Clear()
 {
+    ++revision_;
     automaticPathUpdate_ = false;
     frontier_.clear();
     startingLocations_.clear();
@@ -555,6 +556,7 @@ void MapImpl::OnMineralDestroyed(BWAPI::Unit unit)
 
 void MapImpl::DestroyMineral(Mineral* mineral)
 {
+    ++revision_;
     for (Area& area : graph_.Areas())
     {
         area.RemoveMineral(mineral);
@@ -577,6 +579,7 @@ void MapImpl::OnStaticBuildingDestroyed(BWAPI::Unit unit)
     for (StaticBuilding* building : staticBuildings_.List())
         if (building->Unit() == unit)
         {
+            ++revision_;
             try
             {
                 building->TakeOffTiles();
@@ -632,6 +635,7 @@ void MapImpl::OnBlockingNeutralDestroyed(Neutral& neutral)
 void MapImpl::BlockChokePoints(const std::vector<const ChokePoint*>& chokePoints)
 {
     if (!automaticPathUpdate_) return;
+    ++revision_;
     for (const ChokePoint* cp : chokePoints) graph_.Writable(cp).blocked_ = true;
     graph_.ComputeChokePointDistances();
 }
@@ -652,6 +656,7 @@ void MapImpl::CreateBases()
 
 bool MapImpl::SnapBasesToStartLocations()
 {
+    ++revision_;
     bool all = true;
     for (const TilePosition& start : startingLocations_)
     {

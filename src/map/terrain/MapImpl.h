@@ -37,6 +37,7 @@ public:
     void OnMineralDestroyed(BWAPI::Unit unit) override;
     void OnStaticBuildingDestroyed(BWAPI::Unit unit) override;
     void BlockChokePoints(const std::vector<const ChokePoint*>& chokePoints) override;
+    int Revision() const override { return revision_; }
 
     const std::vector<Area>& Areas() const override { return graph_.Areas(); }
     const Area* GetArea(BWAPI::TilePosition tile) const override;
@@ -112,6 +113,7 @@ private:
     // Which of two areas the next contested walk cell joins, alternating per pair of ids.
     std::map<std::pair<areaId_t, areaId_t>, int> areaPairTurns_;
     int tileMark_ = 0;
+    int revision_ = 0;
     // Visit marks of the nearest-cell searches, compared with a counter so no search clears them.
     mutable std::vector<int> tileSearchMarks_;
     mutable std::vector<int> miniTileSearchMarks_;

@@ -111,3 +111,60 @@ TEST(Abilities, TankSiegesAndMarinesEnterABunker)
 }
 
 }
+
+namespace {
+
+struct MeldCase
+{
+    const char* name;
+    UnitType templar;
+    UnitType archon;
+    TechType tech;
+    bool partnerTurnsAway; // given another order while they walk
+};
+
+const MeldCase kMelds[] = {
+    {"High Templar warp an Archon", UnitTypes::Protoss_High_Templar, UnitTypes::Protoss_Archon, TechTypes::Archon_Warp, false},
+    {"Dark Templar meld a Dark Archon", UnitTypes::Protoss_Dark_Templar, UnitTypes::Protoss_Dark_Archon,
+     TechTypes::Dark_Archon_Meld, false},
+    {"partner walking off calls it off", UnitTypes::Protoss_High_Templar, UnitTypes::Protoss_Archon,
+     TechTypes::Archon_Warp, true},
+};
+
+class Melding : public testing::TestWithParam<MeldCase> {};
+
+TEST_P(Melding, TemplarsWalkToEachOtherAndMergeWhereTheyMeet)
+{
+    const MeldCase& c = GetParam();
+    RulesWorld game(Races::Protoss, Races::Zerg);
+    game.world.startGame();
+    const int first = game.world.createUnit(game.first, c.templar, Position(1000, 1000));
+    const int second = game.world.createUnit(game.first, c.templar, Position(1200, 1000));
+    game.command(first, UnitCommandTypes::Use_Tech_Unit, second, Positions::None, c.tech);
+    game.steps(4);
+    ASSERT_TRUE(game.world.unit(second).exists) << "not merged from afar";
+    EXPECT_EQ(game.world.unit(second).order, c.tech.getOrder());
+    EXPECT_EQ(game.world.unit(second).orderTarget, first);
+    if (c.partnerTurnsAway)
+        game.command(second, UnitCommandTypes::Move, host::kNoUnit, Position(1600, 1000));
+    game.steps(200);
+
+    const auto archons = game.unitsOf(game.first, c.archon);
+    const auto& player = game.world.player(game.first);
+    if (c.partnerTurnsAway) {
+        EXPECT_TRUE(archons.empty());
+        EXPECT_EQ(game.unitsOf(game.first, c.templar).size(), 2u);
+        return;
+    }
+    ASSERT_EQ(archons.size(), 1u);
+    EXPECT_TRUE(game.unitsOf(game.first, c.templar).empty());
+    const Position at = game.world.unit(archons[0]).position;
+    EXPECT_GT(at.x, 1050) << "formed between the two, not where the first stood";
+    EXPECT_LT(at.x, 1150);
+    EXPECT_EQ(player.madeByType.at(c.archon.getID()), 1);
+    EXPECT_TRUE(player.lostByType.empty()) << "the Templars are not lost";
+}
+
+INSTANTIATE_TEST_SUITE_P(Abilities, Melding, testing::ValuesIn(kMelds), support::CaseName());
+
+}
