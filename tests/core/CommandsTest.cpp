@@ -184,3 +184,28 @@ TEST_F(CommandsTest, MoveRandomlyDrawsNothingWhileMoving)
     EXPECT_EQ(randomEngine()(), untouched());
 }
 }
+
+// A wandering unit stopped on its way (the path finder leads it from chokepoint to chokepoint) goes
+// on to the point it drew; it draws the next once there, or once it stops getting nearer.
+TEST_F(CommandsTest, MoveRandomlyKeepsItsPointUntilThereOrStalled)
+{
+    const Unit zealot = world.add(world.self, UnitTypes::Protoss_Zealot, {300, 300});
+    world.world.touch();
+    randomEngine().seed(5);
+    ASSERT_TRUE(moveRandomly(zealot));
+    const Position drawn = takeCommand(zealot).position;
+    ASSERT_TRUE(drawn.isValid());
+
+    const auto stopAt = [&](Position where) {
+        world.state(zealot).position = where;
+        world.world.touch();
+        EXPECT_TRUE(moveRandomly(zealot));
+        return takeCommand(zealot).position;
+    };
+    const Position halfway((300 + drawn.x) / 2, (300 + drawn.y) / 2);
+    ASSERT_GT(halfway.getApproxDistance(Position(300, 300)), 32);
+    EXPECT_EQ(stopAt(halfway), drawn) << "stopped on the way";
+    const Position stalled = stopAt(halfway);
+    EXPECT_NE(stalled, drawn) << "no nearer since the last stop";
+    EXPECT_NE(stopAt(stalled), stalled) << "at the drawn point";
+}

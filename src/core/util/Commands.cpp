@@ -5,11 +5,30 @@
 #include "map/PathFinder.h"
 
 #include <cmath>
+#include <unordered_map>
 
 using namespace BWAPI;
 
 namespace
 {
+// A wandering unit's drawn point, and where it stood when last sent on towards it.
+struct WanderTarget
+{
+    Position target = Positions::None;
+    Position lastStop = Positions::None;
+};
+
+// Near enough to the drawn point to draw the next, and the least a unit must have come on
+// since its last stop to be still under way.
+constexpr int kWanderArrival = 64;
+constexpr int kWanderProgress = 32;
+
+std::unordered_map<int, WanderTarget>& wanderTargets()
+{
+    static std::unordered_map<int, WanderTarget> targets;
+    return targets;
+}
+
 int rounded(double value)
 {
     return static_cast<int>(value + 0.5);
@@ -71,9 +90,21 @@ bool moveRandomly(Unit unit)
     const int height = Broodwar->mapHeight() * 32;
     if (width <= 0 || height <= 0)
         return false;
-    const int y = std::uniform_int_distribution<int>(0, height - 1)(randomEngine());
-    const int x = std::uniform_int_distribution<int>(0, width - 1)(randomEngine());
-    const Position target(x, y);
+    // The path finder leads a unit one chokepoint at a time, so it stops on the way: a point drawn
+    // anew at every stop would keep it wandering near where it started. The drawn point is kept
+    // until the unit gets there or stops getting nearer (a point it cannot reach).
+    WanderTarget& wander = wanderTargets()[unit->getID()];
+    const Position position = unit->getPosition();
+    const bool onTheWay = wander.target.isValid() && position.getApproxDistance(wander.target) > kWanderArrival &&
+                          position.getApproxDistance(wander.lastStop) > kWanderProgress;
+    if (!onTheWay)
+    {
+        const int y = std::uniform_int_distribution<int>(0, height - 1)(randomEngine());
+        const int x = std::uniform_int_distribution<int>(0, width - 1)(randomEngine());
+        wander.target = Position(x, y);
+    }
+    wander.lastStop = position;
+    const Position target = wander.target;
     return PathFinder::instance().moveUnit(unit, target, [unit, target] { issueMove(unit, target); });
 }
 
