@@ -66,7 +66,7 @@ bool ViewPlayer::isAlly(const BWAPI::PlayerInterface* player) const
 bool ViewPlayer::isEnemy(const BWAPI::PlayerInterface* player) const
 {
     int other = view_.playerIdOf(player);
-    return other != kNoPlayer && !state().isAlly(other) && !state().neutral && !view_.world().player(other).neutral;
+    return other != kNoPlayer && view_.world().areEnemies(id_, other);
 }
 
 bool ViewPlayer::isNeutral() const { return state().neutral; }

@@ -635,8 +635,7 @@ std::optional<BWAPI::Position> ScriptedOpponent::threatAtHome(const World& world
         return type.airWeapon() != BWAPI::WeaponTypes::None;
     });
     for (const auto& unit : world.units())
-        if (unit.exists && world.validPlayer(unit.player) && !world.player(unit.player).neutral &&
-            !world.player(player_).isAlly(unit.player) && world.isUnitTargetableBy(unit, player_) &&
+        if (unit.exists && world.areEnemies(player_, unit.player) && world.isUnitTargetableBy(unit, player_) &&
             (armyHitsAir || !(unit.type.isFlyer() || unit.lifted)) && home.getApproxDistance(unit.position) < kHomeRadius)
             return unit.position;
     return std::nullopt;
@@ -685,8 +684,7 @@ void ScriptedOpponent::workerRush(World& world)
         int victim = kNoUnit;
         int nearest = kStrikeRange;
         for (const auto& unit : world.units())
-            if (unit.exists && world.validPlayer(unit.player) && !world.player(unit.player).neutral &&
-                !world.player(player_).isAlly(unit.player) && world.isUnitVisibleTo(unit, player_) &&
+            if (unit.exists && world.areEnemies(player_, unit.player) && world.isUnitVisibleTo(unit, player_) &&
                 worker.position.getApproxDistance(unit.position) < nearest && !unit.type.isFlyer()) {
                 nearest = worker.position.getApproxDistance(unit.position);
                 victim = unit.id;
