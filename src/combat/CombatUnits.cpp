@@ -488,6 +488,9 @@ Position leadPosition(Unit unit, Unit target)
     if (willBeInWeaponRange(unit, target))
         return targetPosition;
     const Position ahead = predictPosition(target, 8);
+    // A target that stays put (a building) is led to where it stands: no need to test its footing.
+    if (ahead == targetPosition)
+        return targetPosition;
     const Position here = unit->getPosition();
     const int dot = (ahead.x - here.x) * (targetPosition.x - here.x) + (ahead.y - here.y) * (targetPosition.y - here.y);
     return dot > 0 && canStandAt(target, 0, ahead) ? ahead : targetPosition;

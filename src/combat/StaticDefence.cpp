@@ -37,19 +37,22 @@ bool isEligibleAttacker(Unit unit)
 template <class Units>
 bool canBreakWith(const Units& units)
 {
-    std::set<Unit, UnitIdLess> attackers;
-    for (const Unit unit : units)
-    {
-        if (isEligibleAttacker(unit))
-            attackers.insert(unit);
-    }
     if (OpponentModel::instance().advancedUnitSeen)
         return false;
     const Position enemyStart = TacticsManager::instance().getEnemyStartPosition();
     if (!enemyStart.isValid())
         return false;
     const auto defences = forwardStaticDefences(enemyStart);
-    return !defences.empty() && winsAgainstDefences(defences, attackers);
+    if (defences.empty())
+        return false;
+    // Only now read the units: most frames there is no defence to break.
+    std::set<Unit, UnitIdLess> attackers;
+    for (const Unit unit : units)
+    {
+        if (isEligibleAttacker(unit))
+            attackers.insert(unit);
+    }
+    return winsAgainstDefences(defences, attackers);
 }
 
 const UnitInfo* recordOf(Unit unit)

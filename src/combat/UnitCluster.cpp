@@ -14,6 +14,8 @@
 #include <climits>
 #include <cstdint>
 #include <iterator>
+#include <stdexcept>
+#include <utility>
 
 using namespace BWAPI;
 
@@ -248,10 +250,45 @@ private:
 };
 } // namespace
 
+UnitGaps::const_iterator UnitGaps::lowerBound(Unit unit) const
+{
+    return std::lower_bound(entries.begin(), entries.end(), unit,
+                            [](const value_type& entry, Unit key) { return UnitIdLess()(entry.first, key); });
+}
+
+UnitGaps::const_iterator UnitGaps::find(Unit unit) const
+{
+    const auto found = lowerBound(unit);
+    return found != entries.end() && found->first == unit ? found : entries.end();
+}
+
+UnitGaps::iterator UnitGaps::find(Unit unit)
+{
+    return entries.begin() + (std::as_const(*this).find(unit) - entries.cbegin());
+}
+
+const int& UnitGaps::at(Unit unit) const
+{
+    const auto found = find(unit);
+    if (found == entries.end())
+        throw std::out_of_range("UnitGaps::at: no gap for the unit");
+    return found->second;
+}
+
+int& UnitGaps::operator[](Unit unit)
+{
+    const auto position = entries.begin() + (lowerBound(unit) - entries.cbegin());
+    if (position != entries.end() && position->first == unit)
+        return position->second;
+    return entries.insert(position, {unit, 0})->second;
+}
+
 std::vector<OwnCombatant> UnitCluster::gatherOwnUnits()
 {
+    const Unitset& units = Broodwar->self()->getUnits();
     std::vector<OwnCombatant> own;
-    for (const Unit unit : Broodwar->self()->getUnits())
+    own.reserve(units.size());
+    for (const Unit unit : units)
     {
         if (!unit->isCompleted() || !unit->isVisible() || isDisabledNow(unit))
             continue;
@@ -283,6 +320,8 @@ UnitCluster::UnitCluster(const std::vector<const UnitInfo*>& members, const std:
 std::vector<UnitCluster::OwnGap> UnitCluster::computeGaps(const std::vector<OwnCombatant>& own)
 {
     std::vector<OwnGap> gaps;
+    gaps.reserve(own.size());
+    gapByUnit.reserve(own.size());
     ReachGroups groups(units);
     int frontGap = INT_MAX;
     for (const OwnCombatant& ownUnit : own)
@@ -295,7 +334,7 @@ std::vector<UnitCluster::OwnGap> UnitCluster::computeGaps(const std::vector<OwnC
         }
         if (nearest.gap != INT_MAX)
         {
-            gapByUnit.emplace_hint(gapByUnit.end(), ownUnit.unit, nearest.gap);
+            gapByUnit.append(ownUnit.unit, nearest.gap);
             gaps.push_back({&ownUnit, nearest.gap});
         }
     }

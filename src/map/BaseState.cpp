@@ -167,54 +167,53 @@ void BaseState::updateOwnBases()
 void BaseState::updateTerritories()
 {
     const int revision = mapRevision();
-    const AreaSet controlledHeld = areasHeldByBuildings(true);
+    const HeldAreas held = areasHeldByBuildings();
     assignIfChanged(controlledAreas,
-                    controlledTerritory.get([&] { return territory(controlledBases, controlledHeld); },
-                                            controlledBases, controlledHeld, opponentBases, revision));
-    const AreaSet plannedHeld = areasHeldByBuildings(false);
-    assignIfChanged(plannedAreas, plannedTerritory.get([&] { return territory(plannedBases, plannedHeld); },
-                                                       plannedBases, plannedHeld, opponentBases, revision));
+                    controlledTerritory.get([&] { return territory(controlledBases, held.completed); },
+                                            controlledBases, held.completed, opponentBases, revision));
+    assignIfChanged(plannedAreas, plannedTerritory.get([&] { return territory(plannedBases, held.planned); },
+                                                       plannedBases, held.planned, opponentBases, revision));
 }
 
-BaseState::AreaSet BaseState::areasHeldByBuildings(bool completedOnly) const
+BaseState::HeldAreas BaseState::areasHeldByBuildings() const
 {
-    AreaSet areas;
-    auto insert = [&](const Terrain::Area* area) {
-        if (area)
-            areas.insert(area);
+    HeldAreas held;
+    auto insert = [&](const Terrain::Area* area, bool completed) {
+        if (!area)
+            return;
+        held.planned.insert(area);
+        if (completed)
+            held.completed.insert(area);
     };
     const BWAPI::TilePosition proxyPylonTile = buildingPlacementManager.reservedPylonTile;
     const auto& ffeWall = buildingPlacementManager.ffeWall;
     for (BWAPI::Unit unit : BWAPI::Broodwar->self()->getUnits())
     {
         const BWAPI::UnitType type = unit->getType();
-        if (completedOnly && !unit->isCompleted())
-            continue;
         if (type == BWAPI::UnitTypes::Protoss_Pylon)
         {
-            if (unit->getTilePosition() == proxyPylonTile)
+            const BWAPI::TilePosition tile = unit->getTilePosition();
+            if (tile == proxyPylonTile)
                 continue;
             // The wall's Pylon powers the natural whichever area its own tile lies in.
-            if (ffeWall && unit->getTilePosition() == ffeWall->pylon && naturalBase)
-                insert(naturalBase->GetArea());
+            if (ffeWall && tile == ffeWall->pylon && naturalBase)
+                insert(naturalBase->GetArea(), unit->isCompleted());
             else
-                insert(areaAt(unit->getPosition()));
+                insert(areaAt(unit->getPosition()), unit->isCompleted());
         }
         else if (type == BWAPI::UnitTypes::Terran_Bunker)
-            insert(areaAt(unit->getPosition()));
+            insert(areaAt(unit->getPosition()), unit->isCompleted());
     }
-    if (completedOnly)
-        return areas;
     for (const auto& [worker, record] : workerManager.workers)
     {
         const BWAPI::UnitType type = record.order->buildingType();
         const BWAPI::TilePosition tile = record.order->buildingTile();
         if (type == BWAPI::UnitTypes::Protoss_Pylon && tile != proxyPylonTile)
-            insert(areaAt(BWAPI::Position((tile.x + 1) * 32, (tile.y + 1) * 32)));
+            insert(areaAt(BWAPI::Position((tile.x + 1) * 32, (tile.y + 1) * 32)), false);
         else if (type == BWAPI::UnitTypes::Terran_Bunker)
-            insert(areaAt(BWAPI::Position(tile.x * 32 + 48, (tile.y + 1) * 32)));
+            insert(areaAt(BWAPI::Position(tile.x * 32 + 48, (tile.y + 1) * 32)), false);
     }
-    return areas;
+    return held;
 }
 
 BaseState::AreaSet BaseState::territory(const BaseSet& bases, const AreaSet& extraAreas) const

@@ -59,7 +59,13 @@ public:
     BaseSet startBasesToScout(bool keepEmpty) const;
 
     void updateOwnBases();
-    AreaSet areasHeldByBuildings(bool completedOnly) const;
+    // The areas our Pylons and Bunkers hold: by those complete, and by all of them with the planned sites.
+    struct HeldAreas
+    {
+        AreaSet completed;
+        AreaSet planned;
+    };
+    HeldAreas areasHeldByBuildings() const;
     AreaSet territory(const BaseSet& bases, const AreaSet& extraAreas) const;
     AreaSet enclosedAreas(const AreaSet& areas) const;
     void updateNextExpansions();

@@ -29,9 +29,10 @@ UnitGrid::UnitGrid() : unitLists(kTilesPerRow * kTilesPerRow)
 void UnitGrid::update()
 {
     clearLists();
+    const int width = BWAPI::Broodwar->mapWidth(), height = BWAPI::Broodwar->mapHeight();
     for (auto& [unit, info] : informationManager.allUnits)
         if (isOnGround(info))
-            addUnit(info);
+            addUnit(info, width, height);
 }
 
 void UnitGrid::clearLists()
@@ -45,9 +46,8 @@ void UnitGrid::clearLists()
     occupiedTiles.clear();
 }
 
-void UnitGrid::addUnit(UnitInfo& info)
+void UnitGrid::addUnit(UnitInfo& info, int width, int height)
 {
-    const int width = BWAPI::Broodwar->mapWidth(), height = BWAPI::Broodwar->mapHeight();
     const BWAPI::UnitType type = info.type;
     const BWAPI::Position position = info.position;
     const int left = std::max((position.x - type.dimensionLeft()) / 32, 0);

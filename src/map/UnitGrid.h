@@ -32,5 +32,5 @@ private:
     std::vector<BWAPI::TilePosition> occupiedTiles; // tiles given an occupant, repeats included
 
     void clearLists();
-    void addUnit(UnitInfo& info);
+    void addUnit(UnitInfo& info, int width, int height); // the map's size in tiles
 };

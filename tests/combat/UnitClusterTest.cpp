@@ -8,6 +8,7 @@
 #include <climits>
 #include <map>
 #include <random>
+#include <stdexcept>
 
 namespace
 {
@@ -250,3 +251,27 @@ TEST_F(UnitClusterTest, FrontTieGoesToTheMemberRecordedFirst)
     EXPECT_EQ(swapped.frontPosition, Position(400, 1000));
 }
 }
+
+namespace
+{
+// Gaps set one by one in any order are kept in unit id order and found again by unit.
+TEST_F(UnitClusterTest, GapsSetOutOfOrderStayInIdOrder)
+{
+    auto& first = place(self, UnitTypes::Protoss_Zealot, Position(100, 100));
+    auto& second = place(self, UnitTypes::Protoss_Zealot, Position(200, 100));
+    auto& third = place(self, UnitTypes::Protoss_Zealot, Position(300, 100));
+    auto& absent = place(self, UnitTypes::Protoss_Zealot, Position(400, 100));
+    UnitGaps gaps;
+    gaps[&third] = 30;
+    gaps[&first] = 10;
+    gaps[&second] = 20;
+    gaps[&first] = 11;
+
+    const std::map<BWAPI::Unit, int, UnitIdLess> expected{{&first, 11}, {&second, 20}, {&third, 30}};
+    EXPECT_EQ(gaps, expected);
+    EXPECT_EQ(gaps.at(&second), 20);
+    EXPECT_FALSE(gaps.contains(&absent));
+    EXPECT_EQ(gaps.find(&absent), gaps.end());
+    EXPECT_THROW(gaps.at(&absent), std::out_of_range);
+}
+} // namespace
