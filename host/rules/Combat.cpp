@@ -318,7 +318,9 @@ void Combat::act(World& world, UnitState& unit)
 {
     const bool armed = unit.type.canAttack() || unit.type == UnitTypes::Protoss_Carrier ||
                        unit.type == UnitTypes::Protoss_Reaver || unit.type == UnitTypes::Terran_Bunker;
-    if (!armed || (unit.type.isWorker() && unit.order != Orders::AttackUnit))
+    // Workers never pick a fight of their own, but strike what they are told to and whatever they
+    // meet on an attack-move, as in the game.
+    if (!armed || (unit.type.isWorker() && unit.order != Orders::AttackUnit && unit.order != Orders::AttackMove))
         return;
     // A Photon Cannon whose Pylon is gone is disabled.
     if (!unit.powered) {

@@ -704,7 +704,7 @@ void ScriptedOpponent::attackOrDefend(World& world)
 
 void ScriptedOpponent::workerRush(World& world)
 {
-    // Workers fight only when told whom to hit: walk to the enemy's main, then strike the nearest.
+    // Workers walk to the enemy's main without stopping to fight on the way, then strike the nearest.
     constexpr int kStrikeRange = 10 * 32;
     const auto target = enemyMain(world);
     if (target == BWAPI::Positions::None)

@@ -86,6 +86,28 @@ TEST(Combat, IdleUnitsFightBackButWorkersDoNot)
     EXPECT_TRUE(game.world.unit(marine).exists);
 }
 
+// Three Probes strike 15 damage every 22 frames: the Zergling's 35 hit points last three volleys.
+TEST(Combat, WorkersOnAnAttackMoveFightWhatTheyMeet)
+{
+    RulesWorld game(Races::Protoss, Races::Zerg);
+    game.world.startGame();
+    game.clearPlayers();
+    std::vector<int> probes;
+    for (int i = 0; i < 3; ++i)
+        probes.push_back(game.world.createUnit(game.first, UnitTypes::Protoss_Probe, Position(1000, 980 + 20 * i)));
+    const int zergling = game.world.createUnit(game.second, UnitTypes::Zerg_Zergling, Position(1060, 1000));
+    game.world.unit(zergling).order = Orders::HoldPosition;
+    game.world.updateVision();
+    for (int probe : probes)
+        game.command(probe, UnitCommandTypes::Attack_Move, host::kNoUnit, Position(1400, 1000));
+    game.steps(120);
+    EXPECT_FALSE(game.world.unit(zergling).exists);
+    int kills = 0;
+    for (int probe : probes)
+        kills += game.world.unit(probe).killCount;
+    EXPECT_EQ(kills, 1);
+}
+
 TEST(Combat, SiegedTankSplashesAroundItsTarget)
 {
     RulesWorld game(Races::Terran, Races::Zerg);
