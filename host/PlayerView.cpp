@@ -282,6 +282,10 @@ bool PlayerView::issue(const Command& command) const
 void PlayerView::beginFrame()
 {
     drawings_.clear();
+    // The game brings what the bot reads up to date before handing it the frame.
+    refresh();
+    for (const auto& unit : units_)
+        unit->readAhead();
 }
 
 void PlayerView::dispatchEvents(BWAPI::AIModule& module)

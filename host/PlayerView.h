@@ -41,8 +41,9 @@ public:
     World& world() const { return world_; }
     int selfId() const { return self_; }
 
-    // Frame bookkeeping the host calls: forget last frame's drawings, then deliver the events
-    // of what changed since the last delivery, in the game's order.
+    // Frame bookkeeping the host calls: forget last frame's drawings and bring the units up to
+    // date with the world, then deliver the events of what changed since the last delivery, in
+    // the game's order.
     void beginFrame();
     void dispatchEvents(BWAPI::AIModule& module);
 

@@ -15,6 +15,8 @@ T readOr(const UnitState* state, T UnitState::*field, T fallback)
 
 }
 
+ViewUnit::ViewUnit(const PlayerView& view, int id) : world_(view.world()), view_(view), id_(id) {}
+
 void ViewUnit::setAccessible(bool accessible, int frame)
 {
     if (accessible_ && !accessible)
@@ -22,19 +24,11 @@ void ViewUnit::setAccessible(bool accessible, int frame)
     accessible_ = accessible;
 }
 
-const UnitState* ViewUnit::state() const
+void ViewUnit::rememberState() const
 {
     view_.refresh();
-    const World& world = view_.world();
-    if (readRevision_ == world.revision() && readFrame_ == world.frame() &&
-        readCommands_ == world.pendingCommands().size())
-        return readState_;
-    readState_ = !accessible_ && world.frame() > lostFrame_ ? nullptr : &view_.unitState(id_);
-    // Read after unitState: applying the commands in flight never adds any.
-    readRevision_ = world.revision();
-    readFrame_ = world.frame();
-    readCommands_ = world.pendingCommands().size();
-    return readState_;
+    readState_ = !accessible_ && world_.frame() > lostFrame_ ? nullptr : &view_.unitState(id_);
+    readRevision_ = world_.readRevision();
 }
 
 const UnitState* ViewUnit::initialState() const
@@ -61,8 +55,7 @@ BWAPI::Unitset ViewUnit::handles(const std::vector<int>& ids) const
 
 bool ViewUnit::exists() const
 {
-    view_.refresh();
-    return accessible_;
+    return state() && accessible_;
 }
 
 BWAPI::Player ViewUnit::getPlayer() const

@@ -3,7 +3,6 @@
 
 #include <BWAPI.h>
 
-#include <cstddef>
 #include <cstdint>
 
 namespace host {
@@ -16,11 +15,13 @@ class PlayerView;
 class ViewUnit : public BWAPI::UnitInterface
 {
 public:
-    ViewUnit(const PlayerView& view, int id) : view_(view), id_(id) {}
+    ViewUnit(const PlayerView& view, int id);
 
     // Called by the view when it looks at the world again.
     void setAccessible(bool accessible, int frame);
     bool accessible() const { return accessible_; }
+    // Finds what the bot's reads will answer now, so that the first read costs no more than the rest.
+    void readAhead() const { state(); }
 
     int getID() const override { return id_; }
     bool exists() const override;
@@ -133,23 +134,28 @@ public:
     bool issueCommand(BWAPI::UnitCommand command) override;
 
 private:
-    // The world's record when this player may read it, else null.
-    const UnitState* state() const;
+    // The world's record when this player may read it, else null. Bots read a unit many times a
+    // frame, so the answer is kept until the world, the frame or the player's commands change.
+    const UnitState* state() const
+    {
+        if (readRevision_ != world_.readRevision())
+            rememberState();
+        return readState_;
+    }
+    void rememberState() const;
     // For the initial values, which the game shows for the map's own neutral units even in the fog.
     const UnitState* initialState() const;
     BWAPI::Unit handle(int id) const;
     BWAPI::Unitset handles(const std::vector<int>& ids) const;
 
+    // What state() reads on every call comes first, next to the object's virtual table.
+    const World& world_;
+    mutable std::uint64_t readRevision_ = ~std::uint64_t(0);
+    mutable const UnitState* readState_ = nullptr;
     const PlayerView& view_;
     int id_;
     bool accessible_ = false;
     int lostFrame_ = -1; // the frame this player lost sight of the unit
-    // What state() last answered: bots read a unit many times a frame, and the answer changes
-    // only when the world changes, a frame passes or the player issues another command.
-    mutable const UnitState* readState_ = nullptr;
-    mutable std::uint64_t readRevision_ = ~std::uint64_t(0);
-    mutable int readFrame_ = -1;
-    mutable std::size_t readCommands_ = 0;
 };
 
 }

@@ -515,11 +515,13 @@ void World::queueCommand(Command command)
         unit(command.unit).lastCommandFrame = frame_;
     }
     pendingCommands_.push_back(command);
+    ++readRevision_;
 }
 
 void World::step()
 {
     ++frame_;
+    ++readRevision_;
     // The rules see only the commands whose latency has passed, in the order they were issued.
     dueCommands_.clear();
     auto notDue = std::stable_partition(pendingCommands_.begin(), pendingCommands_.end(),

@@ -293,7 +293,14 @@ public:
     // Counts every change to units or vision, so views know when to rebuild their unit sets.
     // Nothing a bot can do during its own call changes it: the bot may be walking those sets.
     std::uint64_t revision() const { return revision_; }
-    void touch() { ++revision_; }
+    void touch()
+    {
+        ++revision_;
+        ++readRevision_;
+    }
+    // Counts every change that can alter what a view answers about a unit: changes to the world,
+    // frames and commands issued. Views keep their answers while it stands still.
+    std::uint64_t readRevision() const { return readRevision_; }
     int frame() const { return frame_; }
     int latencyFrames() const { return latencyFrames_; }
     int neutralPlayer() const { return neutralPlayer_; }
@@ -363,6 +370,7 @@ private:
     Grid<std::uint8_t> groundLevels_; // groundLevel per build tile
     Grid<std::uint8_t> creep_;
     std::uint64_t revision_ = 0;
+    std::uint64_t readRevision_ = 0;
     std::vector<SightStamp> sightStamps_; // by unit id, as last marked
     std::vector<Grid<std::uint16_t>> seenCounts_;     // by player: how many units see each tile
     std::vector<Grid<std::uint16_t>> detectedCounts_; // by player: how many detectors reveal each tile

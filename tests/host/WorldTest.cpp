@@ -153,6 +153,32 @@ TEST(World, EnemyUnitsAreSeenOnlyInSight)
     EXPECT_TRUE(Broodwar->isExplored(12, 9)) << "explored tiles stay explored";
 }
 
+TEST(World, HandlesAnswerTheWorldAsItStandsAfterItGrowsAndChanges)
+{
+    support::TestGame game(support::TestGame::smallMap(), {Races::Protoss, Races::Terran, false});
+    Unit probe = game.addUnit(game.self(), UnitTypes::Protoss_Probe, {300, 300});
+    game.view().beginFrame();
+    ASSERT_EQ(probe->getPosition(), Position(300, 300));
+
+    // Enough new units that the world moves its records elsewhere in memory.
+    for (int i = 0; i < 100; ++i)
+        game.addUnit(game.enemy(), UnitTypes::Terran_Marine, {1500, 1500});
+    EXPECT_EQ(probe->getPosition(), Position(300, 300));
+    EXPECT_EQ(probe->getType(), UnitTypes::Protoss_Probe);
+
+    game.world().setPosition(probe->getID(), {340, 300});
+    EXPECT_EQ(probe->getPosition(), Position(340, 300)) << "within the same frame";
+    game.world().unit(probe->getID()).hitPoints = 7;
+    EXPECT_EQ(probe->getHitPoints(), 7) << "a field changed in place";
+
+    game.world().unit(probe->getID()).exists = false;
+    game.world().touch();
+    EXPECT_FALSE(probe->exists());
+    EXPECT_EQ(probe->getPosition(), Position(340, 300)) << "still readable in the frame it is lost";
+    game.step();
+    EXPECT_EQ(probe->getPosition(), Positions::Unknown);
+}
+
 TEST(World, GroundUnitsDoNotSeeUpCliffs)
 {
     host::MapData map = support::MapBuilder(32, 32)
