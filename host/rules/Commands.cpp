@@ -36,7 +36,7 @@ std::string refusalReason(const World& world, const Command& command)
             const auto& producer = world.unit(command.unit);
             const int pairs = type.isTwoUnitsInOneEgg() ? 2 : 1;
             const int needed = type.supplyRequired() * pairs - producer.type.supplyRequired();
-            if (needed > Production::supplyLeft(world, command.player, type.getRace()))
+            if (!Production::hasSupplyFor(world, command.player, type.getRace(), needed))
                 return errorName(CommandError::Insufficient_Supply);
         }
         const CommandError tech = Requirements::forUnit(world, command.player, type, command.unit);

@@ -44,6 +44,11 @@ int Production::supplyLeft(const World& world, int player, BWAPI::Race race)
     return std::min(owner.supplyTotal[slot], kSupplyCap) - owner.supplyUsed[slot];
 }
 
+bool Production::hasSupplyFor(const World& world, int player, BWAPI::Race race, int needed)
+{
+    return needed <= 0 || needed <= supplyLeft(world, player, race);
+}
+
 bool Production::pay(World& world, int player, int minerals, int gas)
 {
     auto& owner = world.player(player);
@@ -68,7 +73,7 @@ bool Production::train(World& world, int producer, BWAPI::UnitType type)
         const int have = type == UnitTypes::Protoss_Interceptor ? unit.interceptorCount : unit.scarabCount;
         if (have + queued >= carriedLimit(world, unit))
             return false;
-    } else if (type.supplyRequired() > supplyLeft(world, unit.player, type.getRace()) ||
+    } else if (!hasSupplyFor(world, unit.player, type.getRace(), type.supplyRequired()) ||
                Requirements::forUnit(world, unit.player, type, producer) != CommandError::None) {
         return false;
     }
@@ -91,7 +96,7 @@ void Production::startNext(World& world, int producer)
     }
     const auto type = unit.trainingQueue.front();
     // A queued unit starts only when its supply is free; until then the building waits.
-    if (!isCarried(type) && type.supplyRequired() > supplyLeft(world, unit.player, type.getRace())) {
+    if (!isCarried(type) && !hasSupplyFor(world, unit.player, type.getRace(), type.supplyRequired())) {
         unit.remainingTrainTime = 0;
         return;
     }
@@ -182,7 +187,7 @@ bool Production::morph(World& world, int id, BWAPI::UnitType type)
         return false;
     const int count = type.isTwoUnitsInOneEgg() ? 2 : 1;
     const int supply = type.supplyRequired() * count - unit.type.supplyRequired();
-    if (supply > supplyLeft(world, unit.player, type.getRace()) ||
+    if (!hasSupplyFor(world, unit.player, type.getRace(), supply) ||
         Requirements::forUnit(world, unit.player, type, id) != CommandError::None)
         return false;
     if (!pay(world, unit.player, type.mineralPrice(), type.gasPrice()))

@@ -35,6 +35,9 @@ public:
     // Interceptors and Scarabs: made inside their Carrier or Reaver, never on the map.
     static bool isCarried(BWAPI::UnitType type);
     static int supplyLeft(const World& world, int player, BWAPI::Race race);
+    // Whether `needed` half units of supply are free; what needs none is made even over the cap,
+    // as an Overlord must be once Overlords were lost.
+    static bool hasSupplyFor(const World& world, int player, BWAPI::Race race, int needed);
 
     void step(World& world);
 

@@ -81,4 +81,25 @@ TEST(Production, TrainingNeedsFreeSupply)
     EXPECT_EQ(game.world.player(game.first).minerals, 950);
 }
 
+
+TEST(Production, OverlordMorphsEvenWithMoreSupplyUsedThanProvided)
+{
+    // Lost Overlords leave more supply used than provided; the Overlord, needing none, still morphs.
+    for (const int freeSupply : {0, -10})
+    {
+        SCOPED_TRACE(freeSupply);
+        RulesWorld game(Races::Zerg, Races::Terran);
+        game.world.startGame();
+        auto& owner = game.world.player(game.first);
+        owner.minerals = 100;
+        const int slot = Races::Zerg.getID();
+        owner.supplyUsed[slot] = owner.supplyTotal[slot] - freeSupply;
+        const int larva = game.unitsOf(game.first, UnitTypes::Zerg_Larva).front();
+        game.command(larva, UnitCommandTypes::Morph, host::kNoUnit, Positions::None, UnitTypes::Zerg_Overlord);
+        game.steps(3);
+        EXPECT_EQ(game.world.unit(larva).type, UnitTypes::Zerg_Egg);
+        EXPECT_EQ(owner.minerals, 0);
+        EXPECT_TRUE(owner.refusedCommands.empty());
+    }
+}
 }
