@@ -320,6 +320,12 @@ void Combat::act(World& world, UnitState& unit)
                        unit.type == UnitTypes::Protoss_Reaver || unit.type == UnitTypes::Terran_Bunker;
     if (!armed || (unit.type.isWorker() && unit.order != Orders::AttackUnit))
         return;
+    // A Photon Cannon whose Pylon is gone is disabled.
+    if (!unit.powered) {
+        unit.attacking = false;
+        unit.target = kNoUnit;
+        return;
+    }
     // A Lurker strikes only from under the ground.
     if (unit.type == UnitTypes::Zerg_Lurker && !unit.burrowed)
         return;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 #include <limits>
+#include <vector>
 
 namespace host {
 
@@ -134,8 +135,13 @@ int ScriptedOpponent::count(const World& world, BWAPI::UnitType type, bool inclu
     return n;
 }
 
-int ScriptedOpponent::leastMinedPatch(const World& world, BWAPI::Position from) const
+int ScriptedOpponent::leastMinedPatch(const World& world) const
 {
+    // Every finished base of ours mines: once the main runs dry its workers move on to another.
+    std::vector<BWAPI::Position> depots;
+    for (const auto& unit : world.units())
+        if (unit.exists && unit.player == player_ && unit.type.isResourceDepot() && unit.completed && !unit.lifted)
+            depots.push_back(unit.position);
     std::map<int, int> miners;
     for (const auto& [worker, patch] : patches_)
         if (world.unit(worker).exists)
@@ -145,7 +151,9 @@ int ScriptedOpponent::leastMinedPatch(const World& world, BWAPI::Position from) 
     for (const auto& unit : world.units()) {
         if (!unit.exists || !unit.type.isMineralField())
             continue;
-        const int distance = from.getApproxDistance(unit.position);
+        int distance = std::numeric_limits<int>::max();
+        for (const auto depot : depots)
+            distance = std::min(distance, depot.getApproxDistance(unit.position));
         // Fewest miners first, the nearest among equals.
         const long score = static_cast<long>(miners[unit.id]) * kMiningRange + distance;
         if (distance < kMiningRange && score < bestScore) {
@@ -158,12 +166,11 @@ int ScriptedOpponent::leastMinedPatch(const World& world, BWAPI::Position from) 
 
 void ScriptedOpponent::mine(World& world)
 {
-    const auto home = BWAPI::Position(world.player(player_).startLocation) + BWAPI::Position(64, 48);
     for (const auto& unit : world.units()) {
         if (!unit.exists || unit.player != player_ || !unit.type.isWorker() || !unit.isIdle())
             continue;
         patches_.erase(unit.id);
-        const int patch = leastMinedPatch(world, home);
+        const int patch = leastMinedPatch(world);
         if (patch == kNoUnit)
             continue;
         patches_[unit.id] = patch;

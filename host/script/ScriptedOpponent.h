@@ -81,7 +81,7 @@ private:
     bool affordable(const World& world, BWAPI::UnitType type) const;
     bool supplyFor(const World& world, BWAPI::UnitType type) const; // room for one more (a pair of Zerglings)
     int builderFor(const World& world, BWAPI::UnitType workerType) const;
-    int leastMinedPatch(const World& world, BWAPI::Position from) const;
+    int leastMinedPatch(const World& world) const;
     BWAPI::Position enemyMain(const World& world) const;
     std::optional<BWAPI::Position> threatAtHome(const World& world) const;
     void order(World& world, int unit, BWAPI::UnitCommandType type, int target = kNoUnit,

@@ -297,3 +297,49 @@ TEST(AttackTiming, RangedShotsFromTheUpperEdgeOfARampNeverMiss)
 }
 
 }
+
+namespace {
+
+struct CannonCase
+{
+    const char* name;
+    bool pylonDestroyed;
+    bool zerglingSurvives;
+};
+
+const CannonCase kCannons[] = {
+    {"powered", false, false},
+    {"pylon destroyed", true, true},
+};
+
+class PhotonCannonPower : public testing::TestWithParam<CannonCase> {};
+
+// A Cannon that loses its psi is disabled: it neither acquires nor shoots.
+TEST_P(PhotonCannonPower, FiresOnlyWhenPowered)
+{
+    const auto& c = GetParam();
+    RulesWorld game(Races::Protoss, Races::Zerg);
+    game.world.startGame();
+    game.clearPlayers();
+    const TilePosition cannonTile(20, 20);
+    const int pylon = game.world.createUnit(game.first, UnitTypes::Protoss_Pylon,
+                                            host::centreOnTiles(UnitTypes::Protoss_Pylon, TilePosition(17, 20)));
+    const int cannon = game.world.createUnit(game.first, UnitTypes::Protoss_Photon_Cannon,
+                                             host::centreOnTiles(UnitTypes::Protoss_Photon_Cannon, cannonTile));
+    if (c.pylonDestroyed)
+        game.world.killUnit(pylon);
+    game.steps(16);
+    const int zergling = game.world.createUnit(game.second, UnitTypes::Zerg_Zergling,
+                                               game.world.unit(cannon).position + Position(120, 0));
+    game.world.unit(zergling).order = Orders::HoldPosition;
+    game.world.updateVision();
+    game.steps(300);
+    EXPECT_EQ(game.world.unit(zergling).exists, c.zerglingSurvives);
+    if (c.zerglingSurvives) {
+        EXPECT_EQ(game.world.unit(zergling).hitPoints, UnitTypes::Zerg_Zergling.maxHitPoints());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Combat, PhotonCannonPower, testing::ValuesIn(kCannons), support::CaseName());
+
+}

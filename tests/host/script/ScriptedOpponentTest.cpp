@@ -39,3 +39,27 @@ TEST(ScriptedOpponent, MinesBuildsTrainsAndDestroysAnIdleEnemy)
 }
 
 }
+
+namespace {
+
+// A main without minerals and a finished Nexus of the script's at a base with eight patches.
+TEST(ScriptedOpponent, MinesAtAnotherOfItsBasesOnceTheMainIsDry)
+{
+    auto map = host::MapData::flat(64, 64);
+    map.startLocations = {TilePosition(4, 4), TilePosition(54, 54)};
+    for (int i = 0; i < 8; ++i)
+        map.neutrals.push_back({UnitTypes::Resource_Mineral_Field, TilePosition(11, 30 + i), 1500});
+    host::World world(map);
+    const int idle = world.addPlayer({"Idle", Races::Terran, PlayerTypes::Player});
+    const int script = world.addPlayer({"Script", Races::Protoss, PlayerTypes::Computer});
+    host::HostRules::install(world);
+    host::ScriptedOpponent::install(world, script, "ffe");
+    world.startGame();
+    world.createUnit(script, UnitTypes::Protoss_Nexus, host::centreOnTiles(UnitTypes::Protoss_Nexus, TilePosition(4, 32)));
+    for (int frame = 0; frame < 1500; ++frame)
+        world.step();
+    EXPECT_GT(world.player(script).gatheredMinerals, 200);
+    EXPECT_FALSE(world.player(idle).defeated);
+}
+
+}
