@@ -648,14 +648,39 @@ std::optional<BWAPI::Position> ScriptedOpponent::threatAtHome(const World& world
     return std::nullopt;
 }
 
+void ScriptedOpponent::manBunkers(World& world)
+{
+    constexpr int kBunkerSlots = 4;
+    for (const auto& bunker : world.units()) {
+        if (!bunker.exists || bunker.player != player_ || bunker.type != UnitTypes::Terran_Bunker || !bunker.completed)
+            continue;
+        int room = kBunkerSlots - static_cast<int>(bunker.loadedUnits.size());
+        for (const auto& unit : world.units())
+            if (unit.exists && unit.player == player_ && unit.orderTarget == bunker.id && unit.transport == kNoUnit)
+                --room; // already on its way in
+        for (const auto& unit : world.units()) {
+            if (room <= 0)
+                break;
+            if (!unit.exists || unit.player != player_ || unit.type != UnitTypes::Terran_Marine || !unit.completed ||
+                unit.transport != kNoUnit || !unit.isIdle() || orderedThisThink_.units.count(unit.id))
+                continue;
+            order(world, unit.id, Commands::Right_Click_Unit, bunker.id);
+            --room;
+        }
+    }
+}
+
 void ScriptedOpponent::attackOrDefend(World& world)
 {
     constexpr int kDefencePeriod = 96;
+    manBunkers(world);
     std::vector<int> army;
     std::vector<int> idle;
     for (const auto& unit : world.units()) {
+        // A Bunker's Marines hold it; those on their way there are spoken for.
         if (!unit.exists || unit.player != player_ || !unit.completed || unit.type.isWorker() ||
-            unit.type.isBuilding() || !unit.type.canAttack())
+            unit.type.isBuilding() || !unit.type.canAttack() || unit.transport != kNoUnit ||
+            orderedThisThink_.units.count(unit.id))
             continue;
         army.push_back(unit.id);
         if (unit.isIdle())

@@ -64,6 +64,7 @@ private:
     bool startResearch(World& world, const OpeningStep& step);
     void produceArmy(World& world);
     void addProduction(World& world);
+    void manBunkers(World& world); // up to four Marines in every finished Bunker
     void attackOrDefend(World& world);
     void workerRush(World& world);
     bool requirementsMet(const World& world, BWAPI::UnitType type) const;

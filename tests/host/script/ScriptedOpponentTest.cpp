@@ -63,3 +63,30 @@ TEST(ScriptedOpponent, MinesAtAnotherOfItsBasesOnceTheMainIsDry)
 }
 
 }
+
+namespace {
+
+TEST(ScriptedOpponent, FillsItsBunkerWithFourMarines)
+{
+    host::World world(smallMap());
+    const int idle = world.addPlayer({"Idle", Races::Protoss, PlayerTypes::Player});
+    const int script = world.addPlayer({"Script", Races::Terran, PlayerTypes::Computer});
+    host::HostRules::install(world);
+    host::ScriptedOpponent::install(world, script, "1raxfe");
+    world.startGame();
+    const int bunker = world.createUnit(script, UnitTypes::Terran_Bunker,
+                                        host::centreOnTiles(UnitTypes::Terran_Bunker, TilePosition(40, 40)));
+    std::vector<int> marines;
+    for (int i = 0; i < 6; ++i)
+        marines.push_back(world.createUnit(script, UnitTypes::Terran_Marine, Position(1200 + 20 * i, 1200)));
+    for (int frame = 0; frame < 400; ++frame)
+        world.step();
+    EXPECT_EQ(world.unit(bunker).loadedUnits.size(), 4u);
+    int outside = 0;
+    for (int marine : marines)
+        outside += world.unit(marine).exists && world.unit(marine).transport == host::kNoUnit ? 1 : 0;
+    EXPECT_EQ(outside, 2);
+    EXPECT_FALSE(world.player(idle).defeated);
+}
+
+}
