@@ -192,24 +192,42 @@ double threadMilliseconds()
     return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
 }
 
+// The longest and the total time of the work timed over the benchmark's frames.
+struct FrameFigures
+{
+    double longest = 0.0;
+    double longestProcessor = 0.0;
+    double totalProcessor = 0.0;
+};
+
+// Times the work of each frame, after the untimed preparation of that frame.
+template <typename Prepare, typename Work>
+FrameFigures timeFrames(benchmark::State& state, Prepare prepare, Work work)
+{
+    FrameFigures figures;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        prepare();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const double processorStart = threadMilliseconds();
+        work();
+        const double processor = threadMilliseconds() - processorStart;
+        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+        figures.longest = std::max(figures.longest, spent.count());
+        figures.longestProcessor = std::max(figures.longestProcessor, processor);
+        figures.totalProcessor += processor;
+    }
+    return figures;
+}
+
 void controlCombatUnits(benchmark::State& state)
 {
     BattleWorld battle;
     battle.nextFrame();
-    double longest = 0.0;
-    double longestProcessor = 0.0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        battle.nextFrame();
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        const double processorStart = threadMilliseconds();
-        micro.controlCombatUnits();
-        longestProcessor = std::max(longestProcessor, threadMilliseconds() - processorStart);
-        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-        longest = std::max(longest, spent.count());
-    }
+    const FrameFigures figures =
+        timeFrames(state, [&] { battle.nextFrame(); }, [] { micro.controlCombatUnits(); });
     state.counters["combatUnits"] = double(micro.combatUnits.size());
     state.counters["enemies"] = double(micro.enemyUnits.size());
     state.counters["buildingRecords"] = double(std::count_if(
@@ -218,8 +236,8 @@ void controlCombatUnits(benchmark::State& state)
             return entry.second.type.isBuilding() && !entry.second.type.isResourceContainer() &&
                    !entry.second.player->isNeutral();
         }));
-    state.counters["maxMs"] = longest;
-    state.counters["maxCpuMs"] = longestProcessor;
+    state.counters["maxMs"] = figures.longest;
+    state.counters["maxCpuMs"] = figures.longestProcessor;
 }
 
 // The bot's combat work in one frame of a big fight: the grids, clusters and threats read anew,
@@ -228,24 +246,14 @@ void marineBallFrame(benchmark::State& state)
 {
     BattleWorld battle(Lineup::MarineBall);
     battle.nextFrame();
-    double longestProcessor = 0.0;
-    double totalProcessor = 0.0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        battle.nextWorldFrame();
-        state.ResumeTiming();
-        const double processorStart = threadMilliseconds();
+    const FrameFigures figures = timeFrames(state, [&] { battle.nextWorldFrame(); }, [] {
         updateManagers();
         micro.update();
-        const double spent = threadMilliseconds() - processorStart;
-        longestProcessor = std::max(longestProcessor, spent);
-        totalProcessor += spent;
-    }
+    });
     state.counters["combatUnits"] = double(micro.combatUnits.size());
     state.counters["enemies"] = double(micro.enemyUnits.size());
-    state.counters["meanCpuMs"] = totalProcessor / double(state.iterations());
-    state.counters["maxCpuMs"] = longestProcessor;
+    state.counters["meanCpuMs"] = figures.totalProcessor / double(state.iterations());
+    state.counters["maxCpuMs"] = figures.longestProcessor;
 }
 
 // A Zealot crossing the map through the regions the enemy does not cover; with relabelled set,
