@@ -37,7 +37,15 @@ void forgetUnits()
     TacticsManager::instance().clusterOfUnit.clear();
 }
 
-// Two armies of 100 facing each other in the middle of a 256 x 256 map, and 150 buildings of
+// Who meets in the middle of the map: two mixed armies of 100, or 100 Protoss of the gateway
+// against a ball of 150 Marines, as a maxed Protoss meets a maxed Barracks opening.
+enum class Lineup
+{
+    Mixed,
+    MarineBall
+};
+
+// Two armies facing each other in the middle of a 256 x 256 map, and 150 buildings of
 // both sides elsewhere, all in sight.
 class BattleWorld
 {
@@ -46,7 +54,7 @@ public:
     std::unique_ptr<host::PlayerView> view;
     std::vector<int> fighters;
 
-    BattleWorld()
+    explicit BattleWorld(Lineup lineup = Lineup::Mixed)
         : world(host::MapReader::readPath(std::filesystem::path(QUORVEX_SOURCE_DIR) / "maps" / "great-expanse.qmap"))
     {
         world.addPlayer({"Quorvex", BWAPI::Races::Protoss, BWAPI::PlayerTypes::Player});
@@ -56,7 +64,10 @@ public:
         BWAPI::BroodwarPtr = view.get();
         GridBenchWorld::revealAll(world);
         GridBenchWorld::analyseMap();
-        addArmies();
+        if (lineup == Lineup::Mixed)
+            addArmies();
+        else
+            addMarineBall();
         addBuildings();
         GridBenchWorld::revealAll(world);
     }
@@ -70,6 +81,12 @@ public:
     // The next frame, with every fighter healed so the fight never thins out.
     void nextFrame()
     {
+        nextWorldFrame();
+        updateManagers();
+    }
+
+    void nextWorldFrame()
+    {
         world.step();
         for (const int id : fighters)
         {
@@ -78,7 +95,6 @@ public:
             unit.shields = unit.type.maxShields();
         }
         GridBenchWorld::revealAll(world);
-        updateManagers();
     }
 
 private:
@@ -135,6 +151,27 @@ private:
         }
     }
 
+    // Zealots, Dragoons and a few High Templar in ten columns; the Marines packed in fifteen columns
+    // across from them.
+    void addMarineBall()
+    {
+        for (int i = 0; i < 100; ++i)
+        {
+            const BWAPI::UnitType own = i < 8 ? UnitTypes::Protoss_High_Templar
+                                        : i % 2 ? UnitTypes::Protoss_Zealot
+                                                : UnitTypes::Protoss_Dragoon;
+            add(0, own, TilePosition(126 - i / 10, 123 + i % 10));
+        }
+        for (int i = 0; i < 150; ++i)
+            add(1, UnitTypes::Terran_Marine, TilePosition(128 + i / 10, 123 + i % 10));
+        for (const int id : fighters)
+        {
+            if (world.unit(id).type == UnitTypes::Protoss_High_Templar)
+                world.unit(id).energy = 200;
+        }
+        world.player(0).researched[BWAPI::TechTypes::Psionic_Storm.getID()] = true;
+    }
+
     void addBuildings()
     {
         for (int i = 0; i < 150; ++i)
@@ -155,24 +192,42 @@ double threadMilliseconds()
     return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
 }
 
+// The longest and the total time of the work timed over the benchmark's frames.
+struct FrameFigures
+{
+    double longest = 0.0;
+    double longestProcessor = 0.0;
+    double totalProcessor = 0.0;
+};
+
+// Times the work of each frame, after the untimed preparation of that frame.
+template <typename Prepare, typename Work>
+FrameFigures timeFrames(benchmark::State& state, Prepare prepare, Work work)
+{
+    FrameFigures figures;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        prepare();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const double processorStart = threadMilliseconds();
+        work();
+        const double processor = threadMilliseconds() - processorStart;
+        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+        figures.longest = std::max(figures.longest, spent.count());
+        figures.longestProcessor = std::max(figures.longestProcessor, processor);
+        figures.totalProcessor += processor;
+    }
+    return figures;
+}
+
 void controlCombatUnits(benchmark::State& state)
 {
     BattleWorld battle;
     battle.nextFrame();
-    double longest = 0.0;
-    double longestProcessor = 0.0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        battle.nextFrame();
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        const double processorStart = threadMilliseconds();
-        micro.controlCombatUnits();
-        longestProcessor = std::max(longestProcessor, threadMilliseconds() - processorStart);
-        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-        longest = std::max(longest, spent.count());
-    }
+    const FrameFigures figures =
+        timeFrames(state, [&] { battle.nextFrame(); }, [] { micro.controlCombatUnits(); });
     state.counters["combatUnits"] = double(micro.combatUnits.size());
     state.counters["enemies"] = double(micro.enemyUnits.size());
     state.counters["buildingRecords"] = double(std::count_if(
@@ -181,8 +236,24 @@ void controlCombatUnits(benchmark::State& state)
             return entry.second.type.isBuilding() && !entry.second.type.isResourceContainer() &&
                    !entry.second.player->isNeutral();
         }));
-    state.counters["maxMs"] = longest;
-    state.counters["maxCpuMs"] = longestProcessor;
+    state.counters["maxMs"] = figures.longest;
+    state.counters["maxCpuMs"] = figures.longestProcessor;
+}
+
+// The bot's combat work in one frame of a big fight: the grids, clusters and threats read anew,
+// then every routine of the micro manager. The longest frame is the one that counts.
+void marineBallFrame(benchmark::State& state)
+{
+    BattleWorld battle(Lineup::MarineBall);
+    battle.nextFrame();
+    const FrameFigures figures = timeFrames(state, [&] { battle.nextWorldFrame(); }, [] {
+        updateManagers();
+        micro.update();
+    });
+    state.counters["combatUnits"] = double(micro.combatUnits.size());
+    state.counters["enemies"] = double(micro.enemyUnits.size());
+    state.counters["meanCpuMs"] = figures.totalProcessor / double(state.iterations());
+    state.counters["maxCpuMs"] = figures.longestProcessor;
 }
 
 // A Zealot crossing the map through the regions the enemy does not cover; with relabelled set,
@@ -243,6 +314,10 @@ const bool registered = [] {
     benchmark::RegisterBenchmark("ControlCombatUnits/100-against-100", controlCombatUnits)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(300);
+    // Limit: maxCpuMs under 25 (well inside the 55 ms a frame may take), meanCpuMs under 10.
+    benchmark::RegisterBenchmark("MarineBallFrame/100-against-150", marineBallFrame)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(200);
     benchmark::RegisterBenchmark("MoveAlongSafePath/great-expanse", moveAlongSafePath, false)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("MoveAlongSafePath/great-expanse-relabelled", moveAlongSafePath, true)
