@@ -34,9 +34,9 @@ REPO = Path(__file__).resolve().parent.parent
 RESULT_OPENING, RESULT_ENEMY_OPENING = 5, 7
 
 
-def expand_rows(spec):
+def expand_rows(text):
     rows = []
-    for item in spec.split(","):
+    for item in text.split(","):
         race, _, opening = item.strip().partition(":")
         if race == "idle":
             rows += [(r, "idle") for r in OPENINGS]
