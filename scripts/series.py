@@ -22,9 +22,9 @@ import sys
 from pathlib import Path
 
 OPENINGS = {
-    "zerg": ["4pool", "9pool", "9poolspeed", "12hatch", "12pool", "mutas"],
-    "terran": ["1raxfe", "2rax", "bbs", "proxyrax", "wallin"],
-    "protoss": ["2gate", "cannonrush", "dtrush", "ffe", "proxygate"],
+    "zerg": ["4pool", "9pool", "9poolspeed", "12hatch", "12pool", "mutas", "workerrush"],
+    "terran": ["1fact", "1raxfe", "2rax", "bbs", "proxyrax", "wallin", "workerrush"],
+    "protoss": ["1gatecore", "2gate", "4gategoon", "cannonrush", "dtrush", "ffe", "proxygate", "workerrush"],
 }
 MAPS = ["duel-ridge", "quad-crossing", "great-expanse"]
 MAP_SHORT = {"duel-ridge": "DR", "quad-crossing": "QC", "great-expanse": "GE"}
