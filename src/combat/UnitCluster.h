@@ -5,7 +5,6 @@
 
 #include <BWAPI.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <map>
 #include <set>
@@ -36,13 +35,6 @@ public:
     // For units taken in id order: each one after all those already held.
     void append(BWAPI::Unit unit, int gap) { entries.emplace_back(unit, gap); }
     void reserve(std::size_t count) { entries.reserve(count); }
-
-    friend bool operator==(const UnitGaps& gaps, const std::map<BWAPI::Unit, int, UnitIdLess>& other)
-    {
-        return std::equal(gaps.begin(), gaps.end(), other.begin(), other.end(), [](const auto& a, const auto& b) {
-            return a.first == b.first && a.second == b.second;
-        });
-    }
 
 private:
     std::vector<value_type> entries;

@@ -10,6 +10,13 @@
 #include <random>
 #include <stdexcept>
 
+// The gaps held, compared with a map of unit to gap (which keeps the same id order).
+bool operator==(const UnitGaps& gaps, const std::map<BWAPI::Unit, int, UnitIdLess>& expected)
+{
+    return std::equal(gaps.begin(), gaps.end(), expected.begin(), expected.end(),
+                      [](const auto& a, const auto& b) { return a.first == b.first && a.second == b.second; });
+}
+
 namespace
 {
 using BWAPI::Position;
