@@ -194,7 +194,10 @@ TEST_F(RunFolder, DrawingShowsThePredictedEnemyStartAndTheEnemyClusters)
 {
     std::ofstream(run / "bwapi-data" / "AI" / "Configuration.txt") << "draw=true\n";
     std::string options = "--snapshot 3600:" + (run / "frame-3600.png").string();
-    const std::vector<int> frames = {3300, 3600, 3900, 4200};
+    // The four-pool's Zerglings come and go in groups: look often enough to catch them together.
+    std::vector<int> frames;
+    for (int frame = 3000; frame <= 4200; frame += 100)
+        frames.push_back(frame);
     const auto drawing = [this](int frame) { return run / ("frame-" + std::to_string(frame) + ".json"); };
     for (int frame : frames)
         options += " --drawings " + std::to_string(frame) + ":" + drawing(frame).string();
