@@ -9,8 +9,8 @@
 
 struct UnitInfo;
 
-// Per build tile, the known ground units whose box overlaps it and the building standing on it,
-// rebuilt every frame from the unit records (own, enemy and neutral).
+// Per build tile, the known ground units whose box overlaps it (in unit-id order) and the building
+// standing on it, kept up to date every frame from the unit records (own, enemy and neutral).
 class UnitGrid : public Singleton<UnitGrid>
 {
     friend class Singleton<UnitGrid>;
@@ -28,9 +28,36 @@ public:
 private:
     UnitGrid();
 
-    std::vector<int> filledLists; // tiles whose list is not empty
+    // Tiles from (left, top) to (right, bottom), clamped into the map; empty when left > right.
+    struct Tiles
+    {
+        int left = 0;
+        int top = 0;
+        int right = -1;
+        int bottom = -1;
+        bool operator==(const Tiles&) const = default;
+    };
+    // Where a record on the ground is listed: its box, and a building's footprint.
+    struct Placement
+    {
+        UnitInfo* info;
+        int id;
+        Tiles box;
+        Tiles footprint;
+        bool operator==(const Placement&) const = default;
+    };
+
+    // Most units keep their tiles from one frame to the next: only those whose placement changed
+    // are taken off their old tiles and put on their new ones.
+    std::vector<Placement> placements;    // of the last update, in unit-id order
+    std::vector<Placement> newPlacements; // of this update, in unit-id order
+    std::vector<Placement> departures;    // placements to take off the grid
+    std::vector<Placement> arrivals;      // placements to put on it
     std::vector<BWAPI::TilePosition> occupiedTiles; // tiles given an occupant, repeats included
 
-    void clearLists();
-    void addUnit(UnitInfo& info, int width, int height); // the map's size in tiles
+    void placeRecords();
+    void findChanges();
+    void list(const Placement& placement);
+    void unlist(const Placement& placement);
+    void fillBuildingOccupants();
 };

@@ -21,6 +21,20 @@ protected:
         const auto& list = grid.unitsAt(x, y);
         return std::any_of(list.begin(), list.end(), [&](const UnitInfo* info) { return info->unit == unit; });
     }
+
+    std::vector<int> idsAt(int x, int y) const
+    {
+        std::vector<int> ids;
+        for (const UnitInfo* info : grid.unitsAt(x, y))
+            ids.push_back(info->unit->getID());
+        return ids;
+    }
+
+    void moveTo(fake::FakeUnit& unit, Position position)
+    {
+        unit.position = position;
+        information.allUnits.at(&unit).position = position;
+    }
 };
 
 TEST_F(UnitGridTest, BuildingOccupiesItsFootprintWhileItsBoxSpillsOver)
@@ -86,6 +100,48 @@ TEST_F(UnitGridTest, OnlyGroundUnitsWithAKnownPositionAreListed)
     grid.update();
     EXPECT_TRUE(listed(6, 3, &lurker));
     EXPECT_TRUE(listed(3, 3, &marine));
+}
+
+// The lists are kept between updates: after units move, leave, arrive or lift off, every tile
+// must hold what a fresh grid would, in unit-id order.
+TEST_F(UnitGridTest, KeptListsFollowMovesArrivalsAndDepartures)
+{
+    const Position tile11(48, 48), tile21(80, 48), tile13(48, 112);
+    auto& first = addUnit(enemy, UnitTypes::Terran_Marine, tile11);
+    auto& second = addUnit(enemy, UnitTypes::Terran_Marine, tile21);
+    auto& third = addUnit(enemy, UnitTypes::Terran_Marine, tile13);
+    auto& depot = addBuilding(enemy, UnitTypes::Terran_Supply_Depot, {6, 6});
+    grid.update();
+    EXPECT_EQ(idsAt(1, 1), std::vector<int>{first.id});
+    EXPECT_EQ(idsAt(2, 1), std::vector<int>{second.id});
+
+    moveTo(second, tile11);
+    grid.update();
+    EXPECT_EQ(idsAt(1, 1), (std::vector<int>{first.id, second.id}));
+    EXPECT_TRUE(idsAt(2, 1).empty());
+
+    moveTo(first, tile21);
+    grid.update();
+    moveTo(first, tile11);
+    grid.update();
+    EXPECT_EQ(idsAt(1, 1), (std::vector<int>{first.id, second.id})) << "a unit coming back keeps its place in id order";
+    EXPECT_TRUE(idsAt(2, 1).empty());
+
+    removeUnit(third);
+    auto& fourth = addUnit(enemy, UnitTypes::Terran_Marine, tile13);
+    information.allUnits.at(&depot).flying = true;
+    grid.update();
+    EXPECT_EQ(idsAt(1, 3), std::vector<int>{fourth.id});
+    EXPECT_EQ(grid.buildingAt(6, 6), nullptr);
+    EXPECT_TRUE(idsAt(6, 6).empty());
+
+    information.allUnits.at(&depot).flying = false;
+    moveTo(depot, Position(32 * 10 + 48, 32 * 10 + 32));
+    grid.update();
+    EXPECT_EQ(grid.buildingAt(6, 6), nullptr);
+    ASSERT_NE(grid.buildingAt(12, 11), nullptr);
+    EXPECT_EQ(grid.buildingAt(12, 11)->unit, &depot);
+    EXPECT_EQ(idsAt(10, 10), std::vector<int>{depot.id});
 }
 
 TEST_F(UnitGridTest, QueriesOffTheGridAreEmpty)
