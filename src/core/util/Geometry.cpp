@@ -27,17 +27,15 @@ bool isWalkableWalk(int x, int y)
     return isWalkInsideMap(x, y) && Broodwar->isWalkable(x, y);
 }
 
-bool isTileInsideMap(int x, int y)
-{
-    return x >= 0 && y >= 0 && x < Broodwar->mapWidth() && y < Broodwar->mapHeight();
-}
-
+// Tests the footprint's tiles on the map only.
 template <class TileTest>
 bool anyFootprintTile(UnitType type, TilePosition topLeft, TileTest test)
 {
-    for (int y = topLeft.y; y < topLeft.y + type.tileHeight(); ++y)
-        for (int x = topLeft.x; x < topLeft.x + type.tileWidth(); ++x)
-            if (isTileInsideMap(x, y) && test(x, y))
+    const int right = std::min(topLeft.x + type.tileWidth(), Broodwar->mapWidth());
+    const int bottom = std::min(topLeft.y + type.tileHeight(), Broodwar->mapHeight());
+    for (int y = std::max(topLeft.y, 0); y < bottom; ++y)
+        for (int x = std::max(topLeft.x, 0); x < right; ++x)
+            if (test(x, y))
                 return true;
     return false;
 }
