@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <tuple>
 
 using namespace BWAPI;
@@ -73,17 +74,28 @@ bool isGathering(Unit unit)
     return unit->isGatheringMinerals() || unit->isGatheringGas();
 }
 
+// Inside our territory, or a Photon Cannon close to its border: fought without an attack position.
+bool standsAtOurBorder(Unit enemy)
+{
+    const UnitInfo* info = recordOf(enemy);
+    if (!info)
+        return false;
+    return info->borderDistance == 0 ||
+           (info->type == UnitTypes::Protoss_Photon_Cannon && info->borderDistance <= kBorderCannonReach);
+}
+
 // What decides, for one unit, which enemies are worth engaging; read once for all the enemies weighed.
 class EngagementRules
 {
 public:
-    EngagementRules(MicroManager& micro, Unit unit)
-        : micro(micro), unit(unit), type(unit->getType()), record(micro.unitRecords[unit]),
-          attackPosition(record.attackPosition), attacking(attackPosition.isValid())
+    EngagementRules(MicroManager& micro, Unit unit, const MicroUnitRecord& record)
+        : micro(micro), unit(unit), type(unit->getType()), record(record), attackPosition(record.attackPosition),
+          attacking(attackPosition.isValid())
     {
     }
 
-    bool accepts(Unit enemy) const;
+    // `atBorder` tells standsAtOurBorder(enemy) when the caller has it at hand.
+    bool accepts(Unit enemy, std::optional<bool> atBorder = std::nullopt) const;
 
 private:
     MicroManager& micro;
@@ -94,7 +106,7 @@ private:
     bool attacking;
 
     bool isHopelessChase(Unit enemy) const;
-    bool isEngagedAnyway(Unit enemy) const;
+    bool isEngagedAnyway(Unit enemy, std::optional<bool> atBorder) const;
 };
 
 Unit chooseReserveTarget(MicroManager& micro, Unit unit);
@@ -119,7 +131,8 @@ bool isInsideOwnTerritory(Unit unit)
 TargetDecision MicroManager::chooseTarget(Unit unit)
 {
     TargetDecision decision;
-    unitRecords[unit].unit = unit;
+    MicroUnitRecord& record = unitRecords[unit];
+    record.unit = unit;
     if (attackGroupUnits.contains(unit))
         return decision;
     if (attackGroupReserve.contains(unit))
@@ -127,7 +140,7 @@ TargetDecision MicroManager::chooseTarget(Unit unit)
         decision.target = chooseReserveTarget(*this, unit);
         return decision;
     }
-    EngagementDecision engagement = engageableTargets(unit);
+    EngagementDecision engagement = engageableTargets(unit, record);
     decision.mayFallBack = engagement.mayFallBack;
     decision.mayAdvance = engagement.mayAdvance;
     decision.target = unit->getType() == UnitTypes::Protoss_Reaver ? chooseReaverTarget(unit, engagement.candidates)
@@ -162,20 +175,27 @@ Unit chooseReserveTarget(MicroManager& micro, Unit unit)
 
 EngagementDecision MicroManager::engageableTargets(Unit unit)
 {
+    return engageableTargets(unit, unitRecords[unit]);
+}
+
+EngagementDecision MicroManager::engageableTargets(Unit unit, const MicroUnitRecord& record)
+{
     EngagementDecision decision;
-    const EngagementRules rules(*this, unit);
-    for (const Unit enemy : attackableEnemyUnits)
+    const EngagementRules rules(*this, unit, record);
+    const bool atBorderListed = attackableEnemiesAtBorder.size() == attackableEnemyUnits.size();
+    for (std::size_t i = 0; i < attackableEnemyUnits.size(); ++i)
     {
-        if (rules.accepts(enemy))
+        const Unit enemy = attackableEnemyUnits[i];
+        if (rules.accepts(enemy, atBorderListed ? std::optional<bool>(attackableEnemiesAtBorder[i] != 0) : std::nullopt))
             decision.candidates.push_back(enemy);
     }
-    const MicroUnitRecord& record = unitRecords[unit];
     if (record.forceAttack)
         return decision;
 
     const bool melee = isMeleeKind(unit->getType());
     const bool reaver = unit->getType() == UnitTypes::Protoss_Reaver;
-    UnitSet excluded;
+    // Only asked whether it holds an enemy: sorted by address.
+    std::vector<Unit> excluded;
     bool retreat = false;
     for (const UnitCluster& cluster : tacticsManager.clusters)
     {
@@ -190,7 +210,7 @@ EngagementDecision MicroManager::engageableTargets(Unit unit)
                 for (const UnitInfo* member : cluster.units)
                 {
                     if (melee || !member->unit || !willBeInWeaponRange(unit, member->unit))
-                        excluded.insert(member->unit);
+                        excluded.push_back(member->unit);
                 }
             }
         }
@@ -204,9 +224,10 @@ EngagementDecision MicroManager::engageableTargets(Unit unit)
         else if (noMemberThreatensBase(cluster))
         {
             for (const UnitInfo* member : cluster.units)
-                excluded.insert(member->unit);
+                excluded.push_back(member->unit);
         }
     }
+    std::sort(excluded.begin(), excluded.end());
 
     const Position attackPosition = record.attackPosition;
     std::erase_if(decision.candidates, [&](Unit enemy) {
@@ -214,7 +235,7 @@ EngagementDecision MicroManager::engageableTargets(Unit unit)
             return false;
         if (retreat)
             return true;
-        return excluded.contains(enemy) && !(attackPosition.isValid() && attackPosition == enemy->getPosition());
+        return std::binary_search(excluded.begin(), excluded.end(), enemy) && !(attackPosition.isValid() && attackPosition == enemy->getPosition());
     });
     return decision;
 }
@@ -243,12 +264,19 @@ std::pair<bool, bool> MicroManager::movementFlags(Unit unit)
 
 bool MicroManager::isEngageable(Unit unit, Unit enemy)
 {
-    return EngagementRules(*this, unit).accepts(enemy);
+    return EngagementRules(*this, unit, unitRecords[unit]).accepts(enemy);
+}
+
+void MicroManager::listAttackableEnemiesAtBorder()
+{
+    attackableEnemiesAtBorder.clear();
+    for (const Unit enemy : attackableEnemyUnits)
+        attackableEnemiesAtBorder.push_back(standsAtOurBorder(enemy) ? 1 : 0);
 }
 
 namespace
 {
-bool EngagementRules::accepts(Unit enemy) const
+bool EngagementRules::accepts(Unit enemy, std::optional<bool> atBorder) const
 {
     if (attacking && record.pressAttack && enemy->getDistance(attackPosition) > kPressedAttackReach)
         return connectivityGrid.bordersTwoComponents(enemy) && isInWeaponRange(unit, enemy, 0);
@@ -260,7 +288,7 @@ bool EngagementRules::accepts(Unit enemy) const
         return !isHopelessChase(enemy);
     if (BuildingPlacementManager::instance().reservedPylonTile.isValid() && isHopelessChase(enemy))
         return false;
-    if (isEngagedAnyway(enemy))
+    if (isEngagedAnyway(enemy, atBorder))
         return true;
     if (!record.inFormation || !record.defencePosition.isValid())
         return false;
@@ -283,7 +311,7 @@ bool EngagementRules::isHopelessChase(Unit enemy) const
 
 // Enemies fought without an attack position: what a Reaver will hit, a Spider Mine after us,
 // enemies in our territory or reaching it, and base threats unless the unit holds a formation.
-bool EngagementRules::isEngagedAnyway(Unit enemy) const
+bool EngagementRules::isEngagedAnyway(Unit enemy, std::optional<bool> atBorder) const
 {
     // The set lookups first: they settle most enemies without reading the unit records.
     if (micro.enemiesInReach.contains(enemy))
@@ -296,15 +324,15 @@ bool EngagementRules::isEngagedAnyway(Unit enemy) const
     if (enemyType == UnitTypes::Terran_Vulture_Spider_Mine && enemy->getOrderTarget() &&
         enemy->getDistance(unit) <= kMineChaseReach)
         return true;
-    const UnitInfo* info = recordOf(enemy);
-    if (info && info->borderDistance == 0)
-        return true;
-    return info && enemyType == UnitTypes::Protoss_Photon_Cannon && info->borderDistance <= kBorderCannonReach;
+    return atBorder ? *atBorder : standsAtOurBorder(enemy);
 }
 } // namespace
 
 Unit MicroManager::chooseBestTarget(Unit unit, const std::vector<Unit>& candidates)
 {
+    // Most units most of the time have nothing to weigh.
+    if (candidates.empty())
+        return nullptr;
     const int component = connectivityGrid.componentAt(unit->getPosition()).id;
     const std::vector<Unit> fightable = fightableTargets(*this, unit, candidates, component);
 
