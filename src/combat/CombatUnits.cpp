@@ -140,7 +140,7 @@ void CombatUnitControl::prepare()
         busy.insert(mine.vulture);
 
     stormsAround = !micro.getStormPositions().empty();
-    micro.listAttackableEnemiesAtBorder();
+    micro.listAttackableEnemyStandings();
 }
 
 bool CombatUnitControl::stepOutOfStorms(Unit unit)
@@ -423,7 +423,7 @@ void MicroManager::controlCombatUnits()
     for (const Unit unit : combatUnits)
         control.control(unit);
     // Records may change before the next call: the list holds only while the routine runs.
-    attackableEnemiesAtBorder.clear();
+    attackableEnemyStandings.clear();
 }
 
 void MicroManager::findNearbyUnits(std::vector<Unit>& enemies, std::vector<Unit>& friends, Unit unit)

@@ -32,9 +32,9 @@ public:
     UnitMap<MicroUnitRecord> unitRecords;
     std::vector<BWAPI::Unit> enemyUnits;             // visible, spell units excluded
     std::vector<BWAPI::Unit> attackableEnemyUnits;
-    // While combat units are controlled, for each attackable enemy in turn: 1 when it stands inside
-    // our territory or is a Photon Cannon near its border. Every unit's target choice reads it.
-    std::vector<char> attackableEnemiesAtBorder;
+    // While combat units are controlled, the standing of each attackable enemy in turn, read once
+    // for every unit's choice of targets; empty otherwise.
+    std::vector<EnemyStanding> attackableEnemyStandings;
     UnitSet enemiesInReach;                          // attackable enemies reaching our buildings or workers
     UnitSet unitsBeingLoaded;                        // picked up by a transport this frame
     UnitSet reaversAwaitingScarabs;                  // inside a transport, wanting a Scarab
@@ -145,7 +145,8 @@ public:
     TargetDecision chooseTarget(BWAPI::Unit unit);
     EngagementDecision engageableTargets(BWAPI::Unit unit);
     EngagementDecision engageableTargets(BWAPI::Unit unit, const MicroUnitRecord& record);
-    void listAttackableEnemiesAtBorder();
+    EnemyStanding standingOf(BWAPI::Unit enemy) const;
+    void listAttackableEnemyStandings();
     std::pair<bool, bool> movementFlags(BWAPI::Unit unit); // (mayFallBack, mayAdvance)
     bool isEngageable(BWAPI::Unit unit, BWAPI::Unit enemy);
     BWAPI::Unit chooseBestTarget(BWAPI::Unit unit, const std::vector<BWAPI::Unit>& candidates);

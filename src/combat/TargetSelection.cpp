@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <tuple>
 
 using namespace BWAPI;
@@ -88,25 +87,25 @@ bool standsAtOurBorder(Unit enemy)
 class EngagementRules
 {
 public:
-    EngagementRules(MicroManager& micro, Unit unit, const MicroUnitRecord& record)
-        : micro(micro), unit(unit), type(unit->getType()), record(record), attackPosition(record.attackPosition),
-          attacking(attackPosition.isValid())
+    EngagementRules(Unit unit, const MicroUnitRecord& record)
+        : unit(unit), type(unit->getType()), record(record), attackPosition(record.attackPosition),
+          attacking(attackPosition.isValid()),
+          proxyPylonReserved(BuildingPlacementManager::instance().reservedPylonTile.isValid())
     {
     }
 
-    // `atBorder` tells standsAtOurBorder(enemy) when the caller has it at hand.
-    bool accepts(Unit enemy, std::optional<bool> atBorder = std::nullopt) const;
+    bool accepts(Unit enemy, const EnemyStanding& standing) const;
 
 private:
-    MicroManager& micro;
     Unit unit;
     UnitType type;
     const MicroUnitRecord& record;
     Position attackPosition;
     bool attacking;
+    bool proxyPylonReserved;
 
-    bool isHopelessChase(Unit enemy) const;
-    bool isEngagedAnyway(Unit enemy, std::optional<bool> atBorder) const;
+    bool isHopelessChase(Unit enemy, const EnemyStanding& standing) const;
+    bool isEngagedAnyway(Unit enemy, const EnemyStanding& standing) const;
 };
 
 Unit chooseReserveTarget(MicroManager& micro, Unit unit);
@@ -181,13 +180,17 @@ EngagementDecision MicroManager::engageableTargets(Unit unit)
 EngagementDecision MicroManager::engageableTargets(Unit unit, const MicroUnitRecord& record)
 {
     EngagementDecision decision;
-    const EngagementRules rules(*this, unit, record);
-    const bool atBorderListed = attackableEnemiesAtBorder.size() == attackableEnemyUnits.size();
+    const EngagementRules rules(unit, record);
+    const bool listed = attackableEnemyStandings.size() == attackableEnemyUnits.size();
+    std::vector<bool> nearMain;  // per candidate
     for (std::size_t i = 0; i < attackableEnemyUnits.size(); ++i)
     {
         const Unit enemy = attackableEnemyUnits[i];
-        if (rules.accepts(enemy, atBorderListed ? std::optional<bool>(attackableEnemiesAtBorder[i] != 0) : std::nullopt))
-            decision.candidates.push_back(enemy);
+        const EnemyStanding standing = listed ? attackableEnemyStandings[i] : standingOf(enemy);
+        if (!rules.accepts(enemy, standing))
+            continue;
+        decision.candidates.push_back(enemy);
+        nearMain.push_back(standing.nearMain);
     }
     if (record.forceAttack)
         return decision;
@@ -230,13 +233,21 @@ EngagementDecision MicroManager::engageableTargets(Unit unit, const MicroUnitRec
     std::sort(excluded.begin(), excluded.end());
 
     const Position attackPosition = record.attackPosition;
-    std::erase_if(decision.candidates, [&](Unit enemy) {
-        if (enemiesNearMain.contains(enemy) || (reaver && willBeInWeaponRange(unit, enemy)))
+    const auto dropped = [&](Unit enemy, bool enemyNearMain) {
+        if (enemyNearMain || (reaver && willBeInWeaponRange(unit, enemy)))
             return false;
         if (retreat)
             return true;
-        return std::binary_search(excluded.begin(), excluded.end(), enemy) && !(attackPosition.isValid() && attackPosition == enemy->getPosition());
-    });
+        return std::binary_search(excluded.begin(), excluded.end(), enemy) &&
+               !(attackPosition.isValid() && attackPosition == enemy->getPosition());
+    };
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < decision.candidates.size(); ++i)
+    {
+        if (!dropped(decision.candidates[i], nearMain[i]))
+            decision.candidates[kept++] = decision.candidates[i];
+    }
+    decision.candidates.resize(kept);
     return decision;
 }
 
@@ -264,19 +275,30 @@ std::pair<bool, bool> MicroManager::movementFlags(Unit unit)
 
 bool MicroManager::isEngageable(Unit unit, Unit enemy)
 {
-    return EngagementRules(*this, unit, unitRecords[unit]).accepts(enemy);
+    return EngagementRules(unit, unitRecords[unit]).accepts(enemy, standingOf(enemy));
 }
 
-void MicroManager::listAttackableEnemiesAtBorder()
+EnemyStanding MicroManager::standingOf(Unit enemy) const
 {
-    attackableEnemiesAtBorder.clear();
+    EnemyStanding standing;
+    standing.workerScout = workerScouts.contains(enemy);
+    standing.inReach = enemiesInReach.contains(enemy);
+    standing.baseThreat = baseThreats.contains(enemy);
+    standing.nearMain = enemiesNearMain.contains(enemy);
+    standing.atBorder = standsAtOurBorder(enemy);
+    return standing;
+}
+
+void MicroManager::listAttackableEnemyStandings()
+{
+    attackableEnemyStandings.clear();
     for (const Unit enemy : attackableEnemyUnits)
-        attackableEnemiesAtBorder.push_back(standsAtOurBorder(enemy) ? 1 : 0);
+        attackableEnemyStandings.push_back(standingOf(enemy));
 }
 
 namespace
 {
-bool EngagementRules::accepts(Unit enemy, std::optional<bool> atBorder) const
+bool EngagementRules::accepts(Unit enemy, const EnemyStanding& standing) const
 {
     if (attacking && record.pressAttack && enemy->getDistance(attackPosition) > kPressedAttackReach)
         return connectivityGrid.bordersTwoComponents(enemy) && isInWeaponRange(unit, enemy, 0);
@@ -285,10 +307,10 @@ bool EngagementRules::accepts(Unit enemy, std::optional<bool> atBorder) const
         completedSporeColonies() > 0 && !willBeInWeaponRange(unit, enemy))
         return false;
     if (attacking || attackPosition == Positions::Unknown)
-        return !isHopelessChase(enemy);
-    if (BuildingPlacementManager::instance().reservedPylonTile.isValid() && isHopelessChase(enemy))
+        return !isHopelessChase(enemy, standing);
+    if (proxyPylonReserved && isHopelessChase(enemy, standing))
         return false;
-    if (isEngagedAnyway(enemy, atBorder))
+    if (isEngagedAnyway(enemy, standing))
         return true;
     if (!record.inFormation || !record.defencePosition.isValid())
         return false;
@@ -298,9 +320,9 @@ bool EngagementRules::accepts(Unit enemy, std::optional<bool> atBorder) const
 }
 
 // A scout we will not have in range, far away, as fast as us or out of our reach.
-bool EngagementRules::isHopelessChase(Unit enemy) const
+bool EngagementRules::isHopelessChase(Unit enemy, const EnemyStanding& standing) const
 {
-    if (!micro.workerScouts.contains(enemy) || willBeInWeaponRange(unit, enemy))
+    if (!standing.workerScout || willBeInWeaponRange(unit, enemy))
         return false;
     if (unit->getDistance(enemy) > type.sightRange())
         return true;
@@ -311,12 +333,11 @@ bool EngagementRules::isHopelessChase(Unit enemy) const
 
 // Enemies fought without an attack position: what a Reaver will hit, a Spider Mine after us,
 // enemies in our territory or reaching it, and base threats unless the unit holds a formation.
-bool EngagementRules::isEngagedAnyway(Unit enemy, std::optional<bool> atBorder) const
+bool EngagementRules::isEngagedAnyway(Unit enemy, const EnemyStanding& standing) const
 {
-    // The set lookups first: they settle most enemies without reading the unit records.
-    if (micro.enemiesInReach.contains(enemy))
+    if (standing.inReach)
         return true;
-    if (!record.inFormation && micro.baseThreats.contains(enemy))
+    if (!record.inFormation && standing.baseThreat)
         return true;
     if (type == UnitTypes::Protoss_Reaver && willBeInWeaponRange(unit, enemy))
         return true;
@@ -324,7 +345,7 @@ bool EngagementRules::isEngagedAnyway(Unit enemy, std::optional<bool> atBorder) 
     if (enemyType == UnitTypes::Terran_Vulture_Spider_Mine && enemy->getOrderTarget() &&
         enemy->getDistance(unit) <= kMineChaseReach)
         return true;
-    return atBorder ? *atBorder : standsAtOurBorder(enemy);
+    return standing.atBorder;
 }
 } // namespace
 

@@ -105,6 +105,23 @@ TEST_F(TargetSelectionTest, NoTargetWhenNoCandidateCanBeHit)
     EXPECT_EQ(micro.chooseBestTarget(&zealot, {}), nullptr);
 }
 
+// The standings of the enemies are read once for a whole control of combat units and only for it:
+// a record changed after the routine counts at once.
+TEST_F(TargetSelectionTest, EnemyStandingsHoldOnlyWhileCombatUnitsAreControlled)
+{
+    auto& dragoon = place(self, UnitTypes::Protoss_Dragoon, Position(500, 500));
+    auto& zergling = placeEnemy(UnitTypes::Zerg_Zergling, Position(600, 500));
+    recordOf(zergling).borderDistance = 0;
+    micro.combatUnits = {&dragoon};
+
+    micro.controlCombatUnits();
+    EXPECT_EQ(micro.targetChoices[&dragoon].target, &zergling);
+
+    recordOf(zergling).borderDistance = 500;
+    EXPECT_TRUE(micro.engageableTargets(&dragoon).candidates.empty());
+    micro.combatUnits.clear();
+}
+
 // A Zealot whose best target is a Pylon it cannot reach the workers of turns to a worker instead,
 // keeping the worker it already hits only while that worker is still a candidate.
 struct WorkerHuntCase
