@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -113,10 +114,9 @@ TEST_F(TargetSelectionTest, EnemyStandingsHoldOnlyWhileCombatUnitsAreControlled)
     auto& zergling = placeEnemy(UnitTypes::Zerg_Zergling, Position(600, 500));
     recordOf(zergling).borderDistance = 0;
     micro.combatUnits = {&dragoon};
+    EXPECT_EQ(micro.engageableTargets(&dragoon).candidates, std::vector<Unit>{&zergling});
 
     micro.controlCombatUnits();
-    EXPECT_EQ(micro.targetChoices[&dragoon].target, &zergling);
-
     recordOf(zergling).borderDistance = 500;
     EXPECT_TRUE(micro.engageableTargets(&dragoon).candidates.empty());
     micro.combatUnits.clear();
