@@ -18,6 +18,8 @@ constexpr int kWalkReach = 320;  // how far a unit walks for a shot
 struct SpotSearch
 {
     Unit enemy;
+    Position position;
+    int cellReach;  // spot points farther than this on either axis are out of range
     UnitBox box;
     int range;
     bool placed;
@@ -71,7 +73,6 @@ void groundSpots(MicroManager::UnitMap<AttackSpot>& spots, Unit unit, const std:
     const UnitType type = unit->getType();
     const Position here = unit->getPosition();
     std::vector<SpotSearch> open;
-    CellBuckets<kCell, kHalfCells> nearCells(here);
     int reachLimit = 0;
     for (const Unit enemy : candidates)
     {
@@ -88,11 +89,14 @@ void groundSpots(MicroManager::UnitMap<AttackSpot>& spots, Unit unit, const std:
         // Off the map nothing is in range of it.
         if (!isPositionInsideMap(there))
             continue;
-        nearCells.add(int(open.size()), there, range + extent + 1);
-        open.push_back({enemy, unitBox(enemyType, there), unitRange(unit, isAirUnit(enemy)), false});
+        open.push_back({enemy, there, range + extent + 1, unitBox(enemyType, there), unitRange(unit, isAirUnit(enemy)), false});
     }
+    // Most calls find nothing within a walk: the buckets of the whole square are not worth filling.
     if (open.empty())
         return;
+    CellBuckets<kCell, kHalfCells> nearCells(here);
+    for (std::size_t index = 0; index < open.size(); ++index)
+        nearCells.add(int(index), open[index].position, open[index].cellReach);
     std::size_t left = open.size();
 
     const UnitBox ownBox = unitBox(type, Position(0, 0));

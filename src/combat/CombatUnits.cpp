@@ -140,6 +140,7 @@ void CombatUnitControl::prepare()
         busy.insert(mine.vulture);
 
     stormsAround = !micro.getStormPositions().empty();
+    micro.listAttackableEnemyStandings();
 }
 
 bool CombatUnitControl::stepOutOfStorms(Unit unit)
@@ -421,6 +422,8 @@ void MicroManager::controlCombatUnits()
     control.prepare();
     for (const Unit unit : combatUnits)
         control.control(unit);
+    // Records may change before the next call: the list holds only while the routine runs.
+    attackableEnemyStandings.clear();
 }
 
 void MicroManager::findNearbyUnits(std::vector<Unit>& enemies, std::vector<Unit>& friends, Unit unit)
@@ -448,8 +451,11 @@ void MicroManager::findNearbyUnits(std::vector<Unit>& enemies, std::vector<Unit>
 
 void MicroManager::moveToDefencePosition(Unit unit, Position position)
 {
+    // Path searches are costly: units settled at their spot re-plan once a second, the others every
+    // third frame. A second's frames are a multiple of three, so either turn falls on a third frame.
+    if (frame() % 3 != unit->getID() % 3)
+        return;
     const int distance = unit->getPosition().getApproxDistance(position);
-    // Path searches are costly: units settled at their spot re-plan once a second.
     const int period = distance > 128 || unitRecords[unit].inFormation ? 3 : 24;
     if (frame() % period != unit->getID() % period)
         return;

@@ -32,6 +32,9 @@ public:
     UnitMap<MicroUnitRecord> unitRecords;
     std::vector<BWAPI::Unit> enemyUnits;             // visible, spell units excluded
     std::vector<BWAPI::Unit> attackableEnemyUnits;
+    // While combat units are controlled, the standing of each attackable enemy in turn, read once
+    // for every unit's choice of targets; empty otherwise.
+    std::vector<EnemyStanding> attackableEnemyStandings;
     UnitSet enemiesInReach;                          // attackable enemies reaching our buildings or workers
     UnitSet unitsBeingLoaded;                        // picked up by a transport this frame
     UnitSet reaversAwaitingScarabs;                  // inside a transport, wanting a Scarab
@@ -141,6 +144,9 @@ public:
     // Target selection.
     TargetDecision chooseTarget(BWAPI::Unit unit);
     EngagementDecision engageableTargets(BWAPI::Unit unit);
+    EngagementDecision engageableTargets(BWAPI::Unit unit, const MicroUnitRecord& record);
+    EnemyStanding standingOf(BWAPI::Unit enemy) const;
+    void listAttackableEnemyStandings();
     std::pair<bool, bool> movementFlags(BWAPI::Unit unit); // (mayFallBack, mayAdvance)
     bool isEngageable(BWAPI::Unit unit, BWAPI::Unit enemy);
     BWAPI::Unit chooseBestTarget(BWAPI::Unit unit, const std::vector<BWAPI::Unit>& candidates);

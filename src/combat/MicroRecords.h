@@ -139,6 +139,16 @@ struct PendingMine
     BWAPI::Position position = BWAPI::Positions::None;
 };
 
+// What the choice of targets reads of one attackable enemy: the same for every unit weighing it.
+struct EnemyStanding
+{
+    bool workerScout = false;
+    bool inReach = false;      // reaching our buildings or workers
+    bool baseThreat = false;
+    bool nearMain = false;
+    bool atBorder = false;     // inside our territory, or a Photon Cannon near its border
+};
+
 // What the target choice of one unit decided.
 struct TargetDecision
 {

@@ -73,28 +73,39 @@ bool isGathering(Unit unit)
     return unit->isGatheringMinerals() || unit->isGatheringGas();
 }
 
+// Inside our territory, or a Photon Cannon close to its border: fought without an attack position.
+bool standsAtOurBorder(Unit enemy)
+{
+    const UnitInfo* info = recordOf(enemy);
+    if (!info)
+        return false;
+    return info->borderDistance == 0 ||
+           (info->type == UnitTypes::Protoss_Photon_Cannon && info->borderDistance <= kBorderCannonReach);
+}
+
 // What decides, for one unit, which enemies are worth engaging; read once for all the enemies weighed.
 class EngagementRules
 {
 public:
-    EngagementRules(MicroManager& micro, Unit unit)
-        : micro(micro), unit(unit), type(unit->getType()), record(micro.unitRecords[unit]),
-          attackPosition(record.attackPosition), attacking(attackPosition.isValid())
+    EngagementRules(Unit unit, const MicroUnitRecord& record)
+        : unit(unit), type(unit->getType()), record(record), attackPosition(record.attackPosition),
+          attacking(attackPosition.isValid()),
+          proxyPylonReserved(BuildingPlacementManager::instance().reservedPylonTile.isValid())
     {
     }
 
-    bool accepts(Unit enemy) const;
+    bool accepts(Unit enemy, const EnemyStanding& standing) const;
 
 private:
-    MicroManager& micro;
     Unit unit;
     UnitType type;
     const MicroUnitRecord& record;
     Position attackPosition;
     bool attacking;
+    bool proxyPylonReserved;
 
-    bool isHopelessChase(Unit enemy) const;
-    bool isEngagedAnyway(Unit enemy) const;
+    bool isHopelessChase(Unit enemy, const EnemyStanding& standing) const;
+    bool isEngagedAnyway(Unit enemy, const EnemyStanding& standing) const;
 };
 
 Unit chooseReserveTarget(MicroManager& micro, Unit unit);
@@ -119,7 +130,8 @@ bool isInsideOwnTerritory(Unit unit)
 TargetDecision MicroManager::chooseTarget(Unit unit)
 {
     TargetDecision decision;
-    unitRecords[unit].unit = unit;
+    MicroUnitRecord& record = unitRecords[unit];
+    record.unit = unit;
     if (attackGroupUnits.contains(unit))
         return decision;
     if (attackGroupReserve.contains(unit))
@@ -127,7 +139,7 @@ TargetDecision MicroManager::chooseTarget(Unit unit)
         decision.target = chooseReserveTarget(*this, unit);
         return decision;
     }
-    EngagementDecision engagement = engageableTargets(unit);
+    EngagementDecision engagement = engageableTargets(unit, record);
     decision.mayFallBack = engagement.mayFallBack;
     decision.mayAdvance = engagement.mayAdvance;
     decision.target = unit->getType() == UnitTypes::Protoss_Reaver ? chooseReaverTarget(unit, engagement.candidates)
@@ -162,20 +174,31 @@ Unit chooseReserveTarget(MicroManager& micro, Unit unit)
 
 EngagementDecision MicroManager::engageableTargets(Unit unit)
 {
+    return engageableTargets(unit, unitRecords[unit]);
+}
+
+EngagementDecision MicroManager::engageableTargets(Unit unit, const MicroUnitRecord& record)
+{
     EngagementDecision decision;
-    const EngagementRules rules(*this, unit);
-    for (const Unit enemy : attackableEnemyUnits)
+    const EngagementRules rules(unit, record);
+    const bool listed = attackableEnemyStandings.size() == attackableEnemyUnits.size();
+    std::vector<bool> nearMain;  // per candidate
+    for (std::size_t i = 0; i < attackableEnemyUnits.size(); ++i)
     {
-        if (rules.accepts(enemy))
-            decision.candidates.push_back(enemy);
+        const Unit enemy = attackableEnemyUnits[i];
+        const EnemyStanding standing = listed ? attackableEnemyStandings[i] : standingOf(enemy);
+        if (!rules.accepts(enemy, standing))
+            continue;
+        decision.candidates.push_back(enemy);
+        nearMain.push_back(standing.nearMain);
     }
-    const MicroUnitRecord& record = unitRecords[unit];
     if (record.forceAttack)
         return decision;
 
     const bool melee = isMeleeKind(unit->getType());
     const bool reaver = unit->getType() == UnitTypes::Protoss_Reaver;
-    UnitSet excluded;
+    // Only asked whether it holds an enemy: sorted by address.
+    std::vector<Unit> excluded;
     bool retreat = false;
     for (const UnitCluster& cluster : tacticsManager.clusters)
     {
@@ -190,7 +213,7 @@ EngagementDecision MicroManager::engageableTargets(Unit unit)
                 for (const UnitInfo* member : cluster.units)
                 {
                     if (melee || !member->unit || !willBeInWeaponRange(unit, member->unit))
-                        excluded.insert(member->unit);
+                        excluded.push_back(member->unit);
                 }
             }
         }
@@ -204,18 +227,27 @@ EngagementDecision MicroManager::engageableTargets(Unit unit)
         else if (noMemberThreatensBase(cluster))
         {
             for (const UnitInfo* member : cluster.units)
-                excluded.insert(member->unit);
+                excluded.push_back(member->unit);
         }
     }
+    std::sort(excluded.begin(), excluded.end());
 
     const Position attackPosition = record.attackPosition;
-    std::erase_if(decision.candidates, [&](Unit enemy) {
-        if (enemiesNearMain.contains(enemy) || (reaver && willBeInWeaponRange(unit, enemy)))
+    const auto dropped = [&](Unit enemy, bool enemyNearMain) {
+        if (enemyNearMain || (reaver && willBeInWeaponRange(unit, enemy)))
             return false;
         if (retreat)
             return true;
-        return excluded.contains(enemy) && !(attackPosition.isValid() && attackPosition == enemy->getPosition());
-    });
+        return std::binary_search(excluded.begin(), excluded.end(), enemy) &&
+               !(attackPosition.isValid() && attackPosition == enemy->getPosition());
+    };
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < decision.candidates.size(); ++i)
+    {
+        if (!dropped(decision.candidates[i], nearMain[i]))
+            decision.candidates[kept++] = decision.candidates[i];
+    }
+    decision.candidates.resize(kept);
     return decision;
 }
 
@@ -243,12 +275,30 @@ std::pair<bool, bool> MicroManager::movementFlags(Unit unit)
 
 bool MicroManager::isEngageable(Unit unit, Unit enemy)
 {
-    return EngagementRules(*this, unit).accepts(enemy);
+    return EngagementRules(unit, unitRecords[unit]).accepts(enemy, standingOf(enemy));
+}
+
+EnemyStanding MicroManager::standingOf(Unit enemy) const
+{
+    EnemyStanding standing;
+    standing.workerScout = workerScouts.contains(enemy);
+    standing.inReach = enemiesInReach.contains(enemy);
+    standing.baseThreat = baseThreats.contains(enemy);
+    standing.nearMain = enemiesNearMain.contains(enemy);
+    standing.atBorder = standsAtOurBorder(enemy);
+    return standing;
+}
+
+void MicroManager::listAttackableEnemyStandings()
+{
+    attackableEnemyStandings.clear();
+    for (const Unit enemy : attackableEnemyUnits)
+        attackableEnemyStandings.push_back(standingOf(enemy));
 }
 
 namespace
 {
-bool EngagementRules::accepts(Unit enemy) const
+bool EngagementRules::accepts(Unit enemy, const EnemyStanding& standing) const
 {
     if (attacking && record.pressAttack && enemy->getDistance(attackPosition) > kPressedAttackReach)
         return connectivityGrid.bordersTwoComponents(enemy) && isInWeaponRange(unit, enemy, 0);
@@ -257,10 +307,10 @@ bool EngagementRules::accepts(Unit enemy) const
         completedSporeColonies() > 0 && !willBeInWeaponRange(unit, enemy))
         return false;
     if (attacking || attackPosition == Positions::Unknown)
-        return !isHopelessChase(enemy);
-    if (BuildingPlacementManager::instance().reservedPylonTile.isValid() && isHopelessChase(enemy))
+        return !isHopelessChase(enemy, standing);
+    if (proxyPylonReserved && isHopelessChase(enemy, standing))
         return false;
-    if (isEngagedAnyway(enemy))
+    if (isEngagedAnyway(enemy, standing))
         return true;
     if (!record.inFormation || !record.defencePosition.isValid())
         return false;
@@ -270,9 +320,9 @@ bool EngagementRules::accepts(Unit enemy) const
 }
 
 // A scout we will not have in range, far away, as fast as us or out of our reach.
-bool EngagementRules::isHopelessChase(Unit enemy) const
+bool EngagementRules::isHopelessChase(Unit enemy, const EnemyStanding& standing) const
 {
-    if (!micro.workerScouts.contains(enemy) || willBeInWeaponRange(unit, enemy))
+    if (!standing.workerScout || willBeInWeaponRange(unit, enemy))
         return false;
     if (unit->getDistance(enemy) > type.sightRange())
         return true;
@@ -283,12 +333,11 @@ bool EngagementRules::isHopelessChase(Unit enemy) const
 
 // Enemies fought without an attack position: what a Reaver will hit, a Spider Mine after us,
 // enemies in our territory or reaching it, and base threats unless the unit holds a formation.
-bool EngagementRules::isEngagedAnyway(Unit enemy) const
+bool EngagementRules::isEngagedAnyway(Unit enemy, const EnemyStanding& standing) const
 {
-    // The set lookups first: they settle most enemies without reading the unit records.
-    if (micro.enemiesInReach.contains(enemy))
+    if (standing.inReach)
         return true;
-    if (!record.inFormation && micro.baseThreats.contains(enemy))
+    if (!record.inFormation && standing.baseThreat)
         return true;
     if (type == UnitTypes::Protoss_Reaver && willBeInWeaponRange(unit, enemy))
         return true;
@@ -296,15 +345,15 @@ bool EngagementRules::isEngagedAnyway(Unit enemy) const
     if (enemyType == UnitTypes::Terran_Vulture_Spider_Mine && enemy->getOrderTarget() &&
         enemy->getDistance(unit) <= kMineChaseReach)
         return true;
-    const UnitInfo* info = recordOf(enemy);
-    if (info && info->borderDistance == 0)
-        return true;
-    return info && enemyType == UnitTypes::Protoss_Photon_Cannon && info->borderDistance <= kBorderCannonReach;
+    return standing.atBorder;
 }
 } // namespace
 
 Unit MicroManager::chooseBestTarget(Unit unit, const std::vector<Unit>& candidates)
 {
+    // Most units most of the time have nothing to weigh.
+    if (candidates.empty())
+        return nullptr;
     const int component = connectivityGrid.componentAt(unit->getPosition()).id;
     const std::vector<Unit> fightable = fightableTargets(*this, unit, candidates, component);
 

@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -103,6 +104,22 @@ TEST_F(TargetSelectionTest, NoTargetWhenNoCandidateCanBeHit)
     auto& overlord = placeEnemy(UnitTypes::Zerg_Overlord, Position(520, 500));
     EXPECT_EQ(micro.chooseBestTarget(&zealot, {&overlord}), nullptr);
     EXPECT_EQ(micro.chooseBestTarget(&zealot, {}), nullptr);
+}
+
+// The standings of the enemies are read once for a whole control of combat units and only for it:
+// a record changed after the routine counts at once.
+TEST_F(TargetSelectionTest, EnemyStandingsHoldOnlyWhileCombatUnitsAreControlled)
+{
+    auto& dragoon = place(self, UnitTypes::Protoss_Dragoon, Position(500, 500));
+    auto& zergling = placeEnemy(UnitTypes::Zerg_Zergling, Position(600, 500));
+    recordOf(zergling).borderDistance = 0;
+    micro.combatUnits = {&dragoon};
+    EXPECT_EQ(micro.engageableTargets(&dragoon).candidates, std::vector<Unit>{&zergling});
+
+    micro.controlCombatUnits();
+    recordOf(zergling).borderDistance = 500;
+    EXPECT_TRUE(micro.engageableTargets(&dragoon).candidates.empty());
+    micro.combatUnits.clear();
 }
 
 // A Zealot whose best target is a Pylon it cannot reach the workers of turns to a worker instead,
