@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -103,6 +104,83 @@ std::optional<int> resourceDistance(Unit resource, Unit worker)
     if (distance <= 0)
         return std::nullopt;
     return distance;
+}
+
+// A resource usable this frame and the controlled base it belongs to.
+struct UsableResource
+{
+    int id;
+    Unit unit;
+    const Terrain::Base* base;
+};
+
+// Ordered as the per-resource maps are, one entry per unit; the base found last wins, as the
+// maps' assignment would have it.
+void sortById(std::vector<UsableResource>& resources)
+{
+    std::stable_sort(resources.begin(), resources.end(),
+                     [](const UsableResource& a, const UsableResource& b) { return a.id < b.id; });
+    std::vector<UsableResource> unique;
+    for (const UsableResource& resource : resources)
+    {
+        if (!unique.empty() && unique.back().id == resource.id)
+            unique.back() = resource;
+        else
+            unique.push_back(resource);
+    }
+    resources.swap(unique);
+}
+
+template <class Value>
+bool hasKeys(const std::map<Unit, Value, UnitIdLess>& map, const std::vector<UsableResource>& resources)
+{
+    return map.size() == resources.size() &&
+           std::equal(map.begin(), map.end(), resources.begin(),
+                      [](const auto& entry, const UsableResource& resource) { return entry.first == resource.unit; });
+}
+
+// Sets the map to the resources with no workers counted. The resources rarely change, so the
+// map's entries are kept when they already are these. Returns each resource's count, in order.
+std::vector<int*> zeroCounts(std::map<Unit, int, UnitIdLess>& counts, const std::vector<UsableResource>& resources)
+{
+    if (!hasKeys(counts, resources))
+    {
+        counts.clear();
+        for (const UsableResource& resource : resources)
+            counts.emplace_hint(counts.end(), resource.unit, 0);
+    }
+    std::vector<int*> found;
+    found.reserve(counts.size());
+    for (auto& [unit, count] : counts)
+    {
+        count = 0;
+        found.push_back(&count);
+    }
+    return found;
+}
+
+void keepBases(std::map<Unit, const Terrain::Base*, UnitIdLess>& bases, const std::vector<UsableResource>& resources)
+{
+    if (hasKeys(bases, resources))
+    {
+        auto resource = resources.begin();
+        for (auto& [unit, base] : bases)
+            base = (resource++)->base;
+        return;
+    }
+    bases.clear();
+    for (const UsableResource& resource : resources)
+        bases.emplace_hint(bases.end(), resource.unit, resource.base);
+}
+
+// The count of the resource with the id; null when it is not among the resources.
+int* countOf(int id, const std::vector<UsableResource>& resources, const std::vector<int*>& counts)
+{
+    const auto found = std::lower_bound(resources.begin(), resources.end(), id,
+                                        [](const UsableResource& resource, int key) { return resource.id < key; });
+    if (found == resources.end() || found->id != id)
+        return nullptr;
+    return counts[static_cast<std::size_t>(found - resources.begin())];
 }
 
 Unit nearestResource(const std::vector<Unit>& candidates, Unit worker)
@@ -195,43 +273,40 @@ void WorkerManager::updateResourceAssignments()
         if (isRefinery(unit->getType()) && unit->isCompleted())
             refineries[unit->getTilePosition()] = unit;
 
-    std::map<Unit, int, UnitIdLess> minerals;
-    std::map<Unit, int, UnitIdLess> gas;
-    std::map<Unit, const Terrain::Base*, UnitIdLess> bases;
+    std::vector<UsableResource> minerals;
+    std::vector<UsableResource> gas;
     for (const Terrain::Base* base : BaseState::instance().controlledBases)
     {
         for (const auto* mineral : base->Minerals())
         {
             const Unit unit = mineral->Unit();
             if (unit->exists() && !isNearPlannedCreepColony(base, unit))
-            {
-                minerals[unit] = 0;
-                bases[unit] = base;
-            }
+                minerals.push_back({unit->getID(), unit, base});
         }
         for (const auto* geyser : base->Geysers())
-        {
-            const auto refinery = refineries.find(geyser->TopLeft());
-            if (refinery != refineries.end())
-            {
-                gas[refinery->second] = 0;
-                bases[refinery->second] = base;
-            }
-        }
+            if (const auto refinery = refineries.find(geyser->TopLeft()); refinery != refineries.end())
+                gas.push_back({refinery->second->getID(), refinery->second, base});
     }
+    sortById(minerals);
+    sortById(gas);
+    std::vector<UsableResource> all;
+    std::merge(minerals.begin(), minerals.end(), gas.begin(), gas.end(), std::back_inserter(all),
+               [](const UsableResource& a, const UsableResource& b) { return a.id < b.id; });
+    const std::vector<int*> mineralCounts = zeroCounts(mineralWorkers, minerals);
+    const std::vector<int*> gasCounts = zeroCounts(refineryWorkers, gas);
+    keepBases(resourceBases, all);
+
     for (const auto& [unit, record] : workers)
     {
         const Unit target = record.order->gatherTarget();
         if (!target)
             continue;
-        if (const auto m = minerals.find(target); m != minerals.end())
-            ++m->second;
-        else if (const auto g = gas.find(target); g != gas.end())
-            ++g->second;
+        const int id = target->getID();
+        if (int* count = countOf(id, minerals, mineralCounts))
+            ++*count;
+        else if (int* count = countOf(id, gas, gasCounts))
+            ++*count;
     }
-    mineralWorkers.swap(minerals);
-    refineryWorkers.swap(gas);
-    resourceBases.swap(bases);
 }
 
 bool WorkerManager::isBaseUsableBy(const Terrain::Base* base, Unit worker) const
