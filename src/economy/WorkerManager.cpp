@@ -106,29 +106,29 @@ std::optional<int> resourceDistance(Unit resource, Unit worker)
     return distance;
 }
 
-// A resource usable this frame and the controlled base it belongs to.
+// A resource usable this frame, the controlled base it belongs to and its worker count.
 struct UsableResource
 {
     int id;
     Unit unit;
     const Terrain::Base* base;
+    int* workers = nullptr; // the entry in the manager's count map
 };
 
-// Ordered as the per-resource maps are, one entry per unit; the base found last wins, as the
-// maps' assignment would have it.
-void sortById(std::vector<UsableResource>& resources)
+bool byId(const UsableResource& resource, int id)
 {
-    std::stable_sort(resources.begin(), resources.end(),
-                     [](const UsableResource& a, const UsableResource& b) { return a.id < b.id; });
-    std::vector<UsableResource> unique;
-    for (const UsableResource& resource : resources)
-    {
-        if (!unique.empty() && unique.back().id == resource.id)
-            unique.back() = resource;
-        else
-            unique.push_back(resource);
-    }
-    resources.swap(unique);
+    return resource.id < id;
+}
+
+// Adds the resource in the per-resource maps' order; one found again takes its later base, as the
+// maps' assignment would.
+void insertById(std::vector<UsableResource>& resources, const UsableResource& resource)
+{
+    const auto at = std::lower_bound(resources.begin(), resources.end(), resource.id, byId);
+    if (at != resources.end() && at->id == resource.id)
+        *at = resource;
+    else
+        resources.insert(at, resource);
 }
 
 template <class Value>
@@ -139,9 +139,9 @@ bool hasKeys(const std::map<Unit, Value, UnitIdLess>& map, const std::vector<Usa
                       [](const auto& entry, const UsableResource& resource) { return entry.first == resource.unit; });
 }
 
-// Sets the map to the resources with no workers counted. The resources rarely change, so the
-// map's entries are kept when they already are these. Returns each resource's count, in order.
-std::vector<int*> zeroCounts(std::map<Unit, int, UnitIdLess>& counts, const std::vector<UsableResource>& resources)
+// Sets the map to the resources with no workers counted and points each resource at its count.
+// The resources rarely change, so the map's entries are kept when they already are these.
+void zeroCounts(std::map<Unit, int, UnitIdLess>& counts, std::vector<UsableResource>& resources)
 {
     if (!hasKeys(counts, resources))
     {
@@ -149,14 +149,12 @@ std::vector<int*> zeroCounts(std::map<Unit, int, UnitIdLess>& counts, const std:
         for (const UsableResource& resource : resources)
             counts.emplace_hint(counts.end(), resource.unit, 0);
     }
-    std::vector<int*> found;
-    found.reserve(counts.size());
+    auto resource = resources.begin();
     for (auto& [unit, count] : counts)
     {
         count = 0;
-        found.push_back(&count);
+        (resource++)->workers = &count;
     }
-    return found;
 }
 
 void keepBases(std::map<Unit, const Terrain::Base*, UnitIdLess>& bases, const std::vector<UsableResource>& resources)
@@ -173,14 +171,11 @@ void keepBases(std::map<Unit, const Terrain::Base*, UnitIdLess>& bases, const st
         bases.emplace_hint(bases.end(), resource.unit, resource.base);
 }
 
-// The count of the resource with the id; null when it is not among the resources.
-int* countOf(int id, const std::vector<UsableResource>& resources, const std::vector<int*>& counts)
+// The worker count of the resource with the id; null when it is not among the resources.
+int* countOf(int id, const std::vector<UsableResource>& resources)
 {
-    const auto found = std::lower_bound(resources.begin(), resources.end(), id,
-                                        [](const UsableResource& resource, int key) { return resource.id < key; });
-    if (found == resources.end() || found->id != id)
-        return nullptr;
-    return counts[static_cast<std::size_t>(found - resources.begin())];
+    const auto found = std::lower_bound(resources.begin(), resources.end(), id, byId);
+    return found != resources.end() && found->id == id ? found->workers : nullptr;
 }
 
 Unit nearestResource(const std::vector<Unit>& candidates, Unit worker)
@@ -275,25 +270,25 @@ void WorkerManager::updateResourceAssignments()
 
     std::vector<UsableResource> minerals;
     std::vector<UsableResource> gas;
+    minerals.reserve(mineralWorkers.size());
     for (const Terrain::Base* base : BaseState::instance().controlledBases)
     {
         for (const auto* mineral : base->Minerals())
         {
             const Unit unit = mineral->Unit();
             if (unit->exists() && !isNearPlannedCreepColony(base, unit))
-                minerals.push_back({unit->getID(), unit, base});
+                insertById(minerals, {unit->getID(), unit, base});
         }
         for (const auto* geyser : base->Geysers())
             if (const auto refinery = refineries.find(geyser->TopLeft()); refinery != refineries.end())
-                gas.push_back({refinery->second->getID(), refinery->second, base});
+                insertById(gas, {refinery->second->getID(), refinery->second, base});
     }
-    sortById(minerals);
-    sortById(gas);
+    zeroCounts(mineralWorkers, minerals);
+    zeroCounts(refineryWorkers, gas);
     std::vector<UsableResource> all;
+    all.reserve(minerals.size() + gas.size());
     std::merge(minerals.begin(), minerals.end(), gas.begin(), gas.end(), std::back_inserter(all),
                [](const UsableResource& a, const UsableResource& b) { return a.id < b.id; });
-    const std::vector<int*> mineralCounts = zeroCounts(mineralWorkers, minerals);
-    const std::vector<int*> gasCounts = zeroCounts(refineryWorkers, gas);
     keepBases(resourceBases, all);
 
     for (const auto& [unit, record] : workers)
@@ -302,9 +297,9 @@ void WorkerManager::updateResourceAssignments()
         if (!target)
             continue;
         const int id = target->getID();
-        if (int* count = countOf(id, minerals, mineralCounts))
+        if (int* count = countOf(id, minerals))
             ++*count;
-        else if (int* count = countOf(id, gas, gasCounts))
+        else if (int* count = countOf(id, gas))
             ++*count;
     }
 }
