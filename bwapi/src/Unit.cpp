@@ -17,22 +17,42 @@ int UnitInterface::getTop() const { return getPosition().y - getType().dimension
 int UnitInterface::getRight() const { return getPosition().x + getType().dimensionRight(); }
 int UnitInterface::getBottom() const { return getPosition().y + getType().dimensionDown(); }
 
+namespace
+{
+// A unit's box, read with one type and one position query: distances are asked many times a frame.
+struct Box
+{
+    int left, top, right, bottom;
+};
+
+Box boxOf(const UnitInterface* unit)
+{
+    const UnitType type = unit->getType();
+    const Position p = unit->getPosition();
+    return {p.x - type.dimensionLeft(), p.y - type.dimensionUp(), p.x + type.dimensionRight(),
+            p.y + type.dimensionDown()};
+}
+}
+
 int UnitInterface::getDistance(Position target) const
 {
-    int dx = getLeft() - target.x;
-    if (dx < 0) dx = std::max(0, target.x - (getRight() + 1));
-    int dy = getTop() - target.y;
-    if (dy < 0) dy = std::max(0, target.y - (getBottom() + 1));
+    const Box box = boxOf(this);
+    int dx = box.left - target.x;
+    if (dx < 0) dx = std::max(0, target.x - (box.right + 1));
+    int dy = box.top - target.y;
+    if (dy < 0) dy = std::max(0, target.y - (box.bottom + 1));
     return Position::approxDistance(dx, dy);
 }
 
 int UnitInterface::getDistance(const UnitInterface* target) const
 {
     if (!target || target == this) return 0;
-    int dx = getLeft() - (target->getRight() + 1);
-    if (dx < 0) dx = std::max(0, target->getLeft() - (getRight() + 1));
-    int dy = getTop() - (target->getBottom() + 1);
-    if (dy < 0) dy = std::max(0, target->getTop() - (getBottom() + 1));
+    const Box own = boxOf(this);
+    const Box other = boxOf(target);
+    int dx = own.left - (other.right + 1);
+    if (dx < 0) dx = std::max(0, other.left - (own.right + 1));
+    int dy = own.top - (other.bottom + 1);
+    if (dy < 0) dy = std::max(0, other.top - (own.bottom + 1));
     return Position::approxDistance(dx, dy);
 }
 

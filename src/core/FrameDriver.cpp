@@ -73,9 +73,18 @@ void findEnemyMainBase()
 
 void addNewWorkers()
 {
+    // The own units and the worker records are both in id order: one walk over both finds the new
+    // workers. A record added lies before `known`, so the walk goes on from where it was.
+    const auto& records = workerManager.workers;
+    auto known = records.begin();
     for (const auto unit : Broodwar->self()->getUnits())
     {
-        if (unit->getType().isWorker() && unit->isCompleted() && !workerManager.workers.contains(unit))
+        if (!unit->getType().isWorker() || !unit->isCompleted())
+            continue;
+        const int id = unit->getID();
+        while (known != records.end() && known->first->getID() < id)
+            ++known;
+        if (known == records.end() || known->first->getID() != id)
             workerManager.addWorker(unit);
     }
 }

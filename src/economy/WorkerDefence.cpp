@@ -63,6 +63,17 @@ bool isUncatchable(Unit enemy)
     return enemy->getType().isFlyer() || enemy->isLifted() || !isAttackable(enemy) || canOutrunWorkers(enemy);
 }
 
+// Calls visit(i) for each centre within kBaseRadius of the unit's box, measured as
+// ownAndEnemyUnitsNear measures it.
+template <class Visit>
+void forEachCentreNear(Unit unit, const std::vector<Position>& centres, Visit visit)
+{
+    const UnitBox box = unitBox(unit->getType(), unit->getPosition());
+    for (std::size_t i = 0; i < centres.size(); ++i)
+        if (edgeDistance(box, centres[i]) <= kBaseRadius)
+            visit(i);
+}
+
 // What stands near one hurt base.
 struct BaseSituation
 {
@@ -120,31 +131,30 @@ void WorkerManager::updateThreatenedBases()
     std::vector<Position> centres;
     for (const Terrain::Base* base : controlled)
         centres.push_back(depotCenter(base));
-    auto near = ownAndEnemyUnitsNear(centres, kBaseRadius);
+    // Only a hurt own unit or an armed enemy marks a base, and they are few: test just them
+    // against the centres instead of gathering every unit near each base.
+    std::vector<char> hurt(centres.size(), false);
+    std::vector<char> threat(centres.size(), false);
+    for (const Unit unit : Broodwar->self()->getUnits())
+        if (isHurtOwnUnit(unit))
+            forEachCentreNear(unit, centres, [&](std::size_t i) { hurt[i] = true; });
     ClusterAnswers answers;
+    for (const Player enemy : Broodwar->enemies())
+        for (const Unit unit : enemy->getUnits())
+            if (isEnemy(unit) && !unit->getType().isWorker() && isFighter(unit))
+                forEachCentreNear(unit, centres, [&](std::size_t i) {
+                    if (!threat[i])
+                        threat[i] = answers.isUnansweredThreat(unit);
+                });
     std::size_t index = 0;
     for (const Terrain::Base* base : controlled)
     {
-        bool hurt = false;
-        bool threat = false;
-        for (const Unit unit : near[index++])
-        {
-            if (unit->getPlayer() == Broodwar->self())
-                hurt = hurt || isHurtOwnUnit(unit);
-            else if (!threat && isEnemy(unit) && !unit->getType().isWorker() && isFighter(unit))
-                threat = answers.isUnansweredThreat(unit);
-            if (hurt && threat)
-                break;
-        }
-        if (hurt || threat)
+        if (hurt[index] || threat[index])
             threatenedBases[base] = now + kThreatFrames;
-        if (hurt)
+        if (hurt[index])
             hurtBases[base] = now + kThreatFrames;
+        ++index;
     }
-    // The later steps of the frame ask about the same places.
-    forgetOldNearUnits();
-    for (std::size_t i = 0; i < centres.size(); ++i)
-        nearUnits[{centres[i].x, centres[i].y, kBaseRadius}] = std::move(near[i]);
     eraseExpired(threatenedBases);
     eraseExpired(hurtBases);
 }

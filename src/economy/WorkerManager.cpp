@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -103,6 +104,78 @@ std::optional<int> resourceDistance(Unit resource, Unit worker)
     if (distance <= 0)
         return std::nullopt;
     return distance;
+}
+
+// A resource usable this frame, the controlled base it belongs to and its worker count.
+struct UsableResource
+{
+    int id;
+    Unit unit;
+    const Terrain::Base* base;
+    int* workers = nullptr; // the entry in the manager's count map
+};
+
+bool byId(const UsableResource& resource, int id)
+{
+    return resource.id < id;
+}
+
+// Adds the resource in the per-resource maps' order; one found again takes its later base, as the
+// maps' assignment would.
+void insertById(std::vector<UsableResource>& resources, const UsableResource& resource)
+{
+    const auto at = std::lower_bound(resources.begin(), resources.end(), resource.id, byId);
+    if (at != resources.end() && at->id == resource.id)
+        *at = resource;
+    else
+        resources.insert(at, resource);
+}
+
+template <class Value>
+bool hasKeys(const std::map<Unit, Value, UnitIdLess>& map, const std::vector<UsableResource>& resources)
+{
+    return map.size() == resources.size() &&
+           std::equal(map.begin(), map.end(), resources.begin(),
+                      [](const auto& entry, const UsableResource& resource) { return entry.first == resource.unit; });
+}
+
+// Sets the map to the resources with no workers counted and points each resource at its count.
+// The resources rarely change, so the map's entries are kept when they already are these.
+void zeroCounts(std::map<Unit, int, UnitIdLess>& counts, std::vector<UsableResource>& resources)
+{
+    if (!hasKeys(counts, resources))
+    {
+        counts.clear();
+        for (const UsableResource& resource : resources)
+            counts.emplace_hint(counts.end(), resource.unit, 0);
+    }
+    auto resource = resources.begin();
+    for (auto& [unit, count] : counts)
+    {
+        count = 0;
+        (resource++)->workers = &count;
+    }
+}
+
+void keepBases(std::map<Unit, const Terrain::Base*, UnitIdLess>& bases, const std::vector<UsableResource>& resources)
+{
+    if (hasKeys(bases, resources))
+    {
+        auto resource = resources.begin();
+        for (auto& [unit, base] : bases)
+            base = (resource++)->base;
+        return;
+    }
+    bases.clear();
+    for (const UsableResource& resource : resources)
+        bases.emplace_hint(bases.end(), resource.unit, resource.base);
+}
+
+// The worker count of the resource with the id; null when it is not among the resources.
+int* countOf(int id, const std::vector<UsableResource>& resources)
+{
+    const auto found = std::lower_bound(resources.begin(), resources.end(), id, byId);
+    return found != resources.end() && found->id == id ? found->workers : nullptr;
 }
 
 Unit nearestResource(const std::vector<Unit>& candidates, Unit worker)
@@ -195,43 +268,40 @@ void WorkerManager::updateResourceAssignments()
         if (isRefinery(unit->getType()) && unit->isCompleted())
             refineries[unit->getTilePosition()] = unit;
 
-    std::map<Unit, int, UnitIdLess> minerals;
-    std::map<Unit, int, UnitIdLess> gas;
-    std::map<Unit, const Terrain::Base*, UnitIdLess> bases;
+    std::vector<UsableResource> minerals;
+    std::vector<UsableResource> gas;
+    minerals.reserve(mineralWorkers.size());
     for (const Terrain::Base* base : BaseState::instance().controlledBases)
     {
         for (const auto* mineral : base->Minerals())
         {
             const Unit unit = mineral->Unit();
             if (unit->exists() && !isNearPlannedCreepColony(base, unit))
-            {
-                minerals[unit] = 0;
-                bases[unit] = base;
-            }
+                insertById(minerals, {unit->getID(), unit, base});
         }
         for (const auto* geyser : base->Geysers())
-        {
-            const auto refinery = refineries.find(geyser->TopLeft());
-            if (refinery != refineries.end())
-            {
-                gas[refinery->second] = 0;
-                bases[refinery->second] = base;
-            }
-        }
+            if (const auto refinery = refineries.find(geyser->TopLeft()); refinery != refineries.end())
+                insertById(gas, {refinery->second->getID(), refinery->second, base});
     }
+    zeroCounts(mineralWorkers, minerals);
+    zeroCounts(refineryWorkers, gas);
+    std::vector<UsableResource> all;
+    all.reserve(minerals.size() + gas.size());
+    std::merge(minerals.begin(), minerals.end(), gas.begin(), gas.end(), std::back_inserter(all),
+               [](const UsableResource& a, const UsableResource& b) { return a.id < b.id; });
+    keepBases(resourceBases, all);
+
     for (const auto& [unit, record] : workers)
     {
         const Unit target = record.order->gatherTarget();
         if (!target)
             continue;
-        if (const auto m = minerals.find(target); m != minerals.end())
-            ++m->second;
-        else if (const auto g = gas.find(target); g != gas.end())
-            ++g->second;
+        const int id = target->getID();
+        if (int* count = countOf(id, minerals))
+            ++*count;
+        else if (int* count = countOf(id, gas))
+            ++*count;
     }
-    mineralWorkers.swap(minerals);
-    refineryWorkers.swap(gas);
-    resourceBases.swap(bases);
 }
 
 bool WorkerManager::isBaseUsableBy(const Terrain::Base* base, Unit worker) const

@@ -12,6 +12,7 @@
 #include "economy/orders/WaitAtProxyLocationWorkerOrder.h"
 
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace
@@ -68,6 +69,74 @@ TEST_F(WorkerManagerTest, APatchNeverGetsAFourthWorkerFromTheIdleAssignment)
     for (WorkerRecord* record : records())
         idle += record->order->isIdle() ? 1 : 0;
     EXPECT_EQ(idle, static_cast<int>(manager.workers.size() - 3 * manager.mineralWorkers.size()));
+}
+
+// The counts and bases a fresh walk over the controlled bases and the workers' targets gives.
+struct ResourceCounts
+{
+    std::map<Unit, int> minerals;
+    std::map<Unit, const Terrain::Base*> bases;
+};
+
+ResourceCounts countFromScratch(const WorkerManager& manager, const BaseState& baseState)
+{
+    ResourceCounts expected;
+    for (const Terrain::Base* base : baseState.controlledBases)
+        for (const auto* mineral : base->Minerals())
+        {
+            if (!mineral->Unit()->exists())
+                continue;
+            expected.minerals[mineral->Unit()] = 0;
+            expected.bases[mineral->Unit()] = base;
+        }
+    for (const auto& [unit, record] : manager.workers)
+        if (const auto found = expected.minerals.find(record.order->gatherTarget()); found != expected.minerals.end())
+            ++found->second;
+    return expected;
+}
+
+ResourceCounts countsKept(const WorkerManager& manager)
+{
+    return {{manager.mineralWorkers.begin(), manager.mineralWorkers.end()},
+            {manager.resourceBases.begin(), manager.resourceBases.end()}};
+}
+
+TEST_F(WorkerManagerTest, ResourceCountsFollowTheBasesAndTargetsOfEachFrame)
+{
+    assignIdle();
+    WorkerRecord& mover = *records().front();
+    // In sight of an Observer, the natural's patches exist for us.
+    addUnit(game->self(), UnitTypes::Protoss_Observer, baseState.naturalBase->Center());
+    const Unit naturalPatch = baseState.naturalBase->Minerals().front()->Unit();
+    ASSERT_TRUE(naturalPatch->exists());
+    const Terrain::Base* main = baseState.mainBase;
+    const Terrain::Base* natural = baseState.naturalBase;
+    struct Step
+    {
+        const char* name;
+        BaseState::BaseSet controlled;
+        bool moveToNatural;
+    };
+    const Step steps[] = {
+        {"same bases and targets", {main}, false},
+        {"the natural is taken", {main, natural}, false},
+        {"a worker moves to the natural", {main, natural}, true},
+        {"the main is lost", {natural}, true},
+        {"no base", {}, true},
+        {"the main again", {main}, true},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        baseState.controlledBases = step.controlled;
+        if (step.moveToNatural && mover.order->gatherTarget() != naturalPatch)
+            mover.replaceOrder<GatherWorkerOrder>(naturalPatch);
+        manager.updateResourceAssignments();
+        const ResourceCounts expected = countFromScratch(manager, baseState);
+        const ResourceCounts kept = countsKept(manager);
+        EXPECT_EQ(kept.minerals, expected.minerals);
+        EXPECT_EQ(kept.bases, expected.bases);
+    }
 }
 
 struct LimitCase

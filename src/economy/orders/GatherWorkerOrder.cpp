@@ -31,13 +31,14 @@ bool isTargeting(Unit worker, Unit resource)
     return worker->getOrderTarget() == resource || worker->getTarget() == resource;
 }
 
-bool belongsTo(const Terrain::Base* base, Unit resource)
+// A mineral patch of the base, or a refinery standing on one of its geysers.
+bool belongsTo(const Terrain::Base* base, Unit resource, TilePosition resourceTile)
 {
     for (const auto* mineral : base->Minerals())
         if (mineral->Unit() == resource)
             return true;
     for (const auto* geyser : base->Geysers())
-        if (geyser->TopLeft() == resource->getTilePosition())
+        if (geyser->TopLeft() == resourceTile)
             return true;
     return false;
 }
@@ -73,11 +74,12 @@ bool GatherWorkerOrder::isDone()
     if (resource->exists() && !carried)
     {
         const auto& threatened = WorkerManager::instance().threatenedBases;
+        const TilePosition resourceTile = resource->getTilePosition();
         for (const Terrain::Base* base : BaseState::instance().controlledBases)
         {
             if (threatened.contains(base) && worker->getDistance(base->Center()) > kBaseReach)
                 continue;
-            if (belongsTo(base, resource))
+            if (belongsTo(base, resource, resourceTile))
                 return false;
         }
     }
