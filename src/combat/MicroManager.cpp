@@ -27,10 +27,16 @@ auto& workerManager = WorkerManager::instance();
 constexpr int kRecordLifetime = 24;  // frames a unit keeps its record off the lists
 constexpr int kSpellcasterReach = 256;
 
-bool hasWorkerOrder(Unit unit, bool (WorkerOrder::*test)())
+// One walk over the workers, rather than a search for each worker listed.
+std::vector<Unit> workersInCombat()
 {
-    const auto found = workerManager.workers.find(unit);
-    return found != workerManager.workers.end() && found->second.order && (found->second.order.get()->*test)();
+    std::vector<Unit> fighting;
+    for (const auto& [worker, record] : workerManager.workers)
+    {
+        if (record.order && record.order->isCombat())
+            fighting.push_back(worker);
+    }
+    return fighting;
 }
 
 bool isSpellUnit(UnitType type)
@@ -84,17 +90,6 @@ int clusterGapToBase(const UnitCluster& cluster, const std::vector<UnitBox>& out
     return gap;
 }
 
-// How far apart the centres of an enemy and a unit in its weapon range (before any margin) may
-// be: its longer range plus both half-boxes, none wider than 128 px, and slack for the game's
-// approximate distance; never more than the farthest reach of any weapon, a Bunker's included.
-int centreReachOf(Unit enemy)
-{
-    constexpr int kFarthestReach = 384 + 256;
-    if (enemy->getType() == UnitTypes::Terran_Bunker)
-        return kFarthestReach;
-    return std::min(kFarthestReach, std::max(unitRange(enemy, false), unitRange(enemy, true)) + 256 + 8);
-}
-
 const Terrain::Base* referenceBase()
 {
     const auto& baseState = BaseState::instance();
@@ -122,8 +117,20 @@ void MicroManager::onStart()
 void MicroManager::collectUnits()
 {
     clearUnitLists();
+    const std::vector<Unit> combatWorkers = workersInCombat();
+    const int frame = Broodwar->getFrameCount();
+    // The own records come in unit id order, as the micro records are kept: each record is
+    // looked for just after the last one.
+    auto hint = unitRecords.begin();
     for (const UnitInfo* info : informationManager.myUnits)
-        listOwnUnit(*info);
+    {
+        if (!listOwnUnit(*info, combatWorkers))
+            continue;
+        const auto record = unitRecords.try_emplace(hint, info->unit);
+        record->second.unit = info->unit;
+        record->second.lastListedFrame = frame;
+        hint = std::next(record);
+    }
     eraseStaleRecords();
     collectEnemyUnits();
     collectEnemiesInReach();
@@ -140,28 +147,28 @@ void MicroManager::clearUnitLists()
         list->clear();
 }
 
-void MicroManager::listOwnUnit(const UnitInfo& info)
+bool MicroManager::listOwnUnit(const UnitInfo& info, const std::vector<Unit>& combatWorkers)
 {
     const Unit unit = info.unit;
     const UnitType type = info.type;
     if (!unit)
-        return;
+        return false;
     if (type.isBuilding())
     {
         if (!unit->isCompleted())
-            return;
+            return false;
         if (type == UnitTypes::Terran_Comsat_Station)
             comsats.push_back(unit);
         else if (unit->isLifted())
             liftedBuildings.push_back(unit);
-        return;
+        return false;
     }
     if (!isFreeToAct(unit))
-        return;
+        return false;
 
     std::vector<Unit>* list = nullptr;
     if (type.isWorker())
-        list = hasWorkerOrder(unit, &WorkerOrder::isCombat) ? &combatUnits : nullptr;
+        list = std::ranges::find(combatWorkers, unit) != combatWorkers.end() ? &combatUnits : nullptr;
     else if (type == UnitTypes::Protoss_Dark_Templar)
         list = &darkTemplars;
     else if (type == UnitTypes::Zerg_Lurker)
@@ -198,12 +205,9 @@ void MicroManager::listOwnUnit(const UnitInfo& info)
              type == UnitTypes::Protoss_Carrier || type == UnitTypes::Protoss_Reaver)
         list = &combatUnits;
     if (!list)
-        return;
-
+        return false;
     list->push_back(unit);
-    MicroUnitRecord& record = unitRecords[unit];
-    record.unit = unit;
-    record.lastListedFrame = Broodwar->getFrameCount();
+    return true;
 }
 
 void MicroManager::eraseStaleRecords()
@@ -238,39 +242,31 @@ void MicroManager::collectEnemyUnits()
 void MicroManager::collectEnemiesInReach()
 {
     enemiesInReach.clear();
-    // Positions are read once: every enemy is held against every target.
-    struct Target
+    std::vector<Unit> attackers;
+    for (const Unit enemy : attackableEnemyUnits)
     {
-        Unit unit;
-        Position position;
-    };
-    std::vector<Target> buildings;
+        if (enemy->isCompleted() && enemy->isPowered())
+            attackers.push_back(enemy);
+    }
+    // Most frames no enemy can attack: only then are our units read.
+    if (attackers.empty())
+        return;
+    // Positions are read once: every enemy is held against every target.
+    std::vector<UnitAt> buildings;
     for (const UnitInfo* info : informationManager.myUnits)
     {
         if (info->type.isBuilding() && info->unit)
             buildings.push_back({info->unit, info->unit->getPosition()});
     }
-    std::vector<Target> workers;
+    std::vector<UnitAt> workers;
     for (const auto& [worker, record] : workerManager.workers)
     {
         if (!record.order || !record.order->isScouting())
             workers.push_back({worker, worker->getPosition()});
     }
-    for (const Unit enemy : attackableEnemyUnits)
+    for (const Unit enemy : attackers)
     {
-        if (!enemy->isCompleted() || !enemy->isPowered())
-            continue;
-        // Targets whose centres lie beyond the enemy's reach are skipped without range tests.
-        const Position here = enemy->getPosition();
-        const int centreReach = centreReachOf(enemy);
-        const auto reaches = [enemy, here, centreReach](const std::vector<Target>& targets, int margin) {
-            const int bound = centreReach + margin;
-            return std::any_of(targets.begin(), targets.end(), [&](const Target& target) {
-                return std::abs(target.position.x - here.x) <= bound && std::abs(target.position.y - here.y) <= bound &&
-                       isInWeaponRange(enemy, target.unit, margin);
-            });
-        };
-        if (reaches(buildings, 0) || reaches(workers, 32))
+        if (anyInWeaponRange(enemy, buildings, 0) || anyInWeaponRange(enemy, workers, 32))
             enemiesInReach.insert(enemy);
     }
 }
@@ -292,6 +288,11 @@ void MicroManager::updateThreats()
 // they leave once 320 px away. In between they keep what they had.
 void MicroManager::updateBaseThreats()
 {
+    if (tacticsManager.clusters.empty())
+    {
+        pruneToValidRecords(baseThreats);
+        return;
+    }
     std::vector<UnitBox> outlyingBuildings;
     for (const UnitInfo* info : informationManager.myUnits)
     {

@@ -227,7 +227,8 @@ private:
     MicroManager() = default;
 
     void clearUnitLists();
-    void listOwnUnit(const UnitInfo& info);
+    // Puts the unit on its list; true when it is one that keeps a record.
+    bool listOwnUnit(const UnitInfo& info, const std::vector<BWAPI::Unit>& combatWorkers);
     void eraseStaleRecords();
     void collectEnemyUnits();
     void collectEnemiesInReach();

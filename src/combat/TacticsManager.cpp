@@ -148,16 +148,36 @@ bool isAheadOf(std::vector<Arrival>& arrivals, double supplyPerFrame, int ownArm
     return false;
 }
 
+struct LinkedGroups
+{
+    std::vector<std::vector<const UnitInfo*>> members;
+    std::vector<int> groupOf;  // per record, the index of its group
+};
+
 // The groups of records linked by steps of at most 512 px, each grown first-in first-out from
 // its first record, taking the records each one links to in record order. Records are bucketed
 // in 512-px cells, so only neighbouring cells are searched, and a record leaves its cell once
 // taken.
-std::vector<std::vector<const UnitInfo*>> linkedGroups(const std::vector<const UnitInfo*>& records)
+LinkedGroups linkedGroups(const std::vector<const UnitInfo*>& records)
 {
-    const int columns = Broodwar->mapWidth() * 32 / kClusterLink + 1;
-    const int rows = Broodwar->mapHeight() * 32 / kClusterLink + 1;
-    const auto cellOf = [columns](Position position) {
-        return (position.y / kClusterLink) * columns + position.x / kClusterLink;
+    if (records.empty())
+        return {};
+    // The cells cover only the records' extent: the known enemy seldom spreads over the whole map.
+    int left = INT_MAX;
+    int top = INT_MAX;
+    int right = 0;
+    int bottom = 0;
+    for (const UnitInfo* record : records)
+    {
+        left = std::min(left, record->position.x / kClusterLink);
+        top = std::min(top, record->position.y / kClusterLink);
+        right = std::max(right, record->position.x / kClusterLink);
+        bottom = std::max(bottom, record->position.y / kClusterLink);
+    }
+    const int columns = right - left + 1;
+    const int rows = bottom - top + 1;
+    const auto cellOf = [columns, left, top](Position position) {
+        return (position.y / kClusterLink - top) * columns + position.x / kClusterLink - left;
     };
     // The records of cell c are bucket[begin[c]] to bucket[end[c] - 1], in record order.
     std::vector<int> begin(size_t(columns) * rows + 1, 0);
@@ -170,22 +190,27 @@ std::vector<std::vector<const UnitInfo*>> linkedGroups(const std::vector<const U
         bucket[end[cellOf(records[index]->position)]++] = index;
 
     std::vector<bool> taken(records.size(), false);
-    std::vector<std::vector<const UnitInfo*>> groups;
+    LinkedGroups groups;
+    groups.groupOf.resize(records.size());
     std::vector<int> frontier;
     std::vector<int> found;
+    frontier.reserve(records.size());
+    found.reserve(records.size());
     for (int seed = 0; seed < int(records.size()); ++seed)
     {
         if (taken[seed])
             continue;
         taken[seed] = true;
+        const int group = int(groups.members.size());
+        groups.groupOf[seed] = group;
         std::vector<const UnitInfo*> members{records[seed]};
         frontier.assign(1, seed);
         for (size_t next = 0; next < frontier.size(); ++next)
         {
             const Position here = records[frontier[next]]->position;
             found.clear();
-            const int cx = here.x / kClusterLink;
-            const int cy = here.y / kClusterLink;
+            const int cx = here.x / kClusterLink - left;
+            const int cy = here.y / kClusterLink - top;
             for (int y = std::max(0, cy - 1); y <= std::min(rows - 1, cy + 1); ++y)
             {
                 for (int x = std::max(0, cx - 1); x <= std::min(columns - 1, cx + 1); ++x)
@@ -212,11 +237,12 @@ std::vector<std::vector<const UnitInfo*>> linkedGroups(const std::vector<const U
             std::sort(found.begin(), found.end());
             for (const int index : found)
             {
+                groups.groupOf[index] = group;
                 members.push_back(records[index]);
                 frontier.push_back(index);
             }
         }
-        groups.push_back(std::move(members));
+        groups.members.push_back(std::move(members));
     }
     return groups;
 }
@@ -262,9 +288,10 @@ void TacticsManager::updateOwnSupply()
     int defence = 0;
     for (const Unit unit : Broodwar->self()->getUnits())
     {
+        if (!unit->isCompleted() || isDisabledNow(unit))
+            continue;
         const Unit transport = unit->getTransport();
-        if (!unit->isCompleted() || isDisabledNow(unit) ||
-            (transport && transport->getType() == UnitTypes::Terran_Bunker))
+        if (transport && transport->getType() == UnitTypes::Terran_Bunker)
             continue;
         const UnitType type = unit->getType();
         const int supply =
@@ -320,25 +347,21 @@ void TacticsManager::updateActiveDefences()
 {
     const auto previous = std::move(activeDefences);
     activeDefences.clear();
-    std::vector<Unit> visibleEnemies;
+    std::vector<UnitAt> visibleEnemies;
     for (const UnitInfo* info : informationManager.enemyUnits)
     {
         if (info->unit && info->unit->isVisible())
-            visibleEnemies.push_back(info->unit);
+            visibleEnemies.push_back({info->unit, info->unit->getPosition()});
     }
+    if (visibleEnemies.empty())
+        return;
     for (const UnitInfo* info : informationManager.myUnits)
     {
         if (!info->type.isBuilding() || !info->unit || !canAttack(info->unit))
             continue;
         const int margin = previous.contains(info->unit) ? 0 : -32;
-        for (const Unit enemy : visibleEnemies)
-        {
-            if (isInWeaponRange(info->unit, enemy, margin))
-            {
-                activeDefences.insert(info->unit);
-                break;
-            }
-        }
+        if (anyInWeaponRange(info->unit, visibleEnemies, margin))
+            activeDefences.insert(info->unit);
     }
 }
 
@@ -349,6 +372,7 @@ void TacticsManager::updateClusters()
     clusterOfUnit.clear();
 
     std::vector<const UnitInfo*> candidates;
+    candidates.reserve(informationManager.enemyUnits.size());
     for (const UnitInfo* info : informationManager.enemyUnits)
     {
         if (isPositionInsideMap(info->position) && !isInStasis(*info))
@@ -358,14 +382,15 @@ void TacticsManager::updateClusters()
         return;
 
     const auto own = UnitCluster::gatherOwnUnits();
-    for (const auto& members : linkedGroups(candidates))
+    const LinkedGroups groups = linkedGroups(candidates);
+    clusters.reserve(groups.members.size());
+    for (const auto& members : groups.members)
         clusters.emplace_back(members, own);
 
-    for (auto& cluster : clusters)
-    {
-        for (const UnitInfo* member : cluster.units)
-            clusterOfUnit.insert_or_assign(member->unit, &cluster);
-    }
+    // In record order, which is unit id order, so each unit goes to the back of the map.
+    clusterOfUnit.reserve(candidates.size());
+    for (size_t k = 0; k < candidates.size(); ++k)
+        clusterOfUnit[candidates[k]->unit] = &clusters[groups.groupOf[k]];
 }
 
 void TacticsManager::drawClusters() const

@@ -2,6 +2,7 @@
 
 #include "combat/UnitCluster.h"
 #include "core/Singleton.h"
+#include "core/UnitIdMap.h"
 #include "core/UnitInfo.h"
 
 #include <BWAPI.h>
@@ -49,7 +50,7 @@ public:
     int enemyNearOffence = 0;
     int enemyNearAirSupply = 0;
     std::vector<UnitCluster> clusters;
-    std::map<BWAPI::Unit, UnitCluster*, UnitIdLess> clusterOfUnit;
+    UnitIdMap<UnitCluster*> clusterOfUnit;
     std::set<BWAPI::Unit, UnitIdLess> activeDefences; // own armed buildings in contact with the enemy
     const Terrain::Base* enemyMainBase = nullptr;
     int enemyMainFrame = -1;

@@ -14,7 +14,6 @@
 #include <climits>
 #include <cstdint>
 #include <iterator>
-#include <stdexcept>
 #include <utility>
 
 using namespace BWAPI;
@@ -250,39 +249,6 @@ private:
 };
 } // namespace
 
-UnitGaps::const_iterator UnitGaps::lowerBound(Unit unit) const
-{
-    return std::lower_bound(entries.begin(), entries.end(), unit,
-                            [](const value_type& entry, Unit key) { return UnitIdLess()(entry.first, key); });
-}
-
-UnitGaps::const_iterator UnitGaps::find(Unit unit) const
-{
-    const auto found = lowerBound(unit);
-    return found != entries.end() && found->first == unit ? found : entries.end();
-}
-
-UnitGaps::iterator UnitGaps::find(Unit unit)
-{
-    return entries.begin() + (std::as_const(*this).find(unit) - entries.cbegin());
-}
-
-const int& UnitGaps::at(Unit unit) const
-{
-    const auto found = find(unit);
-    if (found == entries.end())
-        throw std::out_of_range("UnitGaps::at: no gap for the unit");
-    return found->second;
-}
-
-int& UnitGaps::operator[](Unit unit)
-{
-    const auto position = entries.begin() + (lowerBound(unit) - entries.cbegin());
-    if (position != entries.end() && position->first == unit)
-        return position->second;
-    return entries.insert(position, {unit, 0})->second;
-}
-
 std::vector<OwnCombatant> UnitCluster::gatherOwnUnits()
 {
     const Unitset& units = Broodwar->self()->getUnits();
@@ -295,8 +261,8 @@ std::vector<OwnCombatant> UnitCluster::gatherOwnUnits()
         const Unit transport = unit->getTransport();
         const Unit carrier = transport ? transport : unit;
         const Position position = carrier->getPosition();
-        own.push_back({unit, unit->getID(), unit->getType(), position, isAirUnit(carrier), canAttack(unit),
-                       unitBox(unit->getType(), position)});
+        const UnitType type = unit->getType();
+        own.push_back({unit, unit->getID(), type, position, isAirUnit(carrier), canAttack(unit), unitBox(type, position)});
     }
     return own;
 }
@@ -334,7 +300,7 @@ std::vector<UnitCluster::OwnGap> UnitCluster::computeGaps(const std::vector<OwnC
         }
         if (nearest.gap != INT_MAX)
         {
-            gapByUnit.append(ownUnit.unit, nearest.gap);
+            gapByUnit[ownUnit.unit] = nearest.gap;
             gaps.push_back({&ownUnit, nearest.gap});
         }
     }
@@ -355,6 +321,7 @@ void UnitCluster::sortGaps(std::vector<OwnGap>& gaps)
 void UnitCluster::computeOwnStrength(const std::vector<OwnGap>& gaps)
 {
     std::vector<OwnGap> kept;
+    kept.reserve(gaps.size());
     std::copy_if(gaps.begin(), gaps.end(), std::back_inserter(kept),
                  [](const OwnGap& entry) { return countsInOwnStrength(*entry.unit); });
     size_t start = 0;

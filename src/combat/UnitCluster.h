@@ -1,46 +1,18 @@
 #pragma once
 
+#include "core/UnitIdMap.h"
 #include "core/UnitInfo.h"
 #include "core/util/UnitBoxes.h"
 
 #include <BWAPI.h>
 
-#include <cstddef>
 #include <map>
 #include <set>
 #include <utility>
 #include <vector>
 
-// Own units and their gaps to a cluster, in unit id order. Clusters are rebuilt every frame from
-// units taken in id order, so a sorted vector serves where a tree would allocate a node per unit.
-class UnitGaps
-{
-public:
-    using value_type = std::pair<BWAPI::Unit, int>;
-    using iterator = std::vector<value_type>::iterator;
-    using const_iterator = std::vector<value_type>::const_iterator;
-
-    iterator begin() { return entries.begin(); }
-    iterator end() { return entries.end(); }
-    const_iterator begin() const { return entries.begin(); }
-    const_iterator end() const { return entries.end(); }
-    std::size_t size() const { return entries.size(); }
-    bool empty() const { return entries.empty(); }
-
-    iterator find(BWAPI::Unit unit);
-    const_iterator find(BWAPI::Unit unit) const;
-    bool contains(BWAPI::Unit unit) const { return find(unit) != end(); }
-    const int& at(BWAPI::Unit unit) const;
-    int& operator[](BWAPI::Unit unit);
-    // For units taken in id order: each one after all those already held.
-    void append(BWAPI::Unit unit, int gap) { entries.emplace_back(unit, gap); }
-    void reserve(std::size_t count) { entries.reserve(count); }
-
-private:
-    std::vector<value_type> entries;
-
-    const_iterator lowerBound(BWAPI::Unit unit) const;
-};
+// Own units and their gaps to a cluster, in unit id order.
+using UnitGaps = UnitIdMap<int>;
 
 // What a cluster reads of one own unit; gathered once a frame for all clusters.
 struct OwnCombatant

@@ -4,6 +4,7 @@
 #include "core/Util.h"
 #include "economy/TrainingManager.h"
 
+#include <algorithm>
 #include <concepts>
 
 namespace
@@ -56,6 +57,28 @@ TEST_F(TacticsManagerTest, ChainsFormOneClusterGrownFirstInFirstOut)
     ASSERT_EQ(tactics.clusters.size(), 1u);
     EXPECT_EQ(tactics.clusters[0].units, records({&a, &b, &c, &d}));
     EXPECT_EQ(tactics.getCluster(&far), nullptr);
+}
+
+TEST_F(TacticsManagerTest, EveryRecordFindsItsClusterWhateverTheRecordOrder)
+{
+    auto& a = place(enemy, UnitTypes::Zerg_Zergling, Position(100, 100));
+    auto& b = place(enemy, UnitTypes::Zerg_Zergling, Position(1500, 100));
+    auto& c = place(enemy, UnitTypes::Zerg_Zergling, Position(200, 100));
+    auto& d = place(enemy, UnitTypes::Zerg_Zergling, Position(1600, 100));
+    std::reverse(information.enemyUnits.begin(), information.enemyUnits.end());
+    tactics.updateClusters();
+    ASSERT_EQ(tactics.clusters.size(), 2u);
+    EXPECT_EQ(tactics.clusters[0].units, records({&d, &b}));
+    for (auto* unit : {&a, &c})
+        EXPECT_EQ(tactics.getCluster(unit), &tactics.clusters[1]);
+    for (auto* unit : {&b, &d})
+        EXPECT_EQ(tactics.getCluster(unit), &tactics.clusters[0]);
+
+    // The next frame's clusters replace the last ones: a record gone has no cluster.
+    information.enemyUnits.pop_back();
+    tactics.updateClusters();
+    EXPECT_EQ(tactics.getCluster(&a), nullptr);
+    EXPECT_EQ(tactics.getCluster(&c), &tactics.clusters[1]);
 }
 
 TEST_F(TacticsManagerTest, ActiveDefenceJoinsInsideRangeAndLeavesBeyondIt)

@@ -99,6 +99,44 @@ TEST_F(WeaponsTest, InWeaponRangeNeedsACompletedAttackerAndRespectsTheMargin)
     EXPECT_FALSE(willBeInWeaponRange(attacker, near));
 }
 
+// The bound on centre distances only spares range tests: around the edge of the reach, in a
+// straight line and on the diagonal, the answer is the range test's for every margin.
+TEST_F(WeaponsTest, AnyInWeaponRangeAnswersAsTheRangeTestAroundTheReach)
+{
+    struct Attacker
+    {
+        UnitType type;
+        UnitType target;
+    };
+    const Attacker attackers[] = {
+        {UnitTypes::Protoss_Photon_Cannon, UnitTypes::Zerg_Ultralisk},
+        {UnitTypes::Protoss_Photon_Cannon, UnitTypes::Terran_Battlecruiser},
+        {UnitTypes::Terran_Siege_Tank_Siege_Mode, UnitTypes::Zerg_Ultralisk},
+        {UnitTypes::Terran_Goliath, UnitTypes::Terran_Battlecruiser},
+        {UnitTypes::Zerg_Zergling, UnitTypes::Zerg_Zergling},
+    };
+    const Position at(1024, 1024);
+    for (const Attacker& attacker : attackers)
+    {
+        const Unit unit = world.add(world.enemy, attacker.type, at);
+        giveUpgrade(world.enemy, UpgradeTypes::Charon_Boosters);
+        for (int step = 0; step < 80; ++step)
+        {
+            const int offset = 8 * step + step % 7;
+            for (const Position position : {Position(at.x + offset, at.y), Position(at.x - offset, at.y + offset)})
+            {
+                const Unit target = world.add(world.self, attacker.target, position);
+                for (const int margin : {-32, 0, 32})
+                {
+                    const bool inRange = isInWeaponRange(unit, target, margin);
+                    EXPECT_EQ(anyInWeaponRange(unit, {{target, target->getPosition()}}, margin), inRange)
+                        << attacker.type << " at " << position << " margin " << margin;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(WeaponsTest, CanAttackUnitByTargetLayer)
 {
     const Unit reaver = world.add(world.self, UnitTypes::Protoss_Reaver, {300, 300});

@@ -4,6 +4,8 @@
 #include "core/util/Commands.h"
 #include "core/util/UnitBoxes.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 using namespace BWAPI;
@@ -140,6 +142,30 @@ bool isInWeaponRange(Unit attacker, Unit target, int margin)
     }
     const int distance = target->getDistance(attacker);
     return groundMinRange(attacker) <= distance && distance <= unitRange(attacker, target->isFlying()) + margin;
+}
+
+namespace
+{
+// How far apart the centres of an attacker and a unit in its weapon range (before any margin) may
+// be: its longer range plus both half-boxes, none wider than 128 px, and slack for the game's
+// approximate distance; never more than the farthest reach of any weapon, a Bunker's included.
+int centreReach(Unit attacker)
+{
+    constexpr int kFarthestReach = 384 + 256;
+    if (attacker->getType() == UnitTypes::Terran_Bunker)
+        return kFarthestReach;
+    return std::min(kFarthestReach, std::max(unitRange(attacker, false), unitRange(attacker, true)) + 256 + 8);
+}
+} // namespace
+
+bool anyInWeaponRange(Unit attacker, const std::vector<UnitAt>& targets, int margin)
+{
+    const Position here = attacker->getPosition();
+    const int bound = centreReach(attacker) + margin;
+    return std::any_of(targets.begin(), targets.end(), [&](const UnitAt& target) {
+        return std::abs(target.position.x - here.x) <= bound && std::abs(target.position.y - here.y) <= bound &&
+               isInWeaponRange(attacker, target.unit, margin);
+    });
 }
 
 bool isInWeaponRangeAt(Unit attacker, Unit target, Position attackerPosition, Position targetPosition)

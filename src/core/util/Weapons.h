@@ -3,6 +3,7 @@
 #include <BWAPI.h>
 
 #include <utility>
+#include <vector>
 
 // Reach, attack and damage questions by the game's rules: weapon per target layer, minimum
 // ranges, upgrades, armour, shields, damage types against sizes, and the special attackers
@@ -27,6 +28,15 @@ bool isInWeaponRangeAt(BWAPI::Unit attacker, BWAPI::Unit target,
 bool isTypeInWeaponRange(BWAPI::Player player, int margin,
                          BWAPI::UnitType attackerType, BWAPI::Position attackerPosition,
                          BWAPI::UnitType targetType, BWAPI::Position targetPosition);
+// A unit with its position, read once for many range tests.
+struct UnitAt
+{
+    BWAPI::Unit unit;
+    BWAPI::Position position;
+};
+// Is some target within the attacker's weapon range plus the margin? Targets whose centres lie
+// beyond the attacker's reach are ruled out without a range test.
+bool anyInWeaponRange(BWAPI::Unit attacker, const std::vector<UnitAt>& targets, int margin);
 // In range once the command latency has passed, both units moving on as they do now.
 bool willBeInWeaponRange(BWAPI::Unit attacker, BWAPI::Unit target);
 
