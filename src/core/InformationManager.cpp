@@ -2,6 +2,8 @@
 
 #include "core/Configuration.h"
 #include "core/Util.h"
+#include "map/BaseState.h"
+#include "map/terrain/Map.h"
 
 #include <algorithm>
 #include <climits>
@@ -109,6 +111,7 @@ void InformationManager::forgetPositionIfSeenEmpty(UnitInfo& info, const Frame& 
 void InformationManager::update()
 {
     Frame frame;
+    updateTerritory();
     updateRecords(frame);
 
     myUnits.clear();
@@ -132,6 +135,16 @@ void InformationManager::update()
     }
 }
 
+void InformationManager::updateTerritory()
+{
+    const BaseState& bases = BaseState::instance();
+    if (territory.plannedAreas == bases.plannedAreas && territory.borderChokepoints == bases.border.chokePoints &&
+        territory.mapRevision == Terrain::Map::Instance().Revision())
+        return;
+    territory = {bases.plannedAreas, bases.border.chokePoints, Terrain::Map::Instance().Revision()};
+    ++territoryRevision;
+}
+
 void InformationManager::updateRecords(Frame& frame)
 {
     // The host lists units in id order, as the records are kept: walk both together.
@@ -140,22 +153,24 @@ void InformationManager::updateRecords(Frame& frame)
     {
         if (!unit->exists())
             continue;
-        const UnitType type = unit->getType();
-        const Player owner = unit->getPlayer();
-        if (frame.isEnemy(owner) && !enemyUnitsSeen.contains({type, unit}))
-        {
-            enemyUnitsSeen.emplace(type, unit);
-            ++enemySeenCounts[type];
-        }
-
         const int id = unit->getID();
         while (hint != allUnits.end() && hint->first->getID() < id)
             ++hint;
         if (hint == allUnits.end() || hint->first != unit)
             hint = allUnits.emplace_hint(hint, unit, UnitInfo{});
         UnitInfo& info = hint->second;
-        info.update(unit);
-        if (owner == frame.self && type.isDetector())
+        const Position before = info.position;
+        info.refresh(unit);
+        // Most units stand still most frames: their area and border distance stay as they were.
+        if (info.position != before || info.locatedTerritory != territoryRevision)
+        {
+            info.locate();
+            info.locatedTerritory = territoryRevision;
+        }
+
+        if (frame.isEnemy(info.player) && enemyUnitsSeen.emplace(info.type, unit).second)
+            ++enemySeenCounts[info.type];
+        if (info.player == frame.self && info.type.isDetector())
             frame.detectors.push_back(&info);
         ++hint;
     }
@@ -188,13 +203,21 @@ void InformationManager::recountEnemies()
 
 void InformationManager::updateUpgradeLevels()
 {
+    // A flat copy of the upgrade types: every player is asked about every one of them each frame.
+    static const std::vector<UpgradeType> upgrades(UpgradeTypes::allUpgradeTypes().begin(),
+                                                   UpgradeTypes::allUpgradeTypes().end());
     for (Player player : Broodwar->getPlayers())
     {
-        for (UpgradeType upgrade : UpgradeTypes::allUpgradeTypes())
+        std::map<UpgradeType, int>* levels = nullptr;
+        for (UpgradeType upgrade : upgrades)
         {
             const int level = player->getUpgradeLevel(upgrade);
-            if (level > 0 && level > upgradeLevel(player, upgrade))
-                upgradeLevels[player][upgrade] = level;
+            if (level <= 0)
+                continue;
+            if (levels == nullptr)
+                levels = &upgradeLevels[player];
+            int& highest = (*levels)[upgrade];
+            highest = std::max(highest, level);
         }
     }
 }

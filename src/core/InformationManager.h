@@ -5,6 +5,12 @@
 
 #include <BWAPI.h>
 
+namespace Terrain
+{
+class Area;
+class ChokePoint;
+}
+
 #include <map>
 #include <set>
 #include <utility>
@@ -69,9 +75,23 @@ private:
     friend class Singleton<InformationManager>;
     InformationManager() = default;
 
+    // What record areas and border distances depend on besides the position. Each change of it
+    // is a new revision; a record is located again when its position or the revision changed.
+    struct Territory
+    {
+        std::set<const Terrain::Area*> plannedAreas;
+        std::set<const Terrain::ChokePoint*> borderChokepoints;
+        int mapRevision = -1;
+
+        bool operator==(const Territory&) const = default;
+    };
+    Territory territory;
+    int territoryRevision = 0;
+
     // What one update reads of the game once rather than per record.
     struct Frame;
 
+    void updateTerritory();
     void updateRecords(Frame& frame);
     static bool isStale(const UnitInfo& info, const Frame& frame);
     static bool isCoveredByDetector(const UnitInfo& info, const Frame& frame);

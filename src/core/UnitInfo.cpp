@@ -58,16 +58,23 @@ bool regenerates(UnitType type)
 
 void UnitInfo::update(Unit u)
 {
+    refresh(u);
+    locate();
+}
+
+void UnitInfo::refresh(Unit u)
+{
     const int now = frame();
+    const UnitType seenType = u->getType();
     unit = u;
     player = u->getPlayer();
     if (firstSeenFrame == -1)
         firstSeenFrame = now;
-    if (startFrame == -1 || type != u->getType())
+    if (startFrame == -1 || type != seenType)
         startFrame = estimateStartFrame(u);
 
     lastSeenFrame = now;
-    type = u->getType();
+    type = seenType;
     position = u->getPosition();
     flying = type.isFlyer() || u->isLifted();
     burrowed = u->isBurrowed();
@@ -77,7 +84,10 @@ void UnitInfo::update(Unit u)
     maelstromUntilFrame = now + u->getMaelstromTimer();
     hitPoints = u->getHitPoints();
     shields = u->getShields();
+}
 
+void UnitInfo::locate()
+{
     area = areaAtWalk(position.x / 8, position.y / 8);
     borderDistance = computeBorderDistance();
 }

@@ -31,8 +31,14 @@ struct UnitInfo
     int positionExpiryFrame = INT_MAX;  // an unseen unit whose spot is visible is gone from it from this frame on
     const Terrain::Area* area = nullptr;
     int borderDistance = 0;          // pixels to the border of the planned territory; 0 inside
+    int locatedTerritory = -1;       // the territory revision area and borderDistance were computed for
 
+    // Everything below, from the visible unit.
     void update(BWAPI::Unit u);
+    // What the unit shows now, without area and borderDistance.
+    void refresh(BWAPI::Unit u);
+    // Sets area and borderDistance from the position.
+    void locate();
 
     int completionFrame() const;
     bool isCompleted() const;

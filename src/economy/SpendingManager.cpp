@@ -86,6 +86,9 @@ void SpendingManager::charge(Cost cost)
 
 ResourceRates SpendingManager::producerSpending(const UnitMix& mix) const
 {
+    // An empty mix spends nothing however many producers stand ready.
+    if (!mix.hasPositiveWeight())
+        return {};
     int producers = 0;
     for (const auto unit : Broodwar->self()->getUnits())
     {

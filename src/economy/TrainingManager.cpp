@@ -135,7 +135,7 @@ void TrainingManager::trainWorkers()
     for (const UnitInfo* info : informationManager.myUnits)
     {
         const Unit depot = info->unit;
-        const UnitType type = depot->getType();
+        const UnitType type = info->type;
         if (!depot->isCompleted() || (type != UnitTypes::Protoss_Nexus && type != UnitTypes::Terran_Command_Center))
             continue;
         if (!isProducerIdle(depot) || hasEnoughWorkers())
@@ -169,7 +169,7 @@ void TrainingManager::trainInterceptors()
     for (const UnitInfo* info : informationManager.myUnits)
     {
         const Unit carrier = info->unit;
-        if (carrier->getType() != UnitTypes::Protoss_Carrier || !isUsable(carrier))
+        if (info->type != UnitTypes::Protoss_Carrier || !isUsable(carrier))
             continue;
         if (carrier->getInterceptorCount() < capacity && isProducerIdle(carrier) &&
             tryTrain(UnitTypes::Protoss_Interceptor))
@@ -183,7 +183,7 @@ void TrainingManager::trainScarabs()
     for (const UnitInfo* info : informationManager.myUnits)
     {
         const Unit reaver = info->unit;
-        if (reaver->getType() != UnitTypes::Protoss_Reaver || !isUsable(reaver))
+        if (info->type != UnitTypes::Protoss_Reaver || !isUsable(reaver))
             continue;
         if (reaver->getScarabCount() >= kMostScarabs || !isProducerIdle(reaver) ||
             !tryTrain(UnitTypes::Protoss_Scarab))
@@ -260,7 +260,7 @@ void TrainingManager::trainFromMix(const UnitMix& mix, Cost& reserve)
     for (const UnitInfo* info : informationManager.myUnits)
     {
         const Unit producer = info->unit;
-        if (producer->getType() != mix.producer || !producer->isCompleted() || !producer->isPowered())
+        if (info->type != mix.producer || !producer->isCompleted() || !producer->isPowered())
             continue;
         if (!isProducerIdle(producer))
         {

@@ -87,9 +87,14 @@ void Strategy::updatePositions()
     updateDefencePosition();
     for (auto& [unit, record] : MicroManager::instance().unitRecords)
     {
-        const auto override = defenceOverrides.find(unit->getType());
-        record.defencePosition = override != defenceOverrides.end() ? override->second : defencePosition;
+        record.defencePosition = defencePosition;
         record.inFormation = false;
+        // Most frames no type has a defence position of its own: spare the type lookup.
+        if (defenceOverrides.empty())
+            continue;
+        const auto override = defenceOverrides.find(unit->getType());
+        if (override != defenceOverrides.end())
+            record.defencePosition = override->second;
     }
     if (defencePosition.isValid() && chokepoint && (defenceKind == AtChokepoint || defenceKind == BlockChokepoint))
     {

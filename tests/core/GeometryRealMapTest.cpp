@@ -1,3 +1,4 @@
+#include "core/InformationManager.h"
 #include "core/UnitInfo.h"
 #include "core/Util.h"
 #include "host/MapReader.h"
@@ -121,5 +122,47 @@ TEST_F(GeometryOnFightingSpirit, BorderDistanceMeasuresToTheSteppedChokepointEnd
     // A border changed within the frame is measured afresh.
     bases.border = AreaBorder();
     EXPECT_EQ(outside.computeBorderDistance(), INT_MAX);
+}
+}
+
+namespace
+{
+TEST_F(GeometryOnFightingSpirit, RecordsOfStandingUnitsFollowTerritoryChanges)
+{
+    const TilePosition start = map.StartingLocations().front();
+    const Terrain::Area* main = map.GetArea(TilePosition(start.x + 2, start.y + 1));
+    ASSERT_NE(main, nullptr);
+    const Unit zealot = game.addUnit(game.self(), UnitTypes::Protoss_Zealot, Position(64 * 32, 64 * 32));
+    BaseState& bases = BaseState::instance();
+    InformationManager& information = InformationManager::instance();
+    // The record must read as a record made afresh from the unit under the territory of the moment.
+    auto expectFreshlyLocated = [&](const char* when) {
+        UnitInfo fresh;
+        fresh.update(zealot);
+        const UnitInfo& kept = information.allUnits.at(zealot);
+        EXPECT_EQ(kept.area, fresh.area) << when;
+        EXPECT_EQ(kept.borderDistance, fresh.borderDistance) << when;
+        return kept.borderDistance;
+    };
+
+    bases.plannedAreas = {main};
+    bases.border = AreaBorder(bases.plannedAreas);
+    information.update();
+    const int outside = expectFreshlyLocated("outside the main");
+    EXPECT_GT(outside, 0);
+    EXPECT_LT(outside, INT_MAX);
+
+    ASSERT_NE(areaAt(zealot->getPosition()), nullptr);
+    bases.plannedAreas.insert(areaAt(zealot->getPosition()));
+    bases.border = AreaBorder(bases.plannedAreas);
+    game.step();
+    information.update();
+    EXPECT_EQ(expectFreshlyLocated("inside the grown territory"), 0);
+
+    bases.plannedAreas = {main};
+    bases.border = AreaBorder();
+    game.step();
+    information.update();
+    EXPECT_EQ(expectFreshlyLocated("without border chokepoints"), INT_MAX);
 }
 }
