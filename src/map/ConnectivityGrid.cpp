@@ -42,12 +42,17 @@ void ConnectivityGrid::update()
 {
     if (upToDate)
         return;
+    upToDate = true;
+    const int width = BWAPI::Broodwar->mapWidth(), height = BWAPI::Broodwar->mapHeight();
+    if (walkabilityGrid.frameRevision == labelledRevision && width == labelledWidth && height == labelledHeight)
+        return;
     // Ids count components in the row-major order of their first tile, joined across edges only.
     components.fill(0);
     const TileGrid<unsigned char>& walkable = walkabilityGrid.frameLayer;
-    labeller.label(components, BWAPI::Broodwar->mapWidth(), BWAPI::Broodwar->mapHeight(),
-                   [&](int x, int y) { return walkable.at(x, y) != 0; });
-    upToDate = true;
+    labeller.label(components, width, height, [&](int x, int y) { return walkable.at(x, y) != 0; });
+    labelledRevision = walkabilityGrid.frameRevision;
+    labelledWidth = width;
+    labelledHeight = height;
 }
 
 void ConnectivityGrid::invalidate() { upToDate = false; }

@@ -41,4 +41,8 @@ private:
     ConnectivityGrid() = default;
 
     RegionLabeller labeller;
+    // The walkable layer and map size the ids were last found for: the same layer gives the same ids.
+    int labelledRevision = -1;
+    int labelledWidth = -1;
+    int labelledHeight = -1;
 };

@@ -149,7 +149,7 @@ void ThreatGrid::update()
     // A layer differs from the one last labelled only on rows marked now or last time.
     const int first = std::min(markedRows.first, previouslyMarkedRows.first);
     const int last = std::max(markedRows.last, previouslyMarkedRows.last);
-    if (!groundLabelledFrom.matches({&groundThreat}, first, last, &walkabilityGrid.frameLayer))
+    if (!groundLabelledFrom.matches({&groundThreat}, first, last, walkabilityGrid.frameRevision))
         fillGroundComponents();
     if (!airLabelledFrom.matches({&airThreat}, first, last))
         fillAirComponents();
@@ -190,10 +190,10 @@ void ThreatGrid::noteMarkedRow(int y)
 }
 
 bool ThreatGrid::LabelledFrom::matches(Layers threatLayers, int firstRow, int lastRow,
-                                       const TileGrid<unsigned char>* wholeLayer) const
+                                       int currentWalkableRevision) const
 {
-    const std::size_t count = threatLayers.size() + (wholeLayer ? 1 : 0);
-    if (width != BWAPI::Broodwar->mapWidth() || height != BWAPI::Broodwar->mapHeight() || layers.size() != count)
+    if (width != BWAPI::Broodwar->mapWidth() || height != BWAPI::Broodwar->mapHeight() ||
+        layers.size() != threatLayers.size() || walkableRevision != currentWalkableRevision)
         return false;
     auto remembered = layers.begin();
     for (const auto* layer : threatLayers)
@@ -201,13 +201,14 @@ bool ThreatGrid::LabelledFrom::matches(Layers threatLayers, int firstRow, int la
         if (!(remembered++)->sameRows(*layer, firstRow, lastRow))
             return false;
     }
-    return !wholeLayer || remembered->sameCells(*wholeLayer);
+    return true;
 }
 
-void ThreatGrid::LabelledFrom::remember(Layers current)
+void ThreatGrid::LabelledFrom::remember(Layers current, int currentWalkableRevision)
 {
     width = BWAPI::Broodwar->mapWidth();
     height = BWAPI::Broodwar->mapHeight();
+    walkableRevision = currentWalkableRevision;
     layers.resize(current.size());
     auto remembered = layers.begin();
     for (const auto* layer : current)
@@ -326,7 +327,7 @@ void ThreatGrid::fillGroundComponents()
     const WalkabilityGrid& walkability = walkabilityGrid;
     fillRegions(groundComponents,
                 [&](int x, int y) { return walkability.frameLayer.at(x, y) && !groundThreat.at(x, y); });
-    groundLabelledFrom.remember({&groundThreat, &walkability.frameLayer});
+    groundLabelledFrom.remember({&groundThreat}, walkability.frameRevision);
 }
 
 void ThreatGrid::fillAirComponents()

@@ -94,11 +94,11 @@ private:
         int width = -1;
         int height = -1;
         std::vector<TileGrid<unsigned char>> layers;
+        int walkableRevision = -1; // of the walkable layer, for the grids that read it
 
         // Threat layers are compared on the given rows only: elsewhere both are empty.
-        bool matches(Layers threatLayers, int firstRow, int lastRow,
-                     const TileGrid<unsigned char>* wholeLayer = nullptr) const;
-        void remember(Layers current);
+        bool matches(Layers threatLayers, int firstRow, int lastRow, int currentWalkableRevision = -1) const;
+        void remember(Layers current, int currentWalkableRevision = -1);
     };
     // Rows the markings of this update and of the last one touched; the layers are empty elsewhere.
     struct Rows

@@ -31,16 +31,32 @@ void WalkabilityGrid::initialize()
             if (walkable)
                 terrainLayer.set(x, y, 1);
         }
+    terrainChanged = true;
 }
 
+// Buildings and planned sites rarely change, so the layer is rebuilt only when they did.
 void WalkabilityGrid::update()
 {
-    frameLayer.copyFrom(terrainLayer);
-    clearBuildingFootprints();
-    clearPlannedSites();
+    clearedRectangles.clear();
+    addBuildingFootprints();
+    addPlannedSites();
+    if (terrainChanged || clearedRectangles != layerRectangles)
+        rebuildFrameLayer();
 }
 
-void WalkabilityGrid::clearBuildingFootprints()
+void WalkabilityGrid::rebuildFrameLayer()
+{
+    previousFrameLayer.copyFrom(frameLayer);
+    frameLayer.copyFrom(terrainLayer);
+    for (const Rectangle& rectangle : clearedRectangles)
+        clearRectangle(rectangle);
+    if (!frameLayer.sameCells(previousFrameLayer))
+        ++frameRevision;
+    layerRectangles = clearedRectangles;
+    terrainChanged = false;
+}
+
+void WalkabilityGrid::addBuildingFootprints()
 {
     for (const auto& [unit, info] : informationManager.allUnits)
     {
@@ -49,11 +65,11 @@ void WalkabilityGrid::clearBuildingFootprints()
             continue;
         const int left = (info.position.x - info.type.tileWidth() * 16) / 32;
         const int top = (info.position.y - info.type.tileHeight() * 16) / 32;
-        clearRectangle(left, top, left + info.type.tileWidth() - 1, top + info.type.tileHeight() - 1);
+        clearedRectangles.push_back({left, top, left + info.type.tileWidth() - 1, top + info.type.tileHeight() - 1});
     }
 }
 
-void WalkabilityGrid::clearPlannedSites()
+void WalkabilityGrid::addPlannedSites()
 {
     for (const auto& [worker, record] : workerManager.workers)
     {
@@ -63,19 +79,16 @@ void WalkabilityGrid::clearPlannedSites()
             continue;
         // Keep a tile free around the site so the builder and the units around can still pass.
         const BWAPI::TilePosition tile = order.buildingTile();
-        clearRectangle(tile.x - 1, tile.y - 1, tile.x + type.tileWidth(), tile.y + type.tileHeight());
+        clearedRectangles.push_back({tile.x - 1, tile.y - 1, tile.x + type.tileWidth(), tile.y + type.tileHeight()});
     }
 }
 
-void WalkabilityGrid::clearRectangle(int left, int top, int right, int bottom)
+void WalkabilityGrid::clearRectangle(const Rectangle& rectangle)
 {
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, BWAPI::Broodwar->mapWidth() - 1);
-    bottom = std::min(bottom, BWAPI::Broodwar->mapHeight() - 1);
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x)
-            frameLayer.set(x, y, 0);
+    const int right = std::min(rectangle.right, BWAPI::Broodwar->mapWidth() - 1);
+    const int bottom = std::min(rectangle.bottom, BWAPI::Broodwar->mapHeight() - 1);
+    for (int y = std::max(rectangle.top, 0); y <= bottom; ++y)
+        frameLayer.fillRow(y, rectangle.left, right, 0);
 }
 
 bool WalkabilityGrid::isTerrainWalkable(int x, int y) const { return isOnMap(x, y) && terrainLayer.at(x, y) != 0; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <BWAPI.h>
 
 #include "core/Singleton.h"
@@ -14,6 +16,7 @@ class WalkabilityGrid : public Singleton<WalkabilityGrid>
 public:
     TileGrid<unsigned char> terrainLayer; // 1 = all sixteen walk cells of the tile are walkable
     TileGrid<unsigned char> frameLayer;   // 1 = walkable terrain with no building or planned site on it
+    int frameRevision = 0;                // another value each time frameLayer's cells change
 
     void initialize();
     void update();
@@ -25,7 +28,22 @@ public:
 private:
     WalkabilityGrid() = default;
 
-    void clearBuildingFootprints();
-    void clearPlannedSites();
-    void clearRectangle(int left, int top, int right, int bottom);
+    // Tiles cleared from the terrain, unclamped: the frame layer is the terrain less these.
+    struct Rectangle
+    {
+        int left;
+        int top;
+        int right;
+        int bottom;
+        bool operator==(const Rectangle&) const = default;
+    };
+    std::vector<Rectangle> clearedRectangles;
+    std::vector<Rectangle> layerRectangles; // those the frame layer was last built from
+    bool terrainChanged = true;
+    TileGrid<unsigned char> previousFrameLayer; // only meaningful during update
+
+    void addBuildingFootprints();
+    void addPlannedSites();
+    void rebuildFrameLayer();
+    void clearRectangle(const Rectangle& rectangle);
 };

@@ -128,6 +128,45 @@ TEST_F(WalkabilityGridTest, PlannedSiteAtTheMapEdgeClearsOnlyTheMapPart)
     EXPECT_EQ(frame(), expected);
 }
 
+// The layer is kept between updates: every change of buildings, sites or terrain must show, and
+// its revision must move exactly when a tile changed, as the connectivity grid trusts it.
+TEST_F(WalkabilityGridTest, KeptLayerFollowsEveryChangeOfItsInputs)
+{
+    grid.update();
+    int revision = grid.frameRevision;
+    auto expectLayer = [&](const std::vector<std::string>& expected, bool changed, const char* step) {
+        grid.update();
+        EXPECT_EQ(frame(), expected) << step;
+        EXPECT_EQ(grid.frameRevision != revision, changed) << step;
+        revision = grid.frameRevision;
+    };
+    expectLayer({"..........", "..........", "....#.....", "..........", "..........", "........##"}, false,
+                "nothing changed");
+
+    auto& pylon = addBuilding(self, UnitTypes::Protoss_Pylon, {0, 0});
+    expectLayer({"##........", "##........", "....#.....", "..........", "..........", "........##"}, true,
+                "building placed");
+
+    planBuilding(UnitTypes::Protoss_Pylon, {6, 1});
+    expectLayer({"##...####.", "##...####.", "....#####.", ".....####.", "..........", "........##"}, true,
+                "site planned");
+
+    information.allUnits[&pylon].flying = true;
+    expectLayer({".....####.", ".....####.", "....#####.", ".....####.", "..........", "........##"}, true,
+                "building lifted");
+
+    // A Pylon planned inside the first site's ring clears no new tile.
+    planBuilding(UnitTypes::Protoss_Pylon, {6, 1});
+    expectLayer({".....####.", ".....####.", "....#####.", ".....####.", "..........", "........##"}, false,
+                "same site planned twice");
+
+    removeUnit(pylon);
+    drawTerrain({"..........", "..........", "..........", "..........", "..........", ".........."});
+    grid.initialize();
+    expectLayer({".....####.", ".....####.", ".....####.", ".....####.", "..........", ".........."}, true,
+                "terrain analysed anew");
+}
+
 TEST_F(WalkabilityGridTest, NearestWalkable)
 {
     addBuilding(self, UnitTypes::Protoss_Pylon, {2, 2});
