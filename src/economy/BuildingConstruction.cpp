@@ -68,6 +68,19 @@ bool isGeyserUnderThreat(TilePosition geyser)
     return false;
 }
 
+// The upgrades or research of one pass, in the requests' order.
+template <class Request>
+std::vector<Request> requestsOfPass(const std::map<Request, bool>& requests, bool priorityPass)
+{
+    std::vector<Request> wanted;
+    for (const auto& [request, priority] : requests)
+    {
+        if (priority == priorityPass)
+            wanted.push_back(request);
+    }
+    return wanted;
+}
+
 // An upgrade made at a building may also be made at that building's later forms.
 bool canUpgradeAt(UpgradeType upgrade, UnitType building)
 {
@@ -398,12 +411,7 @@ std::vector<TilePosition> BuildingManager::freeGeysers()
 
 void BuildingManager::startUpgrades(bool priorityPass)
 {
-    std::vector<UpgradeType> wanted;
-    for (const auto& [upgrade, priority] : upgradeRequests)
-    {
-        if (priority == priorityPass)
-            wanted.push_back(upgrade);
-    }
+    const std::vector<UpgradeType> wanted = requestsOfPass(upgradeRequests, priorityPass);
     if (wanted.empty())
         return;
     const auto self = Broodwar->self();
@@ -438,12 +446,7 @@ void BuildingManager::startUpgrades(bool priorityPass)
 
 void BuildingManager::startResearch(bool priorityPass)
 {
-    std::vector<TechType> wanted;
-    for (const auto& [tech, priority] : researchRequests)
-    {
-        if (priority == priorityPass)
-            wanted.push_back(tech);
-    }
+    const std::vector<TechType> wanted = requestsOfPass(researchRequests, priorityPass);
     if (wanted.empty())
         return;
     const auto self = Broodwar->self();
