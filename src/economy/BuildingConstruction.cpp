@@ -68,6 +68,19 @@ bool isGeyserUnderThreat(TilePosition geyser)
     return false;
 }
 
+// The upgrades or research of one pass, in the requests' order.
+template <class Request>
+std::vector<Request> requestsOfPass(const std::map<Request, bool>& requests, bool priorityPass)
+{
+    std::vector<Request> wanted;
+    for (const auto& [request, priority] : requests)
+    {
+        if (priority == priorityPass)
+            wanted.push_back(request);
+    }
+    return wanted;
+}
+
 // An upgrade made at a building may also be made at that building's later forms.
 bool canUpgradeAt(UpgradeType upgrade, UnitType building)
 {
@@ -161,13 +174,15 @@ BuildingManager::StartResult BuildingManager::startAt(UnitType type, TilePositio
 }
 
 BuildingManager::StartResult BuildingManager::startAtQueriedSite(UnitType type, LocationCacheEntry& entry,
+                                                                bool siteIsCurrent,
                                                                 const std::function<TilePosition()>& query,
                                                                 bool& failed)
 {
     // The cached walk decides whether the money is there, so an unaffordable wish asks for no site.
     if (!spendingManager.spendWithin(priceOf(type), entry.travelFrames))
         return StartResult::Unaffordable;
-    const TilePosition site = query();
+    // A site looked up in this same step still holds: the money check in between changes no placement.
+    const TilePosition site = siteIsCurrent ? entry.site : query();
     if (!site.isValid())
         return StartResult::NoSite;
     const bool started = workerManager.build(type, site.x, site.y);
@@ -178,28 +193,24 @@ BuildingManager::StartResult BuildingManager::startAtQueriedSite(UnitType type, 
     return StartResult::NoWorker;
 }
 
-LocationCacheEntry& BuildingManager::refreshLocation(LocationCacheEntry& entry, UnitType type,
-                                                     const std::function<TilePosition()>& query)
+bool BuildingManager::refreshLocation(LocationCacheEntry& entry, UnitType type,
+                                      const std::function<TilePosition()>& query)
 {
     const int now = Broodwar->getFrameCount();
     if (entry.validUntil >= now)
-        return entry;
+        return false;
     const TilePosition site = query();
     entry.site = site;
     entry.travelFrames = site.isValid() ? workerManager.framesToReachSite(type, site.x, site.y) : -1;
     entry.validUntil = now + kLocationCacheFrames;
-    return entry;
+    return true;
 }
 
 LocationCacheEntry& BuildingManager::cachedBuildingLocation(UnitType type)
 {
-    return refreshLocation(locationCache[type], type, [type] { return placementManager.getBuildingLocation(type); });
-}
-
-LocationCacheEntry& BuildingManager::cachedDefenceLocation(UnitType type, const Terrain::Base* base)
-{
-    return refreshLocation(defenceLocationCache[{type, base}], type,
-                           [type, base] { return defenceLocation(type, base); });
+    LocationCacheEntry& entry = locationCache[type];
+    refreshLocation(entry, type, [type] { return placementManager.getBuildingLocation(type); });
+    return entry;
 }
 
 TilePosition BuildingManager::defenceLocation(UnitType type, const Terrain::Base* base)
@@ -216,12 +227,12 @@ TilePosition BuildingManager::defenceLocation(UnitType type, const Terrain::Base
 // One defence building at the base's prepared spot; a base without a usable spot waits.
 BuildingManager::StartResult BuildingManager::startDefence(UnitType type, const Terrain::Base* base, bool& failed)
 {
-    LocationCacheEntry& entry = cachedDefenceLocation(type, base);
+    const auto query = [type, base] { return defenceLocation(type, base); };
+    LocationCacheEntry& entry = defenceLocationCache[{type, base}];
+    const bool siteIsCurrent = refreshLocation(entry, type, query);
     // The spot was taken or lost power lately: no charge and no new search until the base's wait ends.
     const StartResult result =
-        entry.site.isValid()
-            ? startAtQueriedSite(type, entry, [type, base] { return defenceLocation(type, base); }, failed)
-            : StartResult::NoSite;
+        entry.site.isValid() ? startAtQueriedSite(type, entry, siteIsCurrent, query, failed) : StartResult::NoSite;
     if (result == StartResult::NoSite)
     {
         defenceRetryFrames[base] = Broodwar->getFrameCount() + kPlacementRetryFrames;
@@ -354,9 +365,10 @@ void BuildingManager::placeBuildings(UnitType type, BuildingRequest& request, in
     {
         if (failed || Broodwar->getFrameCount() < retryFrame)
             return;
-        LocationCacheEntry& entry = cachedBuildingLocation(type);
-        const StartResult result = startAtQueriedSite(
-            type, entry, [type] { return placementManager.getBuildingLocation(type); }, failed);
+        const auto query = [type] { return placementManager.getBuildingLocation(type); };
+        LocationCacheEntry& entry = locationCache[type];
+        const bool siteIsCurrent = refreshLocation(entry, type, query);
+        const StartResult result = startAtQueriedSite(type, entry, siteIsCurrent, query, failed);
         if (result == StartResult::Started)
             ++request.pending;
         else if (result == StartResult::NoSite)
@@ -399,16 +411,23 @@ std::vector<TilePosition> BuildingManager::freeGeysers()
 
 void BuildingManager::startUpgrades(bool priorityPass)
 {
+    const std::vector<UpgradeType> wanted = requestsOfPass(upgradeRequests, priorityPass);
+    if (wanted.empty())
+        return;
     const auto self = Broodwar->self();
     std::set<UpgradeType> started;
     for (const UnitInfo* info : informationManager.myUnits)
     {
         const Unit unit = info->unit;
+        const UnitType type = unit->getType();
+        // Most units make none of the upgrades: they are passed over before their state is read.
+        if (std::ranges::none_of(wanted, [type](UpgradeType upgrade) { return canUpgradeAt(upgrade, type); }))
+            continue;
         if (!unit->isPowered() || !unit->isIdle())
             continue;
-        for (const auto& [upgrade, priority] : upgradeRequests)
+        for (const UpgradeType upgrade : wanted)
         {
-            if (priority != priorityPass || !canUpgradeAt(upgrade, unit->getType()))
+            if (!canUpgradeAt(upgrade, type))
                 continue;
             const int level = self->getUpgradeLevel(upgrade);
             // An upgrade already running elsewhere would be paid for a second time.
@@ -427,17 +446,22 @@ void BuildingManager::startUpgrades(bool priorityPass)
 
 void BuildingManager::startResearch(bool priorityPass)
 {
+    const std::vector<TechType> wanted = requestsOfPass(researchRequests, priorityPass);
+    if (wanted.empty())
+        return;
     const auto self = Broodwar->self();
     std::set<TechType> started;
     for (const UnitInfo* info : informationManager.myUnits)
     {
         const Unit unit = info->unit;
+        const UnitType type = unit->getType();
+        if (std::ranges::none_of(wanted, [type](TechType tech) { return type == tech.whatResearches(); }))
+            continue;
         if (!unit->isPowered() || !unit->isIdle())
             continue;
-        bool commanded = false;
-        for (const auto& [tech, priority] : researchRequests)
+        for (const TechType tech : wanted)
         {
-            if (priority != priorityPass || commanded || unit->getType() != tech.whatResearches())
+            if (type != tech.whatResearches())
                 continue;
             if (self->hasResearched(tech) || self->isResearching(tech) || started.contains(tech))
                 continue;
@@ -446,7 +470,8 @@ void BuildingManager::startResearch(bool priorityPass)
             {
                 unit->research(tech);
                 started.insert(tech);
-                commanded = true;
+                // A building researches one thing at a time.
+                break;
             }
         }
     }

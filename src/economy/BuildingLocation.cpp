@@ -193,8 +193,10 @@ TilePosition BuildingPlacementManager::psiBuildingLocation(const PlacementGrid& 
             for (int dx = -8; dx <= 8; ++dx)
             {
                 const TilePosition tile = pylon + TilePosition(dx, dy);
-                if (isOnMap(tile) && isInAreaOrControlled(area, tile.x, tile.y) && isPoweredBy(type, pylon, tile) &&
-                    canBuildAt(blockedGrid, resourceGrid, type, true, tile))
+                // Cheapest tests first: most tiles around a Pylon of a full base fail on the grids.
+                if (isFootprintFree(blockedGrid, resourceGrid, type, tile.x, tile.y) &&
+                    isPoweredBy(type, pylon, tile) && isInAreaOrControlled(area, tile.x, tile.y) &&
+                    leavesWalkableRing(blockedGrid, type, tile.x, tile.y))
                     return tile;
             }
         }
@@ -227,12 +229,11 @@ TilePosition BuildingPlacementManager::findLocationNear(const PlacementGrid& blo
 TilePosition BuildingPlacementManager::findPylonNear(const PlacementGrid& blockedGrid, const PlacementGrid& resourceGrid,
                                                      TilePosition start) const
 {
-    const std::vector<TilePosition> pylons = ownPylonTiles();
-    auto crowdsPylon = [&](TilePosition tile) {
-        return std::ranges::any_of(pylons, [&](TilePosition pylon) {
-            return std::abs(tile.x - pylon.x) < kPylonSpacingX && std::abs(tile.y - pylon.y) < kPylonSpacingY;
-        });
-    };
+    // The tiles too close to an own Pylon, marked once: the search reads them at every tile.
+    PlacementGrid crowded;
+    for (const TilePosition pylon : ownPylonTiles())
+        markRectangle(crowded, pylon.x - kPylonSpacingX + 1, pylon.y - kPylonSpacingY + 1,
+                      pylon.x + kPylonSpacingX - 1, pylon.y + kPylonSpacingY - 1);
     // A Pylon may take a base's pylon spot exactly, never half of it.
     auto overlapsPylonSpot = [&](TilePosition tile) {
         return std::ranges::any_of(pylonTiles, [&](const auto& entry) {
@@ -240,9 +241,11 @@ TilePosition BuildingPlacementManager::findPylonNear(const PlacementGrid& blocke
             return spot != tile && std::abs(spot.x - tile.x) < 2 && std::abs(spot.y - tile.y) < 2;
         });
     };
+    const UnitType pylon = UnitTypes::Protoss_Pylon;
+    // The walkable ring is by far the dearest test, so it comes last.
     return floodSearch(start, [&](TilePosition tile) {
-        return canBuildAt(blockedGrid, resourceGrid, UnitTypes::Protoss_Pylon, true, tile) && !crowdsPylon(tile) &&
-               !overlapsPylonSpot(tile);
+        return isFootprintFree(blockedGrid, resourceGrid, pylon, tile.x, tile.y) && !crowded.at(tile.x, tile.y) &&
+               !overlapsPylonSpot(tile) && leavesWalkableRing(blockedGrid, pylon, tile.x, tile.y);
     });
 }
 

@@ -5,7 +5,7 @@
 #include "map/BaseState.h"
 
 #include <algorithm>
-#include <set>
+#include <vector>
 
 using namespace BWAPI;
 
@@ -15,8 +15,6 @@ auto& workerManager = WorkerManager::instance();
 auto& placementManager = BuildingPlacementManager::instance();
 auto& baseState = BaseState::instance();
 
-using TileSet = std::set<TilePosition>;
-
 // The static defences whose tiles the defence records count.
 bool isDefenceType(UnitType type)
 {
@@ -25,21 +23,33 @@ bool isDefenceType(UnitType type)
            type == UnitTypes::Zerg_Sunken_Colony || type == UnitTypes::Zerg_Spore_Colony;
 }
 
-// Defence tiles standing (existing) and under construction or ordered (planned), per type.
-struct DefenceTiles
-{
-    std::map<UnitType, TileSet> existing;
-    std::map<UnitType, TileSet> planned;
+using TypedTile = std::pair<UnitType, TilePosition>;
 
-    bool exists(UnitType type, TilePosition tile) const { return contains(existing, type, tile); }
-    bool isPlanned(UnitType type, TilePosition tile) const { return contains(planned, type, tile); }
+// Tiles sorted by type, then tile: a few dozen, looked up many times a frame.
+class SortedTiles
+{
+public:
+    void add(UnitType type, TilePosition tile) { tiles.emplace_back(type, tile); }
+    void sort() { std::ranges::sort(tiles); }
+    bool contains(UnitType type, TilePosition tile) const
+    {
+        return std::ranges::binary_search(tiles, TypedTile{type, tile});
+    }
+    // The tiles of one type.
+    auto ofType(UnitType type) const { return std::ranges::equal_range(tiles, type, {}, &TypedTile::first); }
 
 private:
-    static bool contains(const std::map<UnitType, TileSet>& tiles, UnitType type, TilePosition tile)
-    {
-        const auto found = tiles.find(type);
-        return found != tiles.end() && found->second.contains(tile);
-    }
+    std::vector<TypedTile> tiles;
+};
+
+// Defence tiles standing (existing) and under construction or ordered (planned).
+struct DefenceTiles
+{
+    SortedTiles existing;
+    SortedTiles planned;
+
+    bool exists(UnitType type, TilePosition tile) const { return existing.contains(type, tile); }
+    bool isPlanned(UnitType type, TilePosition tile) const { return planned.contains(type, tile); }
 };
 
 DefenceTiles collectDefenceTiles()
@@ -49,29 +59,27 @@ DefenceTiles collectDefenceTiles()
     {
         const UnitType type = record.order->buildingType();
         if (isDefenceType(type))
-            tiles.planned[type].insert(record.order->buildingTile());
+            tiles.planned.add(type, record.order->buildingTile());
     }
     for (const auto unit : Broodwar->self()->getUnits())
     {
         const UnitType type = unit->getType();
         if (isDefenceType(type))
-            (unit->isCompleted() ? tiles.existing : tiles.planned)[type].insert(unit->getTilePosition());
+            (unit->isCompleted() ? tiles.existing : tiles.planned).add(type, unit->getTilePosition());
     }
+    tiles.existing.sort();
+    tiles.planned.sort();
     return tiles;
 }
 
-// Some Pylon tile of the set powers every cannon spot (any Pylon will do when there is none).
-bool powersAllSpots(const TileSet& pylonTiles, const std::vector<TilePosition>& spots)
+// Some Pylon tile of the range powers every cannon spot (any Pylon will do when there is none).
+bool powersAllSpots(const auto& pylons, const std::vector<TilePosition>& spots)
 {
-    for (const TilePosition pylon : pylonTiles)
-    {
-        bool powersAll = true;
-        for (const TilePosition spot : spots)
-            powersAll = powersAll && placementManager.isPoweredBy(UnitTypes::Protoss_Photon_Cannon, pylon, spot);
-        if (powersAll)
-            return true;
-    }
-    return false;
+    return std::ranges::any_of(pylons, [&](const TypedTile& pylon) {
+        return std::ranges::all_of(spots, [&](TilePosition spot) {
+            return placementManager.isPoweredBy(UnitTypes::Protoss_Photon_Cannon, pylon.second, spot);
+        });
+    });
 }
 // A Sunken or Spore Colony stands on a Creep Colony, so it also counts as one.
 void countColonies(DefenceRequest& request, const DefenceTiles& tiles, TilePosition spot)
@@ -192,13 +200,13 @@ void BuildingManager::countBuildings()
 {
     buildingRequests.clear();
     depotRequests.clear();
-    TileSet occupied;
+    std::vector<TilePosition> occupied;
     for (const auto unit : Broodwar->self()->getUnits())
     {
         const UnitType type = unit->getType();
         if (!type.isBuilding())
             continue;
-        occupied.insert(unit->getTilePosition());
+        occupied.push_back(unit->getTilePosition());
         BuildingRequest& request = buildingRequests[type];
         if (unit->isCompleted())
             ++request.completed;
@@ -216,7 +224,7 @@ void BuildingManager::countBuildings()
     for (const auto& [worker, record] : workerManager.workers)
     {
         const UnitType type = record.order->buildingType();
-        if (type != UnitTypes::None && !occupied.contains(record.order->buildingTile()))
+        if (type != UnitTypes::None && std::ranges::find(occupied, record.order->buildingTile()) == occupied.end())
             ++buildingRequests[type].pending;
     }
 }
@@ -225,34 +233,42 @@ void BuildingManager::countDefences()
 {
     defenceRequests.clear();
     const DefenceTiles tiles = collectDefenceTiles();
+    // A base keeps a record only when something was counted there (counts only ever grow).
+    auto countAt = [this](const Terrain::Base* base, auto&& count) {
+        const auto found = defenceRequests.find(base);
+        DefenceRequest request = found == defenceRequests.end() ? DefenceRequest{} : found->second;
+        count(request);
+        if (request != DefenceRequest{})
+            defenceRequests[base] = request;
+    };
+    const auto existingPylons = tiles.existing.ofType(UnitTypes::Protoss_Pylon);
+    const auto plannedPylons = tiles.planned.ofType(UnitTypes::Protoss_Pylon);
     for (const auto& [base, spots] : placementManager.cannonTiles)
     {
-        DefenceRequest& request = defenceRequests[base];
-        for (const TilePosition spot : spots)
-        {
-            if (tiles.exists(UnitTypes::Protoss_Photon_Cannon, spot))
-                ++request.cannonsExisting;
-            else if (tiles.isPlanned(UnitTypes::Protoss_Photon_Cannon, spot))
-                ++request.cannonsPlanned;
-        }
-        const auto existingPylons = tiles.existing.find(UnitTypes::Protoss_Pylon);
-        const auto plannedPylons = tiles.planned.find(UnitTypes::Protoss_Pylon);
-        request.pylonExists = existingPylons != tiles.existing.end() && powersAllSpots(existingPylons->second, spots);
-        request.pylonPlanned = plannedPylons != tiles.planned.end() && powersAllSpots(plannedPylons->second, spots);
+        countAt(base, [&](DefenceRequest& request) {
+            for (const TilePosition spot : spots)
+            {
+                if (tiles.exists(UnitTypes::Protoss_Photon_Cannon, spot))
+                    ++request.cannonsExisting;
+                else if (tiles.isPlanned(UnitTypes::Protoss_Photon_Cannon, spot))
+                    ++request.cannonsPlanned;
+            }
+            request.pylonExists = powersAllSpots(existingPylons, spots);
+            request.pylonPlanned = powersAllSpots(plannedPylons, spots);
+        });
     }
     for (const auto& [base, spots] : placementManager.turretTiles)
     {
-        DefenceRequest& request = defenceRequests[base];
-        for (const TilePosition spot : spots)
-        {
-            if (tiles.exists(UnitTypes::Terran_Missile_Turret, spot))
-                ++request.turretsExisting;
-            else if (tiles.isPlanned(UnitTypes::Terran_Missile_Turret, spot))
-                ++request.turretsPlanned;
-        }
+        countAt(base, [&](DefenceRequest& request) {
+            for (const TilePosition spot : spots)
+            {
+                if (tiles.exists(UnitTypes::Terran_Missile_Turret, spot))
+                    ++request.turretsExisting;
+                else if (tiles.isPlanned(UnitTypes::Terran_Missile_Turret, spot))
+                    ++request.turretsPlanned;
+            }
+        });
     }
     for (const auto& [base, spot] : placementManager.creepColonyTiles)
-        countColonies(defenceRequests[base], tiles, spot);
-    // A base keeps a record only when something was counted there.
-    std::erase_if(defenceRequests, [](const auto& entry) { return entry.second == DefenceRequest{}; });
+        countAt(base, [&](DefenceRequest& request) { countColonies(request, tiles, spot); });
 }

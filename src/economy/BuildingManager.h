@@ -143,13 +143,14 @@ private:
     void placeBuildings(BWAPI::UnitType type, BuildingRequest& request, int count, bool& failed);
 
     StartResult startAt(BWAPI::UnitType type, BWAPI::TilePosition site, bool& failed);
-    StartResult startAtQueriedSite(BWAPI::UnitType type, LocationCacheEntry& entry,
+    // `siteIsCurrent`: the entry's site was looked up just before, so it is not looked up again.
+    StartResult startAtQueriedSite(BWAPI::UnitType type, LocationCacheEntry& entry, bool siteIsCurrent,
                                    const std::function<BWAPI::TilePosition()>& query, bool& failed);
     StartResult startDefence(BWAPI::UnitType type, const Terrain::Base* base, bool& failed);
     bool isDefenceWaiting(const Terrain::Base* base, bool failed);
-    LocationCacheEntry& refreshLocation(LocationCacheEntry& entry, BWAPI::UnitType type,
-                                        const std::function<BWAPI::TilePosition()>& query);
-    LocationCacheEntry& cachedDefenceLocation(BWAPI::UnitType type, const Terrain::Base* base);
+    // Looks the site up again once the entry has expired; true when it did.
+    bool refreshLocation(LocationCacheEntry& entry, BWAPI::UnitType type,
+                         const std::function<BWAPI::TilePosition()>& query);
     static BWAPI::TilePosition defenceLocation(BWAPI::UnitType type, const Terrain::Base* base);
 
     // Repair: the SCVs a damaged building needs now.

@@ -326,7 +326,13 @@ bool BuildingPlacementManager::isPoweredBy(UnitType type, TilePosition pylonTile
     if (!type.requiresPsi())
         return true;
     const auto* offsets = powerOffsets(type);
-    return offsets && offsets->contains(buildingTile - pylonTile);
+    if (!offsets || offsets->empty())
+        return false;
+    // The offsets are ordered by column first: most Pylons are out of the columns at once.
+    const TilePosition offset = buildingTile - pylonTile;
+    if (offset.x < offsets->begin()->x || offset.x > offsets->rbegin()->x)
+        return false;
+    return offsets->contains(offset);
 }
 
 void BuildingPlacementManager::draw() const

@@ -50,51 +50,55 @@ int tileIndex(int x, int y) { return PlacementGrid::index(x, y); }
 int indexX(int index) { return index % PlacementGrid::width; }
 int indexY(int index) { return index / PlacementGrid::width; }
 
-// The footprint and, for the types that have one, the add-on slot.
-std::vector<TilePosition> footprintTiles(UnitType type, int x, int y)
+// Visits the footprint and, for the types that have one, the add-on slot; stops at the first
+// tile for which `visit` answers false and then answers false itself.
+template <class Visit>
+bool allFootprintTiles(UnitType type, int x, int y, Visit&& visit)
 {
-    std::vector<TilePosition> tiles;
     for (int ty = y; ty < y + type.tileHeight(); ++ty)
         for (int tx = x; tx < x + type.tileWidth(); ++tx)
-            tiles.emplace_back(tx, ty);
+            if (!visit(TilePosition(tx, ty)))
+                return false;
     if (hasAddonSlot(type))
     {
         for (int j = 0; j < 2; ++j)
             for (int i = 0; i < 2; ++i)
-                tiles.emplace_back(x + type.tileWidth() + i, y + type.tileHeight() - 2 + j);
+                if (!visit(TilePosition(x + type.tileWidth() + i, y + type.tileHeight() - 2 + j)))
+                    return false;
     }
-    return tiles;
+    return true;
 }
 
+// The grids first: they are plain reads, and most tiles a search tries fail on them.
 bool isTileFree(const PlacementGrid& blockedGrid, const PlacementGrid& resourceGrid, UnitType type, TilePosition tile)
 {
-    if (!isTileOnMap(tile.x, tile.y) || !Broodwar->isBuildable(tile, false))
+    if (!isTileOnMap(tile.x, tile.y) || blockedGrid.at(tile.x, tile.y) || resourceGrid.at(tile.x, tile.y))
         return false;
-    if (!type.isResourceDepot() && Broodwar->hasCreep(tile) != type.requiresCreep())
+    if (!Broodwar->isBuildable(tile, false))
         return false;
-    return !blockedGrid.at(tile.x, tile.y) && !resourceGrid.at(tile.x, tile.y);
+    return type.isResourceDepot() || Broodwar->hasCreep(tile) == type.requiresCreep();
 }
 
 // The new building and every blocked tile it touches, directly or through other blocked tiles.
 // Stops early once a non-cannon clump reaches the limit.
-TileSet blockedBlob(const PlacementGrid& blockedGrid, UnitType type, const std::vector<TilePosition>& footprint)
+TileSet blockedBlob(const PlacementGrid& blockedGrid, UnitType type, int x, int y)
 {
     TileSet blob;
     std::vector<int> queue;
-    for (const TilePosition tile : footprint)
-    {
+    allFootprintTiles(type, x, y, [&](TilePosition tile) {
         if (blob.insert(tileIndex(tile.x, tile.y)))
             queue.push_back(tileIndex(tile.x, tile.y));
-    }
+        return true;
+    });
     const bool limited = type != UnitTypes::Protoss_Photon_Cannon;
     for (std::size_t next = 0; next < queue.size(); ++next)
     {
         if (limited && blob.size() >= kLargestBlob)
             break;
-        const int x = indexX(queue[next]), y = indexY(queue[next]);
+        const int tx = indexX(queue[next]), ty = indexY(queue[next]);
         for (int k = 0; k < 8; ++k)
         {
-            const int nx = x + kNeighbourX[k], ny = y + kNeighbourY[k];
+            const int nx = tx + kNeighbourX[k], ny = ty + kNeighbourY[k];
             if (isTileOnMap(nx, ny) && blockedGrid.at(nx, ny) && blob.insert(tileIndex(nx, ny)))
                 queue.push_back(tileIndex(nx, ny));
         }
@@ -140,19 +144,6 @@ bool isRingConnected(const TileSet& ring)
     return reached.size() == ring.size();
 }
 
-bool leavesWalkableRing(const PlacementGrid& blockedGrid, UnitType type, const std::vector<TilePosition>& footprint)
-{
-    const TileSet blob = blockedBlob(blockedGrid, type, footprint);
-    if (type != UnitTypes::Protoss_Photon_Cannon && blob.size() >= kLargestBlob)
-        return false;
-    TileSet ring;
-    if (!outerRing(blob, ring) || !isRingConnected(ring))
-        return false;
-    return std::ranges::all_of(ring.all(), [](int index) {
-        return walkabilityGrid.isTerrainWalkable(indexX(index), indexY(index));
-    });
-}
-
 bool isAnyWalkCellInAreaOrControlled(const Terrain::Area* area, int x, int y)
 {
     const auto& map = Terrain::Map::Instance();
@@ -169,16 +160,31 @@ bool isAnyWalkCellInAreaOrControlled(const Terrain::Area* area, int x, int y)
 }
 } // namespace
 
+bool isFootprintFree(const PlacementGrid& blockedGrid, const PlacementGrid& resourceGrid, UnitType type, int x, int y)
+{
+    return allFootprintTiles(type, x, y, [&](TilePosition tile) {
+        return isTileFree(blockedGrid, resourceGrid, type, tile);
+    });
+}
+
+bool leavesWalkableRing(const PlacementGrid& blockedGrid, UnitType type, int x, int y)
+{
+    const TileSet blob = blockedBlob(blockedGrid, type, x, y);
+    if (type != UnitTypes::Protoss_Photon_Cannon && blob.size() >= kLargestBlob)
+        return false;
+    TileSet ring;
+    if (!outerRing(blob, ring) || !isRingConnected(ring))
+        return false;
+    return std::ranges::all_of(ring.all(), [](int index) {
+        return walkabilityGrid.isTerrainWalkable(indexX(index), indexY(index));
+    });
+}
+
 bool canBuildAt(const PlacementGrid& blockedGrid, const PlacementGrid& resourceGrid, UnitType type, bool checkRing,
                 int x, int y)
 {
-    const std::vector<TilePosition> footprint = footprintTiles(type, x, y);
-    for (const TilePosition tile : footprint)
-    {
-        if (!isTileFree(blockedGrid, resourceGrid, type, tile))
-            return false;
-    }
-    return !checkRing || leavesWalkableRing(blockedGrid, type, footprint);
+    return isFootprintFree(blockedGrid, resourceGrid, type, x, y) &&
+           (!checkRing || leavesWalkableRing(blockedGrid, type, x, y));
 }
 
 bool canPlaceWithMargin(UnitType type, const PlacementGrid& grid, int margin, int x, int y)

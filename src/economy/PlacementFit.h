@@ -11,6 +11,11 @@ namespace Terrain
 class Area;
 }
 
+// The footprint (with the add-on slot) is on buildable ground with the right creep and free in both grids.
+bool isFootprintFree(const PlacementGrid& blockedGrid, const PlacementGrid& resourceGrid, BWAPI::UnitType type,
+                     int x, int y);
+// A walkable ring stays around the building at (x, y) and every blocked structure it would touch.
+bool leavesWalkableRing(const PlacementGrid& blockedGrid, BWAPI::UnitType type, int x, int y);
 // Whether a building fits at a tile: buildable ground with the right creep, free in both grids
 // (with the add-on slot), and, with `checkRing`, a walkable ring around the building and every
 // blocked structure it would touch, so that no passage is closed and no pocket sealed.

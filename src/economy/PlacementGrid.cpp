@@ -251,9 +251,13 @@ void markTurretTiles(PlacementGrid& grid)
 
 void markGroundThreat(PlacementGrid& grid)
 {
+    static const PlacementGrid noThreat;
     const int width = Broodwar->mapWidth(), height = Broodwar->mapHeight();
     for (int y = 0; y < height; ++y)
     {
+        // Threat covers few rows: a whole row is compared at once and passed over when empty.
+        if (threatGrid.groundThreat.sameRows(noThreat, y, y))
+            continue;
         for (int x = 0; x < width; ++x)
         {
             if (threatGrid.groundThreat.at(x, y))
