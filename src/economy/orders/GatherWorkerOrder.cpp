@@ -31,14 +31,13 @@ bool isTargeting(Unit worker, Unit resource)
     return worker->getOrderTarget() == resource || worker->getTarget() == resource;
 }
 
-// A mineral patch of the base, or a refinery standing on one of its geysers.
-bool belongsTo(const Terrain::Base* base, Unit resource, TilePosition resourceTile)
+bool belongsTo(const Terrain::Base* base, Unit resource)
 {
     for (const auto* mineral : base->Minerals())
         if (mineral->Unit() == resource)
             return true;
     for (const auto* geyser : base->Geysers())
-        if (geyser->TopLeft() == resourceTile)
+        if (geyser->TopLeft() == resource->getTilePosition())
             return true;
     return false;
 }
@@ -74,12 +73,11 @@ bool GatherWorkerOrder::isDone()
     if (resource->exists() && !carried)
     {
         const auto& threatened = WorkerManager::instance().threatenedBases;
-        const TilePosition resourceTile = resource->getTilePosition();
         for (const Terrain::Base* base : BaseState::instance().controlledBases)
         {
             if (threatened.contains(base) && worker->getDistance(base->Center()) > kBaseReach)
                 continue;
-            if (belongsTo(base, resource, resourceTile))
+            if (belongsTo(base, resource))
                 return false;
         }
     }
