@@ -241,18 +241,21 @@ void BuildingManager::countDefences()
         if (request != DefenceRequest{})
             defenceRequests[base] = request;
     };
+    auto countSpots = [&tiles](UnitType type, const auto& spots, int& existing, int& planned) {
+        for (const TilePosition spot : spots)
+        {
+            if (tiles.exists(type, spot))
+                ++existing;
+            else if (tiles.isPlanned(type, spot))
+                ++planned;
+        }
+    };
     const auto existingPylons = tiles.existing.ofType(UnitTypes::Protoss_Pylon);
     const auto plannedPylons = tiles.planned.ofType(UnitTypes::Protoss_Pylon);
     for (const auto& [base, spots] : placementManager.cannonTiles)
     {
         countAt(base, [&](DefenceRequest& request) {
-            for (const TilePosition spot : spots)
-            {
-                if (tiles.exists(UnitTypes::Protoss_Photon_Cannon, spot))
-                    ++request.cannonsExisting;
-                else if (tiles.isPlanned(UnitTypes::Protoss_Photon_Cannon, spot))
-                    ++request.cannonsPlanned;
-            }
+            countSpots(UnitTypes::Protoss_Photon_Cannon, spots, request.cannonsExisting, request.cannonsPlanned);
             request.pylonExists = powersAllSpots(existingPylons, spots);
             request.pylonPlanned = powersAllSpots(plannedPylons, spots);
         });
@@ -260,13 +263,7 @@ void BuildingManager::countDefences()
     for (const auto& [base, spots] : placementManager.turretTiles)
     {
         countAt(base, [&](DefenceRequest& request) {
-            for (const TilePosition spot : spots)
-            {
-                if (tiles.exists(UnitTypes::Terran_Missile_Turret, spot))
-                    ++request.turretsExisting;
-                else if (tiles.isPlanned(UnitTypes::Terran_Missile_Turret, spot))
-                    ++request.turretsPlanned;
-            }
+            countSpots(UnitTypes::Terran_Missile_Turret, spots, request.turretsExisting, request.turretsPlanned);
         });
     }
     for (const auto& [base, spot] : placementManager.creepColonyTiles)
