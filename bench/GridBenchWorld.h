@@ -10,6 +10,7 @@
 #include "map/PathFinder.h"
 #include "map/WalkabilityGrid.h"
 #include "map/terrain/Map.h"
+#include "strategy/OpponentModel.h"
 
 #include <filesystem>
 #include <memory>
@@ -66,6 +67,8 @@ public:
         information.myUnits.clear();
         information.neutralUnits.clear();
         information.enemyUnits.clear();
+        // The opponent model times the units it sees: start it afresh, as a new game does.
+        OpponentModel::instance().onStart();
         BWAPI::BroodwarPtr = nullptr;
     }
 
