@@ -5,6 +5,7 @@
 #include "map/BaseState.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 using namespace BWAPI;
@@ -36,7 +37,14 @@ public:
         return std::ranges::binary_search(tiles, TypedTile{type, tile});
     }
     // The tiles of one type.
-    auto ofType(UnitType type) const { return std::ranges::equal_range(tiles, type, {}, &TypedTile::first); }
+    std::span<const TypedTile> ofType(UnitType type) const
+    {
+        const auto first = std::partition_point(tiles.begin(), tiles.end(),
+                                                [type](const TypedTile& tile) { return tile.first < type; });
+        const auto last = std::partition_point(first, tiles.end(),
+                                               [type](const TypedTile& tile) { return !(type < tile.first); });
+        return {first, last};
+    }
 
 private:
     std::vector<TypedTile> tiles;
@@ -73,7 +81,7 @@ DefenceTiles collectDefenceTiles()
 }
 
 // Some Pylon tile of the range powers every cannon spot (any Pylon will do when there is none).
-bool powersAllSpots(const auto& pylons, const std::vector<TilePosition>& spots)
+bool powersAllSpots(std::span<const TypedTile> pylons, const std::vector<TilePosition>& spots)
 {
     return std::ranges::any_of(pylons, [&](const TypedTile& pylon) {
         return std::ranges::all_of(spots, [&](TilePosition spot) {
@@ -234,10 +242,11 @@ void BuildingManager::countDefences()
     defenceRequests.clear();
     const DefenceTiles tiles = collectDefenceTiles();
     // A base keeps a record only when something was counted there (counts only ever grow).
-    auto countAt = [this](const Terrain::Base* base, auto&& count) {
+    auto recordAt = [this](const Terrain::Base* base) {
         const auto found = defenceRequests.find(base);
-        DefenceRequest request = found == defenceRequests.end() ? DefenceRequest{} : found->second;
-        count(request);
+        return found == defenceRequests.end() ? DefenceRequest{} : found->second;
+    };
+    auto keep = [this](const Terrain::Base* base, const DefenceRequest& request) {
         if (request != DefenceRequest{})
             defenceRequests[base] = request;
     };
@@ -254,18 +263,22 @@ void BuildingManager::countDefences()
     const auto plannedPylons = tiles.planned.ofType(UnitTypes::Protoss_Pylon);
     for (const auto& [base, spots] : placementManager.cannonTiles)
     {
-        countAt(base, [&](DefenceRequest& request) {
-            countSpots(UnitTypes::Protoss_Photon_Cannon, spots, request.cannonsExisting, request.cannonsPlanned);
-            request.pylonExists = powersAllSpots(existingPylons, spots);
-            request.pylonPlanned = powersAllSpots(plannedPylons, spots);
-        });
+        DefenceRequest request = recordAt(base);
+        countSpots(UnitTypes::Protoss_Photon_Cannon, spots, request.cannonsExisting, request.cannonsPlanned);
+        request.pylonExists = powersAllSpots(existingPylons, spots);
+        request.pylonPlanned = powersAllSpots(plannedPylons, spots);
+        keep(base, request);
     }
     for (const auto& [base, spots] : placementManager.turretTiles)
     {
-        countAt(base, [&](DefenceRequest& request) {
-            countSpots(UnitTypes::Terran_Missile_Turret, spots, request.turretsExisting, request.turretsPlanned);
-        });
+        DefenceRequest request = recordAt(base);
+        countSpots(UnitTypes::Terran_Missile_Turret, spots, request.turretsExisting, request.turretsPlanned);
+        keep(base, request);
     }
     for (const auto& [base, spot] : placementManager.creepColonyTiles)
-        countAt(base, [&](DefenceRequest& request) { countColonies(request, tiles, spot); });
+    {
+        DefenceRequest request = recordAt(base);
+        countColonies(request, tiles, spot);
+        keep(base, request);
+    }
 }
