@@ -5,16 +5,16 @@
 
 #include <BWAPI.h>
 
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
 namespace Terrain
 {
 class Area;
 class ChokePoint;
 }
-
-#include <map>
-#include <set>
-#include <utility>
-#include <vector>
 
 // Marine counts sampled under one enemy Bunker; the estimate is the largest of the last 24.
 struct BunkerSamples
