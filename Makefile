@@ -11,14 +11,16 @@ RACE        ?= protoss
 ENEMY_RACE  ?= zerg
 OPPONENT    ?= script
 
-.PHONY: deps test release play bench fuzz clean
+.PHONY: deps test test-build release play bench fuzz games clean
 
 deps:
 	@bash scripts/install-deps.sh
 
-test: deps
+test-build: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVEX_SANITIZE=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
+
+test: test-build
 	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
 
 release: deps
@@ -37,6 +39,11 @@ fuzz: deps
 		-DQUORVEX_FUZZ=ON -DQUORVEX_TESTS=OFF
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
 	bash scripts/run-fuzzers.sh $(FUZZ_DIR)/fuzz $(FUZZ_SECONDS)
+
+# Every matchup to a result: the release build plays, the sanitized test build plays one game per matchup.
+games: release test-build
+	python3 scripts/games.py --out build/games --host $(RELEASE_DIR)/host/quorvex-host \
+		--sanitized-host $(TEST_DIR)/host/quorvex-host --jobs $(JOBS) --json build/games/games.json $(GAMES_OPTIONS)
 
 clean:
 	rm -rf build
