@@ -454,9 +454,13 @@ void Combat::release(World& world, UnitState& unit)
     if (unit.type == UnitTypes::Protoss_Reaver)
         --unit.scarabCount;
     unit.attackFrame = true;
+    // Stim Packs halve the time between attacks and Ensnare lengthens it by a quarter; together they cancel.
     int period = weapon.damageCooldown();
-    if (unit.stimTimer > 0)
+    const int haste = (unit.stimTimer > 0 ? 1 : 0) - (unit.ensnareTimer > 0 ? 1 : 0);
+    if (haste > 0)
         period /= 2;
+    else if (haste < 0)
+        period += period / 4;
     cooldown = std::max(period, 1);
 
     const int level = upgradeLevel(world, unit.player, weapon.upgradeType());

@@ -1,4 +1,5 @@
 #include "host/rules/Construction.h"
+#include "host/rules/Damage.h"
 #include "host/rules/PsiField.h"
 #include "host/rules/Requirements.h"
 #include "host/rules/UnitGeometry.h"
@@ -17,8 +18,8 @@ namespace UnitTypes = BWAPI::UnitTypes;
 constexpr int kSiteReach = 16;
 // Town halls keep this many tiles from minerals and geysers.
 constexpr int kResourceGap = 3;
-constexpr int kColonyCreepTiles = 6;
-constexpr int kHatcheryCreepTiles = 10;
+// A full repair from no hit points costs this share of the unit's price.
+constexpr int kRepairCostPercent = 33;
 
 BWAPI::TilePosition siteTile(BWAPI::UnitType type, BWAPI::Position centre)
 {
@@ -343,6 +344,7 @@ void Construction::step(World& world)
     constexpr int kPowerPeriod = 8;
     if (world.frame() % kPowerPeriod == 0)
         updatePower(world);
+    creep_.step(world);
     for (std::size_t id = 0; id < world.units().size(); ++id) {
         auto& unit = world.unit(static_cast<int>(id));
         if (!unit.exists)
@@ -368,6 +370,7 @@ bool Construction::repair(World& world, int worker, int target)
         return false;
     release(world, worker);
     mining_.release(world, worker);
+    repairs_.erase(worker);
     unit.order = Orders::MoveToRepair;
     unit.orderTarget = target;
     unit.target = target;
@@ -375,14 +378,19 @@ bool Construction::repair(World& world, int worker, int target)
     return true;
 }
 
+void Construction::stopRepair(UnitState& worker)
+{
+    worker.order = Orders::PlayerGuard;
+    worker.orderTarget = kNoUnit;
+    worker.target = kNoUnit;
+}
+
 void Construction::stepRepair(World& world, UnitState& worker)
 {
     if (!world.validUnit(worker.orderTarget) || !world.unit(worker.orderTarget).exists ||
         world.unit(worker.orderTarget).hitPoints >= world.unit(worker.orderTarget).type.maxHitPoints()) {
         movement_.halt(world, worker.id);
-        worker.order = Orders::PlayerGuard;
-        worker.orderTarget = kNoUnit;
-        worker.target = kNoUnit;
+        stopRepair(worker);
         return;
     }
     auto& patient = world.unit(worker.orderTarget);
@@ -393,12 +401,38 @@ void Construction::stepRepair(World& world, UnitState& worker)
     }
     movement_.halt(world, worker.id);
     worker.order = Orders::Repair;
-    // Repair restores a unit's hit points over its build time; the fraction carries over in
-    // whole points every so many frames.
-    const int frames = std::max(patient.type.buildTime(), 1);
-    const int maximum = patient.type.maxHitPoints();
-    if (world.frame() % std::max(frames / std::max(maximum, 1), 1) == 0)
-        patient.hitPoints = std::min(maximum, patient.hitPoints + std::max(maximum / frames, 1));
+    if (!mend(world, worker, patient))
+        stopRepair(worker);
+}
+
+bool Construction::mend(World& world, const UnitState& worker, UnitState& patient)
+{
+    auto& work = repairs_[worker.id];
+    if (work.patient != patient.id)
+        work = Repair{patient.id};
+    // A full repair takes the unit's build time and costs a third of its price.
+    const long long full = static_cast<long long>(patient.type.maxHitPoints()) * kFixedPoint;
+    const int perFrame = static_cast<int>(std::max(full / std::max(patient.type.buildTime(), 1), 1LL));
+    const long long restored = work.restored + perFrame;
+    auto owed = [&](int price) {
+        const long long share = price * kRepairCostPercent * restored;
+        const long long whole = 100 * full;
+        return static_cast<int>((share + whole - 1) / whole);
+    };
+    const int minerals = owed(patient.type.mineralPrice()) - work.mineralsPaid;
+    const int gas = owed(patient.type.gasPrice()) - work.gasPaid;
+    auto& owner = world.player(worker.player);
+    if (owner.minerals < minerals || owner.gas < gas)
+        return false;
+    owner.minerals -= minerals;
+    owner.gas -= gas;
+    work.mineralsPaid += minerals;
+    work.gasPaid += gas;
+    work.restored = restored;
+    work.carry += perFrame;
+    patient.hitPoints = std::min(patient.type.maxHitPoints(), patient.hitPoints + work.carry / kFixedPoint);
+    work.carry %= kFixedPoint;
+    return true;
 }
 
 void Construction::progress(World& world, UnitState& building)
@@ -457,28 +491,7 @@ void Construction::finish(World& world, UnitState& building)
             worker.order = Orders::Nothing;
         }
     }
-    spreadCreep(world, world.unit(id));
-}
-
-void Construction::spreadCreep(World& world, const UnitState& building)
-{
-    int tiles = 0;
-    if (building.type == UnitTypes::Zerg_Hatchery || building.type == UnitTypes::Zerg_Lair ||
-        building.type == UnitTypes::Zerg_Hive)
-        tiles = kHatcheryCreepTiles;
-    else if (building.type == UnitTypes::Zerg_Creep_Colony)
-        tiles = kColonyCreepTiles;
-    if (tiles == 0)
-        return;
-    const BWAPI::TilePosition centre(building.position);
-    const int radius = tiles * 32;
-    for (int y = centre.y - tiles; y <= centre.y + tiles; ++y)
-        for (int x = centre.x - tiles; x <= centre.x + tiles; ++x) {
-            const int dx = x * 32 + 16 - building.position.x;
-            const int dy = y * 32 + 16 - building.position.y;
-            if (dx * dx + dy * dy <= radius * radius && world.map().buildable.at(x, y))
-                world.creep().set(x, y, 1);
-        }
+    Creep::spread(world, world.unit(id));
 }
 
 }

@@ -1,15 +1,18 @@
 #pragma once
 #include "host/World.h"
+#include "host/rules/Creep.h"
 #include "host/rules/Mining.h"
 #include "host/rules/Movement.h"
 
 #include <BWAPI.h>
 
+#include <map>
+
 namespace host {
 
 // Buildings, per race. An SCV walks to the site and builds for the whole build time (another SCV
 // may resume by right click); a Probe warps the building in and is free at once; a Drone becomes
-// the building. Also add-ons, building morphs (Lair, Sunken Colony...), cancels and creep.
+// the building. Also add-ons, building morphs (Lair, Sunken Colony...), cancels, repair and creep.
 class Construction
 {
 public:
@@ -24,7 +27,8 @@ public:
     // An SCV's right click on an unfinished Terran building whose builder left.
     bool resume(World& world, int worker, int building);
     bool morphBuilding(World& world, int building, BWAPI::UnitType type);
-    // An SCV mends a mechanical unit or a Terran building at the rate it was built.
+    // An SCV mends a mechanical unit or a Terran building at the rate it was built, for a third
+    // of its price over its full hit points, paid as the points come back.
     bool repair(World& world, int worker, int target);
     bool cancel(World& world, int building);
     // The worker turned to something else: a Terran building it was raising waits for another.
@@ -44,14 +48,29 @@ private:
     void place(World& world, UnitState& worker);
     void progress(World& world, UnitState& building);
     void stepRepair(World& world, UnitState& worker);
+    // Restores one frame's worth of the patient's hit points, paid for; false when the player
+    // cannot pay for them.
+    bool mend(World& world, const UnitState& worker, UnitState& patient);
+    static void stopRepair(UnitState& worker);
     void finish(World& world, UnitState& building);
-    void spreadCreep(World& world, const UnitState& building);
     // Protoss buildings work only inside a Pylon's field.
     void updatePower(World& world);
     static int geyserAt(const World& world, BWAPI::TilePosition tile);
 
+    // One SCV's work on its patient: what it restored so far and what that cost.
+    struct Repair
+    {
+        int patient = kNoUnit;
+        long long restored = 0; // hit points in 1/256
+        int carry = 0;          // restored 1/256 points not yet shown as a whole point
+        int mineralsPaid = 0;
+        int gasPaid = 0;
+    };
+
     Movement& movement_;
     Mining& mining_;
+    Creep creep_;
+    std::map<int, Repair> repairs_; // by SCV id
 };
 
 }

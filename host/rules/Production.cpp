@@ -213,9 +213,11 @@ bool Production::cancelMorph(World& world, int id)
     auto& unit = world.unit(id);
     if (!unit.exists || unit.type.isBuilding() || unit.buildType == UnitTypes::None)
         return false;
+    // An egg or cocoon given up hands back its whole price, as a cancelled trainee does; only
+    // buildings keep a quarter.
     const auto type = unit.buildType;
-    world.player(unit.player).minerals += type.mineralPrice() * 3 / 4;
-    world.player(unit.player).gas += type.gasPrice() * 3 / 4;
+    world.player(unit.player).minerals += type.mineralPrice();
+    world.player(unit.player).gas += type.gasPrice();
     const auto previous = type.whatBuilds().first;
     world.morphUnit(id, previous);
     auto& state = world.unit(id);
@@ -395,18 +397,18 @@ void Production::stepStudy(World& world, int building, Study& study)
 
 void Production::stepLarvae(World& world, const UnitState& hatchery)
 {
+    // The Hatchery's larva timer runs on with three Larvae: the one that falls due then is lost,
+    // and a Larva taken from a full Hatchery comes back within the period, not a whole one later.
+    int& timer = larvaTimers_[hatchery.id];
+    if (++timer < kLarvaFrames)
+        return;
+    timer = 0;
     int larvae = 0;
     for (const auto& unit : world.units())
         if (unit.exists && unit.type == UnitTypes::Zerg_Larva && unit.hatchery == hatchery.id)
             ++larvae;
-    int& timer = larvaTimers_[hatchery.id];
-    if (larvae >= kMaxLarvae) {
-        timer = 0;
+    if (larvae >= kMaxLarvae)
         return;
-    }
-    if (++timer < kLarvaFrames)
-        return;
-    timer = 0;
     const BWAPI::Position spot(hatchery.position.x - 24 + 24 * larvae, hatchery.position.y + 40);
     const int owner = hatchery.player;
     const int hatcheryId = hatchery.id;

@@ -42,6 +42,7 @@ constexpr int kYamatoDamage = 260;
 constexpr int kConsumeEnergy = 50;
 constexpr int kRecallReach = 64;
 constexpr int kHallucinationFrames = 1350;
+constexpr int kBroodlingFrames = 1800; // Broodlings live this long, then die
 constexpr int kScannerFrames = 262;
 constexpr int kDarkSwarmFrames = 900;
 constexpr int kDisruptionWebFrames = 360;
@@ -149,8 +150,10 @@ bool Spells::cast(World& world, int id, BWAPI::TechType tech, int target, BWAPI:
     caster.order = tech.getOrder();
     caster.orderTarget = casting.target;
     caster.orderTargetPosition = casting.position;
-    if (tech == TechTypes::Healing)
+    if (tech == TechTypes::Healing) {
+        resumeAfterHealing_.erase(id);
         return true; // the Medic walks and heals in stepMedics
+    }
     auto& pending = castings_[id] = casting;
     if (advance(world, caster, pending))
         castings_.erase(id);
@@ -290,8 +293,8 @@ void Spells::applyOnUnit(World& world, int casterId, BWAPI::TechType tech, int t
         const auto where = victim.position;
         const int owner = world.unit(casterId).player;
         combat_.die(world, targetId);
-        world.createUnit(owner, UnitTypes::Zerg_Broodling, where);
-        world.createUnit(owner, UnitTypes::Zerg_Broodling, where + BWAPI::Position(8, 8));
+        for (const auto offset : {BWAPI::Position(0, 0), BWAPI::Position(8, 8)})
+            spawnTemporary(world, owner, UnitTypes::Zerg_Broodling, where + offset, kBroodlingFrames);
         break;
     }
     case TechTypes::Enum::Mind_Control: {
@@ -521,8 +524,10 @@ void Spells::emp(World& world, BWAPI::Position centre, int owner)
 void Spells::stepTemporaries(World& world)
 {
     for (auto& temporary : temporaries_) {
-        if (--temporary.framesLeft > 0 && world.unit(temporary.unit).exists)
+        if (--temporary.framesLeft > 0 && world.unit(temporary.unit).exists) {
+            world.unit(temporary.unit).removeTimer = temporary.framesLeft;
             continue;
+        }
         temporary.framesLeft = 0;
         world.killUnit(temporary.unit);
         if (world.unit(temporary.unit).hallucination)
@@ -602,12 +607,18 @@ void Spells::holdDisabled(World& world)
             movement_.halt(world, unit.id);
 }
 
-int Spells::patientNear(const World& world, const UnitState& medic) const
+int Spells::patientNear(const World& world, const UnitState& medic, int reach) const
 {
-    return nearestUnit(world, medic, kHealSearch, [&](const UnitState& unit) {
+    return nearestUnit(world, medic, reach, [&](const UnitState& unit) {
         return !isFlying(unit) && unit.hitPoints < unit.type.maxHitPoints() &&
                suits(world, medic, TechTypes::Healing, unit);
     });
+}
+
+bool Spells::healsOnItsOwn(BWAPI::Order order)
+{
+    return order == Orders::PlayerGuard || order == Orders::Nothing || order == Orders::HoldPosition ||
+           order == Orders::AttackMove;
 }
 
 void Spells::stepMedics(World& world)
@@ -616,39 +627,77 @@ void Spells::stepMedics(World& world)
         auto& medic = world.unit(static_cast<int>(i));
         if (medic.type != UnitTypes::Terran_Medic || !isOnMap(medic) || !medic.completed || isDisabled(medic))
             continue;
-        const bool idle = medic.order == Orders::PlayerGuard || medic.order == Orders::Nothing ||
-                          medic.order == Orders::HoldPosition;
-        if (medic.order != Orders::MedicHeal) {
-            // Idle Medics look for the wounded now and then, each on its own frame.
-            if (!idle || medic.energy <= 0 || (world.frame() + medic.id) % kMedicScanPeriod != 0)
-                continue;
-            const int patient = patientNear(world, medic);
-            if (patient == kNoUnit)
-                continue;
-            medic.order = Orders::MedicHeal;
-            medic.orderTarget = patient;
-        }
-        const bool cured = !world.validUnit(medic.orderTarget) ||
-                           !suits(world, medic, TechTypes::Healing, world.unit(medic.orderTarget)) ||
-                           world.unit(medic.orderTarget).hitPoints >= world.unit(medic.orderTarget).type.maxHitPoints();
-        if (cured || medic.energy <= 0) {
-            movement_.halt(world, medic.id);
-            becomeIdle(medic);
+        if (medic.order != Orders::MedicHeal && !lookForPatient(world, medic))
             continue;
-        }
-        auto& patient = world.unit(medic.orderTarget);
-        if (boxDistance(medic, patient) > kHealReach) {
-            if (!movement_.isMoving(medic.id) || world.frame() % kChaseReplan == 0)
-                movement_.approach(world, medic.id, patient.position);
-            continue;
-        }
-        movement_.halt(world, medic.id);
-        const int missing = patient.type.maxHitPoints() * kFixedPoint - combat_.vitals(world, patient.id).hitPoints;
-        const int healed = std::min(kHealPerFrame, missing);
-        patient.beingHealed = true;
-        combat_.adjustVitals(world, patient.id, healed, 0, 0);
-        combat_.adjustVitals(world, medic.id, 0, 0, -(healed + 1) / 2);
+        heal(world, medic);
     }
+}
+
+bool Spells::lookForPatient(World& world, UnitState& medic)
+{
+    // Medics look for the wounded now and then, each on its own frame, whatever they were told
+    // but to move; one holding its position heals only those within its reach.
+    if (!healsOnItsOwn(medic.order) || medic.energy <= 0 || (world.frame() + medic.id) % kMedicScanPeriod != 0)
+        return false;
+    const bool holding = medic.order == Orders::HoldPosition;
+    const int patient = patientNear(world, medic, holding ? kHealReach : kHealSearch);
+    if (patient == kNoUnit)
+        return false;
+    if (medic.order == Orders::AttackMove || holding)
+        resumeAfterHealing_[medic.id] = {medic.order, medic.orderTargetPosition};
+    else
+        resumeAfterHealing_.erase(medic.id);
+    medic.order = Orders::MedicHeal;
+    medic.orderTarget = patient;
+    return true;
+}
+
+void Spells::heal(World& world, UnitState& medic)
+{
+    const bool cured = !world.validUnit(medic.orderTarget) ||
+                       !suits(world, medic, TechTypes::Healing, world.unit(medic.orderTarget)) ||
+                       world.unit(medic.orderTarget).hitPoints >= world.unit(medic.orderTarget).type.maxHitPoints();
+    const auto resume = resumeAfterHealing_.find(medic.id);
+    const bool holding = resume != resumeAfterHealing_.end() && resume->second.first == Orders::HoldPosition;
+    if (cured || medic.energy <= 0) {
+        finishHealing(world, medic);
+        return;
+    }
+    auto& patient = world.unit(medic.orderTarget);
+    const bool outOfReach = boxDistance(medic, patient) > kHealReach;
+    if (holding && outOfReach) {
+        finishHealing(world, medic);
+        return;
+    }
+    if (outOfReach) {
+        if (!movement_.isMoving(medic.id) || world.frame() % kChaseReplan == 0)
+            movement_.approach(world, medic.id, patient.position);
+        return;
+    }
+    movement_.halt(world, medic.id);
+    const int missing = patient.type.maxHitPoints() * kFixedPoint - combat_.vitals(world, patient.id).hitPoints;
+    const int healed = std::min(kHealPerFrame, missing);
+    patient.beingHealed = true;
+    combat_.adjustVitals(world, patient.id, healed, 0, 0);
+    combat_.adjustVitals(world, medic.id, 0, 0, -(healed + 1) / 2);
+}
+
+void Spells::finishHealing(World& world, UnitState& medic)
+{
+    const int id = medic.id;
+    movement_.halt(world, id);
+    const auto resume = resumeAfterHealing_.find(id);
+    if (resume == resumeAfterHealing_.end()) {
+        becomeIdle(medic);
+        return;
+    }
+    const auto [order, destination] = resume->second;
+    resumeAfterHealing_.erase(resume);
+    // A Medic healing on its way goes on; one holding its position holds it again.
+    if (order == Orders::AttackMove && combat_.attackMove(world, id, destination))
+        return;
+    becomeIdle(world.unit(id));
+    world.unit(id).order = order;
 }
 
 }

@@ -12,7 +12,7 @@ namespace host {
 
 // The casters' spells with their effects: the caster walks into the spell's range, pays its energy
 // and the effect runs its course (storms burn, missiles fly, swarms shelter, timers slow, freeze,
-// poison or protect). Medics heal on their own when idle.
+// poison or protect). Medics heal the wounded near them unless told to move.
 class Spells
 {
 public:
@@ -81,7 +81,14 @@ private:
     void stepLingering(World& world);
     void holdDisabled(World& world);
     void stepMedics(World& world);
-    int patientNear(const World& world, const UnitState& medic) const;
+    // Orders under which a Medic heals the wounded it comes across.
+    static bool healsOnItsOwn(BWAPI::Order order);
+    // Answers whether the Medic found someone to heal and turned to them.
+    bool lookForPatient(World& world, UnitState& medic);
+    void heal(World& world, UnitState& medic);
+    // The patient is whole, gone or out of reach: the Medic takes up what it was doing.
+    void finishHealing(World& world, UnitState& medic);
+    int patientNear(const World& world, const UnitState& medic, int reach) const;
 
     Movement& movement_;
     Combat& combat_;
@@ -90,6 +97,8 @@ private:
     std::vector<int> lastStormed_; // by unit id: the frame a storm last hurt it
     std::vector<std::pair<int, BWAPI::Position>> empMissiles_; // (bullet, target point)
     std::vector<Temporary> temporaries_;
+    // Medics that turned to the wounded: the order and place to go back to, by Medic id.
+    std::map<int, std::pair<BWAPI::Order, BWAPI::Position>> resumeAfterHealing_;
 };
 
 }

@@ -187,4 +187,65 @@ TEST(BuildingMorph, CancelledExtractorGivesItsDroneBack)
     EXPECT_EQ(game.unitsOf(game.world.neutralPlayer(), UnitTypes::Resource_Vespene_Geyser).size(), 1u);
 }
 
+struct CancelCase
+{
+    const char* name;
+    UnitType from; // what starts the morph, or the Drone that builds
+    UnitType made;
+    int percentBack; // of the price
+};
+
+// Eggs and cocoons given up hand back the whole price, buildings three quarters; either way what
+// went in comes back out, with the supply it holds.
+const CancelCase kCancels[] = {
+    {"drone egg", UnitTypes::Zerg_Larva, UnitTypes::Zerg_Drone, 100},
+    {"lurker egg", UnitTypes::Zerg_Hydralisk, UnitTypes::Zerg_Lurker, 100},
+    {"guardian cocoon", UnitTypes::Zerg_Mutalisk, UnitTypes::Zerg_Guardian, 100},
+    {"extractor", UnitTypes::Zerg_Drone, UnitTypes::Zerg_Extractor, 75},
+    {"spawning pool", UnitTypes::Zerg_Drone, UnitTypes::Zerg_Spawning_Pool, 75},
+};
+
+class MorphCancel : public testing::TestWithParam<CancelCase> {};
+
+TEST_P(MorphCancel, GivesBackWhatWentInAndItsRefund)
+{
+    const auto& c = GetParam();
+    const TilePosition geyser(20, 20);
+    RulesWorld game(Races::Zerg, Races::Terran, {{UnitTypes::Resource_Vespene_Geyser, geyser, 5000}});
+    game.world.startGame();
+    auto& player = game.world.player(game.first);
+    player.minerals = player.gas = 1000;
+    player.researched[static_cast<std::size_t>(TechTypes::Lurker_Aspect.getID())] = true;
+    const int hatchery = game.unitsOf(game.first, UnitTypes::Zerg_Hatchery).front();
+    const auto home = game.world.unit(hatchery).position;
+    for (auto needed : {UnitTypes::Zerg_Hydralisk_Den, UnitTypes::Zerg_Greater_Spire})
+        game.world.createUnit(game.first, needed, home + Position(0, 300));
+    const bool building = c.made.isBuilding();
+    int unit = c.from == UnitTypes::Zerg_Larva ? game.unitsOf(game.first, UnitTypes::Zerg_Larva).front()
+                                               : game.world.createUnit(game.first, c.from, home + Position(0, 120));
+    const auto supplyBefore = player.supplyUsed[Races::Zerg.getID()];
+    const auto countBefore = game.unitsOf(game.first, c.from).size();
+    if (building) {
+        const auto site = c.made.isRefinery() ? geyser : TilePosition(home) + TilePosition(4, 3);
+        if (c.made.isRefinery())
+            game.world.setPosition(unit, Position(geyser) + Position(60, 100));
+        game.command(unit, UnitCommandTypes::Build, host::kNoUnit, Position(site.x, site.y), c.made);
+    } else {
+        game.command(unit, UnitCommandTypes::Morph, host::kNoUnit, Positions::None, c.made);
+    }
+    game.steps(80);
+    ASSERT_EQ(player.minerals, 1000 - c.made.mineralPrice());
+    EXPECT_EQ(game.unitsOf(game.first, c.from).size(), countBefore - 1) << "it went into the morph";
+    if (c.made.isRefinery())
+        unit = game.unitsOf(game.first, UnitTypes::Zerg_Extractor).front();
+    game.command(unit, building ? UnitCommandTypes::Cancel_Construction : UnitCommandTypes::Cancel_Morph);
+    game.steps(3);
+    EXPECT_EQ(player.minerals, 1000 - c.made.mineralPrice() + c.made.mineralPrice() * c.percentBack / 100);
+    EXPECT_EQ(player.gas, 1000 - c.made.gasPrice() + c.made.gasPrice() * c.percentBack / 100);
+    EXPECT_EQ(game.unitsOf(game.first, c.from).size(), countBefore) << "it came back out";
+    EXPECT_EQ(player.supplyUsed[Races::Zerg.getID()], supplyBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zerg, MorphCancel, testing::ValuesIn(kCancels), support::CaseName());
+
 }

@@ -24,6 +24,25 @@ TEST(Production, HatcheryGrowsALarvaEvery342FramesUpToThree)
     EXPECT_EQ(game.larvaeOf(hatchery), 3) << "never more than three";
 }
 
+TEST(Production, LarvaTimerRunsOnWhileTheHatcheryIsFull)
+{
+    RulesWorld game(Races::Zerg, Races::Terran);
+    game.world.startGame();
+    const int hatchery = game.unitsOf(game.first, UnitTypes::Zerg_Hatchery).front();
+    game.world.player(game.first).minerals = 500;
+    game.steps(250);
+    ASSERT_EQ(game.larvaeOf(hatchery), 3);
+    for (int larva : game.unitsOf(game.first, UnitTypes::Zerg_Larva))
+        game.command(larva, UnitCommandTypes::Morph, host::kNoUnit, Positions::None, UnitTypes::Zerg_Drone);
+    game.steps(5);
+    ASSERT_EQ(game.larvaeOf(hatchery), 0);
+    // The timer that started with the game falls due at frame 342, not 342 frames after the Larvae went.
+    game.steps(342 - 255 + 2);
+    EXPECT_EQ(game.larvaeOf(hatchery), 1);
+    game.steps(342);
+    EXPECT_EQ(game.larvaeOf(hatchery), 2);
+}
+
 TEST(Production, EggHatchesAfterTheUnitsBuildTimeAndZerglingsComeInPairs)
 {
     RulesWorld game(Races::Zerg, Races::Terran);

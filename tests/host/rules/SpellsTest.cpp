@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace BWAPI;
@@ -175,6 +177,66 @@ TEST(Spells, MedicHealsAWoundedMarineForEnergy)
     EXPECT_EQ(game.world.unit(medic).order, Orders::PlayerGuard) << "idle again once the Marine is whole";
 }
 
+struct MedicCase
+{
+    const char* name;
+    UnitCommandType command; // None: left idle
+    int marineX;             // the wounded Marine stands on the Medic's row
+    bool heals;
+    int medicEndsBeyondX;    // where the Medic ends up, at least (0: anywhere)
+};
+
+// Medics heal the wounded near them under any order but a move; holding, only those within reach.
+const MedicCase kMedics[] = {
+    {"idle", UnitCommandTypes::None, 1100, true, 0},
+    {"attack-move past the wounded goes on after", UnitCommandTypes::Attack_Move, 1100, true, 1350},
+    {"holding beside the wounded", UnitCommandTypes::Hold_Position, 1040, true, 0},
+    {"holding away from the wounded", UnitCommandTypes::Hold_Position, 1150, false, 0},
+    {"moving past the wounded", UnitCommandTypes::Move, 1100, false, 1350},
+};
+
+class MedicHealing : public testing::TestWithParam<MedicCase> {};
+
+TEST_P(MedicHealing, HealsUnderEveryOrderButMove)
+{
+    const auto& c = GetParam();
+    RulesWorld game(Races::Terran, Races::Zerg);
+    game.world.startGame();
+    const int medic = caster(game, UnitTypes::Terran_Medic, TechTypes::Healing, Position(1000, 1000));
+    const int marine = game.world.createUnit(game.first, UnitTypes::Terran_Marine, Position(c.marineX, 1000));
+    game.world.unit(marine).order = Orders::HoldPosition;
+    game.world.unit(marine).hitPoints = 10;
+    if (c.command != UnitCommandTypes::None)
+        game.command(medic, c.command, host::kNoUnit, Position(1400, 1000));
+    game.steps(300);
+    const int full = UnitTypes::Terran_Marine.maxHitPoints();
+    EXPECT_EQ(game.world.unit(marine).hitPoints, c.heals ? full : 10);
+    EXPECT_GE(game.world.unit(medic).position.x, c.medicEndsBeyondX);
+    if (c.command == UnitCommandTypes::Hold_Position) {
+        EXPECT_EQ(game.world.unit(medic).order, Orders::HoldPosition) << "holds again after healing";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Spells, MedicHealing, testing::ValuesIn(kMedics), support::CaseName());
+
+TEST(Spells, SpawnBroodlingsKillsTheTargetAndTheBroodlingsLiveTheirTimeOut)
+{
+    RulesWorld game(Races::Zerg, Races::Terran);
+    game.world.startGame();
+    const int queen = caster(game, UnitTypes::Zerg_Queen, TechTypes::Spawn_Broodlings, Position(1000, 1000));
+    const int tank = standing(game, UnitTypes::Terran_Siege_Tank_Tank_Mode, Position(1200, 1000));
+    game.world.updateVision();
+    game.command(queen, UnitCommandTypes::Use_Tech_Unit, tank, Positions::None, TechTypes::Spawn_Broodlings);
+    game.steps(30);
+    EXPECT_FALSE(game.world.unit(tank).exists);
+    const auto broodlings = game.unitsOf(game.first, UnitTypes::Zerg_Broodling);
+    ASSERT_EQ(broodlings.size(), 2u);
+    const int timer = game.world.unit(broodlings.front()).removeTimer;
+    EXPECT_GT(timer, 1700);
+    game.steps(timer + 2);
+    EXPECT_TRUE(game.unitsOf(game.first, UnitTypes::Zerg_Broodling).empty());
+}
+
 TEST(Spells, PlagueWearsUnitsDownButNeverKills)
 {
     RulesWorld game(Races::Zerg, Races::Terran);
@@ -305,6 +367,44 @@ TEST(Spells, EnsnareHalvesSpeed)
                      UnitTypes::Terran_Marine.topSpeed() / 2);
 }
 
+
+struct HasteCase
+{
+    const char* name;
+    bool ensnared;
+    bool stimmed;
+    int cooldown; // a Marine's, normally 15 frames
+};
+
+const HasteCase kHaste[] = {
+    {"ensnared", true, false, 18},
+    {"stimmed", false, true, 7},
+    {"ensnared and stimmed", true, true, 15},
+};
+
+class AttackRate : public testing::TestWithParam<HasteCase> {};
+
+TEST_P(AttackRate, EnsnareSlowsAttacksByAQuarterAndStimCancelsIt)
+{
+    const auto& c = GetParam();
+    RulesWorld game(Races::Terran, Races::Zerg);
+    game.world.startGame();
+    const int marine = game.world.createUnit(game.first, UnitTypes::Terran_Marine, Position(1000, 1000));
+    const int pool = game.world.createUnit(game.second, UnitTypes::Zerg_Spawning_Pool, Position(1150, 1000));
+    auto& state = game.world.unit(marine);
+    state.ensnareTimer = c.ensnared ? 75 : 0;
+    state.stimTimer = c.stimmed ? 37 : 0;
+    game.world.updateVision();
+    game.command(marine, UnitCommandTypes::Attack_Unit, pool);
+    int longest = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        game.steps(1);
+        longest = std::max(longest, game.world.unit(marine).groundWeaponCooldown);
+    }
+    EXPECT_EQ(longest, c.cooldown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spells, AttackRate, testing::ValuesIn(kHaste), support::CaseName());
 }
 
 namespace {
