@@ -9,6 +9,7 @@ with --seed g, so the start locations differ from game to game and a rerun meets
     scripts/series.py --out /tmp/series --maps duel-ridge --rows zerg:9pool,terran:idle --games 5
     scripts/series.py --out /tmp/series --report               # only print what has been played
     scripts/series.py --out /tmp/series --maps gen:7,gen:12:players=4,size=192   # generated maps by seed
+    scripts/series.py --out /tmp/terran --race terran          # the bot plays Terran (default Protoss)
 
 A game already played in the folder is not played again (pass --again to replay it), so a stopped
 table resumes where it was. Rows are RACE:OPENING, where OPENING is a scripted opening or "idle";
@@ -80,7 +81,7 @@ def play(host, args, map_name, race, opening, game):
     folder.mkdir(parents=True, exist_ok=True)
     (folder / "summary.json").unlink(missing_ok=True)
     opponent = "idle" if opening == "idle" else f"script:{opening}"
-    command = [str(host), "--map", map_argument(map_name), "--race", "protoss",
+    command = [str(host), "--map", map_argument(map_name), "--race", args.race,
                "--enemy-race", race, "--opponent", opponent, "--frames", str(args.frames),
                "--seed", str(game), "--run-dir", str(run), "--json", str(folder / "summary.json")]
     if args.snapshot_every:
@@ -212,6 +213,7 @@ def main():
     parser.add_argument("--host", type=Path, default=REPO / "build/release/host/quorvex-host")
     parser.add_argument("--maps", default=",".join(MAPS), help="comma-separated map names; gen:SEED[:OPTIONS] for a generated map")
     parser.add_argument("--rows", default="zerg,terran,protoss,idle", help="RACE[:OPENING] or idle, comma-separated")
+    parser.add_argument("--race", default="protoss", choices=sorted(OPENINGS), help="the bot's own race")
     parser.add_argument("--games", type=int, default=3)
     parser.add_argument("--frames", type=int, default=20000)
     parser.add_argument("--jobs", type=int, default=2, help="games at once")
