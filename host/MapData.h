@@ -25,6 +25,27 @@ struct UnitPlacement
     BWAPI::TilePosition tile; // a building's top-left tile, or the tile a unit stands in the middle of
 };
 
+// What a scenario map gives a player besides its units: a researched tech, an upgrade level, its bank.
+struct TechPlacement
+{
+    int player = 0;
+    BWAPI::TechType tech;
+};
+
+struct UpgradePlacement
+{
+    int player = 0;
+    BWAPI::UpgradeType upgrade;
+    int level = 0;
+};
+
+struct ResourcePlacement
+{
+    int player = 0;
+    int minerals = 0;
+    int gas = 0;
+};
+
 // The static terrain of one map, as read from a map file or built in code.
 struct MapData
 {
@@ -38,6 +59,9 @@ struct MapData
     std::vector<BWAPI::TilePosition> startLocations; // town-hall top-left tiles, in order
     std::vector<NeutralPlacement> neutrals;
     std::vector<UnitPlacement> units; // scenario starts; empty for an ordinary map
+    std::vector<TechPlacement> techs;
+    std::vector<UpgradePlacement> upgrades;
+    std::vector<ResourcePlacement> resources;
 
     // All-walkable, all-buildable flat ground of the given size in build tiles.
     static MapData flat(int width, int height);

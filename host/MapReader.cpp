@@ -110,6 +110,15 @@ BWAPI::UnitType findUnitType(std::string_view name)
     return found == byName.end() ? BWAPI::UnitTypes::Unknown : found->second;
 }
 
+template <class Type, class All>
+Type findTypeByName(std::string_view name, const All& all, Type unknown)
+{
+    for (Type type : all)
+        if (type.getName() == name)
+            return type;
+    return unknown;
+}
+
 // Reads `rows` lines of `columns` digits from 0 to `maxDigit` starting at lines[first].
 void readRows(Grid<std::uint8_t>& grid, const std::vector<Line>& lines, std::size_t first, int rows,
               int columns, int maxDigit, const std::string& file, const char* section)
@@ -187,6 +196,74 @@ PendingUnit parseUnit(const std::vector<std::string_view>& fields, const std::st
     unit.placement.tile =
         BWAPI::TilePosition(needInt(fields[2], file, line, "x"), needInt(fields[3], file, line, "y"));
     return unit;
+}
+
+// A scenario line naming a player, checked against the start locations once all are read.
+struct PendingPlayer
+{
+    int player;
+    std::string file;
+    int line;
+};
+
+int needPlayer(std::string_view text, const std::string& file, int line, std::vector<PendingPlayer>& players)
+{
+    const int player = needInt(text, file, line, "player");
+    if (player < 0)
+        fail(file, line, "negative player");
+    players.push_back({player, file, line});
+    return player;
+}
+
+int needAmount(std::string_view text, const std::string& file, int line, const char* what)
+{
+    const int amount = needInt(text, file, line, what);
+    if (amount < 0)
+        fail(file, line, std::string("negative ") + what);
+    return amount;
+}
+
+// Reads a "tech", "upgrade" or "resources" line into the map; false for any other keyword.
+bool parsePlayerSetting(std::string_view keyword, const std::vector<std::string_view>& fields, const std::string& file,
+                        int line, MapData& map, std::vector<PendingPlayer>& players)
+{
+    if (keyword == "tech") {
+        if (fields.size() != 2)
+            fail(file, line, "a tech needs PLAYER TYPE");
+        const auto tech = findTypeByName(fields[1], BWAPI::TechTypes::allTechTypes(), BWAPI::TechTypes::Unknown);
+        if (tech == BWAPI::TechTypes::Unknown || tech == BWAPI::TechTypes::None)
+            fail(file, line, std::string("unknown tech type ") + inQuotes(fields[1]));
+        map.techs.push_back({needPlayer(fields[0], file, line, players), tech});
+        return true;
+    }
+    if (keyword == "upgrade") {
+        if (fields.size() != 3)
+            fail(file, line, "an upgrade needs PLAYER TYPE LEVEL");
+        const auto upgrade =
+            findTypeByName(fields[1], BWAPI::UpgradeTypes::allUpgradeTypes(), BWAPI::UpgradeTypes::Unknown);
+        if (upgrade == BWAPI::UpgradeTypes::Unknown || upgrade == BWAPI::UpgradeTypes::None)
+            fail(file, line, std::string("unknown upgrade type ") + inQuotes(fields[1]));
+        const int level = needInt(fields[2], file, line, "level");
+        if (level < 1 || level > upgrade.maxRepeats())
+            fail(file, line, upgrade.getName() + " has levels 1 to " + std::to_string(upgrade.maxRepeats()));
+        map.upgrades.push_back({needPlayer(fields[0], file, line, players), upgrade, level});
+        return true;
+    }
+    if (keyword == "resources") {
+        if (fields.size() != 3)
+            fail(file, line, "resources need PLAYER MINERALS GAS");
+        map.resources.push_back({needPlayer(fields[0], file, line, players),
+                                 needAmount(fields[1], file, line, "minerals"), needAmount(fields[2], file, line, "gas")});
+        return true;
+    }
+    return false;
+}
+
+void checkPlayers(const MapData& map, const std::vector<PendingPlayer>& players)
+{
+    for (const PendingPlayer& pending : players)
+        if (pending.player >= static_cast<int>(map.startLocations.size()))
+            fail(pending.file, pending.line, "player " + std::to_string(pending.player) + " has no start location");
 }
 
 // The game names a map by the SHA-1 of its file: 40 hexadecimal digits.
@@ -283,6 +360,7 @@ MapData MapReader::readText(std::string_view text, const std::string& fileName)
     std::vector<PendingStart> starts;
     std::vector<PendingNeutral> neutrals;
     std::vector<PendingUnit> units;
+    std::vector<PendingPlayer> players;
 
     for (; at < lines.size(); ++at) {
         const Line& line = lines[at];
@@ -313,6 +391,7 @@ MapData MapReader::readText(std::string_view text, const std::string& fileName)
             neutrals.push_back({parseNeutral(args, file, line.number), file, line.number});
         } else if (keyword == "unit") {
             units.push_back(parseUnit(args, file, line.number));
+        } else if (parsePlayerSetting(keyword, args, file, line.number, map, players)) {
         } else if (isSection) {
             bool& seen = keyword == "height" ? haveHeight : keyword == "buildable" ? haveBuildable : haveWalkable;
             if (seen)
@@ -339,6 +418,7 @@ MapData MapReader::readText(std::string_view text, const std::string& fileName)
     placeStarts(map, starts);
     placeNeutrals(map, neutrals);
     placeUnits(map, units);
+    checkPlayers(map, players);
     return map;
 }
 
@@ -386,6 +466,7 @@ MapData MapReader::readRaw(const RawMapFiles& files, const std::filesystem::path
     std::string infoFile = filePath("info.txt").string();
     std::vector<PendingStart> starts;
     std::vector<PendingUnit> units;
+    std::vector<PendingPlayer> players;
     for (const Line& line : splitLines(infoText)) {
         auto fields = words(line.text);
         if (fields.empty() || fields[0].front() == '#')
@@ -399,6 +480,8 @@ MapData MapReader::readRaw(const RawMapFiles& files, const std::filesystem::path
             map.hash = parseHash(fields.size() == 2 ? fields[1] : rest, infoFile, line.number);
         } else if (fields[0] == "unit") {
             units.push_back(parseUnit({fields.begin() + 1, fields.end()}, infoFile, line.number));
+        } else if (parsePlayerSetting(fields[0], {fields.begin() + 1, fields.end()}, infoFile, line.number, map,
+                                      players)) {
         } else if (fields[0] == "start" && fields.size() == 3) {
             starts.push_back({BWAPI::TilePosition(needInt(fields[1], infoFile, line.number, "x"),
                                                   needInt(fields[2], infoFile, line.number, "y")),
@@ -425,6 +508,7 @@ MapData MapReader::readRaw(const RawMapFiles& files, const std::filesystem::path
     placeStarts(map, starts);
     placeNeutrals(map, neutrals);
     placeUnits(map, units);
+    checkPlayers(map, players);
     return map;
 }
 

@@ -18,7 +18,8 @@ public:
 
 // Reads the terrain of a map from a ".qmap" text file, or from a folder of raw grids
 // (walkability.txt, ground-height.txt, buildable.txt, info.txt, optional neutrals.txt). info.txt holds
-// "name NAME", "hash HEX" (40 hexadecimal digits), "start X Y" and "unit PLAYER TYPE X Y" lines.
+// "name NAME", "hash HEX" (40 hexadecimal digits), "start X Y", "unit PLAYER TYPE X Y" and the
+// "tech", "upgrade" and "resources" lines below.
 //
 // A ".qmap" file:
 //   qmap 1
@@ -28,6 +29,9 @@ public:
 //   unit PLAYER TYPE X Y          a scenario: e.g. "unit 0 Terran_Marine 20 30" gives the player at start
 //                                 location 0 (in the order above) a completed Marine centred in tile 20,30
 //                                 (a building: its top-left tile) in place of the usual start
+//   tech PLAYER TYPE              the player starts with the tech researched, e.g. "tech 0 Tank_Siege_Mode"
+//   upgrade PLAYER TYPE LEVEL     ... with the upgrade at that level, e.g. "upgrade 1 Singularity_Charge 1"
+//   resources PLAYER MINERALS GAS ... with that bank in place of the usual 50 minerals
 //   height                        then H rows of W digits 0-5
 //   buildable                     then H rows of W digits 0/1
 //   walkable                      then 4H rows of 4W digits 0/1 (walk cells)

@@ -29,6 +29,14 @@ std::string MapWriter::toText(const MapData& map)
     for (const UnitPlacement& unit : map.units)
         text += "unit " + std::to_string(unit.player) + " " + unit.type.getName() + " " + std::to_string(unit.tile.x) +
                 " " + std::to_string(unit.tile.y) + "\n";
+    for (const TechPlacement& tech : map.techs)
+        text += "tech " + std::to_string(tech.player) + " " + tech.tech.getName() + "\n";
+    for (const UpgradePlacement& upgrade : map.upgrades)
+        text += "upgrade " + std::to_string(upgrade.player) + " " + upgrade.upgrade.getName() + " " +
+                std::to_string(upgrade.level) + "\n";
+    for (const ResourcePlacement& bank : map.resources)
+        text += "resources " + std::to_string(bank.player) + " " + std::to_string(bank.minerals) + " " +
+                std::to_string(bank.gas) + "\n";
     text += "height\n";
     appendRows(text, map.groundHeight);
     text += "buildable\n";

@@ -199,6 +199,7 @@ void World::startGame(unsigned seed, bool withStartingUnits)
         players_[i].minerals = kStartingMinerals;
         if (withStartingUnits && !placeScenarioUnits(static_cast<int>(i), starts[i]))
             placeStartingUnits(static_cast<int>(i), starts[i]);
+        applyScenarioSettings(static_cast<int>(i), starts[i]);
     }
     started_ = true;
     updateVision();
@@ -230,8 +231,7 @@ void World::placeStartingUnits(int owner, BWAPI::TilePosition start)
 
 bool World::placeScenarioUnits(int owner, BWAPI::TilePosition start)
 {
-    const auto& order = map_.startLocations;
-    const int startIndex = static_cast<int>(std::find(order.begin(), order.end(), start) - order.begin());
+    const int startIndex = startIndexOf(start);
     bool placed = false;
     for (const UnitPlacement& placement : map_.units) {
         if (placement.player != startIndex)
@@ -253,6 +253,30 @@ bool World::placeScenarioUnits(int owner, BWAPI::TilePosition start)
                 larva.hatchery = hall.id;
     }
     return placed;
+}
+
+int World::startIndexOf(BWAPI::TilePosition start) const
+{
+    const auto& order = map_.startLocations;
+    return static_cast<int>(std::find(order.begin(), order.end(), start) - order.begin());
+}
+
+void World::applyScenarioSettings(int owner, BWAPI::TilePosition start)
+{
+    const int startIndex = startIndexOf(start);
+    PlayerState& state = player(owner);
+    for (const TechPlacement& tech : map_.techs)
+        if (tech.player == startIndex)
+            state.researched[static_cast<std::size_t>(tech.tech.getID())] = true;
+    for (const UpgradePlacement& upgrade : map_.upgrades)
+        if (upgrade.player == startIndex)
+            state.upgradeLevels[static_cast<std::size_t>(upgrade.upgrade.getID())] = upgrade.level;
+    for (const ResourcePlacement& bank : map_.resources) {
+        if (bank.player != startIndex)
+            continue;
+        state.minerals = bank.minerals;
+        state.gas = bank.gas;
+    }
 }
 
 void World::spreadCreep(const UnitState& hatchery)

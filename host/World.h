@@ -332,6 +332,10 @@ public:
 
 private:
     void placeStartingUnits(int player, BWAPI::TilePosition start);
+    // The index in the map's order of the start location; scenario lines name players by it.
+    int startIndexOf(BWAPI::TilePosition start) const;
+    // The techs, upgrade levels and bank a scenario map gives the player at this start location.
+    void applyScenarioSettings(int owner, BWAPI::TilePosition start);
     bool placeScenarioUnits(int player, BWAPI::TilePosition start);
     bool isFootprintVisible(const UnitState& building, const PlayerState& watcher) const;
     // What one unit adds to its side's sight: kept per unit, so that a frame re-marks only the units

@@ -24,14 +24,14 @@ constexpr int kEnergyRegen = 8;
 constexpr int kTimerPeriod = 8;
 // Units inside a Bunker reach this much further.
 constexpr int kBunkerRange = 32;
-// Idle units answer enemies a little beyond their weapon's reach.
-constexpr int kGuardMargin = 32;
 // A chasing unit re-plans its path this often.
 constexpr int kChaseReplan = 8;
 // Weapons reaching no further than this strike from beside their target, where others may stand in the way.
 constexpr int kMeleeReach = 32;
 // Idle units look around for enemies this often, each on its own frame.
 constexpr int kGuardScanPeriod = 4;
+// A unit standing guard answers a shot that struck it no longer ago than this.
+constexpr int kAnswerFrames = 8;
 // Longer than any weapon's range with upgrades and a Bunker, plus the guard margin.
 constexpr int kLongestReach = 16 * 32;
 
@@ -298,9 +298,7 @@ int Combat::acquire(const World& world, const UnitState& unit, Reach reach) cons
         const auto weapon = weaponAgainst(unit, other);
         const int weaponRange = maxRange(world, unit, weapon);
         int limit = weaponRange;
-        if (reach == Reach::Guard)
-            limit = weaponRange + kGuardMargin;
-        else if (reach == Reach::Seek)
+        if (reach == Reach::Seek)
             limit = std::max(unit.type.seekRange(), weaponRange);
         else if (distance < weapon.minRange())
             continue;
@@ -361,7 +359,9 @@ void Combat::act(World& world, UnitState& unit)
         return;
     if (isGuarding(unit.order) && (unit.transport == kNoUnit || world.unit(unit.transport).type == UnitTypes::Terran_Bunker)) {
         const bool stays = !unit.type.canMove() || unit.order == Orders::HoldPosition || unit.transport != kNoUnit;
-        const int target = acquire(world, unit, stays ? Reach::Weapon : Reach::Guard);
+        int target = acquire(world, unit, stays ? Reach::Weapon : Reach::Seek);
+        if (target == kNoUnit && !stays)
+            target = attackerToAnswer(world, unit);
         if (target == kNoUnit) {
             unit.attacking = false;
             unit.target = kNoUnit;
@@ -417,6 +417,29 @@ void Combat::fire(World& world, UnitState& unit, UnitState& target, BWAPI::Weapo
     windUp(unit.id) = WindUp{target.id, weapon, std::max(windUpFrames, cooldown)};
     if (windUp(unit.id).frames == 0)
         release(world, unit);
+}
+
+Combat::Struck& Combat::lastStruck(int id)
+{
+    if (static_cast<std::size_t>(id) >= lastStruck_.size())
+        lastStruck_.resize(static_cast<std::size_t>(id) + 1);
+    return lastStruck_[static_cast<std::size_t>(id)];
+}
+
+int Combat::attackerToAnswer(const World& world, const UnitState& unit)
+{
+    Struck& struck = lastStruck(unit.id);
+    if (struck.attacker == kNoUnit)
+        return kNoUnit;
+    // A unit standing guard turns on whoever just shot it and follows it while it can hit back and
+    // the attacker stays within its sight; then it gives up and stands guard again.
+    const auto& other = world.unit(struck.attacker);
+    const bool fresh = world.frame() - struck.frame <= kAnswerFrames || unit.target == struck.attacker;
+    if (!fresh || !canTarget(world, unit, other) || boxDistance(unit, other) > unit.type.sightRange()) {
+        struck = Struck{};
+        return kNoUnit;
+    }
+    return struck.attacker;
 }
 
 Combat::WindUp& Combat::windUp(int id)
@@ -589,8 +612,10 @@ void Combat::strike(World& world, int attacker, int targetId, const Strike& hit)
     f.shields = v.shields;
     store(world, targetId, f);
     world.unit(targetId).underAttack = true;
-    if (world.validUnit(attacker))
+    if (world.validUnit(attacker)) {
         world.unit(targetId).lastAttackingPlayer = world.unit(attacker).player;
+        lastStruck(targetId) = Struck{attacker, world.frame()};
+    }
     if (f.hitPoints <= 0) {
         if (world.validUnit(attacker))
             ++world.unit(attacker).killCount;

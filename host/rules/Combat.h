@@ -58,10 +58,10 @@ private:
     void tickTimers(World& world, UnitState& unit);
     void regenerate(World& world, UnitState& unit);
     void act(World& world, UnitState& unit);
-    // How far a unit looks for a target: a little beyond its weapon when it stands guard, its
-    // seek range on attack-move, and for units that stay where they are (holding position, sieged,
-    // in a Bunker, or unable to move) only what the weapon reaches from there, outside its minimum range.
-    enum class Reach { Guard, Seek, Weapon };
+    // How far a unit looks for a target: its type's seek range (at least its weapon's) when it stands
+    // guard or attack-moves, and for units that stay where they are (holding position, sieged, in a
+    // Bunker, or unable to move) only what the weapon reaches from there, outside its minimum range.
+    enum class Reach { Seek, Weapon };
 
     // An attack between the start of its animation and the shot.
     struct WindUp
@@ -72,6 +72,15 @@ private:
     };
 
     int acquire(const World& world, const UnitState& unit, Reach reach) const;
+    // The last shot that struck a unit: whose, and when.
+    struct Struck
+    {
+        int attacker = kNoUnit;
+        int frame = 0;
+    };
+    Struck& lastStruck(int unit);
+    // The enemy that last struck a unit standing guard, while the unit may still answer it; else kNoUnit.
+    int attackerToAnswer(const World& world, const UnitState& unit);
     void engage(World& world, UnitState& unit, int target);
     void fire(World& world, UnitState& unit, UnitState& target, BWAPI::WeaponType weapon);
     WindUp& windUp(int unit);
@@ -89,6 +98,7 @@ private:
     Movement& movement_;
     std::vector<Fixed> fixed_;
     std::vector<WindUp> windUps_; // by unit id
+    std::vector<Struck> lastStruck_; // by unit id
     Projectiles projectiles_;
     std::vector<Impact> scarabs_;
     std::vector<int> candidates_; // this frame's units that may be fought: alive, outside, not neutral

@@ -33,6 +33,7 @@ constexpr int kSiegeForTargetNear = 160;
 constexpr int kSiegeForTargetFar = 384;
 // A tank walking to its defence position sieges within this distance of it.
 constexpr int kSiegeAtDefenceDistance = 256;
+constexpr int kSiegedAtDefenceReach = 128;  // a tank found sieged this near its defence position sieged there
 
 void issueWithoutTarget(Unit unit, UnitCommandType type)
 {
@@ -389,7 +390,11 @@ void controlSiegeMode(MicroManager& micro, Unit tank, const MicroUnitRecord& rec
     const Position defence = record.defencePosition;
     const auto [mayFallBack, advance] = micro.movementFlags(tank);
     bool fallBack = mayFallBack || !attack.isValid();
-    // A tank sieged at its defence position is where it should be: it keeps choosing targets.
+    // A tank sieged at its defence position is where it should be: it keeps choosing targets. One
+    // found sieged right by it (sieged there before this routine knew it) is there too: unsieging
+    // would only walk it back to siege again.
+    if (defence.isValid() && !approach.position.isValid() && tank->getDistance(defence) <= kSiegedAtDefenceReach)
+        approach = {defence, frame()};
     if (approach.position.isValid() && approach.position == defence)
         fallBack = false;
     if (!advance && fallBack)
@@ -454,6 +459,9 @@ void MicroManager::controlSiegeTanks()
     for (const Unit tank : siegeTanks)
     {
         if (unitsBeingLoaded.contains(tank))
+            continue;
+        // A tank changing mode takes no command until the change is done.
+        if (tank->getOrder() == Orders::Sieging || tank->getOrder() == Orders::Unsieging)
             continue;
         const MicroUnitRecord& record = unitRecords.at(tank);
         SiegeApproach& approach = siegeApproaches[tank];

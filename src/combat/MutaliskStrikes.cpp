@@ -32,6 +32,8 @@ constexpr int kGoalTargetDistance = 240;
 constexpr int kEscapeDistance = 128;
 constexpr int kRetreatDistance = 200;
 constexpr int kAttackPointDistance = 96;
+// A flock stays over the only anti-air threat in reach for at most this many volleys to kill it.
+constexpr int kMostHoldVolleys = 6;
 
 bool isInsideMap(Position p)
 {
@@ -73,12 +75,9 @@ Position ourStartCentre()
     return Position(start.x * 32 + depot.tileWidth() * 16, start.y * 32 + depot.tileHeight() * 16);
 }
 
-// What a group of n Mutalisks gains by striking the enemy, in half supply, and whether it kills.
-std::pair<double, bool> strikeGain(Unit enemy, int n)
+// What destroying the enemy is worth, in half supply.
+double strikeValue(Unit enemy)
 {
-    DamageTarget hit(enemy);
-    for (int volley = 0; volley < n; ++volley)
-        hit.applyAttacks(kMutalisk, Broodwar->self(), 0, 1);
     const UnitType type = enemy->getType();
     double value = type.supplyRequired();
     if (type == UnitTypes::Terran_Bunker)
@@ -87,11 +86,54 @@ std::pair<double, bool> strikeGain(Unit enemy, int n)
         value += 6;
     if (type == UnitTypes::Terran_Missile_Turret || type == UnitTypes::Zerg_Spore_Colony)
         value += 3;
+    return value;
+}
+
+// What a group of n Mutalisks gains by striking the enemy, in half supply, and whether it kills.
+std::pair<double, bool> strikeGain(Unit enemy, int n)
+{
+    DamageTarget hit(enemy);
+    for (int volley = 0; volley < n; ++volley)
+        hit.applyAttacks(kMutalisk, Broodwar->self(), 0, 1);
+    const UnitType type = enemy->getType();
+    const double value = strikeValue(enemy);
     const bool kills = hit.hitPoints <= 0;
     if (kills)
         return {value, true};
     const double lost = (hit.startShields - hit.shields) + (hit.startHitPoints - hit.hitPoints);
     return {value * lost / (type.maxShields() + type.maxHitPoints()), false};
+}
+
+// How many volleys of the whole group the enemy takes to die; 0 when more than the group would stay for.
+int volleysToKill(Unit enemy, int n)
+{
+    DamageTarget hit(enemy);
+    for (int round = 1; round <= kMostHoldVolleys; ++round)
+    {
+        for (int volley = 0; volley < n; ++volley)
+            hit.applyAttacks(kMutalisk, Broodwar->self(), 0, 1);
+        if (hit.hitPoints <= 0)
+            return round;
+    }
+    return 0;
+}
+
+// The enemy's own entry in the anti-air list when no other shooter reaches the way in from q or the
+// attack point a; null otherwise.
+const AntiAirShooter* soleShooter(const StrikeContext& context, Unit enemy, Position q, Position a)
+{
+    const AntiAirShooter* own = nullptr;
+    for (const AntiAirShooter& shooter : *context.shooters)
+    {
+        const Position at = shooter.position;
+        const bool reaches = chordLength(shooter.reach, q - at, a - at) > 0 || a.getApproxDistance(at) <= shooter.reach;
+        if (!reaches)
+            continue;
+        if (shooter.unit != enemy)
+            return nullptr;
+        own = &shooter;
+    }
+    return own;
 }
 
 // Hit points the group expects to lose flying from q to a, then out to e.
@@ -112,6 +154,20 @@ double strikeLoss(const StrikeContext& context, Unit enemy, bool kills, Position
         loss += volleys * shooter.volleyDamage;
     }
     return loss;
+}
+
+// The supply the group expects to lose flying in from q to a over the enemy, the only anti-air
+// threat in reach, and staying there until its volleys kill it; none when it cannot kill it so.
+std::optional<double> holdOnCost(const StrikeContext& context, Unit enemy, Position q, Position a)
+{
+    const AntiAirShooter* shooter = soleShooter(context, enemy, q, a);
+    const int rounds = shooter ? volleysToKill(enemy, int(context.group->members.size())) : 0;
+    if (rounds == 0)
+        return std::nullopt;
+    const int flight = int(chordLength(shooter->reach, q - shooter->position, a - shooter->position) / kMutaliskSpeed + 0.5);
+    const int frames = flight + (rounds - 1) * weaponCooldown(Broodwar->self(), kMutalisk.airWeapon());
+    const int volleys = (frames - 1 + shooter->interval) / shooter->interval;
+    return std::max(1, volleys) * shooter->volleyDamage / kMutaliskHitPoints * kMutaliskSupply;
 }
 
 int strikeKind(Unit enemy, double cost)
@@ -413,6 +469,12 @@ void MutaliskControl::commandFree(Unit mutalisk, const MutaliskGroup& group,
             return;
     }
 
+    // Over the only threat in reach, which it kills, the flock keeps firing instead of falling back.
+    if (target && target->holdsOn)
+    {
+        issueAttack(mutalisk, target->target);
+        return;
+    }
     const int cooldownDistance = int(order.maxCooldown * kMutaliskSpeed);
     if (target && target->nearestDistance >= cooldownDistance)
     {
@@ -637,12 +699,23 @@ std::optional<StrikeCandidate> evaluateStrike(const StrikeContext& context, Unit
     if (e != Positions::None && e != a)
         e = pointTowards(kRetreatDistance, a, e);
 
-    const auto [gain, kills] = strikeGain(enemy, n);
-    const double cost = strikeLoss(context, enemy, kills, q, a, e) / kMutaliskHitPoints * kMutaliskSupply;
-    const double ratio = gain / std::max(1e-6, cost);
+    auto [gain, kills] = strikeGain(enemy, n);
+    double cost = strikeLoss(context, enemy, kills, q, a, e) / kMutaliskHitPoints * kMutaliskSupply;
+    double ratio = gain / std::max(1e-6, cost);
     const double threshold = kills ? 1.0 : 1.25;
+    bool holdsOn = false;
     if (!((ratio >= threshold && n >= 3) || cost == 0.0))
-        return std::nullopt;
+    {
+        // One volley does not pay for the way in and out, but the flock may stay and finish the only
+        // threat in reach: then it pays the way in and the volleys it takes while it fires.
+        const std::optional<double> holdCost = n >= 3 ? holdOnCost(context, enemy, q, a) : std::nullopt;
+        if (!holdCost || strikeValue(enemy) < *holdCost)
+            return std::nullopt;
+        holdsOn = true;
+        kills = true;
+        cost = *holdCost;
+        ratio = strikeValue(enemy) / std::max(1e-6, cost);
+    }
 
     const int kind = strikeKind(enemy, cost);
     if (kind == 0)
@@ -664,7 +737,7 @@ std::optional<StrikeCandidate> evaluateStrike(const StrikeContext& context, Unit
                                                                        : predictPosition(group.members[i], latency());
         nearest = std::min(nearest, predicted.getApproxDistance(a));
     }
-    return StrikeCandidate{enemy, kind, kills, ratio, nearest};
+    return StrikeCandidate{enemy, kind, kills, ratio, nearest, holdsOn};
 }
 
 bool nextMutaliskDefence(bool defending, int armyAndDefence, int armySupply, int nearOffence, int threatSupply)

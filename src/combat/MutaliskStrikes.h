@@ -53,6 +53,7 @@ struct StrikeCandidate
     bool kills = false;       // the group's volley destroys the target
     double ratio = 0.0;       // gain over expected loss
     int nearestDistance = 0;  // from the nearest member to the attack point
+    bool holdsOn = false;     // the group stays over the target, firing, until it dies
 };
 
 // What a group weighs a strike on one enemy against.

@@ -29,6 +29,8 @@ constexpr int kMineChaseReach = 320;       // a Spider Mine chasing something th
 constexpr int kBorderCannonReach = 320;    // a Photon Cannon this close to our border is fought
 constexpr int kTerritoryChokeReach = 320;  // standing this close to a border chokepoint counts as inside
 constexpr int kArrivalGap = 32;            // a reserve unit this close to the group position has arrived
+constexpr int kUnderFireMargin = 64;       // an enemy this far beyond its reach of the unit is about to strike
+constexpr int kDefenceArrival = 128;       // a unit this close to its defence position has nowhere safer to go
 
 const UnitInfo* recordOf(Unit unit)
 {
@@ -66,6 +68,20 @@ int completedSporeColonies()
     const auto& requests = BuildingManager::instance().buildingRequests;
     const auto found = requests.find(UnitTypes::Zerg_Spore_Colony);
     return found == requests.end() ? 0 : found->second.completed;
+}
+
+// The enemy has the unit in reach, or nearly, and the unit can hit it back: a unit under such fire
+// answers it rather than let it strike for free.
+bool firesOn(Unit enemy, Unit unit)
+{
+    return canAttackUnit(enemy, unit) && canAttackUnit(unit, enemy) &&
+           unit->getDistance(enemy) <= unitRange(enemy, isAirUnit(unit)) + kUnderFireMargin;
+}
+
+// A falling-back unit that stands at its defence position, or has none, has nowhere safer to go.
+bool hasNowhereSaferToGo(Unit unit, const MicroUnitRecord& record)
+{
+    return !record.defencePosition.isValid() || unit->getDistance(record.defencePosition) <= kDefenceArrival;
 }
 
 bool isGathering(Unit unit)
@@ -233,11 +249,12 @@ EngagementDecision MicroManager::engageableTargets(Unit unit, const MicroUnitRec
     std::sort(excluded.begin(), excluded.end());
 
     const Position attackPosition = record.attackPosition;
+    const bool cornered = retreat && hasNowhereSaferToGo(unit, record);
     const auto dropped = [&](Unit enemy, bool enemyNearMain) {
         if (enemyNearMain || (reaver && willBeInWeaponRange(unit, enemy)))
             return false;
         if (retreat)
-            return true;
+            return !(cornered && firesOn(enemy, unit));
         return std::binary_search(excluded.begin(), excluded.end(), enemy) &&
                !(attackPosition.isValid() && attackPosition == enemy->getPosition());
     };
@@ -332,10 +349,11 @@ bool EngagementRules::isHopelessChase(Unit enemy, const EnemyStanding& standing)
 }
 
 // Enemies fought without an attack position: what a Reaver will hit, a Spider Mine after us,
-// enemies in our territory or reaching it, and base threats unless the unit holds a formation.
+// enemies in our territory or reaching it, enemies that have the unit in reach, and base threats
+// unless the unit holds a formation.
 bool EngagementRules::isEngagedAnyway(Unit enemy, const EnemyStanding& standing) const
 {
-    if (standing.inReach)
+    if (standing.inReach || firesOn(enemy, unit))
         return true;
     if (!record.inFormation && standing.baseThreat)
         return true;

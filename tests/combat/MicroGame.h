@@ -3,6 +3,8 @@
 #include "combat/MicroManager.h"
 #include "core/FrameDriver.h"
 #include "core/InformationManager.h"
+#include "economy/SpendingManager.h"
+#include "economy/TrainingManager.h"
 #include "host/rules/HostRules.h"
 #include "map/BaseState.h"
 #include "map/PathFinder.h"
@@ -23,6 +25,7 @@ class MicroModule : public BWAPI::AIModule
 {
 public:
     bool controlled = true;               // false: the bot gives no command at all
+    bool buysScarabs = false;             // Reavers buy Scarabs as the act stage has them do
     std::function<void()> setTargets;     // the strategy's part, run before the unit routines
 
     void onStart() override
@@ -42,6 +45,11 @@ public:
         updateManagers();
         if (setTargets)
             setTargets();
+        if (buysScarabs)
+        {
+            SpendingManager::instance().update();
+            TrainingManager::instance().trainArmy();
+        }
         if (controlled)
             MicroManager::instance().update();
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <random>
 #include <sstream>
@@ -32,6 +33,13 @@ struct Group
     int count;
 };
 
+// A unit placed where the test says, a few pixels of jitter aside.
+struct Placed
+{
+    UnitType type;
+    Position position;
+};
+
 struct Scenario
 {
     std::vector<Group> own;
@@ -44,6 +52,18 @@ struct Scenario
     BWAPI::Race enemyRace = BWAPI::Races::Protoss;
     // Where our Nexus stands (its top-left tile), its minerals to the left; None: no base of ours.
     BWAPI::TilePosition ownBase = BWAPI::TilePositions::None;
+
+    // Fights of their own shape: units at given spots on a given map, ours sent to `attackPosition`.
+    std::vector<Placed> ownPlaced{};
+    std::vector<Placed> enemyPlaced{};
+    std::function<support::MapBuilder()> ground{};  // the map, our start location first
+    Position attackPosition = kEnemyCentre;
+    bool enemyAttacks = true;   // false: the enemy stands its ground, its workers mining
+    bool ownAttackMove = true;  // false: the plain side leaves our units alone (tanks sieged where they stand)
+    std::vector<BWAPI::TechType> ownTechs{};
+    int minerals = 0;
+    bool buysScarabs = false;
+    int starts = kStarts;
 };
 
 struct Outcome
@@ -52,6 +72,9 @@ struct Outcome
     int enemyAlive = 0;
     int enemyKilled = 0;
     int marinesInBunker = 0;
+    int ownLost = 0;
+    int refused = 0;  // our commands the game refused
+    int mineralsLeft = 0;
 };
 
 class MicroScenarioGame : public MicroGame
@@ -80,19 +103,32 @@ public:
         };
         ownUnits = placeGroups(scenario.own, kOwnCentre, true);
         enemyUnits = placeGroups(scenario.enemy, kEnemyCentre, false);
+        std::uniform_int_distribution<int> nudge(-6, 6);
+        for (const Placed& placed : scenario.ownPlaced)
+            ownUnits.push_back(add(placed.type, placed.position + Position(nudge(random), nudge(random))));
+        for (const Placed& placed : scenario.enemyPlaced)
+            enemyUnits.push_back(addEnemy(placed.type, placed.position + Position(nudge(random), nudge(random))));
         enemyCount = int(enemyUnits.size());
+        host::PlayerState& self = game->world().player(game->self());
+        for (const BWAPI::TechType tech : scenario.ownTechs)
+            self.researched[tech.getID()] = true;
+        self.minerals = scenario.minerals;
+        if (!scenario.enemyAttacks)
+            sendWorkersMining();
         if (scenario.bunkerTile.isValid())
             bunker = game->addUnit(game->self(), UnitTypes::Terran_Bunker,
                                    Position(scenario.bunkerTile.x * 32 + 48, scenario.bunkerTile.y * 32 + 32));
 
         module.controlled = botControl;
+        module.buysScarabs = scenario.buysScarabs;
         micro.useBunkers = true;
         module.setTargets = [&] {
             for (auto& [unit, record] : micro.unitRecords)
             {
                 record.forceAttack = scenario.forceAttack;
                 record.defencePosition = scenario.defencePosition;
-                record.attackPosition = scenario.defencePosition.isValid() ? BWAPI::Positions::None : kEnemyCentre;
+                record.attackPosition =
+                    scenario.defencePosition.isValid() ? BWAPI::Positions::None : scenario.attackPosition;
             }
         };
         attach();
@@ -100,9 +136,10 @@ public:
         {
             if (frame % kRegroupPeriod == 0)
             {
-                attackMove(enemyUnits, centreOf(ownUnits), true);
-                if (!botControl)
-                    attackMove(ownUnits, centreOf(enemyUnits), false);
+                if (scenario.enemyAttacks)
+                    attackMove(enemyUnits, centreOf(ownUnits), true);
+                if (!botControl && scenario.ownAttackMove)
+                    attackMove(ownUnits, scenario.enemyAttacks ? centreOf(enemyUnits) : scenario.attackPosition, false);
             }
             game->step();
             if (alive(ownUnits) == 0 || alive(enemyUnits) == 0)
@@ -113,6 +150,10 @@ public:
         outcome.enemyAlive = alive(enemyUnits);
         outcome.enemyKilled = enemyCount - outcome.enemyAlive;
         outcome.marinesInBunker = bunker ? int(state(bunker).loadedUnits.size()) : 0;
+        outcome.ownLost = int(ownUnits.size()) - outcome.ownAlive;
+        for (const auto& [reason, count] : game->world().player(game->self()).refusedCommands)
+            outcome.refused += count;
+        outcome.mineralsLeft = game->world().player(game->self()).minerals;
         return outcome;
     }
 
@@ -125,6 +166,11 @@ private:
     // Open ground; with a base of ours it is our start location and holds our Nexus.
     void startMap(const Scenario& scenario)
     {
+        if (scenario.ground)
+        {
+            start(scenario.ground(), scenario.race, scenario.enemyRace);
+            return;
+        }
         // The map's size is not known before the game starts, so the tile is not asked whether it is valid.
         const BWAPI::TilePosition hall = scenario.ownBase;
         if (hall == BWAPI::TilePositions::None)
@@ -137,6 +183,26 @@ private:
         const UnitType depot = scenario.race.getResourceDepot();
         game->addUnit(game->self(), depot,
                       Position(hall.x * 32 + depot.tileWidth() * 16, hall.y * 32 + depot.tileHeight() * 16));
+    }
+
+    // Each enemy worker mines the mineral field nearest to it.
+    void sendWorkersMining()
+    {
+        for (const BWAPI::Unit worker : enemyUnits)
+        {
+            if (!worker->getType().isWorker())
+                continue;
+            const host::UnitState* nearest = nullptr;
+            for (const host::UnitState& unit : game->world().units())
+            {
+                if (unit.exists && unit.type.isMineralField() &&
+                    (!nearest || unit.position.getApproxDistance(state(worker).position) <
+                                     nearest->position.getApproxDistance(state(worker).position)))
+                    nearest = &unit;
+            }
+            if (nearest)
+                queueCommand(game->enemy(), worker, Commands::Gather, BWAPI::Positions::None, game->unit(nearest->id));
+        }
     }
 
     int alive(const std::vector<BWAPI::Unit>& units)
@@ -215,15 +281,16 @@ Outcome medianOf(const std::vector<Outcome>& outcomes)
             values.push_back(outcome.*member);
         return median(values);
     };
-    return {field(&Outcome::ownAlive), field(&Outcome::enemyAlive), field(&Outcome::enemyKilled),
-            field(&Outcome::marinesInBunker)};
+    return {field(&Outcome::ownAlive),        field(&Outcome::enemyAlive), field(&Outcome::enemyKilled),
+            field(&Outcome::marinesInBunker), field(&Outcome::ownLost),    field(&Outcome::refused),
+            field(&Outcome::mineralsLeft)};
 }
 
 Medians playBoth(const Scenario& scenario, const char* name)
 {
     std::vector<Outcome> bot;
     std::vector<Outcome> attackMove;
-    for (int start = 0; start < kStarts; ++start)
+    for (int start = 0; start < scenario.starts; ++start)
     {
         bot.push_back(playApart(scenario, true, 1000 + start));
         attackMove.push_back(playApart(scenario, false, 1000 + start));
@@ -231,8 +298,10 @@ Medians playBoth(const Scenario& scenario, const char* name)
     const Medians medians{medianOf(bot), medianOf(attackMove)};
     std::ostringstream line;
     line << name << ": bot own alive " << medians.bot.ownAlive << ", enemy alive " << medians.bot.enemyAlive
-         << ", in Bunker " << medians.bot.marinesInBunker << "; attack-move own alive " << medians.attackMove.ownAlive
-         << ", enemy alive " << medians.attackMove.enemyAlive;
+         << ", own lost " << medians.bot.ownLost << ", enemy killed " << medians.bot.enemyKilled << ", in Bunker "
+         << medians.bot.marinesInBunker << ", refused " << medians.bot.refused << "; attack-move own alive "
+         << medians.attackMove.ownAlive << ", enemy alive " << medians.attackMove.enemyAlive << ", own lost "
+         << medians.attackMove.ownLost << ", enemy killed " << medians.attackMove.enemyKilled;
     testing::Test::RecordProperty("medians", line.str());
     std::cout << line.str() << '\n';
     return medians;
@@ -279,5 +348,120 @@ TEST(MicroScenariosTest, MarinesHoldABunkerAgainstZerglings)
     const Medians medians = playBoth(scenario, "4 Marines and a Bunker vs 6 Zerglings");
     EXPECT_EQ(medians.bot.marinesInBunker, 4);
     EXPECT_GE(medians.bot.enemyKilled, 4);
+}
+} // namespace
+
+namespace
+{
+// Our start in a corner; the enemy's base on the right with its minerals beyond its Command Center.
+support::MapBuilder enemyMiningBase()
+{
+    return support::MapBuilder(64, 40).start({1, 1}).base({50, 18}, support::Side::Right, true);
+}
+
+// A plateau on the left whose one ramp leads down to open low ground on the right.
+support::MapBuilder plateauWithRamp()
+{
+    return support::MapBuilder(64, 40)
+        .fill(0, 0, 21, 39, support::Terrain::High)
+        .fill(22, 0, 22, 39, support::Terrain::Wall)
+        .ramp(22, 17, 22, 22)
+        .start({1, 1})
+        .start({60, 36});
+}
+
+std::vector<Placed> block(UnitType type, int count, Position topLeft, int columns, int spacing)
+{
+    std::vector<Placed> placed;
+    for (int i = 0; i < count; ++i)
+        placed.push_back({type, topLeft + Position((i % columns) * spacing, (i / columns) * spacing)});
+    return placed;
+}
+
+// Nobody loses more than the attack-move did or kills less.
+void expectAtLeastAsWell(const Medians& medians)
+{
+    EXPECT_LE(medians.bot.ownLost, medians.attackMove.ownLost);
+    EXPECT_GE(medians.bot.enemyKilled, medians.attackMove.enemyKilled);
+}
+
+TEST(MicroScenariosTest, MutaliskFlockKillsTheTurretGuardingAMiningLine)
+{
+    Scenario scenario{{}, {}, 450};
+    scenario.race = BWAPI::Races::Zerg;
+    scenario.enemyRace = BWAPI::Races::Terran;
+    scenario.ground = enemyMiningBase;
+    scenario.ownPlaced = block(UnitTypes::Zerg_Mutalisk, 9, Position(400, 580), 3, 24);
+    scenario.enemyPlaced = block(UnitTypes::Terran_SCV, 12, Position(1760, 540), 2, 24);
+    scenario.enemyPlaced.push_back({UnitTypes::Terran_Command_Center, Position(1664, 624)});
+    scenario.enemyPlaced.push_back({UnitTypes::Terran_Missile_Turret, Position(1632, 512)});
+    scenario.attackPosition = Position(1664, 624);
+    scenario.enemyAttacks = false;
+    scenario.starts = 1;
+    const Medians medians = playBoth(scenario, "9 Mutalisks vs 12 mining SCVs and a Turret");
+    expectAtLeastAsWell(medians);
+    // The flock finishes the Turret, the one threat, instead of striking once and falling back.
+    EXPECT_EQ(medians.bot.ownLost, 0);
+    EXPECT_GE(medians.bot.enemyKilled, 1);
+}
+
+TEST(MicroScenariosTest, SiegedTanksAboveARampHoldOffDragoons)
+{
+    Scenario scenario{{}, {}, 600};
+    scenario.race = BWAPI::Races::Terran;
+    scenario.ground = plateauWithRamp;
+    scenario.ownPlaced = block(UnitTypes::Terran_Siege_Tank_Siege_Mode, 3, Position(600, 560), 1, 80);
+    scenario.enemyPlaced = block(UnitTypes::Protoss_Dragoon, 10, Position(1300, 540), 2, 48);
+    scenario.defencePosition = Position(600, 640);
+    scenario.ownTechs = {BWAPI::TechTypes::Tank_Siege_Mode};
+    scenario.ownAttackMove = false;
+    scenario.starts = 1;
+    const Medians medians = playBoth(scenario, "3 sieged Tanks above a ramp vs 10 Dragoons");
+    expectAtLeastAsWell(medians);
+    // Sieged by their spot they stay sieged; a tank changing mode is given nothing the game would refuse.
+    EXPECT_EQ(medians.bot.refused, 0);
+    EXPECT_GT(medians.bot.enemyKilled, 2);
+}
+
+TEST(MicroScenariosTest, DragoonsAtADefencePositionInTheOpenShootBackAtZealots)
+{
+    Scenario scenario{{{UnitTypes::Protoss_Dragoon, 4}}, {{UnitTypes::Protoss_Zealot, 4}}, 600};
+    scenario.defencePosition = kOwnCentre;
+    scenario.starts = 1;
+    const Medians medians = playBoth(scenario, "4 Dragoons at a defence position vs 4 Zealots");
+    expectAtLeastAsWell(medians);
+    // Caught at their spot with nowhere safer to go, they shoot back and kite instead of standing still.
+    EXPECT_LT(medians.bot.ownLost, 4);
+    EXPECT_GE(medians.bot.enemyKilled, 1);
+}
+
+TEST(MicroScenariosTest, ReaversBuyEveryScarabTheyCanAffordAndFire)
+{
+    Scenario scenario{{{UnitTypes::Protoss_Reaver, 2}}, {{UnitTypes::Zerg_Zergling, 6}}, 600};
+    scenario.enemyRace = BWAPI::Races::Zerg;
+    scenario.minerals = 45;
+    scenario.buysScarabs = true;
+    scenario.starts = 1;
+    const Medians medians = playBoth(scenario, "2 Reavers with 45 minerals vs 6 Zerglings");
+    expectAtLeastAsWell(medians);
+    EXPECT_LT(medians.bot.mineralsLeft, UnitTypes::Protoss_Scarab.mineralPrice()) << "a Scarab left unbought";
+}
+
+TEST(MicroScenariosTest, DarkTemplarUnseenKillsMarines)
+{
+    Scenario scenario{{{UnitTypes::Protoss_Dark_Templar, 1}}, {{UnitTypes::Terran_Marine, 4}}, 600};
+    scenario.enemyRace = BWAPI::Races::Terran;
+    scenario.starts = 1;
+    const Medians medians = playBoth(scenario, "a Dark Templar vs 4 Marines");
+    expectAtLeastAsWell(medians);
+}
+
+TEST(MicroScenariosTest, ObserverShowsDarkTemplarsToDragoons)
+{
+    Scenario scenario{{{UnitTypes::Protoss_Dragoon, 5}, {UnitTypes::Protoss_Observer, 1}},
+                      {{UnitTypes::Protoss_Dark_Templar, 2}}, 600};
+    scenario.starts = 1;
+    const Medians medians = playBoth(scenario, "5 Dragoons and an Observer vs 2 Dark Templars");
+    expectAtLeastAsWell(medians);
 }
 } // namespace

@@ -111,7 +111,7 @@ TEST_F(TargetSelectionTest, NoTargetWhenNoCandidateCanBeHit)
 TEST_F(TargetSelectionTest, EnemyStandingsHoldOnlyWhileCombatUnitsAreControlled)
 {
     auto& dragoon = place(self, UnitTypes::Protoss_Dragoon, Position(500, 500));
-    auto& zergling = placeEnemy(UnitTypes::Zerg_Zergling, Position(600, 500));
+    auto& zergling = placeEnemy(UnitTypes::Zerg_Zergling, Position(700, 500));  // beyond striking distance of the Dragoon
     recordOf(zergling).borderDistance = 0;
     micro.combatUnits = {&dragoon};
     EXPECT_EQ(micro.engageableTargets(&dragoon).candidates, std::vector<Unit>{&zergling});

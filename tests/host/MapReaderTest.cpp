@@ -119,6 +119,14 @@ TEST(MapReader, RejectsEveryMalformedFileWithItsLine)
          "negative player"},
         {"building off the map", replaced(good, "start 0 0", "start 0 0\nunit 0 Terran_Barracks 5 4"), 4,
          "Terran_Barracks off the map"},
+        {"unknown tech", replaced(good, "start 0 0", "start 0 0\ntech 0 Tank_Mode"), 4, "unknown tech type 'Tank_Mode'"},
+        {"tech without a start", replaced(good, "start 0 0", "start 0 0\ntech 2 Stim_Packs"), 4,
+         "player 2 has no start location"},
+        {"upgrade level too high", replaced(good, "start 0 0", "start 0 0\nupgrade 0 Singularity_Charge 2"), 4,
+         "Singularity_Charge has levels 1 to 1"},
+        {"upgrade level missing", replaced(good, "start 0 0", "start 0 0\nupgrade 0 Terran_Infantry_Armor"), 4,
+         "an upgrade needs PLAYER TYPE LEVEL"},
+        {"negative gas", replaced(good, "start 0 0", "start 0 0\nresources 0 100 -1"), 4, "negative gas"},
     };
     for (const MalformedCase& malformed : cases) {
         SCOPED_TRACE(malformed.name);
@@ -146,6 +154,24 @@ TEST(MapReader, ReadsScenarioUnitsAndWritesThemBack)
     ASSERT_EQ(again.units.size(), 2u);
     EXPECT_EQ(again.units[1].type, BWAPI::UnitTypes::Terran_Marine);
     EXPECT_EQ(again.units[1].tile, BWAPI::TilePosition(7, 5));
+}
+
+TEST(MapReader, ReadsWhatAScenarioGivesItsPlayersAndWritesItBack)
+{
+    const std::string text = replaced(smallMap(), "start 0 0",
+                                      "start 0 0\ntech 0 Tank_Siege_Mode\nupgrade 0 Terran_Vehicle_Weapons 2\n"
+                                      "resources 0 45 100");
+    for (const std::string& written : {text, host::MapWriter::toText(host::MapReader::readText(text, "s.qmap"))}) {
+        const host::MapData map = host::MapReader::readText(written, "s.qmap");
+        ASSERT_EQ(map.techs.size(), 1u);
+        EXPECT_EQ(map.techs[0].tech, BWAPI::TechTypes::Tank_Siege_Mode);
+        ASSERT_EQ(map.upgrades.size(), 1u);
+        EXPECT_EQ(map.upgrades[0].upgrade, BWAPI::UpgradeTypes::Terran_Vehicle_Weapons);
+        EXPECT_EQ(map.upgrades[0].level, 2);
+        ASSERT_EQ(map.resources.size(), 1u);
+        EXPECT_EQ(map.resources[0].minerals, 45);
+        EXPECT_EQ(map.resources[0].gas, 100);
+    }
 }
 
 // A folder of raw grids with the given info.txt: 8 x 6 tiles, all open.

@@ -83,6 +83,22 @@ TEST(World, ScenarioUnitsReplaceTheUsualStartOfTheirPlayer)
     EXPECT_EQ(hatcheries, 1);
 }
 
+TEST(World, ScenarioTechsUpgradesAndBankGoToTheirPlayerOnly)
+{
+    host::MapData map = support::TestGame::smallMap();
+    map.units = {{0, UnitTypes::Terran_Siege_Tank_Tank_Mode, {24, 24}}};
+    map.techs = {{0, TechTypes::Tank_Siege_Mode}};
+    map.upgrades = {{0, UpgradeTypes::Terran_Vehicle_Weapons, 2}};
+    map.resources = {{0, 45, 100}};
+    support::TestGame game(map, {Races::Terran, Races::Zerg});
+    EXPECT_TRUE(Broodwar->self()->hasResearched(TechTypes::Tank_Siege_Mode));
+    EXPECT_EQ(Broodwar->self()->getUpgradeLevel(UpgradeTypes::Terran_Vehicle_Weapons), 2);
+    EXPECT_EQ(Broodwar->self()->minerals(), 45);
+    EXPECT_EQ(Broodwar->self()->gas(), 100);
+    EXPECT_FALSE(game.world().player(1).researched[TechTypes::Tank_Siege_Mode.getID()]);
+    EXPECT_EQ(game.world().player(1).minerals, 50);
+}
+
 TEST(World, MapResourcesAreStaticNeutralUnits)
 {
     support::TestGame game(support::TestGame::smallMap());

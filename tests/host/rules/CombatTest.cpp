@@ -86,6 +86,69 @@ TEST(Combat, IdleUnitsFightBackButWorkersDoNot)
     EXPECT_TRUE(game.world.unit(marine).exists);
 }
 
+struct AnswerCase
+{
+    const char* name;
+    UnitType guard;     // ours, standing guard
+    UnitType attacker;  // theirs, ordered to attack ours
+    int gap;            // pixels between their boxes at the start
+    bool answers;       // ours strikes back
+};
+
+// A Dragoon shoots from 120 px, beyond a Zealot's acquisition range, a Mutalisk from 90 px: the unit
+// struck turns on its attacker when its weapon can hit it, and a Zealot under a Mutalisk cannot.
+const AnswerCase kAnswers[] = {
+    {"zealot shot by a dragoon", UnitTypes::Protoss_Zealot, UnitTypes::Protoss_Dragoon, 120, true},
+    {"marine shot by a mutalisk", UnitTypes::Terran_Marine, UnitTypes::Zerg_Mutalisk, 90, true},
+    {"zealot under a mutalisk", UnitTypes::Protoss_Zealot, UnitTypes::Zerg_Mutalisk, 90, false},
+};
+
+class IdleUnitAnswersFire : public testing::TestWithParam<AnswerCase> {};
+
+TEST_P(IdleUnitAnswersFire, StrikesItsAttackerWhenItCanHitIt)
+{
+    const auto& c = GetParam();
+    RulesWorld game(c.guard.getRace(), c.attacker.getRace());
+    game.world.startGame();
+    game.clearPlayers();
+    const int guard = game.world.createUnit(game.first, c.guard, Position(1000, 1000));
+    const int x = 1000 + c.guard.dimensionRight() + c.gap + c.attacker.dimensionLeft() + 1;
+    const int attacker = game.world.createUnit(game.second, c.attacker, Position(x, 1000));
+    game.world.updateVision();
+    game.command(attacker, UnitCommandTypes::Attack_Unit, guard);
+    int struckBack = 0;
+    for (int frame = 0; frame < 200 && game.world.unit(guard).exists && game.world.unit(attacker).exists; ++frame) {
+        game.steps(1);
+        if (game.world.unit(guard).attackFrame)
+            ++struckBack;
+    }
+    EXPECT_EQ(struckBack > 0, c.answers);
+}
+
+INSTANTIATE_TEST_SUITE_P(Combat, IdleUnitAnswersFire, testing::ValuesIn(kAnswers), support::CaseName());
+
+// Idle units see enemies within their type's acquisition range, not their weapon's reach plus a margin:
+// a Zealot (seek range 3 tiles, blades 15 px) goes for a Zergling 80 px away, a Marine (seek range and
+// rifle 4 tiles) leaves one 150 px away alone.
+TEST(Combat, IdleUnitsAcquireWithinTheirSeekRange)
+{
+    RulesWorld game(Races::Protoss, Races::Zerg);
+    game.world.startGame();
+    game.clearPlayers();
+    const int zealot = game.world.createUnit(game.first, UnitTypes::Protoss_Zealot, Position(1000, 1000));
+    const int marine = game.world.createUnit(game.first, UnitTypes::Terran_Marine, Position(1000, 1400));
+    for (const auto [guard, gap] : {std::pair{zealot, 80}, std::pair{marine, 150}}) {
+        const auto& unit = game.world.unit(guard);
+        const int x = unit.position.x + unit.type.dimensionRight() + gap + UnitTypes::Zerg_Zergling.dimensionLeft() + 1;
+        const int zergling = game.world.createUnit(game.second, UnitTypes::Zerg_Zergling, Position(x, unit.position.y));
+        game.world.unit(zergling).order = Orders::HoldPosition;
+    }
+    game.world.updateVision();
+    game.steps(12);
+    EXPECT_NE(game.world.unit(zealot).target, host::kNoUnit) << "within 96 px";
+    EXPECT_EQ(game.world.unit(marine).target, host::kNoUnit) << "beyond 128 px";
+}
+
 // Three Probes strike 15 damage every 22 frames: the Zergling's 35 hit points last three volleys.
 TEST(Combat, WorkersOnAnAttackMoveFightWhatTheyMeet)
 {
