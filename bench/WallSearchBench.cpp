@@ -3,11 +3,14 @@
 //   FfeWallNoCompletion        a search whose every candidate fails to complete (bounded)
 //   TerranMainWall/<map>       Barracks and depots at the main ramp
 //   TerranNaturalWall/<map>    Barracks, depots and a Bunker at the natural
+// on the shipped maps and on a set of generated ones (gen:SEED[:OPTIONS]). On each map the Forge
+// wall also reports whether a complete search (no cap on completions) finds the same wall.
 #include "GridBenchWorld.h"
 #include "core/InformationManager.h"
 #include "economy/BuildingPlacementManager.h"
 #include "economy/walls/FfeWallSearch.h"
 #include "economy/walls/TerranWallSearch.h"
+#include "host/MapGenerator.h"
 #include "host/MapReader.h"
 #include "host/PlayerView.h"
 #include "host/World.h"
@@ -17,7 +20,9 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <limits>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -26,7 +31,9 @@ class WallBenchWorld
 {
 public:
     WallBenchWorld(const std::string& mapFile, BWAPI::Race race)
-        : world(host::MapReader::readPath(std::filesystem::path(QUORVEX_SOURCE_DIR) / "maps" / mapFile))
+        : world(host::MapGenerator::isSpec(mapFile)
+                    ? host::MapReader::readPath(mapFile)
+                    : host::MapReader::readPath(std::filesystem::path(QUORVEX_SOURCE_DIR) / "maps" / mapFile))
     {
         world.addPlayer({"Quorvex", race, BWAPI::PlayerTypes::Player});
         world.addPlayer({"Enemy", BWAPI::Races::Zerg, BWAPI::PlayerTypes::Computer});
@@ -43,13 +50,31 @@ public:
     std::unique_ptr<host::PlayerView> view;
 };
 
+bool sameWall(const std::optional<FfeWallSolution>& a, const std::optional<FfeWallSolution>& b)
+{
+    if (!a || !b)
+        return a.has_value() == b.has_value();
+    return a->gateway == b->gateway && a->forge == b->forge && a->pylon == b->pylon && a->cannons == b->cannons;
+}
+
 void ffeWall(benchmark::State& state, const char* map)
 {
     WallBenchWorld game(map, BWAPI::Races::Protoss);
+    auto& placement = BuildingPlacementManager::instance();
     bool found = false;
     for (auto _ : state)
+    {
+        placement.ffeWall.reset();
         found = findFfePositioning();
+    }
     state.counters["found"] = found;
+    const std::optional<FfeWallSolution> capped = placement.ffeWall;
+    const std::size_t cap = ffeCompletionCap;
+    ffeCompletionCap = std::numeric_limits<std::size_t>::max();
+    placement.ffeWall.reset();
+    findFfePositioning();
+    ffeCompletionCap = cap;
+    state.counters["same_as_complete"] = sameWall(capped, placement.ffeWall);
 }
 
 void terranMainWall(benchmark::State& state, const char* map)
@@ -84,6 +109,26 @@ void ffeWallNoCompletion(benchmark::State& state)
     state.counters["found"] = found;
 }
 } // namespace
+
+// Generated maps of varied shapes: 2, 3 and 4 starts, 96 to 256 tiles, 1 to 3 heights, open and closed naturals.
+const char* const kGeneratedMaps[] = {
+    "gen:8", "gen:1", "gen:21:players=2,size=96,levels=3", "gen:33:players=4,size=128,levels=1",
+    "gen:44:players=4,size=256", "gen:3:players=3,size=160", "gen:9:size=128x160", "gen:2", "gen:4", "gen:5",
+    "gen:6", "gen:7", "gen:10", "gen:11", "gen:12", "gen:13", "gen:14", "gen:15", "gen:16", "gen:17",
+};
+
+const bool generatedRegistered = [] {
+    for (const char* map : kGeneratedMaps)
+    {
+        const std::string name = std::string("/") + map;
+        benchmark::RegisterBenchmark(("ffeWall" + name).c_str(), ffeWall, map)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("terranMainWall" + name).c_str(), terranMainWall, map)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("terranNaturalWall" + name).c_str(), terranNaturalWall, map)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 BENCHMARK_CAPTURE(ffeWall, duel_ridge, "duel-ridge.qmap")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ffeWall, quad_crossing, "quad-crossing.qmap")->Unit(benchmark::kMillisecond);

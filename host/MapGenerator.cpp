@@ -643,9 +643,10 @@ MapData toMapData(const Canvas& canvas, const std::string& fileName)
     return MapReader::readText(MapWriter::toText(map), fileName);
 }
 
-int parseNumber(std::string_view text, std::string_view what)
+template <typename Number = int>
+Number parseNumber(std::string_view text, std::string_view what)
 {
-    int value = 0;
+    Number value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size())
         throw MapError("generated map: bad " + std::string(what) + " '" + std::string(text) + "'");
@@ -728,7 +729,7 @@ MapData MapGenerator::fromSpec(std::string_view text)
 {
     text.remove_prefix(4);
     const std::size_t colon = text.find(':');
-    const unsigned seed = static_cast<unsigned>(parseNumber(text.substr(0, colon), "seed"));
+    const unsigned seed = parseNumber<unsigned>(text.substr(0, colon), "seed");
     return generate(seed, colon == std::string_view::npos ? MapGenOptions{} : MapGenOptions::parse(text.substr(colon + 1)));
 }
 

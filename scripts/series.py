@@ -55,7 +55,7 @@ def split_maps(text):
     """Map names, comma-separated; a generated map's options (KEY=VALUE or "islands") stay with its seed."""
     maps = []
     for item in (part.strip() for part in text.split(",")):
-        if maps and maps[-1].startswith("gen:") and ("=" in item or item == "islands"):
+        if maps and maps[-1].startswith("gen:") and not item.startswith("gen:") and ("=" in item or item == "islands"):
             maps[-1] += "," + item
         else:
             maps.append(item)

@@ -64,6 +64,8 @@ TEST(MapGenerator, SameSeedAndOptionsGiveTheSameMap)
     EXPECT_NE(a.hash, MapGenerator::fromSpec("gen:12:players=3").hash);
     // Read through the host's map path like a file.
     EXPECT_EQ(host::MapReader::readPath("gen:11:players=3").hash, a.hash);
+    // Any 32-bit seed.
+    EXPECT_EQ(MapGenerator::fromSpec("gen:4294967295").hash, MapGenerator::generate(4294967295u, {}).hash);
 }
 
 TEST(MapGenerator, HonoursTheOptionsAndEveryStartReachesEveryOther)

@@ -1,3 +1,4 @@
+#include "host/MapGenerator.h"
 #include "host/MapReader.h"
 #include "support/TestGame.h"
 
@@ -7,14 +8,39 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <random>
 #include <set>
 
 namespace
 {
 namespace fs = std::filesystem;
 
-// Every map of the project: the text files and the folders of grids.
+// Generated maps of varied shapes, by seed; see maps/README.md.
+const char* const kGeneratedMaps[] = {
+    "gen:8",                               // two players, 128 x 128
+    "gen:1",                               // three players, 128 x 128
+    "gen:21:players=2,size=96,levels=3",   // the smallest size, three heights
+    "gen:33:players=4,size=128,levels=1",  // flat: mains walled in, not raised
+    "gen:44:players=4,size=256",           // the largest size
+    "gen:3:players=3,size=160",
+    "gen:6:players=2,islands",             // mains reached only by air
+    "gen:9:size=128x160",                  // oblong
+};
+
+// A map no run has drawn before: a new seed each run, or QUORVEX_MAP_SEED to replay one.
+const std::string& freshMap()
+{
+    static const std::string spec = [] {
+        const char* fixed = std::getenv("QUORVEX_MAP_SEED");
+        return "gen:" + std::to_string(fixed ? std::strtoul(fixed, nullptr, 10) : std::random_device{}());
+    }();
+    return spec;
+}
+
+// Every map of the project (the text files and the folders of grids), the generated set, and a fresh one.
 std::vector<std::string> mapNames()
 {
     std::vector<std::string> names;
@@ -22,16 +48,27 @@ std::vector<std::string> mapNames()
         if (entry.path().extension() == ".qmap" || fs::exists(entry.path() / "info.txt"))
             names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
+    names.insert(names.end(), std::begin(kGeneratedMaps), std::end(kGeneratedMaps));
+    names.push_back("fresh");
     return names;
+}
+
+host::MapData readMap(const std::string& name)
+{
+    if (name == "fresh")
+    {
+        std::cout << "fresh generated map " << freshMap() << " (replay: QUORVEX_MAP_SEED="
+                  << freshMap().substr(4) << ")" << std::endl;
+        return host::MapReader::readPath(freshMap());
+    }
+    if (host::MapGenerator::isSpec(name)) return host::MapReader::readPath(name);
+    return host::MapReader::readPath(fs::path(QUORVEX_SOURCE_DIR) / "maps" / name);
 }
 
 class EveryMap : public testing::TestWithParam<std::string>
 {
 protected:
-    EveryMap() : game(host::MapReader::readPath(fs::path(QUORVEX_SOURCE_DIR) / "maps" / GetParam()), {.startingUnits = false})
-    {
-        map.Initialize(&game.view());
-    }
+    EveryMap() : game(readMap(GetParam()), {.startingUnits = false}) { map.Initialize(&game.view()); }
 
     const Terrain::Graph& graph() const { return map.GetGraph(); }
 
@@ -115,6 +152,39 @@ TEST_P(EveryMap, ChokePointNodesLieInTheirAreas)
             if (cp->Blocked()) continue;
             EXPECT_EQ(map.GetArea(inside), area) << cp->Index();
         }
+}
+
+// A main is one area: no chokepoint cuts across the plateau a player starts on, or a building in
+// the far corner of a main would stand in another area (a proxy, to the enemy's eyes).
+TEST_P(EveryMap, EachStartPlateauIsOneArea)
+{
+    // Drawn maps join high ground of a main to other high ground without a ramp; generated ones never do.
+    if (!host::MapGenerator::isSpec(GetParam()) && GetParam() != "fresh") GTEST_SKIP();
+    for (const BWAPI::TilePosition& start : map.StartingLocations())
+    {
+        const int height = map.GetTile(start).GroundHeight();
+        const Terrain::Area* main = map.GetArea(start + BWAPI::TilePosition(2, 1));
+        ASSERT_NE(main, nullptr) << start;
+        if (height == 0) continue; // flat ground: the main is not a plateau of its own
+        std::set<std::pair<int, int>> seen{{start.x, start.y}};
+        std::vector<BWAPI::TilePosition> stack{start};
+        std::set<int> areas;
+        while (!stack.empty())
+        {
+            const BWAPI::TilePosition t = stack.back();
+            stack.pop_back();
+            if (const Terrain::Area* area = map.GetArea(t)) areas.insert(area->Id());
+            for (const BWAPI::TilePosition step : {BWAPI::TilePosition(1, 0), BWAPI::TilePosition(-1, 0),
+                                                   BWAPI::TilePosition(0, 1), BWAPI::TilePosition(0, -1)})
+            {
+                const BWAPI::TilePosition next = t + step;
+                if (!map.Valid(next) || !map.GetMiniTile(BWAPI::WalkPosition(next) + BWAPI::WalkPosition(1, 1)).Walkable() || map.GetTile(next).GroundHeight() != height)
+                    continue;
+                if (seen.insert({next.x, next.y}).second) stack.push_back(next);
+            }
+        }
+        EXPECT_EQ(areas, std::set<int>{main->Id()}) << start;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, EveryMap, testing::ValuesIn(mapNames()),

@@ -25,7 +25,6 @@ BuildingPlacementManager& buildingPlacementManager = BuildingPlacementManager::i
 Configuration& configuration = Configuration::instance();
 
 constexpr int kCannonCount = 4;
-constexpr size_t kMaxCompletionAttempts = 48;
 // How far around the Gateway or the Pylon the completion looks for the Pylon and the cannons.
 constexpr int kCompletionReach = 8;
 
@@ -286,7 +285,7 @@ std::optional<FfeWallSolution> searchFfeWall(const WallPlacementGrid& grid, cons
                 ", #solutions: " + std::to_string(candidates.size()));
     // Completing a candidate costs hundreds of graph evaluations; past this many the rest are
     // unlikely to fare better, and the search must end within the game's first frames.
-    const size_t attempts = std::min(candidates.size(), kMaxCompletionAttempts);
+    const size_t attempts = std::min(candidates.size(), ffeCompletionCap);
     for (size_t i = 0; i < attempts; ++i)
     {
         FfeWallSolution& candidate = candidates[i];

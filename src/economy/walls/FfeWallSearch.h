@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,10 @@ class ChokePoint;
 // Plans the forge fast-expand wall at the natural (Gateway, Forge, Pylon and four cannons) and
 // stores it with the building placement. True when a wall was found.
 bool findFfePositioning();
+
+// The most candidates the search completes, best first. Benchmarks lift it to compare with a
+// complete search.
+inline std::size_t ffeCompletionCap = 48;
 
 // The steps of the search, open to tests.
 struct FfeChokepoints
