@@ -1,5 +1,6 @@
 #include "host/MapReader.h"
 
+#include "host/MapGenerator.h"
 #include "host/Sha1.h"
 
 #include <cctype>
@@ -343,6 +344,8 @@ MapData MapReader::readText(std::string_view text, const std::string& fileName)
 
 MapData MapReader::readPath(const std::filesystem::path& path)
 {
+    if (MapGenerator::isSpec(path.string()))
+        return MapGenerator::fromSpec(path.string());
     if (std::filesystem::is_directory(path))
         return readFolder(path);
     return readText(readWholeFile(path), path.string());

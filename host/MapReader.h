@@ -45,6 +45,7 @@ struct RawMapFiles
 class MapReader
 {
 public:
+    // A file, a folder of raw grids, or "gen:SEED[:OPTIONS]" for a generated map (host/MapGenerator.h).
     static MapData readPath(const std::filesystem::path& path);
     static MapData readText(std::string_view text, const std::string& fileName);
     // Messages name the files as they would stand in `folder`.

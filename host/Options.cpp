@@ -33,7 +33,7 @@ Options::Snapshot parseFrameFile(const std::string& option, const std::string& v
 
 const char* Options::usage()
 {
-    return "usage: quorvex-host --map FILE [--race protoss|terran|zerg|random] [--enemy-race RACE]\n"
+    return "usage: quorvex-host --map FILE|gen:SEED[:OPTIONS] [--race protoss|terran|zerg|random] [--enemy-race RACE]\n"
            "                    [--opponent idle|bot|script|script:OPENING] [--frames N] [--games N]\n"
            "                    [--run-dir DIR] [--seed N] [--json FILE] [--bot PATH]\n"
            "                    [--snapshot FRAME:FILE.png]... [--drawings FRAME:FILE.json]...\n"

@@ -8,6 +8,7 @@ with --seed g, so the start locations differ from game to game and a rerun meets
     scripts/series.py --out /tmp/series                        # the whole table, 3 games a row
     scripts/series.py --out /tmp/series --maps duel-ridge --rows zerg:9pool,terran:idle --games 5
     scripts/series.py --out /tmp/series --report               # only print what has been played
+    scripts/series.py --out /tmp/series --maps gen:7,gen:12:players=4,size=192   # generated maps by seed
 
 A game already played in the folder is not played again (pass --again to replay it), so a stopped
 table resumes where it was. Rows are RACE:OPENING, where OPENING is a scripted opening or "idle";
@@ -49,6 +50,22 @@ def expand_rows(text):
     return rows
 
 
+def split_maps(text):
+    """Map names, comma-separated; a generated map's options (KEY=VALUE or "islands") stay with its seed."""
+    maps = []
+    for item in (part.strip() for part in text.split(",")):
+        if maps and maps[-1].startswith("gen:") and ("=" in item or item == "islands"):
+            maps[-1] += "," + item
+        else:
+            maps.append(item)
+    return maps
+
+
+def map_argument(map_name):
+    """What --map takes: a generated map as it stands, a shipped map by its name."""
+    return map_name if map_name.startswith("gen:") else str(REPO / "maps" / f"{map_name}.qmap")
+
+
 def game_folder(out, map_name, race, opening, game):
     return out / map_name / f"{race}-{opening}" / f"g{game}"
 
@@ -63,7 +80,7 @@ def play(host, args, map_name, race, opening, game):
     folder.mkdir(parents=True, exist_ok=True)
     (folder / "summary.json").unlink(missing_ok=True)
     opponent = "idle" if opening == "idle" else f"script:{opening}"
-    command = [str(host), "--map", str(REPO / "maps" / f"{map_name}.qmap"), "--race", "protoss",
+    command = [str(host), "--map", map_argument(map_name), "--race", "protoss",
                "--enemy-race", race, "--opponent", opponent, "--frames", str(args.frames),
                "--seed", str(game), "--run-dir", str(run), "--json", str(folder / "summary.json")]
     if args.snapshot_every:
@@ -193,7 +210,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--out", type=Path, required=True, help="folder for the games (one folder per game)")
     parser.add_argument("--host", type=Path, default=REPO / "build/release/host/quorvex-host")
-    parser.add_argument("--maps", default=",".join(MAPS), help="comma-separated map names")
+    parser.add_argument("--maps", default=",".join(MAPS), help="comma-separated map names; gen:SEED[:OPTIONS] for a generated map")
     parser.add_argument("--rows", default="zerg,terran,protoss,idle", help="RACE[:OPENING] or idle, comma-separated")
     parser.add_argument("--games", type=int, default=3)
     parser.add_argument("--frames", type=int, default=20000)
@@ -204,7 +221,7 @@ def main():
     parser.add_argument("--report", action="store_true", help="print the table without playing")
     args = parser.parse_args()
     args.out = args.out.resolve()
-    args.maps = [m.strip() for m in args.maps.split(",")]
+    args.maps = split_maps(args.maps)
     rows = expand_rows(args.rows)
 
     if not args.report:
