@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdint>
 
 namespace Terrain::detail
 {
@@ -11,50 +10,55 @@ namespace
 {
 // An origin that has reached nothing for this many altitude units never will again.
 constexpr int kSpentAltitude = 16;
+// The last altitude of an origin found spent, until it leaves the list.
+constexpr int kSpentMark = INT_MIN;
 
 int altitudeOfSquaredLength(long long squared)
 {
     return static_cast<std::uint16_t>(static_cast<int>(std::sqrt(static_cast<double>(squared)) * 8 + 0.5));
 }
 
-// Exact squared distance along a line to the nearest finite sample (lower envelope of parabolas),
-// in integer arithmetic so no rounding can make a bound too high.
-void distanceTransform(const std::vector<long long>& f, std::vector<long long>& d, long long infinity)
+// Exact squared distance along a line to the nearest sample (lower envelope of parabolas), in
+// integer arithmetic so no rounding can make a bound too high. Every sample is finite.
+class LineDistance
 {
-    const int n = static_cast<int>(f.size());
+public:
+    explicit LineDistance(int length) : v_(length), z_(length + 1) {}
+
+    void Run(const long long* f, long long* d, int n)
+    {
+        int k = -1;
+        for (int q = 0; q < n; ++q)
+        {
+            while (k > 0)
+            {
+                const Fraction s = Meet(f, q, v_[k]);
+                if (s.num * z_[k].den > z_[k].num * s.den) break;
+                --k;
+            }
+            if (k >= 0) z_[k + 1] = Meet(f, q, v_[k]);
+            v_[++k] = q;
+        }
+        for (int q = 0, j = 0; q < n; ++q)
+        {
+            while (j < k && z_[j + 1].num < 1LL * q * z_[j + 1].den) ++j;
+            d[q] = 1LL * (q - v_[j]) * (q - v_[j]) + f[v_[j]];
+        }
+    }
+
+private:
     struct Fraction
     {
         long long num, den;
     };
-    std::vector<int> v(n);
-    std::vector<Fraction> z(n + 1);
-    int k = -1;
-    auto meet = [&](int q, int p) {
+    static Fraction Meet(const long long* f, int q, int p)
+    {
         return Fraction{(f[q] + 1LL * q * q) - (f[p] + 1LL * p * p), 2LL * (q - p)};
-    };
-    for (int q = 0; q < n; ++q)
-    {
-        if (f[q] >= infinity) continue;
-        while (k > 0)
-        {
-            const Fraction s = meet(q, v[k]);
-            if (s.num * z[k].den > z[k].num * s.den) break;
-            --k;
-        }
-        if (k >= 0) z[k + 1] = meet(q, v[k]);
-        v[++k] = q;
     }
-    if (k < 0)
-    {
-        std::fill(d.begin(), d.end(), infinity);
-        return;
-    }
-    for (int q = 0, j = 0; q < n; ++q)
-    {
-        while (j < k && z[j + 1].num < 1LL * q * z[j + 1].den) ++j;
-        d[q] = 1LL * (q - v[j]) * (q - v[j]) + f[v[j]];
-    }
-}
+
+    std::vector<int> v_;
+    std::vector<Fraction> z_;
+};
 }
 
 AltitudeSweep::AltitudeSweep(int width, int height, std::vector<altitude_t>& cells)
@@ -64,11 +68,20 @@ AltitudeSweep::AltitudeSweep(int width, int height, std::vector<altitude_t>& cel
 
 std::vector<AltitudeSweep::Offset> AltitudeSweep::SortedOffsets(int range)
 {
-    std::vector<Offset> offsets;
+    // A counting sort by altitude keeps offsets of equal altitude in the order they are listed.
+    std::vector<int> count(altitudeOfSquaredLength(2LL * range * range) + 2, 0);
     for (int dy = 0; dy <= range; ++dy)
         for (int dx = dy; dx <= range; ++dx)
-            if (dx != 0 || dy != 0) offsets.push_back({dx, dy, altitudeOfSquaredLength(dx * dx + dy * dy)});
-    std::stable_sort(offsets.begin(), offsets.end(), [](const Offset& a, const Offset& b) { return a.altitude < b.altitude; });
+            if (dx != 0 || dy != 0) ++count[altitudeOfSquaredLength(dx * dx + dy * dy) + 1];
+    for (size_t a = 1; a < count.size(); ++a) count[a] += count[a - 1];
+    std::vector<Offset> offsets(count.back());
+    for (int dy = 0; dy <= range; ++dy)
+        for (int dx = dy; dx <= range; ++dx)
+            if (dx != 0 || dy != 0)
+            {
+                const int altitude = altitudeOfSquaredLength(dx * dx + dy * dy);
+                offsets[count[altitude]++] = {static_cast<std::int16_t>(dx), static_cast<std::int16_t>(dy), altitude};
+            }
     return offsets;
 }
 
@@ -91,57 +104,111 @@ void AltitudeSweep::FindOrigins()
                     origin = origin || (onMap(x + d[0], y + d[1]) && !IsSea(x + d[0], y + d[1]));
             if (!origin) continue;
             originAt_[OriginCell(x, y)] = static_cast<int>(origins_.size());
-            origins_.push_back({x, y, 0});
+            origins_.push_back({OriginCell(x, y), 0});
         }
+    // Every origin starts out having reached nothing.
+    for (const Origin& origin : origins_) deadlines_.push_back({kSpentAltitude, origin.cell});
 }
 
-std::vector<long long> AltitudeSweep::SquaredDistanceToOrigins() const
+std::vector<std::uint16_t> AltitudeSweep::ReachAltitudes() const
 {
+    // The altitude of each cell's nearest origin: the distance along its column first (a pass
+    // down and a pass up; the rows outside the map are all origins), then along its row.
     const int w = width_ + 2, h = height_ + 2;
-    const long long infinity = LLONG_MAX / 4;
-    std::vector<long long> grid(static_cast<size_t>(w) * h);
-    std::vector<long long> line, result;
-    line.resize(h);
-    result.resize(h);
-    for (int x = 0; x < w; ++x)
+    std::vector<std::uint16_t> column(static_cast<size_t>(w) * h);
+    std::fill_n(column.begin(), w, 0);
+    for (size_t i = w; i < column.size(); ++i)
+        column[i] = originAt_[i] >= 0 ? 0 : static_cast<std::uint16_t>(column[i - w] + 1);
+    for (size_t i = column.size() - w; i-- > 0;)
+        column[i] = std::min(column[i], static_cast<std::uint16_t>(column[i + w] + 1));
+
+    std::vector<std::uint16_t> reach(cells_.size());
+    std::vector<long long> line(w), squared(w);
+    LineDistance lineDistance(w);
+    for (int y = 0; y < height_; ++y)
     {
-        for (int y = 0; y < h; ++y) line[y] = originAt_[static_cast<size_t>(y) * w + x] >= 0 ? 0 : infinity;
-        distanceTransform(line, result, infinity);
-        for (int y = 0; y < h; ++y) grid[static_cast<size_t>(y) * w + x] = result[y];
+        const std::uint16_t* row = column.data() + static_cast<size_t>(y + 1) * w;
+        for (int x = 0; x < w; ++x) line[x] = 1LL * row[x] * row[x];
+        lineDistance.Run(line.data(), squared.data(), w);
+        for (int x = 0; x < width_; ++x)
+            reach[static_cast<size_t>(y) * width_ + x] = static_cast<std::uint16_t>(altitudeOfSquaredLength(squared[x + 1]));
     }
-    line.resize(w);
-    result.resize(w);
-    for (int y = 0; y < h; ++y)
-    {
-        std::copy_n(grid.begin() + static_cast<long>(y) * w, w, line.begin());
-        distanceTransform(line, result, infinity);
-        std::copy_n(result.begin(), w, grid.begin() + static_cast<long>(y) * w);
-    }
-    return grid;
+    return reach;
+}
+
+std::vector<int> AltitudeSweep::WaitingCells(const std::vector<std::uint16_t>& reach) const
+{
+    // In the order they come within reach (a counting sort: altitudes are small integers).
+    const int highest = cells_.empty() ? 0 : *std::max_element(reach.begin(), reach.end());
+    std::vector<int> count(highest + 2, 0);
+    for (size_t cell = 0; cell < cells_.size(); ++cell)
+        if (cells_[cell] == -1) ++count[reach[cell] + 1];
+    for (size_t a = 1; a < count.size(); ++a) count[a] += count[a - 1];
+    std::vector<int> waiting(count.back());
+    for (size_t cell = 0; cell < cells_.size(); ++cell)
+        if (cells_[cell] == -1) waiting[count[reach[cell]]++] = static_cast<int>(cell);
+    return waiting;
 }
 
 void AltitudeSweep::RemoveSpentOrigins(int altitude)
 {
-    // The list order decides which origin reaches a contested cell, so removal keeps the order a
-    // scan from the front gives: the last origin moves into each freed place.
-    for (size_t i = 0; i < origins_.size();)
+    std::vector<int> spent;
+    for (; nextDeadline_ < deadlines_.size() && deadlines_[nextDeadline_].altitude <= altitude; ++nextDeadline_)
     {
-        if (altitude - origins_[i].lastAltitude < kSpentAltitude)
-        {
-            ++i;
-            continue;
-        }
-        originAt_[OriginCell(origins_[i].x, origins_[i].y)] = -1;
-        origins_[i] = origins_.back();
-        origins_.pop_back();
-        if (i < origins_.size()) originAt_[OriginCell(origins_[i].x, origins_[i].y)] = static_cast<int>(i);
+        const Deadline& due = deadlines_[nextDeadline_];
+        const int position = originAt_[due.cell];
+        // A later reach moved the origin's deadline on.
+        if (position < 0 || origins_[position].lastAltitude + kSpentAltitude != due.altitude) continue;
+        origins_[position].lastAltitude = kSpentMark;
+        spent.push_back(position);
     }
+    if (spent.empty()) return;
+
+    // The list order decides which origin reaches a contested cell, so removal keeps the order a
+    // scan from the front gives: the last origin moves into each freed place, and a spent origin
+    // moved so leaves at once.
+    std::sort(spent.begin(), spent.end());
+    for (const int position : spent)
+    {
+        if (position >= static_cast<int>(origins_.size())) break;
+        originAt_[origins_[position].cell] = -1;
+        while (static_cast<int>(origins_.size()) - 1 > position && origins_.back().lastAltitude == kSpentMark)
+        {
+            originAt_[origins_.back().cell] = -1;
+            origins_.pop_back();
+        }
+        origins_[position] = origins_.back();
+        origins_.pop_back();
+        if (position < static_cast<int>(origins_.size())) originAt_[origins_[position].cell] = position;
+    }
+}
+
+void AltitudeSweep::NoteReach(int origin, int altitude)
+{
+    Origin& reached = origins_[origin];
+    if (reached.lastAltitude == altitude) return;
+    reached.lastAltitude = altitude;
+    deadlines_.push_back({altitude + kSpentAltitude, reached.cell});
 }
 
 int AltitudeSweep::FirstOriginReaching(int x, int y, const Offset* begin, const Offset* end) const
 {
+    const int stride = width_ + 2;
+    const int* at = originAt_.data() + OriginCell(x, y);
     for (const Offset* o = begin; o != end; ++o)
     {
+        // dx >= dy, so every mirror image lies on the grown map when the widest one does; -1
+        // (no origin) reads as the largest unsigned value.
+        if (x - o->dx >= -1 && x + o->dx <= width_ && y - o->dx >= -1 && y + o->dx <= height_)
+        {
+            const int a = o->dx, b = o->dy;
+            const unsigned first = std::min({static_cast<unsigned>(at[-b * stride - a]), static_cast<unsigned>(at[-b * stride + a]),
+                                             static_cast<unsigned>(at[b * stride - a]), static_cast<unsigned>(at[b * stride + a]),
+                                             static_cast<unsigned>(at[-a * stride - b]), static_cast<unsigned>(at[-a * stride + b]),
+                                             static_cast<unsigned>(at[a * stride - b]), static_cast<unsigned>(at[a * stride + b])});
+            if (first != UINT_MAX) return static_cast<int>(first);
+            continue;
+        }
         const int mirrors[8][2] = {{o->dx, o->dy},  {-o->dx, o->dy}, {o->dx, -o->dy}, {-o->dx, -o->dy},
                                    {o->dy, o->dx},  {-o->dy, o->dx}, {o->dy, -o->dx}, {-o->dy, -o->dx}};
         int first = INT_MAX;
@@ -161,28 +228,15 @@ altitude_t AltitudeSweep::Run()
 {
     const std::vector<Offset> offsets = SortedOffsets(std::max(width_, height_) / 2 + 3);
     FindOrigins();
-
-    // Waiting cells in the order they come within reach of their nearest origin (a counting sort:
-    // altitudes are small integers).
-    const std::vector<long long> squared = SquaredDistanceToOrigins();
-    std::vector<int> reachAltitude(cells_.size(), -1);
-    std::vector<int> count(65537, 0);
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x)
-        {
-            const size_t cell = static_cast<size_t>(y) * width_ + x;
-            if (cells_[cell] != -1) continue;
-            reachAltitude[cell] = altitudeOfSquaredLength(squared[OriginCell(x, y)]);
-            ++count[reachAltitude[cell] + 1];
-        }
-    for (size_t a = 1; a < count.size(); ++a) count[a] += count[a - 1];
-    std::vector<std::pair<int, int>> waiting(count.back());
-    for (size_t cell = 0; cell < cells_.size(); ++cell)
-        if (reachAltitude[cell] >= 0)
-            waiting[count[reachAltitude[cell]]++] = {reachAltitude[cell], static_cast<int>(cell)};
+    const std::vector<std::uint16_t> reach = ReachAltitudes();
+    const std::vector<int> waiting = WaitingCells(reach);
 
     altitude_t highest = 0;
+    // Room reserved once and touched only as it fills: each deadline after the first ones
+    // follows a cell's altitude.
+    deadlines_.reserve(origins_.size() + waiting.size());
     std::vector<int> inReach;
+    inReach.reserve(waiting.size());
     size_t nextWaiting = 0;
     for (size_t group = 0; group < offsets.size();)
     {
@@ -192,8 +246,8 @@ altitude_t AltitudeSweep::Run()
 
         RemoveSpentOrigins(altitude);
         if (origins_.empty()) break;
-        for (; nextWaiting < waiting.size() && waiting[nextWaiting].first <= altitude; ++nextWaiting)
-            inReach.push_back(waiting[nextWaiting].second);
+        for (; nextWaiting < waiting.size() && reach[waiting[nextWaiting]] <= altitude; ++nextWaiting)
+            inReach.push_back(waiting[nextWaiting]);
 
         size_t kept = 0;
         for (const int cell : inReach)
@@ -205,7 +259,7 @@ altitude_t AltitudeSweep::Run()
                 continue;
             }
             cells_[cell] = static_cast<altitude_t>(altitude);
-            origins_[origin].lastAltitude = altitude;
+            NoteReach(origin, altitude);
             highest = static_cast<altitude_t>(altitude);
         }
         inReach.resize(kept);

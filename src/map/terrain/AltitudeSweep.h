@@ -2,6 +2,7 @@
 
 #include "map/terrain/Defs.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Terrain::detail
@@ -29,21 +30,30 @@ public:
 private:
     struct Offset
     {
-        int dx, dy;
+        std::int16_t dx, dy;
         int altitude;
     };
     struct Origin
     {
-        int x, y;
+        int cell; // on the map grown by one cell
         int lastAltitude;
+    };
+    // An origin that has not reached anything since lastAltitude, to look at again once the
+    // sweep is that far past it.
+    struct Deadline
+    {
+        int altitude;
+        int cell;
     };
 
     static std::vector<Offset> SortedOffsets(int range);
     int OriginCell(int x, int y) const { return (y + 1) * (width_ + 2) + (x + 1); }
     bool IsSea(int x, int y) const;
     void FindOrigins();
-    std::vector<long long> SquaredDistanceToOrigins() const;
+    std::vector<std::uint16_t> ReachAltitudes() const;
+    std::vector<int> WaitingCells(const std::vector<std::uint16_t>& reach) const;
     void RemoveSpentOrigins(int altitude);
+    void NoteReach(int origin, int altitude);
     int FirstOriginReaching(int x, int y, const Offset* begin, const Offset* end) const;
 
     int width_;
@@ -52,5 +62,8 @@ private:
     std::vector<Origin> origins_;
     // The list position of the live origin at each cell of the map grown by one cell, or -1.
     std::vector<int> originAt_;
+    // In the order they fall due; the sweep's altitude only grows, so this is a queue.
+    std::vector<Deadline> deadlines_;
+    size_t nextDeadline_ = 0;
 };
 }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 namespace Terrain::detail
 {
@@ -131,17 +130,23 @@ void MapImpl::Initialize(BWAPI::Game* game)
 
 void MapImpl::LoadTerrain(BWAPI::Game& game)
 {
+    // The game is asked once per walk cell.
+    std::vector<char> walkable(miniTiles_.size());
+    for (int y = 0; y < walkSize_.y; ++y)
+        for (int x = 0; x < walkSize_.x; ++x) walkable[static_cast<size_t>(y) * walkSize_.x + x] = game.isWalkable(x, y);
+    auto walkableAt = [&](int x, int y) { return walkable[static_cast<size_t>(y) * walkSize_.x + x] != 0; };
+
     // Obstacles grow by one walk cell in every direction...
     for (int y = 0; y < walkSize_.y; ++y)
         for (int x = 0; x < walkSize_.x; ++x)
         {
-            if (game.isWalkable(x, y)) continue;
+            if (walkableAt(x, y)) continue;
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx)
                 {
                     const WalkPosition w(x + dx, y + dy);
                     if (!Valid(w)) continue;
-                    MiniTile& cell = MiniTileRef(w);
+                    MiniTile& cell = miniTiles_[static_cast<size_t>(w.y) * walkSize_.x + w.x];
                     cell.altitude_ = 1;
                     cell.areaId_ = 0;
                 }
@@ -151,15 +156,15 @@ void MapImpl::LoadTerrain(BWAPI::Game& game)
     for (int y = 0; y < size_.y; ++y)
         for (int x = 0; x < size_.x; ++x)
         {
-            Tile& tile = TileRef(TilePosition(x, y));
+            Tile& tile = tiles_[static_cast<size_t>(y) * size_.x + x];
             tile.buildable_ = game.isBuildable(x, y, false);
             bool allWalkable = true;
             for (int dy = 0; dy < 4 && allWalkable; ++dy)
-                for (int dx = 0; dx < 4 && allWalkable; ++dx)
-                    allWalkable = game.isWalkable(4 * x + dx, 4 * y + dy);
+                for (int dx = 0; dx < 4 && allWalkable; ++dx) allWalkable = walkableAt(4 * x + dx, 4 * y + dy);
             if (tile.buildable_ || allWalkable)
                 for (int dy = 0; dy < 4; ++dy)
-                    for (int dx = 0; dx < 4; ++dx) MiniTileRef(WalkPosition(4 * x + dx, 4 * y + dy)) = MiniTile();
+                    for (int dx = 0; dx < 4; ++dx)
+                        miniTiles_[static_cast<size_t>(4 * y + dy) * walkSize_.x + 4 * x + dx] = MiniTile();
             const int height = game.getGroundHeight(x, y);
             tile.groundHeight_ = static_cast<std::uint8_t>(height / 2);
             tile.doodad_ = (height % 2) != 0;
@@ -215,7 +220,7 @@ void MapImpl::ComputeAltitude()
 
 void MapImpl::ComputeAreas()
 {
-    const std::vector<WalkPosition> order = OrderMiniTilesByAltitude();
+    const std::vector<int> order = OrderMiniTilesByAltitude();
     std::vector<ProvisionalArea> areas(1);
     areas[0].valid = false;
     GrowProvisionalAreas(order, areas);
@@ -235,7 +240,7 @@ void MapImpl::ComputeAreas()
         }
 }
 
-std::vector<WalkPosition> MapImpl::OrderMiniTilesByAltitude() const
+std::vector<int> MapImpl::OrderMiniTilesByAltitude() const
 {
     // Counting sort by altitude, highest first; cells of equal altitude stay in scan order.
     std::vector<int> counts(32769, 0);
@@ -252,13 +257,12 @@ std::vector<WalkPosition> MapImpl::OrderMiniTilesByAltitude() const
         start[a] = next;
         next += counts[a];
     }
-    std::vector<WalkPosition> order(total);
-    for (int y = 0; y < walkSize_.y; ++y)
-        for (int x = 0; x < walkSize_.x; ++x)
-        {
-            const MiniTile& cell = GetMiniTile({x, y});
-            if (cell.areaId_ == -1 && cell.altitude_ >= 0) order[start[cell.altitude_]++] = WalkPosition(x, y);
-        }
+    std::vector<int> order(total);
+    for (size_t i = 0; i < miniTiles_.size(); ++i)
+    {
+        const MiniTile& cell = miniTiles_[i];
+        if (cell.areaId_ == -1 && cell.altitude_ >= 0) order[start[cell.altitude_]++] = static_cast<int>(i);
+    }
     return order;
 }
 
@@ -284,23 +288,24 @@ areaId_t MapImpl::ChooseByTurn(areaId_t first, areaId_t second)
     return chosen;
 }
 
-void MapImpl::GrowProvisionalAreas(const std::vector<WalkPosition>& order, std::vector<ProvisionalArea>& areas)
+void MapImpl::GrowProvisionalAreas(const std::vector<int>& order, std::vector<ProvisionalArea>& areas)
 {
-    for (const WalkPosition& m : order)
+    for (const int index : order)
     {
+        const WalkPosition m(index % walkSize_.x, index / walkSize_.x);
         areaId_t first = 0;
         areaId_t second = 0;
         for (const WalkPosition& delta : kNeighbours4)
         {
             const WalkPosition n = m + delta;
             if (!Valid(n)) continue;
-            const areaId_t id = GetMiniTile(n).areaId_;
+            const areaId_t id = miniTiles_[index + delta.y * walkSize_.x + delta.x].areaId_;
             if (id <= 0) continue;
             if (first == 0) first = id;
             else if (id != first && (second == 0 || id < second)) second = id;
         }
 
-        MiniTile& cell = MiniTileRef(m);
+        MiniTile& cell = miniTiles_[index];
         if (first == 0)
         {
             ProvisionalArea area;
@@ -487,22 +492,33 @@ std::vector<WalkPosition> MapImpl::FindDoors(const Neutral& candidate) const
 
 bool MapImpl::IsTrueDoor(WalkPosition door, int limit) const
 {
+    // Visits are marked with a fresh counter value, so no search clears the marks.
+    miniTileSearchMarks_.resize(miniTiles_.size(), 0);
+    const int mark = ++searchMark_;
+    auto visit = [&](WalkPosition w) {
+        int& m = miniTileSearchMarks_[static_cast<size_t>(w.y) * walkSize_.x + w.x];
+        if (m == mark) return false;
+        m = mark;
+        return true;
+    };
     std::vector<WalkPosition> toVisit{door};
-    std::unordered_set<int> visited{door.y * walkSize_.x + door.x};
-    while (!toVisit.empty() && static_cast<int>(visited.size()) < limit)
+    visit(door);
+    int visited = 1;
+    while (!toVisit.empty() && visited < limit)
     {
         const WalkPosition current = toVisit.back();
         toVisit.pop_back();
         for (const WalkPosition& delta : kNeighbours4)
         {
             const WalkPosition next = current + delta;
-            if (!Valid(next) || visited.count(next.y * walkSize_.x + next.x)) continue;
+            if (!Valid(next) || miniTileSearchMarks_[static_cast<size_t>(next.y) * walkSize_.x + next.x] == mark) continue;
             if (!GetMiniTile(next).Walkable() || HasNeutral(next)) continue;
             toVisit.push_back(next);
-            visited.insert(next.y * walkSize_.x + next.x);
+            visit(next);
+            ++visited;
         }
     }
-    return static_cast<int>(visited.size()) >= limit;
+    return visited >= limit;
 }
 
 void MapImpl::FindBlockingNeutrals()

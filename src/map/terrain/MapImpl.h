@@ -88,8 +88,9 @@ private:
     };
 
     void Clear();
-    std::vector<BWAPI::WalkPosition> OrderMiniTilesByAltitude() const;
-    void GrowProvisionalAreas(const std::vector<BWAPI::WalkPosition>& order, std::vector<ProvisionalArea>& areas);
+    // Walk cells (row-major indices) by altitude, highest first.
+    std::vector<int> OrderMiniTilesByAltitude() const;
+    void GrowProvisionalAreas(const std::vector<int>& order, std::vector<ProvisionalArea>& areas);
     void NumberAreas(std::vector<ProvisionalArea>& areas);
     bool MergeProvisionalAreas(BWAPI::WalkPosition m, const ProvisionalArea& smaller, const ProvisionalArea& bigger) const;
     areaId_t ChooseByTurn(areaId_t first, areaId_t second);
