@@ -18,7 +18,7 @@
 #include "map/WalkabilityGrid.h"
 #include "map/terrain/Base.h"
 #include "strategy/OpponentModel.h"
-#include "strategy/ProtossStrategy.h"
+#include "strategy/protoss/ProtossStrategy.h"
 
 #include <benchmark/benchmark.h>
 
