@@ -7,7 +7,7 @@
 #include "strategy/OpponentModel.h"
 #include "strategy/ProtossStrategy.h"
 #include "strategy/ResultStore.h"
-#include "strategy/TerranStrategy.h"
+#include "strategy/terran/TerranStrategy.h"
 #include "strategy/ZergStrategy.h"
 
 namespace
