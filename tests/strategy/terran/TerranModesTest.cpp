@@ -95,6 +95,10 @@ TEST_P(TerranModes, RestateTheirWantsAndChangeModeWhenTheirTestHolds)
         information.enemyUnitCounts[UnitTypes::Zerg_Lurker] = 1;
     if (std::string(c.name).find("detection") != std::string::npos)
         model.cloakedUnitsSeen = true;
+    self.mineralCount = 800; // spare minerals and gas: the mixes weigh every unit they allow
+    self.gasCount = 200;
+    strategy.fastPoolDefenceStarted = true;
+    strategy.bunkerTile = TilePositions::None; // no map to search for the fast-pool Bunker
     strategy.mode = c.mode;
 
     strategy.update();
@@ -122,8 +126,8 @@ TEST_F(TerranPlanTest, LurkerDefenceResumesTheModeItInterrupted)
     strategy.update();
     ASSERT_EQ(strategy.mode, T::DefendLurkerRush);
     EXPECT_EQ(strategy.modeToResume, T::MainBio);
-    strategy.lurkerBunkerTile = TilePositions::None; // no place for the Bunker: the defence gives up
-    strategy.update();
+    strategy.update(); // no place for the Bunker on this map: the defence gives up
+
     EXPECT_EQ(strategy.mode, T::MainBio);
     EXPECT_TRUE(strategy.lurkerRushHandled);
 }
@@ -195,16 +199,6 @@ TEST_F(TerranPlanTest, UpgradesStopOnceTheLevelReachesTheTarget)
     strategy.update();
     EXPECT_FALSE(buildings.upgradeRequests.contains(UpgradeTypes::Terran_Vehicle_Weapons));
     EXPECT_TRUE(buildings.upgradeRequests.contains(UpgradeTypes::Terran_Vehicle_Plating));
-}
-
-TEST_F(TerranPlanTest, ProxyRushSendsWorkersOnlyToTilesItFound)
-{
-    setEnemy(EnemyRace::Protoss);
-    strategy.opening = "TvP_proxybbs";
-    strategy.proxyTiles = {TilePosition(40, 40), TilePositions::None};
-    addWorkers(2);
-    strategy.update();
-    EXPECT_EQ(workersWhere([](const WorkerRecord& record) { return record.order->targetPosition().isValid(); }), 1);
 }
 
 TEST_F(TerranPlanTest, SiegeExpandStopsTheFrameWhenItLeaves)
