@@ -5,7 +5,7 @@
 #include "MidGameWorld.h"
 #include "core/InformationManager.h"
 #include "map/BaseState.h"
-#include "strategy/ProtossStrategy.h"
+#include "strategy/protoss/ProtossStrategy.h"
 
 #include <benchmark/benchmark.h>
 

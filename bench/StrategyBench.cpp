@@ -12,7 +12,7 @@
 #include "map/WalkabilityGrid.h"
 #include "map/terrain/Map.h"
 #include "strategy/OpponentModel.h"
-#include "strategy/ProtossStrategy.h"
+#include "strategy/protoss/ProtossStrategy.h"
 #include "strategy/ResultStore.h"
 
 #include <benchmark/benchmark.h>

@@ -20,10 +20,10 @@
 #include "map/WalkabilityGrid.h"
 #include "map/terrain/Map.h"
 #include "strategy/OpponentModel.h"
-#include "strategy/ProtossStrategy.h"
+#include "strategy/protoss/ProtossStrategy.h"
 #include "strategy/ResultStore.h"
 #include "strategy/terran/TerranStrategy.h"
-#include "strategy/ZergStrategy.h"
+#include "strategy/zerg/ZergStrategy.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,102 +1,113 @@
 #pragma once
 
-#include "core/InformationManager.h"
-#include "economy/BuildingManager.h"
-#include "economy/TrainingManager.h"
-#include "strategy/OpponentModel.h"
+#include "strategy/EnemyOpening.h"
 
 #include <BWAPI.h>
 
-#include <algorithm>
 #include <initializer_list>
-#include <string>
+#include <set>
+#include <vector>
 
-// The words the build orders, modes and plans are written in: wants that raise a building type's
-// count for this frame, and the counts of buildings and units their steps test.
+class UnitMix;
+
+namespace Terrain
+{
+class Area;
+}
+
+// The words the build orders, modes and plans of every race are written in. A build order restates
+// all its wishes every frame: the wants raise this frame's counts of the managers and never lower
+// them, so a lost building is simply wanted again. The supply gate stays in each step, because the
+// races gate differently: Protoss and Zerg at "at least" (`supply() >= 10`), Terran at "more than"
+// (`supply() > 10`).
 namespace steps
 {
-// Wants `total` buildings of the type in all: raises the wanted count (and, with priority, the
-// priority-pass count) to what is missing, never lowering either.
-inline void want(BWAPI::UnitType type, int total, bool priority = false)
-{
-    auto& request = BuildingManager::instance().buildingRequests[type];
-    const int missing = std::max(total - request.completed - request.pending, 0);
-    request.wanted = std::max(request.wanted, missing);
-    if (priority)
-        request.wantedPriority = std::max(request.wantedPriority, missing);
-}
+// Supply and workers ------------------------------------------------------------------------------
 
-// Completed buildings of the type.
-inline int done(BWAPI::UnitType type)
-{
-    return BuildingManager::instance().buildingRequests[type].completed;
-}
+// Own supply in use in whole units; one more once any worker died, so every step comes one supply early.
+int supply();
+// Own supply in use in whole units, without the credit for a lost worker.
+int rawSupply();
+// Own workers, completed or in production; one more once any worker died.
+int currentWorkerCount();
 
-// Completed, under construction and ordered.
-inline int planned(BWAPI::UnitType type)
-{
-    return BuildingManager::instance().countWithPlanned(type);
-}
+// Wants ------------------------------------------------------------------------------------------
 
-// Completed and under construction.
-inline int existing(BWAPI::UnitType type)
-{
-    return BuildingManager::instance().countExisting(type);
-}
+// Wants `total` buildings of the type in all, counting completed and pending ones.
+void want(BWAPI::UnitType type, int total);
+// The same, also started in the priority pass before the rest of the building requests.
+void wantFirst(BWAPI::UnitType type, int total);
+// The production mix of a producer: a Gateway, a Barracks, a Larva, ...
+UnitMix& mixOf(BWAPI::UnitType producer);
+// Gives the unit a weight in the mix of the producer that trains it (a Zealot: the Gateway mix).
+void train(BWAPI::UnitType unit, double weight = 1.0);
+// The unit alone in its producer's mix.
+void trainOnly(BWAPI::UnitType unit);
+// No unit has a positive weight in the producer's mix this frame.
+bool mixEmpty(BWAPI::UnitType producer);
+// More producers of the type, as many as the income can keep busy training the producer's mix;
+// started in the priority pass while the army trains first.
+void addProducersByBudget(BWAPI::UnitType producer);
+void upgrade(BWAPI::UpgradeType type);
+void upgradeFirst(BWAPI::UpgradeType type);
+void research(BWAPI::TechType type);
+int level(BWAPI::UpgradeType type);   // the completed level
+bool researched(BWAPI::TechType type); // completed, not merely begun
 
-// Own units of the type, completed or in production.
-inline int all(BWAPI::UnitType type)
-{
-    const auto& counts = TrainingManager::instance().unitCounts;
-    const auto found = counts.find(type);
-    return found == counts.end() ? 0 : found->second.all;
-}
+// Counts of own buildings ----------------------------------------------------------------------------
 
-// Own completed units of the type.
-inline int finished(BWAPI::UnitType type)
-{
-    const auto& counts = TrainingManager::instance().unitCounts;
-    const auto found = counts.find(type);
-    return found == counts.end() ? 0 : found->second.completed;
-}
+int done(BWAPI::UnitType type);     // completed
+int planned(BWAPI::UnitType type);  // completed, under construction and ordered
+int existing(BWAPI::UnitType type); // completed and under construction
 
-// Supply in use in whole units, without the credit for a lost worker.
-inline int rawSupply()
-{
-    return (BWAPI::Broodwar->self()->supplyUsed(BWAPI::Races::None) + 1) / 2;
-}
+// Counts of own units --------------------------------------------------------------------------------
 
-// The values of OpponentModel::enemyRace.
-constexpr int kZerg = 0;
-constexpr int kTerran = 1;
-constexpr int kProtoss = 2;
+int all(BWAPI::UnitType type);           // completed and in production
+int finished(BWAPI::UnitType type);      // completed
+int made(BWAPI::UnitType type);          // completed so far in the game and in production now
+int everCompleted(BWAPI::UnitType type); // completed so far in the game
+int loaded(BWAPI::UnitType type);        // inside a transport or a Bunker
 
-inline int enemyRace()
-{
-    return OpponentModel::instance().enemyRace;
-}
+// Switches -------------------------------------------------------------------------------------------
 
-// Enemy records of the type this frame.
-inline int enemyCount(BWAPI::UnitType type)
-{
-    return InformationManager::instance().enemyCount(type);
-}
+// Workers train this frame (the default) or not.
+void setWorkerTraining(bool on);
+// Supply providers (Pylons, Depots, Overlords) come by themselves this frame.
+void setAutoSupply(bool on = true);
+// Sends the first scout, or the second, once in the game.
+void scoutOnce();
+void secondScoutOnce();
 
-inline bool enemyExists(BWAPI::UnitType type)
-{
-    return InformationManager::instance().enemyExists(type);
-}
+// The enemy ------------------------------------------------------------------------------------------
 
-// More than one enemy High Templar: storms would tear up Reavers and their Shuttles.
-inline bool enemyHasHighTemplars()
-{
-    return enemyCount(BWAPI::UnitTypes::Protoss_High_Templar) > 1;
-}
+int enemyRace(); // an EnemyRace value
+bool enemyOpeningIs(std::initializer_list<int> openings); // EnemyOpening values
+bool enemyFastPool();       // a pool early enough to rush before our defence stands
+bool enemyTerranRush();     // Barracks rushes
+bool enemyProtossExpands(); // an early natural Nexus
+int enemyCount(BWAPI::UnitType type); // enemy records of the type this frame
+bool enemyExists(BWAPI::UnitType type);
+int zergAirCount(); // Mutalisks and the like, Scourge by the pair
+bool enemyHasAir();
+bool enemyCarrierThreat();
+bool enemyHasHighTemplars(); // storms would tear up Reavers and their Shuttles
+bool enemyHasLurkerTech();
+bool isDarkTemplarThreat();
+bool cloakedUnitsSeen();
 
-inline bool enemyOpeningIs(std::initializer_list<const char*> names)
-{
-    const auto& model = OpponentModel::instance();
-    const std::string current = model.enemyOpeningName(model.enemyOpening);
-    return std::any_of(names.begin(), names.end(), [&](const char* name) { return current == name; });
-}
+// Our position ---------------------------------------------------------------------------------------
+
+// The enemy army near us outweighs ours, air-to-air units counted only up to the enemy's air.
+bool isArmyOutmatched();
+// The same with our static defence counted and the enemy's air near us.
+bool isOutmatched();
+// No refinery of ours exists or is planned, and no geyser is free for one.
+bool noGasAvailable();
+// A worker was lost beyond the one scout we accept to lose.
+bool workersLostBeyondScout();
+bool placementDelayed();
+
+// Keeps the tiles whose centre lies in one of the areas, in their order; returns the new end.
+std::vector<BWAPI::TilePosition>::iterator keepTilesInAreas(std::vector<BWAPI::TilePosition>& tiles,
+                                                           const std::set<const Terrain::Area*>& areas);
 } // namespace steps

@@ -2,7 +2,7 @@
 
 #include "core/Configuration.h"
 #include "core/Quorvex.h"
-#include "strategy/ProtossStrategy.h"
+#include "strategy/protoss/ProtossStrategy.h"
 #include "strategy/ResultStore.h"
 
 #include <unistd.h>

@@ -2,7 +2,7 @@
 
 #include "core/Quorvex.h"
 #include "strategy/OpponentModel.h"
-#include "strategy/ProtossStrategy.h"
+#include "strategy/protoss/ProtossStrategy.h"
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>

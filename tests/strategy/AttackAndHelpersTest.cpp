@@ -6,9 +6,9 @@
 #include "core/UnitInfo.h"
 #include "economy/TrainingManager.h"
 #include "economy/WorkerManager.h"
-#include "strategy/BuildOrderHelpers.h"
+#include "strategy/BuildSteps.h"
 #include "strategy/OpponentModel.h"
-#include "strategy/ProtossStrategy.h"
+#include "strategy/protoss/ProtossStrategy.h"
 #include "strategy/ResultStore.h"
 
 namespace
@@ -64,11 +64,11 @@ TEST_F(StrategyFrame, SupplyAndWorkersCountOneMoreOnceAWorkerDied)
 {
     self.supplyUsedCount = 17;
     TrainingManager::instance().unitCounts[UnitTypes::Protoss_Probe].all = 8;
-    EXPECT_EQ(currentSupply(), 9);
-    EXPECT_EQ(currentWorkerCount(), 8);
+    EXPECT_EQ(steps::supply(), 9);
+    EXPECT_EQ(steps::currentWorkerCount(), 8);
     WorkerManager::instance().lostWorkers = 1;
-    EXPECT_EQ(currentSupply(), 10);
-    EXPECT_EQ(currentWorkerCount(), 9);
+    EXPECT_EQ(steps::supply(), 10);
+    EXPECT_EQ(steps::currentWorkerCount(), 9);
     WorkerManager::instance().lostWorkers = 0;
 }
 
@@ -229,20 +229,20 @@ TEST_F(StrategyFrame, CannonRushHistoryIsCheckedOnlyAtItsFrame)
 
 TEST_F(StrategyFrame, DarkTemplarThreatFollowsTheEnemyTech)
 {
-    EXPECT_FALSE(isDarkTemplarThreat());
+    EXPECT_FALSE(steps::isDarkTemplarThreat());
     information.enemyUnitCounts[UnitTypes::Protoss_Citadel_of_Adun] = 1;
-    EXPECT_TRUE(isDarkTemplarThreat());
+    EXPECT_TRUE(steps::isDarkTemplarThreat());
     information.upgradeLevels[&enemy][UpgradeTypes::Leg_Enhancements] = 1;
-    EXPECT_FALSE(isDarkTemplarThreat());
+    EXPECT_FALSE(steps::isDarkTemplarThreat());
     information.enemyUnitCounts[UnitTypes::Protoss_Templar_Archives] = 1;
-    EXPECT_TRUE(isDarkTemplarThreat());
+    EXPECT_TRUE(steps::isDarkTemplarThreat());
 }
 
 TEST_F(StrategyFrame, LurkerTechNeedsHydralisksAndLair)
 {
     information.enemyUnitCounts[UnitTypes::Zerg_Lair] = 1;
-    EXPECT_FALSE(enemyHasLurkerTech());
+    EXPECT_FALSE(steps::enemyHasLurkerTech());
     information.enemyTypesSeen.insert(UnitTypes::Zerg_Hydralisk);
-    EXPECT_TRUE(enemyHasLurkerTech());
+    EXPECT_TRUE(steps::enemyHasLurkerTech());
 }
 } // namespace

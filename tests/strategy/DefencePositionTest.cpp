@@ -8,7 +8,7 @@
 #include "map/terrain/Base.h"
 #include "strategy/DefencePosition.h"
 #include "strategy/OpponentModel.h"
-#include "strategy/ProtossStrategy.h"
+#include "strategy/protoss/ProtossStrategy.h"
 #include "support/CaseName.h"
 
 #include <cmath>

@@ -2,10 +2,10 @@
 #include "core/GameFixture.h"
 #include "core/Util.h"
 #include "strategy/OpponentModel.h"
-#include "strategy/ProtossStrategy.h"
+#include "strategy/protoss/ProtossStrategy.h"
 #include "strategy/ResultStore.h"
 #include "strategy/terran/TerranStrategy.h"
-#include "strategy/ZergStrategy.h"
+#include "strategy/zerg/ZergStrategy.h"
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 #include "map/terrain/Base.h"
 
 #include "strategy/OpponentModel.h"
-#include "strategy/ProtossStrategy.h"
+#include "strategy/protoss/ProtossStrategy.h"
 #include "strategy/ResultStore.h"
 #include "strategy/terran/TerranStrategy.h"
-#include "strategy/ZergStrategy.h"
+#include "strategy/zerg/ZergStrategy.h"
 
 namespace
 {

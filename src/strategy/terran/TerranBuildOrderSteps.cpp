@@ -9,7 +9,7 @@
 #include "economy/WorkerManager.h"
 #include "economy/walls/TerranWallSearch.h"
 #include "map/BaseState.h"
-#include "strategy/terran/TerranStandIns.h"
+#include "strategy/BuildSteps.h"
 #include "strategy/terran/TerranTypes.h"
 
 #include <algorithm>

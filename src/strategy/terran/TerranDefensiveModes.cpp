@@ -10,7 +10,7 @@
 #include "economy/WorkerManager.h"
 #include "map/BaseState.h"
 #include "map/UnitGrid.h"
-#include "strategy/terran/TerranStandIns.h"
+#include "strategy/BuildSteps.h"
 #include "strategy/terran/TerranMixes.h"
 #include "strategy/terran/TerranTypes.h"
 

@@ -4,7 +4,7 @@
 #include "economy/BuildingManager.h"
 #include "economy/SpendingManager.h"
 #include "economy/TrainingManager.h"
-#include "strategy/terran/TerranStandIns.h"
+#include "strategy/BuildSteps.h"
 #include "strategy/OpponentModel.h"
 #include "strategy/Strategy.h"
 #include "strategy/terran/TerranTypes.h"

@@ -4,7 +4,7 @@
 #include "economy/BuildingPlacementManager.h"
 #include "economy/WorkerManager.h"
 #include "map/BaseState.h"
-#include "strategy/terran/TerranStandIns.h"
+#include "strategy/BuildSteps.h"
 #include "strategy/terran/TerranMixes.h"
 #include "strategy/terran/TerranTypes.h"
 

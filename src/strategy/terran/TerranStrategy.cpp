@@ -2,7 +2,7 @@
 
 #include "economy/BuildingManager.h"
 #include "economy/TrainingManager.h"
-#include "strategy/terran/TerranStandIns.h"
+#include "strategy/BuildSteps.h"
 #include "strategy/terran/TerranTypes.h"
 
 using namespace BWAPI;
@@ -35,7 +35,7 @@ void TerranStrategy::update()
 void TerranStrategy::runOpening()
 {
     // The build orders place their own Supply Depots; some hand supply back within the frame.
-    BuildingManager::instance().autoSupply = false;
+    setAutoSupply(false);
     startOpeningFrame();
     table().runOpening(*this, opening);
     checkCannonRushHistory();

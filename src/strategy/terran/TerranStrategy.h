@@ -1,6 +1,7 @@
 #pragma once
 
-#include "strategy/terran/TerranStandIns.h"
+#include "strategy/RaceStrategy.h"
+#include "strategy/StrategyTable.h"
 
 #include <BWAPI.h>
 

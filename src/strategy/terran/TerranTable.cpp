@@ -1,5 +1,4 @@
 #include "strategy/terran/TerranStrategy.h"
-#include "strategy/terran/TerranStandIns.h"
 
 // Every Terran opening and mode, named once. Within a matchup the openings stand in the order the
 // opening choice sees them; several names share one build order.

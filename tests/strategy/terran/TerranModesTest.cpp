@@ -169,6 +169,21 @@ TEST_F(TerranPlanTest, LeavingTheFastPoolDefenceReleasesTheCombatWorkers)
     EXPECT_EQ(workersWhere(fighting), 0);
 }
 
+// A map without analysed areas has no ground to search for the fast-pool Bunker: no tile, and the
+// defence goes on without one.
+TEST_F(TerranPlanTest, FastPoolDefenceFindsNoBunkerTileWithoutAreas)
+{
+    setEnemy(EnemyRace::Zerg, EnemyOpening::Z_4_5pool);
+    ASSERT_EQ(bases.mainBase->GetArea(), nullptr);
+    strategy.fastPoolDefenceStarted = true;
+    setSupply(12);
+    have({{Depot, 1}, {Barracks, 1}, {SCV, 10}});
+    strategy.mode = T::DefendFastPool;
+    strategy.update();
+    EXPECT_EQ(strategy.bunkerTile, TilePositions::None);
+    EXPECT_EQ(wanted(Bunker), 1);
+}
+
 // A Bunker standing elsewhere is not the one the lurker defence wants on its tile, and the
 // Turret is wanted once, not a new one every frame.
 TEST_F(TerranPlanTest, LurkerDefenceWantsItsOwnBunkerAndOneTurret)

@@ -1,4 +1,4 @@
-#include "strategy/ProtossPlanFixture.h"
+#include "strategy/protoss/ProtossPlanFixture.h"
 
 #include "core/UnitInfo.h"
 #include "support/CaseName.h"
@@ -108,9 +108,9 @@ TEST_P(AntiAir, MatchesDragoonsAgainstWeightedZergFlyers)
     setEnemies(c.enemies);
     setUnits({{UnitTypes::Protoss_Dragoon, c.dragoons, c.dragoons}});
 
-    EXPECT_EQ(strategy.zergAirCount(), c.zergAir);
+    EXPECT_EQ(steps::zergAirCount(), c.zergAir);
     EXPECT_EQ(strategy.antiAirShort(), c.antiAirShort);
-    EXPECT_TRUE(strategy.enemyHasAir() || c.zergAir == 0);
+    EXPECT_TRUE(steps::enemyHasAir() || c.zergAir == 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AntiAir, testing::ValuesIn(airCases), support::CaseName());

@@ -4,7 +4,7 @@
 #include "economy/BuildingManager.h"
 #include "map/terrain/Area.h"
 #include "strategy/OpponentModel.h"
-#include "strategy/ProtossStrategy.h"
+#include "strategy/protoss/ProtossStrategy.h"
 #include "support/MapBuilder.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "strategy/ProtossStrategy.h"
+#include "strategy/protoss/ProtossStrategy.h"
 
 #include "core/InformationManager.h"
 #include "core/util/Commands.h"
@@ -7,12 +7,13 @@
 #include "economy/TrainingManager.h"
 #include "economy/WorkerManager.h"
 #include "map/BaseState.h"
-#include "strategy/BuildOrderHelpers.h"
+#include "strategy/BuildSteps.h"
 #include "strategy/EnemyOpening.h"
 #include "strategy/OpponentModel.h"
-#include "strategy/ProtossTypes.h"
+#include "strategy/protoss/ProtossTypes.h"
 
 using namespace BWAPI;
+using namespace steps;
 using namespace ProtossTypes;
 
 namespace
@@ -68,7 +69,7 @@ void ProtossStrategy::cannonsAtNaturalOrMain(int n)
 {
     const auto& bases = BaseState::instance();
     if (bases.naturalEnclosed)
-        wantBuildings(Cannon, n);
+        want(Cannon, n);
     else if (buildings().hasPylonAt(bases.naturalBase))
         buildings().requestCannonsAt(bases.naturalBase, n);
 }
@@ -78,19 +79,18 @@ void ProtossStrategy::openingPvPNzCore()
 {
     if (leftCoreOpening(false))
         return;
-    const int supply = currentSupply();
-    firstPylonThenScout(supply);
-    if (supply >= 10 && buildingsDone(Pylon) >= 1)
-        wantBuildings(Gateway, 1);
-    if (supply >= 12)
-        wantBuildings(Assimilator, 1);
-    if (supply >= 13 && buildingsDone(Gateway) >= 1)
-        wantBuildings(Core, 1);
-    if (supply >= 15)
-        wantBuildings(Pylon, 2);
-    if (supply >= 17 && buildingsDone(Core) >= 1)
+    firstPylonThenScout(supply());
+    if (supply() >= 10 && done(Pylon) >= 1)
+        want(Gateway, 1);
+    if (supply() >= 12)
+        want(Assimilator, 1);
+    if (supply() >= 13 && done(Gateway) >= 1)
+        want(Core, 1);
+    if (supply() >= 15)
+        want(Pylon, 2);
+    if (supply() >= 17 && done(Core) >= 1)
         trainFirst(Dragoon, 1);
-    if (unitsAll(Dragoon) >= 1)
+    if (all(Dragoon) >= 1)
         leaveOpeningClearingTiles(Main);
 }
 
@@ -99,23 +99,22 @@ void ProtossStrategy::openingPvPZCore()
 {
     if (leftCoreOpening(true))
         return;
-    const int supply = currentSupply();
-    firstPylonThenScout(supply);
-    if (supply >= 10 && buildingsDone(Pylon) >= 1)
-        wantBuildings(Gateway, 1);
-    if (supply >= 12)
-        wantBuildings(Assimilator, 1);
-    if (supply >= 13 && buildingsDone(Gateway) >= 1)
+    firstPylonThenScout(supply());
+    if (supply() >= 10 && done(Pylon) >= 1)
+        want(Gateway, 1);
+    if (supply() >= 12)
+        want(Assimilator, 1);
+    if (supply() >= 13 && done(Gateway) >= 1)
         trainFirst(Zealot, 1);
-    if (supply >= 16)
-        wantBuildings(Pylon, 2);
-    if (supply >= 17)
-        wantBuildings(Core, 1);
-    if (buildingsDone(Gateway) >= 1 && buildingsDone(Core) >= 1)
+    if (supply() >= 16)
+        want(Pylon, 2);
+    if (supply() >= 17)
+        want(Core, 1);
+    if (done(Gateway) >= 1 && done(Core) >= 1)
         trainFirst(Dragoon, 1);
-    if (unitsDone(Zealot) >= 1)
+    if (finished(Zealot) >= 1)
         launchAttack();
-    if (unitsAll(Dragoon) >= 1)
+    if (all(Dragoon) >= 1)
         leaveOpeningClearingTiles(Main);
 }
 
@@ -124,29 +123,28 @@ void ProtossStrategy::openingPvPZzCore()
 {
     if (leftCoreOpening(true))
         return;
-    const int supply = currentSupply();
-    firstPylonThenScout(supply);
-    if (supply >= 10 && buildingsDone(Pylon) >= 1)
-        wantBuildings(Gateway, 1);
-    if (supply >= 12)
-        wantBuildings(Pylon, 2);
-    if (supply >= 13 && buildingsDone(Gateway) >= 1)
+    firstPylonThenScout(supply());
+    if (supply() >= 10 && done(Pylon) >= 1)
+        want(Gateway, 1);
+    if (supply() >= 12)
+        want(Pylon, 2);
+    if (supply() >= 13 && done(Gateway) >= 1)
         trainFirst(Zealot, 1);
-    if (supply >= 16)
-        wantBuildings(Assimilator, 1);
-    if (supply >= 17)
+    if (supply() >= 16)
+        want(Assimilator, 1);
+    if (supply() >= 17)
         trainFirst(Zealot, 2);
-    if (supply >= 20)
-        wantBuildings(Core, 1);
-    if (supply >= 23)
+    if (supply() >= 20)
+        want(Core, 1);
+    if (supply() >= 23)
     {
         setWorkerTraining(false);
-        if (buildingsDone(Gateway) >= 1 && buildingsDone(Core) >= 1)
+        if (done(Gateway) >= 1 && done(Core) >= 1)
             trainFirst(Dragoon, 1);
     }
-    if (unitsDone(Zealot) >= 1)
+    if (finished(Zealot) >= 1)
         launchAttack();
-    if (unitsAll(Dragoon) >= 1)
+    if (all(Dragoon) >= 1)
         leaveOpeningClearingTiles(Main);
 }
 
@@ -155,25 +153,24 @@ void ProtossStrategy::openingPvPZCoreZ()
 {
     if (leftCoreOpening(true))
         return;
-    const int supply = currentSupply();
-    firstPylonThenScout(supply);
-    if (supply >= 10 && buildingsDone(Pylon) >= 1)
-        wantBuildings(Gateway, 1);
-    if (supply >= 12)
-        wantBuildings(Assimilator, 1);
-    if (supply >= 13 && buildingsDone(Gateway) >= 1)
+    firstPylonThenScout(supply());
+    if (supply() >= 10 && done(Pylon) >= 1)
+        want(Gateway, 1);
+    if (supply() >= 12)
+        want(Assimilator, 1);
+    if (supply() >= 13 && done(Gateway) >= 1)
         trainFirst(Zealot, 1);
-    if (supply >= 16)
-        wantBuildings(Pylon, 2);
-    if (supply >= 17)
-        wantBuildings(Core, 1);
-    if (supply >= 18)
+    if (supply() >= 16)
+        want(Pylon, 2);
+    if (supply() >= 17)
+        want(Core, 1);
+    if (supply() >= 18)
         trainFirst(Zealot, 2);
-    if (buildingsDone(Gateway) >= 1 && buildingsDone(Core) >= 1)
+    if (done(Gateway) >= 1 && done(Core) >= 1)
         trainFirst(Dragoon, 1);
-    if (unitsDone(Zealot) >= 1)
+    if (finished(Zealot) >= 1)
         launchAttack();
-    if (unitsAll(Dragoon) >= 1)
+    if (all(Dragoon) >= 1)
         leaveOpeningClearingTiles(Main);
 }
 
@@ -183,7 +180,7 @@ void ProtossStrategy::openingPvP10_12GateDt()
     WorkerManager::instance().keepScouting = false;
     if (placementDelayed())
         return leaveOpeningClearingTiles(Main);
-    if (workersLostBeyondScout() && buildingsDone(Gateway) < 2)
+    if (workersLostBeyondScout() && done(Gateway) < 2)
         return leaveOpeningClearingTiles(Main);
     if (enemyOpeningIs({EnemyOpening::P_cannonturtle}))
     {
@@ -201,39 +198,38 @@ void ProtossStrategy::openingPvP10_12GateDt()
         return leaveOpeningClearingTiles(Main);
     findGatewayCannonTilesOnce(false);
 
-    const int supply = currentSupply();
-    firstPylonThenScout(supply);
-    if (supply >= 10 && buildingsDone(Pylon) >= 1)
-        wantBuildings(Gateway, 1);
-    if (supply >= 12)
-        wantBuildings(Gateway, 2);
+    firstPylonThenScout(supply());
+    if (supply() >= 10 && done(Pylon) >= 1)
+        want(Gateway, 1);
+    if (supply() >= 12)
+        want(Gateway, 2);
     if (isOutmatched())
     {
-        if (buildingsDone(Gateway) < 2)
+        if (done(Gateway) < 2)
             return leaveOpeningClearingTiles(Main);
         fightOnWithGateways();
         if (attackLaunched)
             updateAttack();
         return;
     }
-    if (buildingsPlanned(Gateway) >= 2)
+    if (planned(Gateway) >= 2)
     {
-        if (unitsAll(Zealot) >= 2)
-            wantBuildings(Assimilator, 1);
-        if (unitsAll(Zealot) >= 4)
-            wantBuildings(Core, 1);
-        if (buildingsPlanned(Core) >= 1)
-            wantBuildings(Citadel, 1);
-        if (buildingsPlanned(Citadel) >= 1)
-            wantBuildings(Archives, 1);
+        if (all(Zealot) >= 2)
+            want(Assimilator, 1);
+        if (all(Zealot) >= 4)
+            want(Core, 1);
+        if (planned(Core) >= 1)
+            want(Citadel, 1);
+        if (planned(Citadel) >= 1)
+            want(Archives, 1);
         setAutoSupply();
-        if (buildingsDone(Archives) >= 1 && unitsAll(DarkTemplar) < 2)
-            produceAtGateway(DarkTemplar);
+        if (done(Archives) >= 1 && all(DarkTemplar) < 2)
+            train(DarkTemplar);
         else
             chooseGatewayMix();
-        if (unitsDone(Zealot) >= 2)
+        if (finished(Zealot) >= 2)
             launchAttack();
-        if (unitsDone(DarkTemplar) >= 2)
+        if (finished(DarkTemplar) >= 2)
         {
             attackWithDarkTemplar();
             return leaveOpeningClearingTiles(Main);
@@ -251,55 +247,54 @@ void ProtossStrategy::openingPvP2GateDtExpo()
     if (leftForProtossThreat(false))
         return;
 
-    const int supply = currentSupply();
-    firstPylonThenScout(supply);
-    if (supply >= 10)
-        wantBuildings(Gateway, 1);
-    if (supply >= 12)
-        wantBuildings(Assimilator, 1);
-    if (supply >= 13)
+    firstPylonThenScout(supply());
+    if (supply() >= 10)
+        want(Gateway, 1);
+    if (supply() >= 12)
+        want(Assimilator, 1);
+    if (supply() >= 13)
         trainFirst(Zealot, 1);
-    if (supply >= 16)
-        wantBuildings(Pylon, 2);
-    if (supply >= 18)
-        wantBuildings(Core, 1);
-    if (supply >= 19)
+    if (supply() >= 16)
+        want(Pylon, 2);
+    if (supply() >= 18)
+        want(Core, 1);
+    if (supply() >= 19)
         trainFirst(Zealot, 2);
-    if (supply >= 22)
-        wantBuildings(Pylon, 3);
-    if (supply >= 23)
+    if (supply() >= 22)
+        want(Pylon, 3);
+    if (supply() >= 23)
         trainFirst(Dragoon, 1);
     if (fightOnIfOutmatched(Core))
         return;
 
     // A Probe in our base may be placing a proxy: the Citadel waits then.
-    if ((supply >= 26 && !enemyWorkerInTerritory()) || supply >= 32)
-        wantBuildings(Citadel, 1);
-    if (supply >= 27 && buildingsPlanned(Citadel) >= 1)
+    if ((supply() >= 26 && !enemyWorkerInTerritory()) || supply() >= 32)
+        want(Citadel, 1);
+    if (supply() >= 27 && planned(Citadel) >= 1)
     {
         trainFirst(Dragoon, 2);
         if (currentWorkerCount() > 20)
             setWorkerTraining(false);
     }
-    if (supply >= 29)
+    if (supply() >= 29)
     {
-        wantBuildings(Gateway, 2);
-        if (buildingsPlanned(Gateway) >= 2)
-            wantBuildings(Pylon, 4);
-        if (buildingsPlanned(Pylon) >= 4)
-            wantBuildings(Archives, 1);
-        if (buildingsDone(Gateway) >= 2)
+        want(Gateway, 2);
+        if (planned(Gateway) >= 2)
+            want(Pylon, 4);
+        if (planned(Pylon) >= 4)
+            want(Archives, 1);
+        if (done(Gateway) >= 2)
         {
             trainFirst(Zealot, 4);
             setWorkerTraining(true);
-            if (unitsAll(Zealot) >= 4)
-                wantBuildings(Pylon, 5);
+            if (all(Zealot) >= 4)
+                want(Pylon, 5);
         }
-        if (buildingsDone(Archives) >= 1)
+        if (done(Archives) >= 1)
             trainFirst(DarkTemplar, 2);
-        if (unitsAll(DarkTemplar) >= 2)
-            wantBuildings(Forge, 1);
-        if (buildingsPlanned(Forge) >= 1)
+        if (all(DarkTemplar) >= 2)
+            want(Forge, 1);
+        if (planned(Forge) >= 1)
         {
             const auto& bases = BaseState::instance();
             if (!bases.naturalBase)
@@ -308,29 +303,29 @@ void ProtossStrategy::openingPvP2GateDtExpo()
             if (cloakedUnitsSeen() || isDarkTemplarThreat())
             {
                 // Their Dark Templar come first: cannons before the Nexus.
-                if (buildingsExisting(Cannon) == 0)
+                if (existing(Cannon) == 0)
                     buildings().cancelExcess(Nexus, 1, 1);
                 cannonsAtNaturalOrMain(2);
-                if (buildingsExisting(Cannon) >= 2 && !buildings().expandIfFewerBases(2))
+                if (existing(Cannon) >= 2 && !buildings().expandIfFewerBases(2))
                     return leaveOpening(Main);
             }
             else
             {
                 if (!buildings().expandIfFewerBases(2))
                     return leaveOpening(Main);
-                if (buildingsPlanned(Nexus) >= 2)
+                if (planned(Nexus) >= 2)
                     cannonsAtNaturalOrMain(2);
             }
         }
     }
-    if (unitsDone(DarkTemplar) >= 2)
+    if (finished(DarkTemplar) >= 2)
     {
         attackLaunched = true;
         attackWithDarkTemplar();
     }
     else if (!attackLaunched)
         return;
-    if (buildingsExisting(Cannon) >= 2 && buildingsPlanned(Nexus) >= 2)
+    if (existing(Cannon) >= 2 && planned(Nexus) >= 2)
         leaveOpening(Main);
 }
 
@@ -343,82 +338,81 @@ void ProtossStrategy::openingPvP2GateReaver()
         return;
 
     bool robo = false;
-    const int supply = currentSupply();
-    firstPylonThenScout(supply);
-    if (supply >= 10)
-        wantBuildings(Gateway, 1);
-    if (supply >= 11)
-        wantBuildings(Assimilator, 1);
-    if (supply >= 13)
-        wantBuildings(Core, 1);
-    if (supply >= 14)
+    firstPylonThenScout(supply());
+    if (supply() >= 10)
+        want(Gateway, 1);
+    if (supply() >= 11)
+        want(Assimilator, 1);
+    if (supply() >= 13)
+        want(Core, 1);
+    if (supply() >= 14)
         trainFirst(Zealot, 1);
-    if (supply >= 16)
-        wantBuildings(Pylon, 2);
-    if (buildingsExisting(Pylon) >= 2 && buildingsDone(Core) >= 1)
+    if (supply() >= 16)
+        want(Pylon, 2);
+    if (existing(Pylon) >= 2 && done(Core) >= 1)
         trainFirst(Dragoon, 1);
     if (fightOnIfOutmatched(Core))
         return;
 
-    if (supply >= 21)
-        requestUpgrade(Range);
-    if (supply >= 22)
+    if (supply() >= 21)
+        upgrade(Range);
+    if (supply() >= 22)
         trainFirst(Dragoon, 2);
-    if (supply >= 24)
-        wantBuildings(Pylon, 3);
-    if (supply >= 25)
+    if (supply() >= 24)
+        want(Pylon, 3);
+    if (supply() >= 25)
     {
-        wantBuildings(Robo, 1);
-        robo = buildingsPlanned(Robo) >= 1;
+        want(Robo, 1);
+        robo = planned(Robo) >= 1;
     }
-    if (supply >= 29)
-        wantBuildings(Gateway, 2);
-    if (supply >= 33)
+    if (supply() >= 29)
+        want(Gateway, 2);
+    if (supply() >= 33)
     {
-        wantBuildings(Pylon, 4);
-        if (buildingsPlanned(Pylon) >= 4 && buildingsDone(Robo) >= 1)
+        want(Pylon, 4);
+        if (planned(Pylon) >= 4 && done(Robo) >= 1)
         {
-            wantBuildings(Observatory, 1);
-            if (buildingsDone(Observatory) >= 1 && unitsAll(Observer) < 1)
-                produceAtRobotics(Observer);
+            want(Observatory, 1);
+            if (done(Observatory) >= 1 && all(Observer) < 1)
+                train(Observer);
         }
     }
-    if (supply >= 40 && unitsAll(Observer) >= 1)
+    if (supply() >= 40 && all(Observer) >= 1)
     {
-        wantBuildings(Bay, 1);
-        if (buildingsPlanned(Bay) >= 1)
-            wantBuildings(Pylon, 5);
+        want(Bay, 1);
+        if (planned(Bay) >= 1)
+            want(Pylon, 5);
     }
     // The first Reaver takes all the gas.
-    if (supply >= 41 && unitsAll(Reaver) < 1)
+    if (supply() >= 41 && all(Reaver) < 1)
     {
         if (currentWorkerCount() > 25)
             setWorkerTraining(false);
-        produceAtRobotics(Reaver);
+        train(Reaver);
         robo = false;
     }
-    if (supply >= 49)
+    if (supply() >= 49)
     {
-        wantBuildings(Pylon, 6);
-        if (unitsAll(Reaver) < 2)
-            produceAtRobotics(Reaver);
+        want(Pylon, 6);
+        if (all(Reaver) < 2)
+            train(Reaver);
     }
-    if (supply >= 56)
+    if (supply() >= 56)
     {
-        wantBuildings(Pylon, 7);
-        if (unitsAll(Reaver) >= 2 && unitsAll(Shuttle) < 2)
-            produceAtRobotics(Shuttle);
+        want(Pylon, 7);
+        if (all(Reaver) >= 2 && all(Shuttle) < 2)
+            train(Shuttle);
     }
-    if (buildingsPlanned(Pylon) >= 7)
+    if (planned(Pylon) >= 7)
         setAutoSupply();
-    if (supply >= 65 && !buildings().expandIfFewerBases(2))
+    if (supply() >= 65 && !buildings().expandIfFewerBases(2))
         return leaveOpening(Main);
-    if (unitsDone(Dragoon) >= 12 && unitsDone(Reaver) >= 2 && unitsDone(Shuttle) >= 2)
+    if (finished(Dragoon) >= 12 && finished(Reaver) >= 2 && finished(Shuttle) >= 2)
         launchAttack();
-    if (attackLaunched && buildingsExisting(Nexus) >= 2)
+    if (attackLaunched && existing(Nexus) >= 2)
         return leaveOpening(Main);
     if (robo)
-        produceAtGateway(Dragoon);
+        train(Dragoon);
 }
 
 // Three Gateways of Dragoons and a Robotics Facility for Observers.
@@ -435,55 +429,54 @@ void ProtossStrategy::openingPvP3GateRobo()
     if (noGasAvailable())
         return leaveOpening(Main);
 
-    const int supply = currentSupply();
-    firstPylonThenScout(supply);
-    if (supply >= 10)
-        wantBuildings(Gateway, 1);
-    if (supply >= 12)
-        wantBuildings(Assimilator, 1);
-    if (supply >= 14)
+    firstPylonThenScout(supply());
+    if (supply() >= 10)
+        want(Gateway, 1);
+    if (supply() >= 12)
+        want(Assimilator, 1);
+    if (supply() >= 14)
     {
-        wantBuildings(Core, 1);
+        want(Core, 1);
         trainFirst(Zealot, 1);
     }
-    if (supply >= 16)
-        wantBuildings(Pylon, 2);
-    if (supply >= 18)
+    if (supply() >= 16)
+        want(Pylon, 2);
+    if (supply() >= 18)
         trainFirst(Dragoon, 1);
     if (fightOnIfOutmatched(Core))
         return;
 
-    if (supply >= 20)
-        requestUpgrade(Range);
-    if (supply >= 21 && hasUpgrade(Range, 1))
-        wantBuildings(Pylon, 3);
-    if (supply >= 22 && buildingsPlanned(Pylon) >= 3)
+    if (supply() >= 20)
+        upgrade(Range);
+    if (supply() >= 21 && hasUpgrade(Range, 1))
+        want(Pylon, 3);
+    if (supply() >= 22 && planned(Pylon) >= 3)
         trainFirst(Dragoon, 2);
-    if (supply >= 26 && unitsAll(Dragoon) >= 2)
-        wantBuildings(Robo, 1);
-    if (supply >= 29 && buildingsPlanned(Robo) >= 1)
+    if (supply() >= 26 && all(Dragoon) >= 2)
+        want(Robo, 1);
+    if (supply() >= 29 && planned(Robo) >= 1)
     {
-        wantBuildings(Gateway, 3);
-        if (buildingsPlanned(Gateway) >= 3)
+        want(Gateway, 3);
+        if (planned(Gateway) >= 3)
         {
             trainFirst(Dragoon, 3);
-            wantBuildings(Pylon, 4);
+            want(Pylon, 4);
         }
     }
-    if (buildingsPlanned(Pylon) >= 4)
+    if (planned(Pylon) >= 4)
         setAutoSupply();
-    if (supply >= 33 && unitsAll(Dragoon) >= 3 && buildingsPlanned(Pylon) >= 4)
+    if (supply() >= 33 && all(Dragoon) >= 3 && planned(Pylon) >= 4)
     {
-        wantBuildings(Observatory, 1);
-        if (buildingsExisting(Observatory) >= 1)
+        want(Observatory, 1);
+        if (existing(Observatory) >= 1)
             chooseGatewayMix();
-        if (buildingsDone(Observatory) >= 1 && unitsAll(Observer) == 0)
+        if (done(Observatory) >= 1 && all(Observer) == 0)
         {
             TrainingManager::instance().gatewayMix.weights.clear();
-            produceAtRobotics(Observer);
+            train(Observer);
         }
     }
-    if (unitsDone(Observer) >= 1)
+    if (finished(Observer) >= 1)
     {
         attacking = true;
         leaveOpening(Main);
@@ -502,57 +495,56 @@ void ProtossStrategy::openingPvP3GateSpeedZeal()
         return leaveOpeningClearingTiles(Main);
     findGatewayCannonTilesOnce(false);
 
-    const int supply = currentSupply();
-    firstPylonThenScout(supply);
-    if (supply >= 10)
-        wantBuildings(Gateway, 1);
-    if (supply >= 12)
-        wantBuildings(Gateway, 2);
-    if (supply >= 13)
+    firstPylonThenScout(supply());
+    if (supply() >= 10)
+        want(Gateway, 1);
+    if (supply() >= 12)
+        want(Gateway, 2);
+    if (supply() >= 13)
         trainFirst(Zealot, 1);
-    if (supply >= 15)
-        wantBuildings(Pylon, 2);
-    if (supply >= 17)
+    if (supply() >= 15)
+        want(Pylon, 2);
+    if (supply() >= 17)
         trainFirst(Zealot, 3);
-    if (supply >= 21)
-        wantBuildings(Pylon, 3);
-    if (supply >= 23)
+    if (supply() >= 21)
+        want(Pylon, 3);
+    if (supply() >= 23)
         trainFirst(Zealot, 5);
-    if (supply >= 27)
+    if (supply() >= 27)
     {
-        wantBuildings(Assimilator, 1);
-        wantBuildings(Core, 1);
-        if (buildingsPlanned(Core) >= 1)
+        want(Assimilator, 1);
+        want(Core, 1);
+        if (planned(Core) >= 1)
         {
             trainWorkersLate();
-            produceAtGateway(Zealot);
+            train(Zealot);
             setAutoSupply();
         }
     }
-    if (buildingsDone(Core) >= 1)
+    if (done(Core) >= 1)
     {
-        wantBuildings(Citadel, 1);
-        if (buildingsPlanned(Citadel) >= 1 && currentWorkerCount() > 17)
+        want(Citadel, 1);
+        if (planned(Citadel) >= 1 && currentWorkerCount() > 17)
             setWorkerTraining(false);
     }
-    if (buildingsPlanned(Citadel) >= 1)
-        wantBuildings(Gateway, 3);
-    if (buildingsPlanned(Gateway) >= 3)
-        requestUpgrade(Legs);
+    if (planned(Citadel) >= 1)
+        want(Gateway, 3);
+    if (planned(Gateway) >= 3)
+        upgrade(Legs);
     limitGasForLegs();
 
     answerDarkTemplarForZealots();
 
-    if (!attackLaunched && unitsDone(Zealot) >= 14)
+    if (!attackLaunched && finished(Zealot) >= 14)
         launchAttack();
     if (!attackLaunched)
         return;
-    produceAtGateway(Zealot);
+    train(Zealot);
     setWorkerTraining(true);
     trainWorkersLate();
     setAutoSupply();
-    addGatewaysByBudget();
-    if (unitsEverCompleted(Zealot) >= 25)
+    addProducersByBudget(UnitTypes::Protoss_Gateway);
+    if (everCompleted(Zealot) >= 25)
         leaveOpeningClearingTiles(Main);
 }
 
@@ -574,29 +566,29 @@ void ProtossStrategy::answerDarkTemplarForZealots()
     if (!cloakedUnitsSeen() && !threat)
         return;
     // Until detection can stand, cannons hold the base.
-    if ((cloakedUnitsSeen() || archivesDone) && !darkTemplarDefenceStarted && unitsAll(Observer) == 0 &&
-        buildingsPlanned(Robo) == 0)
+    if ((cloakedUnitsSeen() || archivesDone) && !darkTemplarDefenceStarted && all(Observer) == 0 &&
+        planned(Robo) == 0)
     {
-        wantBuildingsFirst(Forge, 1);
+        wantFirst(Forge, 1);
         forgeReserve();
-        if (buildingsDone(Forge) >= 1)
-            wantBuildings(Cannon, 2);
-        if (buildingsExisting(Cannon) < 2)
+        if (done(Forge) >= 1)
+            want(Cannon, 2);
+        if (existing(Cannon) < 2)
             return;
     }
     darkTemplarDefenceStarted = true;
     if (!observerTechReady())
         return requestObserverTech(true);
-    if (unitsAll(Observer) > 0)
+    if (all(Observer) > 0)
     {
-        wantBuildingsFirst(Forge, 1);
+        wantFirst(Forge, 1);
         forgeReserve();
-        if (buildingsDone(Forge) >= 1)
-            wantBuildings(Cannon, 2);
+        if (done(Forge) >= 1)
+            want(Cannon, 2);
     }
     else
     {
-        produceAtRobotics(Observer);
+        train(Observer);
         TrainingManager::instance().armyFirst = true;
         trainWorkersLate();
     }
@@ -615,39 +607,38 @@ void ProtossStrategy::openingPvP12Nexus()
         return leaveOpening(Main);
 
     const auto& bases = BaseState::instance();
-    const int supply = currentSupply();
-    firstPylonThenScout(supply);
-    if (supply >= 10 && bases.nextExpansions.empty())
+    firstPylonThenScout(supply());
+    if (supply() >= 10 && bases.nextExpansions.empty())
         return leaveOpening(Main);
-    if (supply >= 12)
+    if (supply() >= 12)
     {
         if (!buildings().expandIfFewerBases(2))
             return leaveOpening(Main);
-        if (buildingsPlanned(Nexus) >= 2)
-            wantBuildings(Gateway, 1);
+        if (planned(Nexus) >= 2)
+            want(Gateway, 1);
     }
     if (isOutmatched())
     {
-        if (buildingsDone(Gateway) == 0)
+        if (done(Gateway) == 0)
             return leaveOpening(Main);
         fightOnWithGateways();
         attackLaunched = true;
         attacking = false;
         return;
     }
-    if (supply >= 14 && buildingsPlanned(Gateway) >= 1)
-        wantBuildings(Gateway, 2);
-    if (supply < 15 || buildingsPlanned(Gateway) < 2)
+    if (supply() >= 14 && planned(Gateway) >= 1)
+        want(Gateway, 2);
+    if (supply() < 15 || planned(Gateway) < 2)
         return;
     if (!bases.naturalBase)
         return leaveOpening(Main);
     buildings().requestPylonAt(bases.naturalBase);
-    if (buildingsPlanned(Pylon) >= 2)
+    if (planned(Pylon) >= 2)
     {
         trainFirst(Zealot, 5);
         setAutoSupply();
     }
-    if (unitsAll(Zealot) >= 5)
+    if (all(Zealot) >= 5)
         zealotsReady = true;
     if (zealotsReady)
     {
@@ -668,14 +659,14 @@ void ProtossStrategy::openingPvP12Nexus()
         }
     }
     TrainingManager::instance().armyFirst = !zealotsReady;
-    wantBuildings(Assimilator, 1);
-    if (buildingsPlanned(Assimilator) >= 1)
-        wantBuildings(Core, 1);
-    if (buildingsPlanned(Core) >= 1)
-        wantBuildings(Forge, 1);
-    if (buildingsPlanned(Forge) >= 1)
+    want(Assimilator, 1);
+    if (planned(Assimilator) >= 1)
+        want(Core, 1);
+    if (planned(Core) >= 1)
+        want(Forge, 1);
+    if (planned(Forge) >= 1)
         buildings().requestCannonsAt(bases.naturalEnclosed ? bases.mainBase : bases.naturalBase, 2);
-    if (buildingsExisting(Cannon) >= 2 && zealotsReady)
+    if (existing(Cannon) >= 2 && zealotsReady)
     {
         minAttackSupply = 40;
         leaveOpening(Main);

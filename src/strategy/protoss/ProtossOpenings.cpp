@@ -1,5 +1,5 @@
-#include "strategy/ProtossStrategy.h"
-#include "strategy/ProtossTypes.h"
+#include "strategy/protoss/ProtossStrategy.h"
+#include "strategy/protoss/ProtossTypes.h"
 
 #include "combat/TacticsManager.h"
 #include "core/UnitInfo.h"
@@ -12,7 +12,7 @@
 #include "map/UnitGrid.h"
 #include "map/WalkabilityGrid.h"
 #include "map/terrain/Base.h"
-#include "strategy/BuildOrderHelpers.h"
+#include "strategy/BuildSteps.h"
 #include "strategy/EnemyOpening.h"
 #include "strategy/OpponentModel.h"
 #include "strategy/ResultStore.h"
@@ -20,79 +20,18 @@
 #include <algorithm>
 #include <climits>
 
-#include <string_view>
-#include <unordered_map>
 
 using namespace BWAPI;
+using namespace steps;
 using namespace ProtossTypes;
-
-void ProtossStrategy::runBuildOrder()
-{
-    using BuildOrder = void (ProtossStrategy::*)();
-    static const std::unordered_map<std::string_view, BuildOrder> buildOrders = {
-        {"PvZ_sairdt", &ProtossStrategy::openingPvZSairDt},
-        {"PvZ_1basespeedzeal", &ProtossStrategy::openingPvZ1BaseSpeedZeal},
-        {"PvZ_2basespeedzeal", &ProtossStrategy::openingPvZ2BaseSpeedZeal},
-        {"PvZ_tarni", &ProtossStrategy::openingPvZTarni},
-        {"PvZ_neotarni", &ProtossStrategy::openingPvZNeoTarni},
-        {"PvZ_4gate2archon", &ProtossStrategy::openingPvZ4Gate2Archon},
-        {"PvZ_5gategoon", &ProtossStrategy::openingPvZ5GateGoon},
-        {"PvZ_sairgoon", &ProtossStrategy::openingPvZSairGoon},
-        {"PvZ_sairreaver", &ProtossStrategy::openingPvZSairReaver},
-        {"PvT_2gatedt", &ProtossStrategy::openingPvT2GateDt},
-        {"PvT_1gatedtexpo", &ProtossStrategy::openingPvT1GateDtExpo},
-        {"PvT_2gaterngexpo", &ProtossStrategy::openingPvT2GateRangeExpo},
-        {"PvT_1gatereaver", &ProtossStrategy::openingPvT1GateReaver},
-        {"PvT_10/15gate", &ProtossStrategy::openingPvT10_15Gate},
-        {"PvT_bulldog", &ProtossStrategy::openingPvTBulldog},
-        {"PvT_12nexus", &ProtossStrategy::openingPvT12Nexus},
-        {"PvT_28nexus", &ProtossStrategy::openingPvT28Nexus},
-        {"PvT_32nexus", &ProtossStrategy::openingPvT32Nexus},
-        {"PvT_dtdrop", &ProtossStrategy::openingPvTDtDrop},
-        {"PvP_nzcore", &ProtossStrategy::openingPvPNzCore},
-        {"PvP_zcore", &ProtossStrategy::openingPvPZCore},
-        {"PvP_zzcore", &ProtossStrategy::openingPvPZzCore},
-        {"PvP_zcorez", &ProtossStrategy::openingPvPZCoreZ},
-        {"PvP_10/12gatedt", &ProtossStrategy::openingPvP10_12GateDt},
-        {"PvP_2gatedtexpo", &ProtossStrategy::openingPvP2GateDtExpo},
-        {"PvP_2gatereaver", &ProtossStrategy::openingPvP2GateReaver},
-        {"PvP_3gaterobo", &ProtossStrategy::openingPvP3GateRobo},
-        {"PvP_3gatespeedzeal", &ProtossStrategy::openingPvP3GateSpeedZeal},
-        {"PvP_12nexus", &ProtossStrategy::openingPvP12Nexus},
-        {"PvZ_4gategoon", &ProtossStrategy::opening4GateGoon},
-        {"PvZ_9/9gate", &ProtossStrategy::opening9_9Gate},
-        {"PvZ_9/9proxygate", &ProtossStrategy::opening9_9ProxyGate},
-        {"PvZ_10/12gate", &ProtossStrategy::opening10_12Gate},
-        {"PvT_4gategoon", &ProtossStrategy::opening4GateGoon},
-        {"PvT_9/9gate", &ProtossStrategy::opening9_9Gate},
-        {"PvT_9/9proxygate", &ProtossStrategy::opening9_9ProxyGate},
-        {"PvT_10/12gate", &ProtossStrategy::opening10_12Gate},
-        {"PvP_4gategoon", &ProtossStrategy::opening4GateGoon},
-        {"PvP_9/9gate", &ProtossStrategy::opening9_9Gate},
-        {"PvP_9/9proxygate", &ProtossStrategy::opening9_9ProxyGate},
-        {"PvP_10/12gate", &ProtossStrategy::opening10_12Gate},
-        {"PvU_4gategoon", &ProtossStrategy::opening4GateGoon},
-        {"PvU_9/9gate", &ProtossStrategy::opening9_9Gate},
-        {"PvU_9/9proxygate", &ProtossStrategy::opening9_9ProxyGate},
-        {"PvU_10/12gate", &ProtossStrategy::opening10_12Gate},
-        {"PvU_ffe", &ProtossStrategy::openingForgeFastExpand},
-    };
-    const auto found = buildOrders.find(opening);
-    if (found != buildOrders.end())
-        (this->*found->second)();
-}
-
 
 namespace
 {
-constexpr int kProtoss = 2;
-constexpr int kTerran = 1;
-constexpr int kZerg = 0;
 
 bool enemyIsProtossOrTerran()
 {
     const int race = OpponentModel::instance().enemyRace;
-    return race == kProtoss || race == kTerran;
+    return race == EnemyRace::Protoss || race == EnemyRace::Terran;
 }
 
 // A frame remembered from past games, when there were enough of them to trust.
@@ -135,56 +74,55 @@ void ProtossStrategy::opening4GateGoon()
 
     const int enemyRace = OpponentModel::instance().enemyRace;
     constexpr int kDefaultFrame = 7300;
-    if (enemyRace == kProtoss && !expectedDarkTemplarFrame)
+    if (enemyRace == EnemyRace::Protoss && !expectedDarkTemplarFrame)
         expectedDarkTemplarFrame = ResultStore::instance().minOverRecent(darkTemplarFrameSelector, kDefaultFrame, 10, 15);
-    if (enemyRace == kZerg && !expectedLurkerFrame)
+    if (enemyRace == EnemyRace::Zerg && !expectedLurkerFrame)
         expectedLurkerFrame = ResultStore::instance().minOverRecent(lurkerFrameSelector, kDefaultFrame, 10, 15);
 
-    const int supply = currentSupply();
-    if (supply >= 8)
-        wantBuildings(Pylon, 1);
-    if (supply >= 10)
+    if (supply() >= 8)
+        want(Pylon, 1);
+    if (supply() >= 10)
     {
-        wantBuildings(Gateway, 1);
-        if (buildingsExisting(Gateway) >= 1)
+        want(Gateway, 1);
+        if (existing(Gateway) >= 1)
         {
-            sendScout();
+            scoutOnce();
             findGatewayCannonTilesOnce(true);
         }
     }
-    if (supply >= 12)
-        wantBuildings(Pylon, 2);
-    if (supply >= 13)
+    if (supply() >= 12)
+        want(Pylon, 2);
+    if (supply() >= 13)
         trainFirst(Zealot, 1);
-    if (supply >= 16)
-        wantBuildings(Assimilator, 1);
-    if (supply >= 17)
-        wantBuildings(Core, 1);
-    if (supply >= 18)
+    if (supply() >= 16)
+        want(Assimilator, 1);
+    if (supply() >= 17)
+        want(Core, 1);
+    if (supply() >= 18)
         trainFirst(Zealot, 2);
-    if (supply >= 22)
-        wantBuildings(Pylon, 3);
-    if (supply >= 23)
+    if (supply() >= 22)
+        want(Pylon, 3);
+    if (supply() >= 23)
         trainFirst(Dragoon, 1);
-    if (supply >= 26)
-        requestUpgrade(UpgradeTypes::Singularity_Charge);
-    if (supply >= 27)
+    if (supply() >= 26)
+        upgrade(UpgradeTypes::Singularity_Charge);
+    if (supply() >= 27)
         trainFirst(Dragoon, 2);
     if (currentWorkerCount() > 22)
         setWorkerTraining(false);
-    if (supply >= 31)
+    if (supply() >= 31)
     {
-        wantBuildings(Gateway, 4);
+        want(Gateway, 4);
         trainFirst(Dragoon, 3);
     }
-    if (buildingsPlanned(Gateway) >= 4)
+    if (planned(Gateway) >= 4)
     {
         TrainingManager::instance().gatewayMix.weights.clear();
-        produceAtGateway(Dragoon);
+        train(Dragoon);
         BuildingManager::instance().autoSupply = true;
     }
-    if (enemyRace == kTerran && buildingsPlanned(Gateway) >= 4 &&
-        (!BuildingManager::instance().expandIfFewerBases(2) || buildingsExisting(Nexus) >= 2))
+    if (enemyRace == EnemyRace::Terran && planned(Gateway) >= 4 &&
+        (!BuildingManager::instance().expandIfFewerBases(2) || existing(Nexus) >= 2))
     {
         BuildingPlacementManager::instance().storedTiles.clear();
         mode = Main;
@@ -194,16 +132,16 @@ void ProtossStrategy::opening4GateGoon()
 
     if (fourGateGoonCannonTime())
     {
-        wantBuildingsFirst(Forge, 1);
+        wantFirst(Forge, 1);
         forgeReserve();
-        wantBuildingsFirst(Cannon, 1);
-        if (OpponentModel::instance().cloakedUnitsSeen && buildingsPlanned(Cannon) >= 1)
+        wantFirst(Cannon, 1);
+        if (OpponentModel::instance().cloakedUnitsSeen && planned(Cannon) >= 1)
         {
             if (!observerTechReady())
                 requestObserverTech(true);
-            else if (unitsAll(Observer) == 0)
+            else if (all(Observer) == 0)
             {
-                produceAtRobotics(Observer);
+                train(Observer);
                 TrainingManager::instance().armyFirst = true;
                 TrainingManager::instance().workersLate = true;
             }
@@ -213,23 +151,23 @@ void ProtossStrategy::opening4GateGoon()
     {
         auto& buildings = BuildingManager::instance();
         const auto main = BaseState::instance().mainBase;
-        wantBuildingsFirst(Forge, 1);
+        wantFirst(Forge, 1);
         forgeReserve();
         buildings.requestPylonAt(main);
-        if (buildingsDone(Forge) >= 1 && buildings.hasPylonAt(main))
+        if (done(Forge) >= 1 && buildings.hasPylonAt(main))
             buildings.requestCannonsAt(main, 3);
     }
 
-    if (unitsDone(Dragoon) >= 11)
+    if (finished(Dragoon) >= 11)
         attackLaunched = true;
     if (enemyOpeningIs({EnemyOpening::P_cannonturtle}))
         holdUntilFrame = std::max(holdUntilFrame, 10000);
     if (!attackLaunched)
         return;
     attacking = Broodwar->getFrameCount() >= holdUntilFrame;
-    produceAtGateway(Dragoon);
+    train(Dragoon);
     BuildingManager::instance().autoSupply = true;
-    if (unitsEverCompleted(Dragoon) >= 27)
+    if (everCompleted(Dragoon) >= 27)
     {
         openingTechReady = true;
         leaveOpeningClearingTiles(Main);
@@ -269,23 +207,22 @@ void ProtossStrategy::opening9_9Gate()
         return leaveOpeningClearingTiles(Main);
     findGatewayCannonTilesOnce(false, enemyIsProtossOrTerran());
 
-    const int supply = currentSupply();
-    if (supply >= 8)
-        wantBuildings(Pylon, 1);
-    if (supply >= 9 && buildingsDone(Pylon) >= 1)
+    if (supply() >= 8)
+        want(Pylon, 1);
+    if (supply() >= 9 && done(Pylon) >= 1)
     {
-        wantBuildings(Gateway, 2);
-        if (buildingsExisting(Gateway) >= 2)
-            sendScout();
+        want(Gateway, 2);
+        if (existing(Gateway) >= 2)
+            scoutOnce();
     }
-    if (supply >= 11)
+    if (supply() >= 11)
     {
-        produceAtGateway(Zealot);
+        train(Zealot);
         setWorkerTraining(false);
     }
-    if (supply >= 13)
-        wantBuildings(Pylon, 2);
-    if (unitsDone(Zealot) >= 4)
+    if (supply() >= 13)
+        want(Pylon, 2);
+    if (finished(Zealot) >= 4)
     {
         attacking = true;
         minAttackSupply = 16;
@@ -307,36 +244,35 @@ void ProtossStrategy::opening9_9ProxyGate()
     if (proxyTile.isValid())
     {
         Position wait = buildingCenter(Pylon, proxyTile);
-        if (buildingsExisting(Pylon) >= 1)
+        if (existing(Pylon) >= 1)
         {
             const Position walkable = WalkabilityGrid::instance().nearestWalkable(wait, 128);
             if (walkable.isValid())
                 wait = walkable;
         }
         constexpr int kWaitUntilFrame = 1200;
-        if (buildingsExisting(Gateway) < 2)
+        if (existing(Gateway) < 2)
             WorkerManager::instance().waitAtProxyLocation(kWaitUntilFrame, wait.x, wait.y);
     }
 
-    const int supply = currentSupply();
-    if (supply >= 8)
-        wantBuildings(Pylon, 1);
-    if (supply >= 9 && buildingsDone(Pylon) >= 1)
+    if (supply() >= 8)
+        want(Pylon, 1);
+    if (supply() >= 9 && done(Pylon) >= 1)
     {
-        wantBuildings(Gateway, 1);
-        if (buildingsExisting(Gateway) >= 1)
-            wantBuildings(Gateway, 2);
-        if (buildingsExisting(Gateway) >= 2)
-            sendScout();
+        want(Gateway, 1);
+        if (existing(Gateway) >= 1)
+            want(Gateway, 2);
+        if (existing(Gateway) >= 2)
+            scoutOnce();
     }
-    if (supply >= 11)
+    if (supply() >= 11)
     {
-        produceAtGateway(Zealot);
+        train(Zealot);
         setWorkerTraining(false);
     }
-    if (supply >= 13)
-        wantBuildings(Pylon, 2);
-    if (unitsDone(Zealot) >= 2 && TacticsManager::instance().getAttackPosition(false).isValid())
+    if (supply() >= 13)
+        want(Pylon, 2);
+    if (finished(Zealot) >= 2 && TacticsManager::instance().getAttackPosition(false).isValid())
     {
         attacking = true;
         minAttackSupply = 16;
@@ -371,21 +307,20 @@ void ProtossStrategy::opening10_12Gate()
         return leaveOpeningClearingTiles(Main);
     findGatewayCannonTilesOnce(false, enemyIsProtossOrTerran());
 
-    const int supply = currentSupply();
-    firstPylonThenScout(supply);
-    if (supply >= 10 && buildingsDone(Pylon) >= 1)
-        wantBuildings(Gateway, 1);
-    if (supply >= 12)
-        wantBuildings(Gateway, 2);
-    if (supply >= 13)
+    firstPylonThenScout(supply());
+    if (supply() >= 10 && done(Pylon) >= 1)
+        want(Gateway, 1);
+    if (supply() >= 12)
+        want(Gateway, 2);
+    if (supply() >= 13)
         trainFirst(Zealot, 1);
-    if (supply >= 15)
-        wantBuildings(Pylon, 2);
-    if (supply >= 17)
+    if (supply() >= 15)
+        want(Pylon, 2);
+    if (supply() >= 17)
         trainFirst(Zealot, 3);
-    if (supply >= 21)
-        wantBuildings(Pylon, 3);
-    if (buildingsExisting(Gateway) >= 2 && buildingsExisting(Pylon) >= 3)
+    if (supply() >= 21)
+        want(Pylon, 3);
+    if (existing(Gateway) >= 2 && existing(Pylon) >= 3)
     {
         minAttackSupply = 16;
         leaveOpeningClearingTiles(Main);

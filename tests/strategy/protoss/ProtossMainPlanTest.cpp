@@ -1,4 +1,4 @@
-#include "strategy/ProtossPlanFixture.h"
+#include "strategy/protoss/ProtossPlanFixture.h"
 
 #include "core/util/RandomEngine.h"
 #include "support/CaseName.h"

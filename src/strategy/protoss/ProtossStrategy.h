@@ -1,6 +1,7 @@
 #pragma once
 
-#include "strategy/Strategy.h"
+#include "strategy/RaceStrategy.h"
+#include "strategy/StrategyTable.h"
 
 #include <BWAPI.h>
 
@@ -9,7 +10,7 @@
 
 // The Protoss plan: an opening build order, reactive defences against early rushes, a mode that
 // answers an enemy fast expansion, and the main plan for the rest of the game.
-class ProtossStrategy : public Strategy
+class ProtossStrategy : public RaceStrategy
 {
 public:
     // The StrategyMode values of the Protoss plan.
@@ -26,10 +27,7 @@ public:
         Main = 8,
     };
 
-    int mode = Opening;
-    std::string opening;      // fixed once chosen
     int lateGameStrategy = 0; // 0 "none", 1 "arbiters", 2 "carriers"; chosen once against Terran
-    bool attackLaunched = false;   // the opening reached its attack point and now decides attacks normally
     bool zealotsReady = false;     // the 12 Nexus opening against Protoss has its Zealots
     bool zealotStarted = false;    // the first Zealot of the Dark Templar openings against Terran was begun
     bool chokeBlockTested = false; // the Probe and Zealot chokepoint block was tried
@@ -56,7 +54,6 @@ public:
 
     void chooseOpening(bool oneVsOne) override;
     std::string getModeName() override;
-    std::string getOpeningName() override;
     std::string getLateGameStrategyName() override;
     void update() override;
 
@@ -89,15 +86,11 @@ public:
     void forgeReserve();
     bool dragoonsWanted();
     bool antiAirShort();
-    int zergAirCount();
-    bool enemyHasAir();
-    bool enemyCarrierThreat();
     int darkArchonStrength();
 
     // Shared steps of the build orders.
     void trainFirst(BWAPI::UnitType type, int n);
     void trainInProduction(BWAPI::UnitType type, int n);
-    void addGatewaysByBudget();
     void requestObserverTech(bool priority);
     bool observerTechReady();
     void cannonsAtNatural(int n);
@@ -105,22 +98,16 @@ public:
     int templarArchivesRemainingTime();
 
 private:
+    // The openings and modes of the Protoss plan, each named once.
+    static const StrategyTable<ProtossStrategy>& table();
     void runOpening();
     void runReactiveFastExpand();
-    // Runs the build order named by the opening; an unknown name runs nothing.
-    void runBuildOrder();
 
     // Steps the build orders share.
-    void leaveOpening(int nextMode);
     // The first step of most rows: a Pylon at 8 supply, and the scout once it is placed.
     void firstPylonThenScout(int supply);
     // The same, first dropping the building tiles the opening's searches chose.
     void leaveOpeningClearingTiles(int nextMode);
-    void produceAtGateway(BWAPI::UnitType type);
-    void produceAtRobotics(BWAPI::UnitType type);
-    void produceAtStargate(BWAPI::UnitType type);
-    bool gatewayMixEmpty() const;
-    void launchAttack();
     void attackWithDarkTemplar();
     // Searches the Gateway and cannon tiles once; without the search the flag is set all the same.
     void findGatewayCannonTilesOnce(bool withCannon, bool search = true);

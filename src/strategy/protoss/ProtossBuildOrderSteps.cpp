@@ -1,4 +1,4 @@
-#include "strategy/ProtossStrategy.h"
+#include "strategy/protoss/ProtossStrategy.h"
 
 #include "core/InformationManager.h"
 #include "core/util/Geometry.h"
@@ -14,51 +14,42 @@
 #include "map/terrain/Base.h"
 #include "map/terrain/ChokePoint.h"
 #include "map/terrain/Map.h"
-#include "strategy/BuildOrderHelpers.h"
+#include "strategy/BuildSteps.h"
 
 #include <algorithm>
 #include <climits>
 
 using namespace BWAPI;
+using namespace steps;
 
 void ProtossStrategy::trainFirst(UnitType type, int n)
 {
-    if (unitsAll(type) >= n)
+    if (all(type) >= n)
         return;
-    produceAtGateway(type);
+    train(type);
     setWorkerTraining(false);
 }
 
 void ProtossStrategy::trainInProduction(UnitType type, int n)
 {
-    if (unitsMade(type) >= n)
+    if (made(type) >= n)
         return;
-    produceAtGateway(type);
+    train(type);
     setWorkerTraining(false);
-}
-
-void ProtossStrategy::addGatewaysByBudget()
-{
-    const int wanted =
-        buildingsDone(UnitTypes::Protoss_Gateway) + TrainingManager::instance().gatewayMix.affordableProducerCount();
-    if (TrainingManager::instance().armyFirst)
-        wantBuildingsFirst(UnitTypes::Protoss_Gateway, wanted);
-    else
-        wantBuildings(UnitTypes::Protoss_Gateway, wanted);
 }
 
 void ProtossStrategy::requestObserverTech(bool priority)
 {
-    const auto want = priority ? wantBuildingsFirst : wantBuildings;
-    want(UnitTypes::Protoss_Robotics_Facility, 1);
-    if (buildingsDone(UnitTypes::Protoss_Robotics_Facility) >= 1)
-        want(UnitTypes::Protoss_Observatory, 1);
+    const auto wanted = priority ? wantFirst : want;
+    wanted(UnitTypes::Protoss_Robotics_Facility, 1);
+    if (done(UnitTypes::Protoss_Robotics_Facility) >= 1)
+        wanted(UnitTypes::Protoss_Observatory, 1);
 }
 
 bool ProtossStrategy::observerTechReady()
 {
-    return buildingsDone(UnitTypes::Protoss_Robotics_Facility) >= 1 &&
-           buildingsDone(UnitTypes::Protoss_Observatory) >= 1;
+    return done(UnitTypes::Protoss_Robotics_Facility) >= 1 &&
+           done(UnitTypes::Protoss_Observatory) >= 1;
 }
 
 void ProtossStrategy::cannonsAtNatural(int n)
@@ -66,11 +57,11 @@ void ProtossStrategy::cannonsAtNatural(int n)
     const auto& bases = BaseState::instance();
     if (!bases.naturalBase)
         return;
-    if (buildingsPlanned(UnitTypes::Protoss_Photon_Cannon) >= n)
+    if (planned(UnitTypes::Protoss_Photon_Cannon) >= n)
         return;
     auto& request = BuildingManager::instance().defenceRequests[bases.naturalEnclosed ? bases.mainBase
                                                                                        : bases.naturalBase];
-    const int wanted = buildingsExisting(UnitTypes::Protoss_Photon_Cannon) - request.cannonsExisting -
+    const int wanted = existing(UnitTypes::Protoss_Photon_Cannon) - request.cannonsExisting -
                        request.cannonsPlanned + 1;
     request.cannonsWanted = std::max(request.cannonsWanted, wanted);
     BuildingManager::instance().buildingRequests[UnitTypes::Protoss_Photon_Cannon];
@@ -120,43 +111,10 @@ int ProtossStrategy::templarArchivesRemainingTime()
     return remaining;
 }
 
-void ProtossStrategy::leaveOpening(int nextMode)
-{
-    mode = nextMode;
-}
-
 void ProtossStrategy::leaveOpeningClearingTiles(int nextMode)
 {
     BuildingPlacementManager::instance().storedTiles.clear();
     mode = nextMode;
-}
-
-void ProtossStrategy::produceAtGateway(UnitType type)
-{
-    TrainingManager::instance().gatewayMix.setWeight(type, 1.0);
-}
-
-void ProtossStrategy::produceAtRobotics(UnitType type)
-{
-    TrainingManager::instance().roboticsMix.setWeight(type, 1.0);
-}
-
-void ProtossStrategy::produceAtStargate(UnitType type)
-{
-    TrainingManager::instance().stargateMix.setWeight(type, 1.0);
-}
-
-bool ProtossStrategy::gatewayMixEmpty() const
-{
-    return !TrainingManager::instance().gatewayMix.hasPositiveWeight();
-}
-
-void ProtossStrategy::launchAttack()
-{
-    if (attackLaunched)
-        return;
-    attackLaunched = true;
-    attacking = true;
 }
 
 void ProtossStrategy::attackWithDarkTemplar()
@@ -176,7 +134,7 @@ void ProtossStrategy::findGatewayCannonTilesOnce(bool withCannon, bool search)
 
 void ProtossStrategy::testChokeBlock()
 {
-    if (chokeBlockTested || unitsDone(UnitTypes::Protoss_Zealot) < 1)
+    if (chokeBlockTested || finished(UnitTypes::Protoss_Zealot) < 1)
         return;
     if (chokepoint)
     {
@@ -206,19 +164,19 @@ void ProtossStrategy::fightOnWithGateways()
 {
     BuildingManager::instance().autoSupply = true;
     chooseGatewayMix();
-    addGatewaysByBudget();
+    addProducersByBudget(UnitTypes::Protoss_Gateway);
 }
 
 int ProtossStrategy::supplyWithLosses() const
 {
-    return currentSupply() + TrainingManager::instance().supplyLost / 2;
+    return supply() + TrainingManager::instance().supplyLost / 2;
 }
 
 void ProtossStrategy::launchWithFirst(UnitType type)
 {
     if (attackLaunched)
         updateAttack();
-    if (unitsDone(type) >= 1)
+    if (finished(type) >= 1)
         launchAttack();
 }
 
@@ -244,16 +202,16 @@ void ProtossStrategy::firstPylonThenScout(int supply)
 {
     if (supply < 8)
         return;
-    wantBuildings(UnitTypes::Protoss_Pylon, 1);
-    if (buildingsExisting(UnitTypes::Protoss_Pylon) >= 1)
-        sendScout();
+    want(UnitTypes::Protoss_Pylon, 1);
+    if (existing(UnitTypes::Protoss_Pylon) >= 1)
+        scoutOnce();
 }
 
 bool ProtossStrategy::fightOnIfOutmatched(UnitType building)
 {
     if (!isOutmatched())
         return false;
-    if (buildingsDone(building) >= 1)
+    if (done(building) >= 1)
         fightOnWithGateways();
     else
         leaveOpening(Main);
@@ -262,7 +220,7 @@ bool ProtossStrategy::fightOnIfOutmatched(UnitType building)
 
 bool ProtossStrategy::endedByLossesOrPlacement(UnitType tolerated)
 {
-    if (placementDelayed() || (workersLostBeyondScout() && buildingsDone(tolerated) == 0))
+    if (placementDelayed() || (workersLostBeyondScout() && done(tolerated) == 0))
         return endedOpening(Main);
     return false;
 }

@@ -1,4 +1,4 @@
-#include "strategy/ProtossStrategy.h"
+#include "strategy/protoss/ProtossStrategy.h"
 
 #include "combat/TacticsManager.h"
 #include "core/InformationManager.h"
@@ -10,24 +10,19 @@
 #include "economy/walls/FfeWallSearch.h"
 #include "map/BaseState.h"
 #include "map/terrain/Map.h"
-#include "strategy/BuildOrderHelpers.h"
+#include "strategy/BuildSteps.h"
 #include "strategy/EnemyOpening.h"
 #include "strategy/OpponentModel.h"
-#include "strategy/ProtossTypes.h"
+#include "strategy/protoss/ProtossTypes.h"
 
 #include <algorithm>
 
 using namespace BWAPI;
+using namespace steps;
 using namespace ProtossTypes;
 
 namespace
 {
-constexpr int kZerg = 0;
-
-int enemyCount(UnitType type)
-{
-    return InformationManager::instance().enemyCount(type);
-}
 
 int zerglingsSeen()
 {
@@ -74,7 +69,7 @@ void ProtossStrategy::forgeFastExpand()
 
 void ProtossStrategy::defendTheExpansion()
 {
-    wantBuildings(Gateway, 1);
+    want(Gateway, 1);
     if (ffeWallFound)
     {
         if (hydraBustExpected)
@@ -85,10 +80,10 @@ void ProtossStrategy::defendTheExpansion()
             ffeCannonCount = std::max(ffeCannonCount, 2);
         if (zerglingsSeen() > 8)
             ffeCannonCount = 4;
-        wantBuildings(Forge, 1);
+        want(Forge, 1);
         cannonsAtNatural(ffeCannonCount);
     }
-    if (isOutmatched() && OpponentModel::instance().enemyRace == kZerg)
+    if (isOutmatched() && OpponentModel::instance().enemyRace == EnemyRace::Zerg)
     {
         if (hydraBustExpected || hydraliskOrLurkerSeen())
             ffeCannonCount = 4;
@@ -125,37 +120,36 @@ void ProtossStrategy::takeTheExpansion()
     auto& workers = WorkerManager::instance();
     if (isOutmatched() && !hydraBustExpected && !hydraliskOrLurkerSeen())
     {
-        if (buildingsDone(Cannon) >= 1 && OpponentModel::instance().enemyRace == kZerg)
+        if (done(Cannon) >= 1 && OpponentModel::instance().enemyRace == EnemyRace::Zerg)
         {
             mode = DefendThreeHatchLingFfe;
             return;
         }
-        if (buildingsExisting(Cannon) == 0)
+        if (existing(Cannon) == 0)
         {
             workers.releaseCombatWorkers();
             mode = DefendFastPoolFfe;
             dropTheWallAndItsTiles();
             return;
         }
-        const int probes = std::min(unitsAll(Probe) - 4, 5);
+        const int probes = std::min(all(Probe) - 4, 5);
         workers.setCombatWorkersNear(probes, chokepoint ? chokepointCenter(chokepoint) : Positions::Unknown);
     }
-    if (buildingsDone(Cannon) >= 1)
+    if (done(Cannon) >= 1)
         workers.releaseCombatWorkers();
 
-    const int supply = currentSupply();
-    firstPylonThenScout(supply);
-    if (supply >= 10 && buildingsDone(Pylon) >= 1)
+    firstPylonThenScout(supply());
+    if (supply() >= 10 && done(Pylon) >= 1)
     {
         if (!ffeWallFound)
         {
             mode = Main;
             return;
         }
-        wantBuildings(Forge, 1);
+        want(Forge, 1);
         // On maps of four starts the first scout may find the enemy late.
-        if (Terrain::Map::Instance().StartingLocations().size() >= 4 && buildingsExisting(Forge) >= 1)
-            sendSecondScout();
+        if (Terrain::Map::Instance().StartingLocations().size() >= 4 && existing(Forge) >= 1)
+            secondScoutOnce();
     }
 
     if (enemyOpeningIs({EnemyOpening::Z_overpool}))
@@ -172,9 +166,9 @@ void ProtossStrategy::takeTheExpansion()
 
 void ProtossStrategy::checkForgeFastExpandComplete()
 {
-    if (buildingsExisting(Cannon) >= ffeCannonCount && buildingsExisting(Nexus) >= 2 &&
-        buildingsExisting(Gateway) >= 1 && buildingsExisting(Pylon) >= 2 && buildingsExisting(Assimilator) >= 1 &&
-        buildingsExisting(Core) >= 1 && unitsAll(Zealot) >= 1)
+    if (existing(Cannon) >= ffeCannonCount && existing(Nexus) >= 2 &&
+        existing(Gateway) >= 1 && existing(Pylon) >= 2 && existing(Assimilator) >= 1 &&
+        existing(Core) >= 1 && all(Zealot) >= 1)
     {
         fastExpandDone = true;
         fastPoolDefended = true;
@@ -195,28 +189,27 @@ void ProtossStrategy::ffeDefault()
     if (hydraBustExpected || enemyOpeningIs({EnemyOpening::Z_12hatchmain}))
         ffeCannonCount = 4;
 
-    const int supply = currentSupply();
-    const bool cannonsPlanned = buildingsPlanned(Cannon) >= ffeCannonCount;
-    if (supply >= 14 && buildingsDone(Forge) >= 1)
+    const bool cannonsPlanned = planned(Cannon) >= ffeCannonCount;
+    if (supply() >= 14 && done(Forge) >= 1)
         cannonsAtNatural(ffeCannonCount);
-    if (supply >= 15 && cannonsPlanned)
+    if (supply() >= 15 && cannonsPlanned)
     {
         setWorkerTraining(false);
         requestNaturalNexus();
-        if (buildingsExisting(Nexus) >= 2)
+        if (existing(Nexus) >= 2)
         {
-            wantBuildings(Gateway, 1);
-            if (buildingsPlanned(Gateway) >= 1)
+            want(Gateway, 1);
+            if (planned(Gateway) >= 1)
                 setWorkerTraining(true);
         }
     }
-    if (supply >= 16 && cannonsPlanned && buildingsExisting(Nexus) >= 2 && buildingsExisting(Gateway) >= 1)
-        wantBuildings(Pylon, 2);
-    if (supply >= 17 && buildingsExisting(Pylon) >= 2)
-        wantBuildings(Assimilator, 1);
-    if (supply >= 18 && buildingsExisting(Assimilator) >= 1 && buildingsDone(Pylon) >= 2)
-        wantBuildings(Core, 1);
-    if (supply >= 19 && buildingsExisting(Core) >= 1)
+    if (supply() >= 16 && cannonsPlanned && existing(Nexus) >= 2 && existing(Gateway) >= 1)
+        want(Pylon, 2);
+    if (supply() >= 17 && existing(Pylon) >= 2)
+        want(Assimilator, 1);
+    if (supply() >= 18 && existing(Assimilator) >= 1 && done(Pylon) >= 2)
+        want(Core, 1);
+    if (supply() >= 19 && existing(Core) >= 1)
         trainFirst(Zealot, 1);
 }
 
@@ -224,30 +217,29 @@ void ProtossStrategy::ffeAgainst12Pool()
 {
     ffeCannonCount = hydraBustExpected ? 4 : cannonsAgainstZerglings();
     int limit = 0;
-    const int supply = currentSupply();
-    if (supply >= 15 && buildingsDone(Forge) >= 1)
+    if (supply() >= 15 && done(Forge) >= 1)
     {
         setWorkerTraining(false);
         requestNaturalNexus();
-        if (buildingsPlanned(Nexus) >= 2)
+        if (planned(Nexus) >= 2)
         {
             limit = ffeCannonCount;
             cannonsAtNatural(ffeCannonCount);
         }
-        if (buildingsPlanned(Cannon) >= ffeCannonCount)
-            wantBuildings(Gateway, 1);
-        if (buildingsPlanned(Gateway) >= 1 && buildingsPlanned(Cannon) >= ffeCannonCount &&
-            buildingsPlanned(Nexus) >= 2)
+        if (planned(Cannon) >= ffeCannonCount)
+            want(Gateway, 1);
+        if (planned(Gateway) >= 1 && planned(Cannon) >= ffeCannonCount &&
+            planned(Nexus) >= 2)
             setWorkerTraining(true);
     }
-    if (supply >= 16 && buildingsPlanned(Gateway) >= 1 && buildingsPlanned(Cannon) >= ffeCannonCount &&
-        buildingsPlanned(Nexus) >= 2)
-        wantBuildings(Pylon, 2);
-    if (supply >= 17 && buildingsExisting(Pylon) >= 2)
-        wantBuildings(Assimilator, 1);
-    if (supply >= 18 && buildingsExisting(Assimilator) >= 1 && buildingsDone(Pylon) >= 2)
-        wantBuildings(Core, 1);
-    if (supply >= 19 && buildingsExisting(Core) >= 1)
+    if (supply() >= 16 && planned(Gateway) >= 1 && planned(Cannon) >= ffeCannonCount &&
+        planned(Nexus) >= 2)
+        want(Pylon, 2);
+    if (supply() >= 17 && existing(Pylon) >= 2)
+        want(Assimilator, 1);
+    if (supply() >= 18 && existing(Assimilator) >= 1 && done(Pylon) >= 2)
+        want(Core, 1);
+    if (supply() >= 19 && existing(Core) >= 1)
         trainFirst(Zealot, 1);
     cancelExcessCannons(limit);
 }
@@ -256,23 +248,22 @@ void ProtossStrategy::ffeAgainst12Hatch()
 {
     ffeCannonCount = hydraBustExpected ? 4 : cannonsAgainstZerglings();
     int limit = 0;
-    const int supply = currentSupply();
-    if (supply >= 15 && buildingsDone(Forge) >= 1)
+    if (supply() >= 15 && done(Forge) >= 1)
         requestNaturalNexus();
-    if (supply >= 16 && buildingsPlanned(Nexus) >= 2)
-        wantBuildings(Pylon, 2);
-    if (supply >= 17 && buildingsPlanned(Pylon) >= 2)
-        wantBuildings(Gateway, 1);
-    if (supply >= 18 && buildingsPlanned(Gateway) >= 1)
+    if (supply() >= 16 && planned(Nexus) >= 2)
+        want(Pylon, 2);
+    if (supply() >= 17 && planned(Pylon) >= 2)
+        want(Gateway, 1);
+    if (supply() >= 18 && planned(Gateway) >= 1)
     {
         limit = ffeCannonCount;
         cannonsAtNatural(ffeCannonCount);
     }
-    if (supply >= 19 && buildingsExisting(Pylon) >= 2 && buildingsPlanned(Cannon) >= ffeCannonCount)
-        wantBuildings(Assimilator, 1);
-    if (supply >= 20 && buildingsExisting(Assimilator) >= 1 && buildingsDone(Pylon) >= 2)
-        wantBuildings(Core, 1);
-    if (supply >= 22 && buildingsExisting(Core) >= 1)
+    if (supply() >= 19 && existing(Pylon) >= 2 && planned(Cannon) >= ffeCannonCount)
+        want(Assimilator, 1);
+    if (supply() >= 20 && existing(Assimilator) >= 1 && done(Pylon) >= 2)
+        want(Core, 1);
+    if (supply() >= 22 && existing(Core) >= 1)
         trainFirst(Zealot, 1);
     cancelExcessCannons(limit);
 }
@@ -287,15 +278,14 @@ void ProtossStrategy::ffeAgainstOverpool()
         ffeCannonCount = zerglings < 5 ? 1 : zerglings < 9 ? 2 : 4;
     }
     int limit = 0;
-    const int supply = currentSupply();
     const auto nexusAndCannonsPlanned = [&] {
-        return buildingsPlanned(Cannon) >= ffeCannonCount && buildingsPlanned(Nexus) >= 2;
+        return planned(Cannon) >= ffeCannonCount && planned(Nexus) >= 2;
     };
-    if (supply >= 13 && buildingsDone(Forge) >= 1)
+    if (supply() >= 13 && done(Forge) >= 1)
     {
         setWorkerTraining(false);
         requestNaturalNexus();
-        if (buildingsPlanned(Nexus) >= 2)
+        if (planned(Nexus) >= 2)
         {
             limit = ffeCannonCount;
             cannonsAtNatural(ffeCannonCount);
@@ -303,15 +293,15 @@ void ProtossStrategy::ffeAgainstOverpool()
         if (nexusAndCannonsPlanned())
             setWorkerTraining(true);
     }
-    if (supply >= 14 && nexusAndCannonsPlanned())
-        wantBuildings(Gateway, 1);
-    if (supply >= 15 && buildingsPlanned(Gateway) >= 1 && nexusAndCannonsPlanned())
-        wantBuildings(Pylon, 2);
-    if (supply >= 16 && buildingsExisting(Pylon) >= 2)
-        wantBuildings(Assimilator, 1);
-    if (supply >= 17 && buildingsExisting(Assimilator) >= 1 && buildingsDone(Pylon) >= 2)
-        wantBuildings(Core, 1);
-    if (supply >= 18 && buildingsExisting(Core) >= 1)
+    if (supply() >= 14 && nexusAndCannonsPlanned())
+        want(Gateway, 1);
+    if (supply() >= 15 && planned(Gateway) >= 1 && nexusAndCannonsPlanned())
+        want(Pylon, 2);
+    if (supply() >= 16 && existing(Pylon) >= 2)
+        want(Assimilator, 1);
+    if (supply() >= 17 && existing(Assimilator) >= 1 && done(Pylon) >= 2)
+        want(Core, 1);
+    if (supply() >= 18 && existing(Core) >= 1)
         trainFirst(Zealot, 1);
     cancelExcessCannons(limit);
 }

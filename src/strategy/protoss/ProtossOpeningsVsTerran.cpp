@@ -1,4 +1,4 @@
-#include "strategy/ProtossStrategy.h"
+#include "strategy/protoss/ProtossStrategy.h"
 
 #include "combat/MicroManager.h"
 #include "core/util/Commands.h"
@@ -6,12 +6,13 @@
 #include "economy/TrainingManager.h"
 #include "economy/WorkerManager.h"
 #include "map/BaseState.h"
-#include "strategy/BuildOrderHelpers.h"
+#include "strategy/BuildSteps.h"
 #include "strategy/EnemyOpening.h"
 #include "strategy/OpponentModel.h"
-#include "strategy/ProtossTypes.h"
+#include "strategy/protoss/ProtossTypes.h"
 
 using namespace BWAPI;
+using namespace steps;
 using namespace ProtossTypes;
 
 namespace
@@ -64,47 +65,46 @@ void ProtossStrategy::openingPvT2GateDt()
     if (noGasAvailable())
         return leaveOpening(Main);
 
-    const int supply = currentSupply();
-    if (supply >= 8)
-        wantBuildings(Pylon, 1);
-    if (supply >= 10 && buildingsDone(Pylon) >= 1)
+    if (supply() >= 8)
+        want(Pylon, 1);
+    if (supply() >= 10 && done(Pylon) >= 1)
     {
-        wantBuildings(Gateway, 1);
-        if (buildingsExisting(Gateway) >= 1)
-            sendScout();
+        want(Gateway, 1);
+        if (existing(Gateway) >= 1)
+            scoutOnce();
     }
-    if (unitsAll(Zealot) > 0)
+    if (all(Zealot) > 0)
         zealotStarted = true;
-    if (supply >= 12)
+    if (supply() >= 12)
     {
-        wantBuildings(Assimilator, 1);
-        if (buildingsExisting(Assimilator) > 0 && !zealotStarted)
+        want(Assimilator, 1);
+        if (existing(Assimilator) > 0 && !zealotStarted)
             setWorkerTraining(false);
     }
-    if (buildingsDone(Gateway) >= 1 && unitsAll(Zealot) == 0 && !zealotStarted)
+    if (done(Gateway) >= 1 && all(Zealot) == 0 && !zealotStarted)
         trainFirst(Zealot, 1);
-    if (supply >= 14 && zealotStarted)
-        wantBuildings(Core, 1);
-    if (supply >= 15 && buildingsPlanned(Core) > 0)
-        wantBuildings(Pylon, 2);
-    if (buildingsPlanned(Pylon) >= 2)
+    if (supply() >= 14 && zealotStarted)
+        want(Core, 1);
+    if (supply() >= 15 && planned(Core) > 0)
+        want(Pylon, 2);
+    if (planned(Pylon) >= 2)
     {
         trainFirst(Dragoon, 1);
-        if (unitsAll(Dragoon) >= 1)
-            wantBuildings(Citadel, 1);
-        if (buildingsPlanned(Citadel) >= 1)
+        if (all(Dragoon) >= 1)
+            want(Citadel, 1);
+        if (planned(Citadel) >= 1)
         {
-            wantBuildings(Gateway, 2);
+            want(Gateway, 2);
             trainFirst(Dragoon, 2);
         }
-        if (buildingsPlanned(Gateway) >= 2 && unitsAll(Dragoon) >= 2)
-            wantBuildings(Archives, 1);
-        if (buildingsPlanned(Archives) >= 1)
-            wantBuildings(Pylon, 3);
-        if (buildingsDone(Archives) >= 1 && buildingsDone(Gateway) >= 2)
+        if (planned(Gateway) >= 2 && all(Dragoon) >= 2)
+            want(Archives, 1);
+        if (planned(Archives) >= 1)
+            want(Pylon, 3);
+        if (done(Archives) >= 1 && done(Gateway) >= 2)
             trainFirst(DarkTemplar, 2);
     }
-    if (unitsDone(DarkTemplar) >= 2)
+    if (finished(DarkTemplar) >= 2)
     {
         attackWithDarkTemplar();
         leaveOpening(Main);
@@ -126,68 +126,67 @@ void ProtossStrategy::openingPvT1GateDtExpo()
     if (noGasAvailable())
         return leaveOpeningReleasingWorkers(Main);
 
-    const int supply = currentSupply();
-    firstPylonThenScout(supply);
-    if (supply >= 10)
-        wantBuildings(Gateway, 1);
-    if (supply >= 12)
-        wantBuildings(Assimilator, 1);
-    if (supply >= 14)
+    firstPylonThenScout(supply());
+    if (supply() >= 10)
+        want(Gateway, 1);
+    if (supply() >= 12)
+        want(Assimilator, 1);
+    if (supply() >= 14)
     {
-        wantBuildings(Core, 1);
-        if (buildingsPlanned(Core) >= 1)
+        want(Core, 1);
+        if (planned(Core) >= 1)
             trainFirst(Zealot, 1);
     }
     testChokeBlock();
-    if (supply >= 16)
-        wantBuildings(Pylon, 2);
-    if (supply >= 18)
+    if (supply() >= 16)
+        want(Pylon, 2);
+    if (supply() >= 18)
     {
         // An SCV inside our territory may be building a proxy: the Dragoon comes first then.
         if (enemyWorkerInTerritory())
         {
             trainFirst(Dragoon, 1);
-            if (unitsDone(Dragoon) >= 1)
-                wantBuildings(Citadel, 1);
+            if (finished(Dragoon) >= 1)
+                want(Citadel, 1);
         }
         else
         {
-            wantBuildings(Citadel, 1);
-            if (buildingsPlanned(Citadel) >= 1)
+            want(Citadel, 1);
+            if (planned(Citadel) >= 1)
                 trainFirst(Dragoon, 1);
         }
     }
-    if (supply >= 23)
+    if (supply() >= 23)
     {
-        wantBuildings(Pylon, 3);
-        if (unitsDone(Dragoon) >= 1)
+        want(Pylon, 3);
+        if (finished(Dragoon) >= 1)
             releaseCombatWorkers();
     }
-    if (supply >= 24)
+    if (supply() >= 24)
     {
         setWorkerTraining(false);
-        wantBuildings(Archives, 1);
-        if (buildingsPlanned(Archives) >= 1)
+        want(Archives, 1);
+        if (planned(Archives) >= 1)
         {
             trainFirst(DarkTemplar, 1);
             if (!buildings().expandIfFewerBases(2))
                 return leaveOpeningReleasingWorkers(Main);
         }
-        if (unitsAll(DarkTemplar) >= 1 && buildingsPlanned(Nexus) >= 2)
+        if (all(DarkTemplar) >= 1 && planned(Nexus) >= 2)
         {
             setWorkerTraining(true);
             chooseGatewayMix();
-            addGatewaysByBudget();
+            addProducersByBudget(UnitTypes::Protoss_Gateway);
         }
     }
-    if (enemyWorkerInTerritory() || buildingsPlanned(Nexus) >= 2)
+    if (enemyWorkerInTerritory() || planned(Nexus) >= 2)
         releaseCombatWorkers();
-    if (unitsDone(DarkTemplar) >= 1)
+    if (finished(DarkTemplar) >= 1)
     {
         attackWithDarkTemplar();
         attackLaunched = true;
     }
-    if (attackLaunched && buildingsPlanned(Nexus) >= 2)
+    if (attackLaunched && planned(Nexus) >= 2)
         leaveOpeningReleasingWorkers(Main);
 }
 
@@ -205,55 +204,54 @@ void ProtossStrategy::openingPvT2GateRangeExpo()
     if (noGasAvailable())
         return leaveOpening(Main);
 
-    const int supply = currentSupply();
-    firstPylonThenScout(supply);
-    if (supply >= 10)
-        wantBuildings(Gateway, 1);
-    if (supply >= 12)
-        wantBuildings(Assimilator, 1);
-    if (supply >= 13)
-        wantBuildings(Core, 1);
-    if (supply >= 15)
-        wantBuildings(Pylon, 2);
-    if (supply >= 17)
+    firstPylonThenScout(supply());
+    if (supply() >= 10)
+        want(Gateway, 1);
+    if (supply() >= 12)
+        want(Assimilator, 1);
+    if (supply() >= 13)
+        want(Core, 1);
+    if (supply() >= 15)
+        want(Pylon, 2);
+    if (supply() >= 17)
     {
-        requestUpgrade(Range);
+        upgrade(Range);
         if (hasUpgrade(Range, 1))
             WorkerManager::instance().gasWorkerLimit = 2;
     }
     if (isOutmatched())
     {
-        if (buildingsDone(Core) == 0)
+        if (done(Core) == 0)
             return leaveOpening(Main);
         fightOnWithGateways();
     }
     else
     {
-        if (supply >= 18 && hasUpgrade(Range, 1))
-            wantBuildings(Gateway, 2);
-        if (supply >= 20 && buildingsPlanned(Gateway) >= 2)
+        if (supply() >= 18 && hasUpgrade(Range, 1))
+            want(Gateway, 2);
+        if (supply() >= 20 && planned(Gateway) >= 2)
         {
             if (!buildings().expandIfFewerBases(2))
                 return leaveOpening(Main);
-            if (buildingsPlanned(Nexus) >= 2)
+            if (planned(Nexus) >= 2)
             {
                 if (currentWorkerCount() >= 20)
                     setWorkerTraining(false);
                 trainFirst(Dragoon, 2);
             }
         }
-        if (supply >= 24 && unitsAll(Dragoon) >= 2)
+        if (supply() >= 24 && all(Dragoon) >= 2)
         {
-            wantBuildings(Pylon, 3);
+            want(Pylon, 3);
             WorkerManager::instance().gasWorkerLimit = -1;
             setWorkerTraining(true);
         }
-        if (supply >= 25 && buildingsPlanned(Pylon) >= 3)
+        if (supply() >= 25 && planned(Pylon) >= 3)
             trainFirst(Dragoon, 4);
-        if (supply >= 31 && unitsAll(Dragoon) >= 4)
+        if (supply() >= 31 && all(Dragoon) >= 4)
         {
-            wantBuildings(Robo, 1);
-            if (buildingsPlanned(Robo) >= 1)
+            want(Robo, 1);
+            if (planned(Robo) >= 1)
                 return leaveOpening(Main);
         }
     }
@@ -274,55 +272,54 @@ void ProtossStrategy::openingPvT1GateReaver()
     if (noGasAvailable())
         return leaveOpening(Main);
 
-    const int supply = currentSupply();
     bool dragoons = false;
-    firstPylonThenScout(supply);
-    if (supply >= 10)
-        wantBuildings(Gateway, 1);
-    if (supply >= 11)
-        wantBuildings(Assimilator, 1);
-    if (supply >= 13)
-        wantBuildings(Core, 1);
-    if (supply >= 15)
-        wantBuildings(Pylon, 2);
-    if (supply >= 18)
-        dragoons = unitsAll(Dragoon) < 5;
-    if (supply >= 20)
-        requestUpgrade(Range);
-    if (supply >= 21)
-        wantBuildings(Pylon, 3);
-    if (supply >= 26)
-        wantBuildings(Robo, 1);
-    if (supply >= 29)
-        wantBuildings(Pylon, 4);
-    if (supply >= 34)
+    firstPylonThenScout(supply());
+    if (supply() >= 10)
+        want(Gateway, 1);
+    if (supply() >= 11)
+        want(Assimilator, 1);
+    if (supply() >= 13)
+        want(Core, 1);
+    if (supply() >= 15)
+        want(Pylon, 2);
+    if (supply() >= 18)
+        dragoons = all(Dragoon) < 5;
+    if (supply() >= 20)
+        upgrade(Range);
+    if (supply() >= 21)
+        want(Pylon, 3);
+    if (supply() >= 26)
+        want(Robo, 1);
+    if (supply() >= 29)
+        want(Pylon, 4);
+    if (supply() >= 34)
     {
-        wantBuildings(Observatory, 1);
-        if (buildingsDone(Observatory) >= 1 && unitsAll(Observer) < 1)
-            produceAtRobotics(Observer);
+        want(Observatory, 1);
+        if (done(Observatory) >= 1 && all(Observer) < 1)
+            train(Observer);
     }
-    if (supply >= 37)
+    if (supply() >= 37)
     {
-        wantBuildings(Gateway, 2);
+        want(Gateway, 2);
         if (!buildings().expandIfFewerBases(2))
             return leaveOpening(Main);
     }
-    if (buildingsDone(Gateway) >= 2)
+    if (done(Gateway) >= 2)
         dragoons = true;
-    if (unitsAll(Dragoon) >= 4 && unitsAll(Observer) >= 1 && buildingsExisting(Nexus) >= 2 &&
-        buildingsExisting(Gateway) >= 2)
+    if (all(Dragoon) >= 4 && all(Observer) >= 1 && existing(Nexus) >= 2 &&
+        existing(Gateway) >= 2)
     {
         setAutoSupply();
-        wantBuildings(Bay, 1);
-        if (unitsAll(Shuttle) < 1)
-            produceAtRobotics(Shuttle);
-        else if (unitsAll(Reaver) < 1 && buildingsDone(Bay) >= 1)
-            produceAtRobotics(Reaver);
-        if (unitsDone(Shuttle) >= 1 && unitsDone(Reaver) >= 1)
+        want(Bay, 1);
+        if (all(Shuttle) < 1)
+            train(Shuttle);
+        else if (all(Reaver) < 1 && done(Bay) >= 1)
+            train(Reaver);
+        if (finished(Shuttle) >= 1 && finished(Reaver) >= 1)
             return leaveOpening(Main);
     }
     if (dragoons)
-        produceAtGateway(Dragoon);
+        train(Dragoon);
 }
 
 // A Gateway at 10, gas at 11, Dragoons from a second Gateway at 15, the natural at 29.
@@ -340,52 +337,51 @@ void ProtossStrategy::openingPvT10_15Gate()
     if (noGasAvailable())
         return leaveOpeningClearingTiles(Main);
 
-    const int supply = currentSupply();
-    if (supply >= 8)
-        wantBuildings(Pylon, 1);
-    if (supply >= 10 && buildingsDone(Pylon) >= 1)
-        wantBuildings(Gateway, 1);
-    if (supply >= 11 && buildingsPlanned(Gateway) >= 1)
-        wantBuildings(Assimilator, 1);
-    if (supply >= 13)
+    if (supply() >= 8)
+        want(Pylon, 1);
+    if (supply() >= 10 && done(Pylon) >= 1)
+        want(Gateway, 1);
+    if (supply() >= 11 && planned(Gateway) >= 1)
+        want(Assimilator, 1);
+    if (supply() >= 13)
     {
-        wantBuildings(Core, 1);
-        if (buildingsExisting(Core) >= 1)
-            sendScout();
+        want(Core, 1);
+        if (existing(Core) >= 1)
+            scoutOnce();
     }
-    if (supply >= 15 && buildingsExisting(Core) >= 1)
+    if (supply() >= 15 && existing(Core) >= 1)
     {
-        wantBuildings(Gateway, 2);
+        want(Gateway, 2);
         if (currentWorkerCount() >= 15)
             setWorkerTraining(false);
-        if (buildingsDone(Core) >= 1)
+        if (done(Core) >= 1)
         {
-            requestUpgrade(Range);
+            upgrade(Range);
             if (!attackLaunched)
                 trainFirst(Dragoon, 1);
         }
     }
-    if (supply >= 17)
+    if (supply() >= 17)
     {
-        wantBuildings(Pylon, 2);
-        if (buildingsPlanned(Pylon) >= 2 && !attackLaunched)
+        want(Pylon, 2);
+        if (planned(Pylon) >= 2 && !attackLaunched)
             trainFirst(Dragoon, 3);
     }
-    if (unitsDone(Dragoon) >= 3)
+    if (finished(Dragoon) >= 3)
         launchAttack();
-    if (supply >= 21)
+    if (supply() >= 21)
     {
-        wantBuildings(Pylon, 3);
-        if (buildingsPlanned(Pylon) >= 3)
-            produceAtGateway(Dragoon);
+        want(Pylon, 3);
+        if (planned(Pylon) >= 3)
+            train(Dragoon);
     }
-    if (supply >= 29)
+    if (supply() >= 29)
     {
         if (!buildings().expandIfFewerBases(2))
             return leaveOpeningClearingTiles(Main);
         setWorkerTraining(true);
     }
-    if (buildingsExisting(Nexus) >= 2)
+    if (existing(Nexus) >= 2)
         leaveOpeningClearingTiles(Main);
 }
 
@@ -404,64 +400,63 @@ void ProtossStrategy::openingPvTBulldog()
         return leaveOpeningClearingTiles(Main);
     findGatewayCannonTilesOnce(false);
 
-    const int supply = currentSupply();
-    if (supply >= 8)
-        wantBuildings(Pylon, 1);
-    if (supply >= 10 && buildingsDone(Pylon) >= 1)
-        wantBuildings(Gateway, 1);
-    if (supply >= 11 && buildingsPlanned(Gateway) >= 1)
-        wantBuildings(Assimilator, 1);
-    if (supply >= 13)
+    if (supply() >= 8)
+        want(Pylon, 1);
+    if (supply() >= 10 && done(Pylon) >= 1)
+        want(Gateway, 1);
+    if (supply() >= 11 && planned(Gateway) >= 1)
+        want(Assimilator, 1);
+    if (supply() >= 13)
     {
-        wantBuildings(Core, 1);
-        if (buildingsExisting(Core) >= 1)
-            sendScout();
+        want(Core, 1);
+        if (existing(Core) >= 1)
+            scoutOnce();
     }
-    if (supply >= 15)
-        wantBuildings(Pylon, 2);
-    if (supply >= 17)
+    if (supply() >= 15)
+        want(Pylon, 2);
+    if (supply() >= 17)
         trainFirst(Dragoon, 1);
-    if (supply >= 20)
+    if (supply() >= 20)
     {
-        requestUpgrade(Range);
-        wantBuildings(Gateway, 2);
+        upgrade(Range);
+        want(Gateway, 2);
         trainFirst(Dragoon, 2);
     }
-    if (supply >= 22)
-        wantBuildings(Pylon, 3);
-    if (supply >= 24)
+    if (supply() >= 22)
+        want(Pylon, 3);
+    if (supply() >= 24)
         trainFirst(Dragoon, 4);
-    if (supply >= 29)
+    if (supply() >= 29)
     {
-        wantBuildings(Robo, 1);
+        want(Robo, 1);
         trainFirst(Dragoon, 6);
     }
-    if (supply >= 33)
+    if (supply() >= 33)
     {
-        wantBuildings(Pylon, 4);
+        want(Pylon, 4);
         trainFirst(Zealot, 2);
     }
-    if (supply >= 37)
-        wantBuildings(Pylon, 5);
-    if (supply >= 38)
+    if (supply() >= 37)
+        want(Pylon, 5);
+    if (supply() >= 38)
     {
         TrainingManager::instance().roboticsMix.weights.clear();
-        if (unitsAll(Shuttle) == 0)
+        if (all(Shuttle) == 0)
         {
-            produceAtRobotics(Shuttle);
+            train(Shuttle);
             setWorkerTraining(false);
         }
     }
-    if (supply >= 40)
+    if (supply() >= 40)
         trainFirst(Zealot, 4);
-    if (supply >= 44)
-        wantBuildings(Observatory, 1);
-    if (unitsDone(Zealot) >= 4 && unitsDone(Dragoon) >= 6 && unitsDone(Shuttle) >= 1)
+    if (supply() >= 44)
+        want(Observatory, 1);
+    if (finished(Zealot) >= 4 && finished(Dragoon) >= 6 && finished(Shuttle) >= 1)
         loadFirstIdleTransport();
-    if (unitsLoaded(Zealot) >= 4)
+    if (loaded(Zealot) >= 4)
     {
         attacking = true;
-        if (buildingsExisting(Observatory) >= 1)
+        if (existing(Observatory) >= 1)
             return leaveOpeningClearingTiles(Main);
     }
     gatherOutOfSight(Zealot, Shuttle);
@@ -480,90 +475,89 @@ void ProtossStrategy::openingPvT12Nexus()
     if (noGasAvailable())
         return leaveOpening(Main);
 
-    const int supply = currentSupply();
-    if (supply >= 8)
+    if (supply() >= 8)
     {
-        wantBuildings(Pylon, 1);
-        if (buildingsExisting(Pylon) >= 1)
+        want(Pylon, 1);
+        if (existing(Pylon) >= 1)
         {
             WorkerManager::instance().scoutMapCentreFirst = true;
-            sendScout();
+            scoutOnce();
         }
     }
-    if (supply >= 10 && BaseState::instance().nextExpansions.empty())
+    if (supply() >= 10 && BaseState::instance().nextExpansions.empty())
         return leaveOpening(Main);
 
     // Proxy Barracks seen before the Nexus started: two Gateways of Zealots instead.
-    if (enemyOpeningIs({EnemyOpening::T_proxyrax}) && buildingsExisting(Nexus) == 1)
+    if (enemyOpeningIs({EnemyOpening::T_proxyrax}) && existing(Nexus) == 1)
     {
         cancelSecondNexus();
-        if (supply >= 10)
-            wantBuildings(Gateway, 1);
-        if (supply >= 12)
-            wantBuildings(Gateway, 2);
-        if (supply >= 13)
+        if (supply() >= 10)
+            want(Gateway, 1);
+        if (supply() >= 12)
+            want(Gateway, 2);
+        if (supply() >= 13)
             trainFirst(Zealot, 1);
-        if (supply >= 15)
-            wantBuildings(Pylon, 2);
-        if (supply >= 17)
+        if (supply() >= 15)
+            want(Pylon, 2);
+        if (supply() >= 17)
             trainFirst(Zealot, 3);
-        if (supply >= 21)
-            wantBuildings(Pylon, 3);
-        if (buildingsExisting(Gateway) >= 2 && buildingsExisting(Pylon) >= 3)
+        if (supply() >= 21)
+            want(Pylon, 3);
+        if (existing(Gateway) >= 2 && existing(Pylon) >= 3)
         {
             minAttackSupply = 16;
             leaveOpeningClearingTiles(Main);
         }
         return;
     }
-    if (supply >= 12 && !buildings().expandIfFewerBases(2))
+    if (supply() >= 12 && !buildings().expandIfFewerBases(2))
         return leaveOpening(Main);
     if (enemyOpeningIs({EnemyOpening::T_proxyrax, EnemyOpening::T_bbs, EnemyOpening::T_2rax,
                         EnemyOpening::T_workerrush}))
     {
-        if (supply >= 14)
-            wantBuildings(Gateway, 1);
-        if (supply >= 15)
+        if (supply() >= 14)
+            want(Gateway, 1);
+        if (supply() >= 15)
         {
-            if (buildingsPlanned(Gateway) >= 1)
+            if (planned(Gateway) >= 1)
             {
-                wantBuildings(Assimilator, 1);
-                if (buildingsPlanned(Assimilator) >= 1)
+                want(Assimilator, 1);
+                if (planned(Assimilator) >= 1)
                     trainInProduction(Zealot, 1);
             }
             // The Core waits for the first Zealot; counting the one in training keeps it from
             // being cancelled while that Zealot is on its way.
-            if (unitsMade(Zealot) == 0)
+            if (made(Zealot) == 0)
             {
                 buildings().cancelAll(Core);
                 return;
             }
         }
-        if (supply >= 17)
+        if (supply() >= 17)
         {
-            wantBuildings(Core, 1);
-            if (buildingsPlanned(Core) >= 1)
-                wantBuildings(Gateway, 2);
-            if (buildingsPlanned(Gateway) >= 2)
+            want(Core, 1);
+            if (planned(Core) >= 1)
+                want(Gateway, 2);
+            if (planned(Gateway) >= 2)
                 leaveOpening(Main);
         }
         return;
     }
-    if (supply >= 13)
+    if (supply() >= 13)
     {
-        wantBuildings(Gateway, 1);
-        if (buildingsPlanned(Gateway) >= 1)
-            wantBuildings(Assimilator, 1);
+        want(Gateway, 1);
+        if (planned(Gateway) >= 1)
+            want(Assimilator, 1);
     }
-    if (supply >= 15)
-        wantBuildings(Core, 1);
-    if (supply >= 16)
+    if (supply() >= 15)
+        want(Core, 1);
+    if (supply() >= 16)
     {
-        if (buildingsPlanned(Core) >= 1)
-            wantBuildings(Gateway, 2);
-        if (buildingsDone(Core) >= 1)
+        if (planned(Core) >= 1)
+            want(Gateway, 2);
+        if (done(Core) >= 1)
             trainFirst(Dragoon, 1);
-        if (unitsAll(Dragoon) >= 1)
+        if (all(Dragoon) >= 1)
             leaveOpening(Main);
     }
 }
@@ -576,44 +570,43 @@ void ProtossStrategy::openingPvT28Nexus()
     if (noGasAvailable())
         return leaveOpening(Main);
 
-    const int supply = currentSupply();
-    if (supply >= 8)
-        wantBuildings(Pylon, 1);
-    if (supply >= 10)
-        wantBuildings(Gateway, 1);
-    if (supply >= 11)
-        wantBuildings(Assimilator, 1);
-    if (supply >= 13)
+    if (supply() >= 8)
+        want(Pylon, 1);
+    if (supply() >= 10)
+        want(Gateway, 1);
+    if (supply() >= 11)
+        want(Assimilator, 1);
+    if (supply() >= 13)
     {
-        wantBuildings(Core, 1);
-        if (buildingsPlanned(Core) >= 1)
-            sendScout();
+        want(Core, 1);
+        if (planned(Core) >= 1)
+            scoutOnce();
     }
     if (isOutmatched())
     {
-        if (buildingsDone(Core) == 0)
+        if (done(Core) == 0)
             return leaveOpening(Main);
         fightOnWithGateways();
     }
     else
     {
-        if (supply >= 15)
-            wantBuildings(Pylon, 2);
-        if (supply >= 16 && buildingsPlanned(Pylon) >= 2)
+        if (supply() >= 15)
+            want(Pylon, 2);
+        if (supply() >= 16 && planned(Pylon) >= 2)
             trainFirst(Dragoon, 1);
-        if (supply >= 19 && unitsAll(Dragoon) >= 1)
-            requestUpgrade(Range);
-        if (supply >= 21 && hasUpgrade(Range, 1))
+        if (supply() >= 19 && all(Dragoon) >= 1)
+            upgrade(Range);
+        if (supply() >= 21 && hasUpgrade(Range, 1))
             trainFirst(Dragoon, 2);
-        if (supply >= 24 && unitsAll(Dragoon) >= 2)
-            wantBuildings(Pylon, 3);
-        if (supply >= 25 && buildingsPlanned(Pylon) >= 3)
+        if (supply() >= 24 && all(Dragoon) >= 2)
+            want(Pylon, 3);
+        if (supply() >= 25 && planned(Pylon) >= 3)
             trainFirst(Dragoon, 3);
-        if (supply >= 28)
+        if (supply() >= 28)
         {
-            if (unitsAll(Dragoon) >= 3 && !buildings().expandIfFewerBases(2))
+            if (all(Dragoon) >= 3 && !buildings().expandIfFewerBases(2))
                 return leaveOpening(Main);
-            if (buildingsPlanned(Nexus) >= 2)
+            if (planned(Nexus) >= 2)
                 return leaveOpening(Main);
         }
     }
@@ -628,47 +621,46 @@ void ProtossStrategy::openingPvT32Nexus()
     if (noGasAvailable())
         return leaveOpening(Main);
 
-    const int supply = supplyWithLosses();
-    firstPylonThenScout(supply);
-    if (supply >= 10)
-        wantBuildings(Gateway, 1);
-    if (supply >= 12)
-        wantBuildings(Pylon, 2);
-    if (supply >= 13)
+    firstPylonThenScout(supplyWithLosses());
+    if (supplyWithLosses() >= 10)
+        want(Gateway, 1);
+    if (supplyWithLosses() >= 12)
+        want(Pylon, 2);
+    if (supplyWithLosses() >= 13)
         trainInProduction(Zealot, 1);
-    if (supply >= 16)
-        wantBuildings(Assimilator, 1);
-    if (supply >= 17)
+    if (supplyWithLosses() >= 16)
+        want(Assimilator, 1);
+    if (supplyWithLosses() >= 17)
         trainInProduction(Zealot, 2);
-    if (supply >= 20)
-        wantBuildings(Core, 1);
+    if (supplyWithLosses() >= 20)
+        want(Core, 1);
     if (isOutmatched())
     {
-        if (buildingsDone(Core) == 0)
+        if (done(Core) == 0)
             return leaveOpening(Main);
         fightOnWithGateways();
     }
     else
     {
-        if (supply >= 22)
-            wantBuildings(Pylon, 3);
-        if (supply >= 23 && buildingsPlanned(Pylon) >= 3)
+        if (supplyWithLosses() >= 22)
+            want(Pylon, 3);
+        if (supplyWithLosses() >= 23 && planned(Pylon) >= 3)
             trainInProduction(Dragoon, 1);
-        if (supply >= 26 && unitsAll(Dragoon) >= 1)
-            requestUpgrade(Range);
-        if (supply >= 28 && hasUpgrade(Range, 1))
+        if (supplyWithLosses() >= 26 && all(Dragoon) >= 1)
+            upgrade(Range);
+        if (supplyWithLosses() >= 28 && hasUpgrade(Range, 1))
             trainInProduction(Dragoon, 2);
-        if (supply >= 30 && unitsAll(Dragoon) >= 2)
+        if (supplyWithLosses() >= 30 && all(Dragoon) >= 2)
         {
-            wantBuildings(Pylon, 4);
-            if (buildingsPlanned(Pylon) >= 4)
+            want(Pylon, 4);
+            if (planned(Pylon) >= 4)
                 trainInProduction(Dragoon, 3);
         }
-        if (supply >= 32)
+        if (supplyWithLosses() >= 32)
         {
-            if (unitsMade(Dragoon) >= 3 && !buildings().expandIfFewerBases(2))
+            if (made(Dragoon) >= 3 && !buildings().expandIfFewerBases(2))
                 return leaveOpening(Main);
-            if (buildingsPlanned(Nexus) >= 2)
+            if (planned(Nexus) >= 2)
                 return leaveOpening(Main);
         }
     }
@@ -691,56 +683,55 @@ void ProtossStrategy::openingPvTDtDrop()
     if (noGasAvailable())
         return leaveOpeningReleasingWorkers(Main);
 
-    const int supply = currentSupply();
-    firstPylonThenScout(supply);
-    if (supply >= 10 && buildingsDone(Pylon) >= 1)
-        wantBuildings(Gateway, 1);
-    if (unitsAll(Zealot) > 0)
+    firstPylonThenScout(supply());
+    if (supply() >= 10 && done(Pylon) >= 1)
+        want(Gateway, 1);
+    if (all(Zealot) > 0)
         zealotStarted = true;
-    if (supply >= 12)
+    if (supply() >= 12)
     {
-        wantBuildings(Assimilator, 1);
-        if (buildingsExisting(Assimilator) > 0 && !zealotStarted)
+        want(Assimilator, 1);
+        if (existing(Assimilator) > 0 && !zealotStarted)
             setWorkerTraining(false);
     }
-    if (buildingsDone(Gateway) >= 1 && unitsAll(Zealot) == 0 && !zealotStarted)
+    if (done(Gateway) >= 1 && all(Zealot) == 0 && !zealotStarted)
         trainFirst(Zealot, 1);
     testChokeBlock();
-    if (supply >= 14 && zealotStarted)
-        wantBuildings(Core, 1);
-    if (supply >= 15 && buildingsExisting(Core) >= 1)
-        wantBuildings(Pylon, 2);
-    if (buildingsDone(Assimilator) >= 1 && buildingsDone(Core) >= 1)
+    if (supply() >= 14 && zealotStarted)
+        want(Core, 1);
+    if (supply() >= 15 && existing(Core) >= 1)
+        want(Pylon, 2);
+    if (done(Assimilator) >= 1 && done(Core) >= 1)
     {
         auto& training = TrainingManager::instance();
         setAutoSupply();
         if (enemyWorkerInTerritory())
         {
             trainFirst(Dragoon, 1);
-            if (supply >= 30 && unitsDone(Dragoon) >= 1)
-                wantBuildings(Citadel, 1);
+            if (supply() >= 30 && finished(Dragoon) >= 1)
+                want(Citadel, 1);
         }
         else
-            wantBuildings(Citadel, 1);
-        if (buildingsPlanned(Citadel) >= 1)
-            wantBuildings(Robo, 1);
-        if (buildingsDone(Citadel) >= 1 && buildingsPlanned(Robo) >= 1)
-            wantBuildings(Archives, 1);
-        if (buildingsPlanned(Archives) >= 1)
-            wantBuildings(Gateway, 2);
-        if (buildingsDone(Robo) >= 1 && unitsAll(Shuttle) < 1)
+            want(Citadel, 1);
+        if (planned(Citadel) >= 1)
+            want(Robo, 1);
+        if (done(Citadel) >= 1 && planned(Robo) >= 1)
+            want(Archives, 1);
+        if (planned(Archives) >= 1)
+            want(Gateway, 2);
+        if (done(Robo) >= 1 && all(Shuttle) < 1)
         {
-            produceAtRobotics(Shuttle);
+            train(Shuttle);
             training.armyFirst = true;
         }
-        if (buildingsDone(Archives) >= 1 && unitsAll(DarkTemplar) < 2)
+        if (done(Archives) >= 1 && all(DarkTemplar) < 2)
         {
             trainFirst(DarkTemplar, 2);
             training.armyFirst = true;
         }
-        if (unitsDone(DarkTemplar) >= 2 && unitsDone(Shuttle) >= 1)
+        if (finished(DarkTemplar) >= 2 && finished(Shuttle) >= 1)
             MicroManager::instance().startDrop(DarkTemplar);
-        if (unitsDone(DarkTemplar) >= 2)
+        if (finished(DarkTemplar) >= 2)
         {
             attackWithDarkTemplar();
             return leaveOpeningReleasingWorkers(Main);
@@ -751,10 +742,10 @@ void ProtossStrategy::openingPvTDtDrop()
             templarArchivesRemainingTime() >= kArchivesFramesLeft)
         {
             chooseGatewayMix();
-            addGatewaysByBudget();
+            addProducersByBudget(UnitTypes::Protoss_Gateway);
         }
     }
-    if (enemyWorkerInTerritory() || unitsAll(Zealot) + unitsAll(Dragoon) >= 2)
+    if (enemyWorkerInTerritory() || all(Zealot) + all(Dragoon) >= 2)
         releaseCombatWorkers();
     gatherOutOfSight(DarkTemplar, Shuttle);
 }

@@ -12,8 +12,8 @@
 #include "map/terrain/Base.h"
 #include "strategy/EnemyOpening.h"
 #include "strategy/OpponentModel.h"
-#include "strategy/ProtossStrategy.h"
-#include "strategy/ProtossTypes.h"
+#include "strategy/protoss/ProtossStrategy.h"
+#include "strategy/protoss/ProtossTypes.h"
 #include "support/CaseName.h"
 
 #include <ostream>

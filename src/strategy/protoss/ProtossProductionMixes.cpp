@@ -1,4 +1,4 @@
-#include "strategy/ProtossStrategy.h"
+#include "strategy/protoss/ProtossStrategy.h"
 
 #include "combat/MicroManager.h"
 #include "combat/TacticsManager.h"
@@ -7,7 +7,6 @@
 #include "economy/BuildingManager.h"
 #include "economy/SpendingManager.h"
 #include "economy/TrainingManager.h"
-#include "strategy/BuildOrderHelpers.h"
 #include "strategy/BuildSteps.h"
 #include "strategy/OpponentModel.h"
 
@@ -60,23 +59,6 @@ bool ProtossStrategy::armyWeak()
     const auto& tactics = TacticsManager::instance();
     const int army = tactics.ownArmySupply - antiAirScore();
     return army < 40 && tactics.maxEnemyArmySupply >= army;
-}
-
-int ProtossStrategy::zergAirCount()
-{
-    return (enemyCount(UnitTypes::Zerg_Scourge) + 1) / 2 + enemyCount(UnitTypes::Zerg_Queen) +
-           enemyCount(UnitTypes::Zerg_Devourer) + enemyCount(UnitTypes::Zerg_Guardian) +
-           enemyCount(UnitTypes::Zerg_Mutalisk);
-}
-
-bool ProtossStrategy::enemyHasAir()
-{
-    return enemyExists(UnitTypes::Zerg_Spire) || enemyExists(UnitTypes::Zerg_Greater_Spire) || zergAirCount() > 0;
-}
-
-bool ProtossStrategy::enemyCarrierThreat()
-{
-    return enemyCount(UnitTypes::Protoss_Carrier) >= 1 || enemyExists(UnitTypes::Protoss_Fleet_Beacon);
 }
 
 int ProtossStrategy::darkArchonStrength()
@@ -132,11 +114,11 @@ void ProtossStrategy::stargateMix()
         return;
     const bool weak = armyWeak();
     const bool outmatched = isArmyOutmatched();
-    if (enemyRace() == kZerg && all(UnitTypes::Protoss_Corsair) < corsairsWanted(weak, outmatched, antiAirShort()))
+    if (enemyRace() == EnemyRace::Zerg && all(UnitTypes::Protoss_Corsair) < corsairsWanted(weak, outmatched, antiAirShort()))
         mix.setWeight(UnitTypes::Protoss_Corsair, 1.0);
     if (done(UnitTypes::Protoss_Arbiter_Tribunal) > 0 && all(UnitTypes::Protoss_Arbiter) < arbitersWanted(weak, outmatched))
         mix.setWeight(UnitTypes::Protoss_Arbiter, 1.0);
-    if (enemyRace() == kTerran && done(UnitTypes::Protoss_Fleet_Beacon) > 0 && !weak && !outmatched)
+    if (enemyRace() == EnemyRace::Terran && done(UnitTypes::Protoss_Fleet_Beacon) > 0 && !weak && !outmatched)
         mix.setWeight(UnitTypes::Protoss_Carrier, 1.0);
 }
 
@@ -165,10 +147,10 @@ void ProtossStrategy::roboticsMix()
 
     if (observatoryDone)
     {
-        int wanted = (enemyRace() == kTerran && !detectionWanted) ? 0 : 1;
+        int wanted = (enemyRace() == EnemyRace::Terran && !detectionWanted) ? 0 : 1;
         if (!bayDone || hostileTemplars ||
             (inProduction(UnitTypes::Protoss_Reaver) && inProduction(UnitTypes::Protoss_Shuttle)))
-            wanted = enemyRace() == kZerg ? 2 : 3;
+            wanted = enemyRace() == EnemyRace::Zerg ? 2 : 3;
         if (observers < wanted)
             mix.setWeight(UnitTypes::Protoss_Observer, 1.0);
         if (detectionWanted && observers == 0)
@@ -193,7 +175,7 @@ void ProtossStrategy::roboticsMix()
     }
 
     int shuttles = (hostileTemplars ? 0 : all(UnitTypes::Protoss_Reaver)) + (reaverVsTanks ? 1 : 0);
-    if (enemyRace() == kTerran && shuttles == 0 && !hostileTemplars && !observatoryDone && !bayDone)
+    if (enemyRace() == EnemyRace::Terran && shuttles == 0 && !hostileTemplars && !observatoryDone && !bayDone)
         shuttles = 1;
     if (all(UnitTypes::Protoss_Shuttle) < shuttles)
         mix.setWeight(UnitTypes::Protoss_Shuttle, 1.0);
@@ -210,15 +192,15 @@ void ProtossStrategy::chooseGatewayMix()
     bool darkTemplars = false;
     switch (enemyRace())
     {
-    case kTerran:
+    case EnemyRace::Terran:
         darkTemplars = archivesReady && !enemyExists(UnitTypes::Terran_Science_Vessel) &&
                        !enemyExists(UnitTypes::Terran_Comsat_Station) && !enemyExists(UnitTypes::Terran_Missile_Turret);
         break;
-    case kProtoss:
+    case EnemyRace::Protoss:
         darkTemplars = archivesReady && !enemyExists(UnitTypes::Protoss_Observer) &&
                        !enemyExists(UnitTypes::Protoss_Observatory) && !enemyExists(UnitTypes::Protoss_Photon_Cannon);
         break;
-    case kZerg:
+    case EnemyRace::Zerg:
         dragoons = coreReady && dragoonsWanted();
         highTemplars = archivesReady && !(antiAirShort() && dragoons);
         darkTemplars = archivesReady && all(UnitTypes::Protoss_Corsair) >= 3 && !antiAirShort();
@@ -252,7 +234,7 @@ void ProtossStrategy::chooseGatewayMix()
         highTemplars = false;
 
     // Archons beat Zerg flyers and Zerglings; against Protoss a few Templar stay for storms.
-    micro.highTemplarsToKeep = enemyRace() == kZerg ? 0 : enemyRace() == kProtoss ? 4 : -1;
+    micro.highTemplarsToKeep = enemyRace() == EnemyRace::Zerg ? 0 : enemyRace() == EnemyRace::Protoss ? 4 : -1;
     gatewayMixByIncome(dragoons, highTemplars, darkTemplars);
 }
 

@@ -1,4 +1,4 @@
-#include "strategy/ProtossStrategy.h"
+#include "strategy/protoss/ProtossStrategy.h"
 
 #include "combat/TacticsManager.h"
 #include "core/InformationManager.h"
@@ -9,7 +9,6 @@
 #include "economy/WorkerManager.h"
 #include "map/BaseState.h"
 #include "map/terrain/Base.h"
-#include "strategy/BuildOrderHelpers.h"
 #include "strategy/BuildSteps.h"
 
 #include <algorithm>
@@ -130,8 +129,8 @@ void ProtossStrategy::defendFastPool()
         want(UnitTypes::Protoss_Gateway, 1);
     onlyZealots();
     if (done(UnitTypes::Protoss_Gateway) > 0)
-        addGatewaysByBudget();
-    const int zealotsNeeded = enemyOpeningIs({"Z_4/5pool"}) ? 4 : 10;
+        addProducersByBudget(UnitTypes::Protoss_Gateway);
+    const int zealotsNeeded = enemyOpeningIs({EnemyOpening::Z_4_5pool}) ? 4 : 10;
     if (all(UnitTypes::Protoss_Zealot) >= zealotsNeeded)
     {
         mode = Main;
@@ -155,7 +154,7 @@ void ProtossStrategy::defendFastPoolFfe()
                 want(UnitTypes::Protoss_Gateway, 1);
             onlyZealots();
             if (done(UnitTypes::Protoss_Gateway) > 0)
-                addGatewaysByBudget();
+                addProducersByBudget(UnitTypes::Protoss_Gateway);
             if (all(UnitTypes::Protoss_Zealot) >= 4)
             {
                 mode = Main;
@@ -183,17 +182,16 @@ void ProtossStrategy::defendProxyGate()
         attacking = false;
         clearStoredTiles();
     }
-    if (enemyOpeningIs({"P_cannonrush"}))
+    if (enemyOpeningIs({EnemyOpening::P_cannonrush}))
     {
         mode = DefendCannonRush;
         BuildingManager::instance().cancelAll(UnitTypes::Protoss_Shield_Battery);
         return;
     }
-    const int supply = currentSupply();
     const bool pylonDone = done(UnitTypes::Protoss_Pylon) > 0;
-    if (supply >= 8)
+    if (supply() >= 8)
         want(UnitTypes::Protoss_Pylon, 1);
-    if (supply >= 10 && pylonDone)
+    if (supply() >= 10 && pylonDone)
     {
         want(UnitTypes::Protoss_Gateway, 1);
         BuildingManager::instance().autoSupply = true;
@@ -204,7 +202,7 @@ void ProtossStrategy::defendProxyGate()
         // Zealots only: every mineral into Gateways.
         cancelAll({UnitTypes::Protoss_Cybernetics_Core, UnitTypes::Protoss_Assimilator});
         WorkerManager::instance().gasWorkerLimit = 0;
-        if (supply >= 10 && pylonDone)
+        if (supply() >= 10 && pylonDone)
         {
             training.workerTraining = false;
             want(UnitTypes::Protoss_Gateway, 2);
@@ -235,7 +233,7 @@ void ProtossStrategy::defendProxyGate()
         {
             training.workerTraining = true;
             chooseGatewayMix();
-            addGatewaysByBudget();
+            addProducersByBudget(UnitTypes::Protoss_Gateway);
         }
     }
     if (finished(UnitTypes::Protoss_Dragoon) >= 8)
@@ -283,19 +281,18 @@ void ProtossStrategy::defendCannonRush()
     training.roboticsMix.weights.clear();
     minAttackSupply = 4;
 
-    const int supply = currentSupply();
-    if (supply >= 8)
+    if (supply() >= 8)
         want(UnitTypes::Protoss_Pylon, 1);
-    if (supply >= 10)
+    if (supply() >= 10)
     {
         want(UnitTypes::Protoss_Gateway, 1);
         if (existing(UnitTypes::Protoss_Gateway) >= 1)
             scoutIfNotSent();
         buildings.autoSupply = true;
     }
-    if (supply >= 12)
+    if (supply() >= 12)
         want(UnitTypes::Protoss_Assimilator, 1);
-    if (supply >= 13 && planned(UnitTypes::Protoss_Assimilator) >= 1)
+    if (supply() >= 13 && planned(UnitTypes::Protoss_Assimilator) >= 1)
         want(UnitTypes::Protoss_Cybernetics_Core, 1);
 
     const bool gatewayDone = done(UnitTypes::Protoss_Gateway) > 0;
@@ -317,9 +314,9 @@ void ProtossStrategy::defendCannonRush()
     // Reavers outrange the cannons; an enemy Pylon inside first needs Dragoons to guard the Robotics Facility.
     if (coreDone && assimilatorDone && (!inside || training.countInProduction(UnitTypes::Protoss_Dragoon) >= 2))
     {
-        want(UnitTypes::Protoss_Robotics_Facility, 1, true);
+        wantFirst(UnitTypes::Protoss_Robotics_Facility, 1);
         if (done(UnitTypes::Protoss_Robotics_Facility) > 0)
-            want(UnitTypes::Protoss_Robotics_Support_Bay, 1, true);
+            wantFirst(UnitTypes::Protoss_Robotics_Support_Bay, 1);
         if (done(UnitTypes::Protoss_Robotics_Support_Bay) > 0)
         {
             if (all(UnitTypes::Protoss_Reaver) < 2)
@@ -335,7 +332,7 @@ void ProtossStrategy::defendCannonRush()
         }
     }
     if (gatewayDone && (coreDone || noGas))
-        addGatewaysByBudget();
+        addProducersByBudget(UnitTypes::Protoss_Gateway);
     if (finished(UnitTypes::Protoss_Reaver) == 0)
         updateAttack();
     else
@@ -377,15 +374,15 @@ void ProtossStrategy::defendFourGateGoon()
 
     want(UnitTypes::Protoss_Gateway, 1);
     if (planned(UnitTypes::Protoss_Gateway) >= 1)
-        want(UnitTypes::Protoss_Assimilator, 1, true);
+        wantFirst(UnitTypes::Protoss_Assimilator, 1);
     if (planned(UnitTypes::Protoss_Assimilator) >= 1)
-        want(UnitTypes::Protoss_Cybernetics_Core, 1, true);
+        wantFirst(UnitTypes::Protoss_Cybernetics_Core, 1);
     if (planned(UnitTypes::Protoss_Cybernetics_Core) >= 1)
-        want(UnitTypes::Protoss_Gateway, 2, true);
+        wantFirst(UnitTypes::Protoss_Gateway, 2);
     if (planned(UnitTypes::Protoss_Gateway) >= 2 && existing(UnitTypes::Protoss_Templar_Archives) == 0)
-        want(UnitTypes::Protoss_Citadel_of_Adun, 1, true);
+        wantFirst(UnitTypes::Protoss_Citadel_of_Adun, 1);
     if (planned(UnitTypes::Protoss_Citadel_of_Adun) >= 1)
-        want(UnitTypes::Protoss_Templar_Archives, 1, true);
+        wantFirst(UnitTypes::Protoss_Templar_Archives, 1);
 
     if (done(UnitTypes::Protoss_Gateway) > 0)
     {
@@ -394,7 +391,7 @@ void ProtossStrategy::defendFourGateGoon()
             all(UnitTypes::Protoss_Dark_Templar) > 1)
         {
             chooseGatewayMix();
-            addGatewaysByBudget();
+            addProducersByBudget(UnitTypes::Protoss_Gateway);
         }
         else
         {
@@ -430,8 +427,7 @@ void ProtossStrategy::defendThreeHatchLingFfe()
         workers.releaseCombatWorkers();
     }
 
-    const int supply = currentSupply();
-    if (supply >= 8)
+    if (supply() >= 8)
     {
         want(UnitTypes::Protoss_Pylon, 1);
         if (existing(UnitTypes::Protoss_Pylon) >= 1)
@@ -440,7 +436,7 @@ void ProtossStrategy::defendThreeHatchLingFfe()
     if (done(UnitTypes::Protoss_Pylon) > 0)
     {
         BuildingManager::instance().autoSupply = true;
-        if (supply >= 10)
+        if (supply() >= 10)
         {
             want(UnitTypes::Protoss_Forge, 1);
             if (Broodwar->getStartLocations().size() >= 4 && existing(UnitTypes::Protoss_Forge) >= 1)
@@ -454,7 +450,7 @@ void ProtossStrategy::defendThreeHatchLingFfe()
     if (existing(UnitTypes::Protoss_Pylon) >= 1 && existing(UnitTypes::Protoss_Photon_Cannon) >= 4 &&
         existing(UnitTypes::Protoss_Gateway) >= 1)
     {
-        addGatewaysByBudget();
+        addProducersByBudget(UnitTypes::Protoss_Gateway);
         gatewayMix().setWeight(UnitTypes::Protoss_Zealot, 1.0);
         if (done(UnitTypes::Protoss_Photon_Cannon) >= 4 && !armedEnemyInside())
         {

@@ -11,8 +11,9 @@
 #include "economy/WorkerManager.h"
 #include "map/BaseState.h"
 #include "map/terrain/Base.h"
+#include "strategy/BuildSteps.h"
 #include "strategy/OpponentModel.h"
-#include "strategy/ProtossStrategy.h"
+#include "strategy/protoss/ProtossStrategy.h"
 
 #include <string>
 #include <utility>

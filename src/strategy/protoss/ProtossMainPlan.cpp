@@ -1,4 +1,4 @@
-#include "strategy/ProtossStrategy.h"
+#include "strategy/protoss/ProtossStrategy.h"
 
 #include "combat/TacticsManager.h"
 #include "core/InformationManager.h"
@@ -11,7 +11,6 @@
 #include "map/terrain/Area.h"
 #include "map/terrain/Base.h"
 #include "map/terrain/Map.h"
-#include "strategy/BuildOrderHelpers.h"
 #include "strategy/BuildSteps.h"
 #include "strategy/OpponentModel.h"
 
@@ -25,26 +24,6 @@ namespace
 {
 constexpr int kArbiters = 1;
 constexpr int kCarriers = 2;
-
-int level(UpgradeType upgrade)
-{
-    return Broodwar->self()->getUpgradeLevel(upgrade);
-}
-
-bool researched(TechType tech)
-{
-    return Broodwar->self()->hasResearched(tech);
-}
-
-void wantUpgrade(UpgradeType type, bool priority = false)
-{
-    BuildingManager::instance().requestUpgrade(type, priority);
-}
-
-void wantResearch(TechType type)
-{
-    BuildingManager::instance().requestResearch(type, false);
-}
 
 int cannonsAt(const Terrain::Base* base)
 {
@@ -164,11 +143,11 @@ bool ProtossStrategy::staticDefenceNeeded(bool airThreat, bool cloakThreat, bool
     {
         need = planned(UnitTypes::Protoss_Photon_Cannon) < wanted;
         if (need)
-            want(UnitTypes::Protoss_Photon_Cannon, 2, true);
+            wantFirst(UnitTypes::Protoss_Photon_Cannon, 2);
     }
     if (need)
     {
-        want(UnitTypes::Protoss_Forge, 1, true);
+        wantFirst(UnitTypes::Protoss_Forge, 1);
         forgeReserve();
     }
     return need;
@@ -181,9 +160,9 @@ void ProtossStrategy::planDefenceAndTechnology(bool airThreat, bool cloakThreat,
         return;
     if (detectionNeeded && done(UnitTypes::Protoss_Cybernetics_Core) == 0)
     {
-        want(UnitTypes::Protoss_Assimilator, 1, true);
+        wantFirst(UnitTypes::Protoss_Assimilator, 1);
         if (existing(UnitTypes::Protoss_Assimilator) >= 1)
-            want(UnitTypes::Protoss_Cybernetics_Core, 1, true);
+            wantFirst(UnitTypes::Protoss_Cybernetics_Core, 1);
     }
     if (done(UnitTypes::Protoss_Cybernetics_Core) == 0)
         return;
@@ -198,7 +177,7 @@ void ProtossStrategy::planDefenceAndTechnology(bool airThreat, bool cloakThreat,
         }
         if (detectionNeeded && planned(UnitTypes::Protoss_Forge) == 0)
         {
-            want(UnitTypes::Protoss_Forge, 1, true);
+            wantFirst(UnitTypes::Protoss_Forge, 1);
             return;
         }
     }
@@ -223,9 +202,9 @@ void ProtossStrategy::planDefenceAndTechnology(bool airThreat, bool cloakThreat,
     if (done(UnitTypes::Protoss_Templar_Archives) > 0)
     {
         if (!researched(TechTypes::Mind_Control))
-            wantResearch(TechTypes::Mind_Control);
+            research(TechTypes::Mind_Control);
         else if (level(UpgradeTypes::Argus_Talisman) == 0)
-            wantUpgrade(UpgradeTypes::Argus_Talisman);
+            upgrade(UpgradeTypes::Argus_Talisman);
     }
 }
 
@@ -249,22 +228,22 @@ void ProtossStrategy::planEconomyAndProduction(bool defensive)
     stargateMix();
     roboticsMix();
     chooseGatewayMix();
-    addGatewaysByBudget();
+    addProducersByBudget(UnitTypes::Protoss_Gateway);
 }
 
 void ProtossStrategy::reenterDefensiveModes()
 {
-    if (!fastPoolDefended && enemyOpeningIs({"Z_4/5pool", "Z_9pool", "Z_9poolspeed"}))
+    if (!fastPoolDefended && enemyFastPool())
         mode = DefendFastPool;
-    if (!proxyGateDefended && enemyOpeningIs({"P_proxygate"}))
+    if (!proxyGateDefended && enemyOpeningIs({EnemyOpening::P_proxygate}))
         mode = DefendProxyGate;
-    if (!cannonRushDefended && enemyOpeningIs({"P_cannonrush"}))
+    if (!cannonRushDefended && enemyOpeningIs({EnemyOpening::P_cannonrush}))
         mode = DefendCannonRush;
-    if (!fourGateGoonDefended && enemyOpeningIs({"P_4gategoon"}))
+    if (!fourGateGoonDefended && enemyOpeningIs({EnemyOpening::P_4gategoon}))
         mode = DefendFourGateGoon;
     if (!threeHatchLingDefended && fastExpandDone && earlyZerglingsOverrun())
         mode = DefendThreeHatchLingFfe;
-    if (enemyOpeningIs({"P_cannonturtle"}))
+    if (enemyOpeningIs({EnemyOpening::P_cannonturtle}))
         holdUntilFrame = std::max(holdUntilFrame, 10000);
 }
 
@@ -272,7 +251,7 @@ bool ProtossStrategy::earlyZerglingsOverrun()
 {
     const auto& information = InformationManager::instance();
     const auto& bases = BaseState::instance();
-    if (enemyRace() != kZerg || Broodwar->getFrameCount() >= 10000 ||
+    if (enemyRace() != EnemyRace::Zerg || Broodwar->getFrameCount() >= 10000 ||
         information.enemySeenCount(UnitTypes::Zerg_Zergling) <= 8 || !isOutmatched() ||
         WorkerManager::instance().lostWorkers >= 10 || !bases.naturalBase)
         return false;
@@ -320,32 +299,32 @@ void ProtossStrategy::updateLateGameStrategy()
     planLateTechnology();
     // Upgrades of the units we already have, whatever the plan.
     if (all(UnitTypes::Protoss_Observer) >= 2)
-        wantUpgrade(UpgradeTypes::Gravitic_Boosters);
+        upgrade(UpgradeTypes::Gravitic_Boosters);
     if (all(UnitTypes::Protoss_Observer) >= 4 && level(UpgradeTypes::Gravitic_Boosters) >= 1)
-        wantUpgrade(UpgradeTypes::Sensor_Array);
+        upgrade(UpgradeTypes::Sensor_Array);
     if (all(UnitTypes::Protoss_High_Templar) >= 3)
-        wantUpgrade(UpgradeTypes::Khaydarin_Amulet);
+        upgrade(UpgradeTypes::Khaydarin_Amulet);
     if (all(UnitTypes::Protoss_Shuttle) >= 2 && all(UnitTypes::Protoss_Reaver) >= 2)
-        wantUpgrade(UpgradeTypes::Gravitic_Drive);
+        upgrade(UpgradeTypes::Gravitic_Drive);
     if (all(UnitTypes::Protoss_Reaver) >= 4)
-        wantUpgrade(UpgradeTypes::Scarab_Damage);
+        upgrade(UpgradeTypes::Scarab_Damage);
 }
 
 void ProtossStrategy::planLateTechnology()
 {
-    const bool rangeWanted = enemyRace() != kZerg || dragoonsWanted();
+    const bool rangeWanted = enemyRace() != EnemyRace::Zerg || dragoonsWanted();
     if (rangeWanted && planned(UnitTypes::Protoss_Cybernetics_Core) >= 1)
-        wantUpgrade(UpgradeTypes::Singularity_Charge);
+        upgrade(UpgradeTypes::Singularity_Charge);
     if (done(UnitTypes::Protoss_Cybernetics_Core) == 0 || (rangeWanted && level(UpgradeTypes::Singularity_Charge) == 0))
         return;
     // Zealots without speed lose to Zerglings with it.
-    if (enemyRace() == kZerg && !dragoonsWanted() &&
+    if (enemyRace() == EnemyRace::Zerg && !dragoonsWanted() &&
         InformationManager::instance().enemyHasUpgrade(UpgradeTypes::Muscular_Augments) &&
         !hasUpgrade(UpgradeTypes::Leg_Enhancements, 1))
     {
-        want(UnitTypes::Protoss_Citadel_of_Adun, 1, true);
+        wantFirst(UnitTypes::Protoss_Citadel_of_Adun, 1);
         if (done(UnitTypes::Protoss_Citadel_of_Adun) > 0)
-            wantUpgrade(UpgradeTypes::Leg_Enhancements, true);
+            upgradeFirst(UpgradeTypes::Leg_Enhancements);
         return;
     }
     if (planned(UnitTypes::Protoss_Nexus) >= 2 && planned(UnitTypes::Protoss_Forge) == 0)
@@ -367,7 +346,7 @@ void ProtossStrategy::planLateTechnology()
 
 bool ProtossStrategy::firstTechnologyReady()
 {
-    if (enemyRace() == kZerg)
+    if (enemyRace() == EnemyRace::Zerg)
     {
         want(UnitTypes::Protoss_Stargate, 1);
         if (done(UnitTypes::Protoss_Stargate) == 0)
@@ -397,16 +376,16 @@ void ProtossStrategy::requestForgeUpgrades()
     const int shields = level(UpgradeTypes::Protoss_Plasma_Shields);
     const bool twoForges = done(UnitTypes::Protoss_Forge) >= 2;
     if (weapons < 3)
-        wantUpgrade(UpgradeTypes::Protoss_Ground_Weapons);
+        upgrade(UpgradeTypes::Protoss_Ground_Weapons);
     if (armor < 3 && (weapons == 3 || twoForges))
-        wantUpgrade(UpgradeTypes::Protoss_Ground_Armor);
+        upgrade(UpgradeTypes::Protoss_Ground_Armor);
     if (shields < 3 && weapons == 3 && (armor == 3 || twoForges))
-        wantUpgrade(UpgradeTypes::Protoss_Plasma_Shields);
+        upgrade(UpgradeTypes::Protoss_Plasma_Shields);
 }
 
 bool ProtossStrategy::fleetTechnologyReady()
 {
-    if (enemyRace() == kZerg)
+    if (enemyRace() == EnemyRace::Zerg)
     {
         if (enemyHasHighTemplars())
             return true;
@@ -415,7 +394,7 @@ bool ProtossStrategy::fleetTechnologyReady()
             want(UnitTypes::Protoss_Robotics_Support_Bay, 1);
         return done(UnitTypes::Protoss_Robotics_Facility) > 0 && done(UnitTypes::Protoss_Robotics_Support_Bay) > 0;
     }
-    if (enemyRace() != kTerran)
+    if (enemyRace() != EnemyRace::Terran)
         return true;
     const bool tribunalDone = done(UnitTypes::Protoss_Arbiter_Tribunal) > 0;
     if (!tribunalDone && lateGameStrategy == 0)
@@ -428,7 +407,7 @@ bool ProtossStrategy::fleetTechnologyReady()
         if (stargateDone)
             want(UnitTypes::Protoss_Arbiter_Tribunal, 1);
         if (tribunalDone)
-            wantResearch(TechTypes::Stasis_Field);
+            research(TechTypes::Stasis_Field);
         return stargateDone && tribunalDone && researched(TechTypes::Stasis_Field);
     }
     if (lateGameStrategy == kCarriers)
@@ -437,7 +416,7 @@ bool ProtossStrategy::fleetTechnologyReady()
             want(UnitTypes::Protoss_Fleet_Beacon, 1);
         const bool beaconDone = done(UnitTypes::Protoss_Fleet_Beacon) > 0;
         if (beaconDone && finished(UnitTypes::Protoss_Carrier) >= 1)
-            wantUpgrade(UpgradeTypes::Carrier_Capacity);
+            upgrade(UpgradeTypes::Carrier_Capacity);
         return stargateDone && beaconDone && level(UpgradeTypes::Carrier_Capacity) >= 1;
     }
     return true;
@@ -446,7 +425,7 @@ bool ProtossStrategy::fleetTechnologyReady()
 void ProtossStrategy::requestReaverTech()
 {
     want(UnitTypes::Protoss_Robotics_Facility, 1);
-    if (enemyRace() == kTerran)
+    if (enemyRace() == EnemyRace::Terran)
     {
         if (done(UnitTypes::Protoss_Robotics_Facility) == 0)
             return;
@@ -476,11 +455,11 @@ void ProtossStrategy::requestTemplarTech()
         want(UnitTypes::Protoss_Citadel_of_Adun, 1);
     const bool citadelDone = done(UnitTypes::Protoss_Citadel_of_Adun) > 0;
     if (citadelDone)
-        wantUpgrade(UpgradeTypes::Leg_Enhancements);
+        upgrade(UpgradeTypes::Leg_Enhancements);
     if (citadelDone && hasUpgrade(UpgradeTypes::Leg_Enhancements, 1))
         want(UnitTypes::Protoss_Templar_Archives, 1);
     if (done(UnitTypes::Protoss_Templar_Archives) > 0 && legs >= 1)
-        wantResearch(TechTypes::Psionic_Storm);
+        research(TechTypes::Psionic_Storm);
 }
 
 bool ProtossStrategy::templarTechReady()

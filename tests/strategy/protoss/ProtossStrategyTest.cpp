@@ -3,7 +3,7 @@
 #include "economy/BuildingManager.h"
 #include "map/BaseState.h"
 #include "map/terrain/Base.h"
-#include "strategy/ProtossStrategy.h"
+#include "strategy/protoss/ProtossStrategy.h"
 #include "support/CaseName.h"
 
 namespace
