@@ -151,7 +151,8 @@ TilePosition BuildingPlacementManager::findTurretTiles()
 TilePosition BuildingPlacementManager::findDefensiveBunkerTile()
 {
     const Terrain::Base* main = baseState.mainBase;
-    if (!main)
+    // Without an analysed area there is no ground to search and no border to measure from.
+    if (!main || !main->GetArea())
         return TilePositions::None;
     const std::set<const Terrain::Area*> mainArea{main->GetArea()};
     const Terrain::ChokePoint* exit = AreaBorder(mainArea).widestChokePoint(main->GetArea());
