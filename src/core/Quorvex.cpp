@@ -23,7 +23,7 @@
 #include "strategy/ProtossStrategy.h"
 #include "strategy/ResultStore.h"
 #include "strategy/TerranStrategy.h"
-#include "strategy/ZergStrategy.h"
+#include "strategy/zerg/ZergStrategy.h"
 
 #include <algorithm>
 #include <chrono>

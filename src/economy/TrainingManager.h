@@ -7,6 +7,7 @@
 
 #include <BWAPI.h>
 
+#include <array>
 #include <map>
 #include <set>
 
@@ -36,6 +37,11 @@ public:
     UnitMix factoryMix{BWAPI::UnitTypes::Terran_Factory};
     UnitMix starportMix{BWAPI::UnitTypes::Terran_Starport};
     UnitMix larvaMix{BWAPI::UnitTypes::Zerg_Larva};
+    // Every production mix, of every race.
+    std::array<UnitMix*, 7> mixes()
+    {
+        return {&gatewayMix, &stargateMix, &roboticsMix, &barracksMix, &factoryMix, &starportMix, &larvaMix};
+    }
     bool armyFirst = false;      // army training before the normal building pass
     bool workerTraining = true;  // reset every frame
     bool workersLate = false;    // worker training at the end of the act stage; reset every frame

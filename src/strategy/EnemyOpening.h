@@ -38,3 +38,15 @@ enum : int
     P_workerrush,
 };
 } // namespace EnemyOpening
+
+// The values of OpponentModel::enemyRace.
+namespace EnemyRace
+{
+enum : int
+{
+    Zerg = 0,
+    Terran = 1,
+    Protoss = 2,
+    Unknown = 8,
+};
+} // namespace EnemyRace

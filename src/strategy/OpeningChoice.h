@@ -1,7 +1,11 @@
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
+
+class Configuration;
 
 // The opening lists and configured openings of one race, one entry per enemy race.
 struct MatchupOpenings
@@ -16,3 +20,10 @@ int matchupIndex(int enemyRace);
 // The configured opening when there is one, taken as written; else the learnt choice over the
 // candidates.
 std::string chooseMatchupOpening(const MatchupOpenings& matchup);
+
+// Outside one-versus-one games the fixed opening, since the history says little about the players
+// at hand; else the opening of the matchup against the enemy race, among the names whose matchup
+// letter ("PvZ_": 'Z', "TvU_": 'U') is that race's.
+std::string chooseTableOpening(bool oneVsOne, std::string_view outsideOneVsOne,
+                               const std::array<std::string Configuration::*, 4>& configured,
+                               const std::vector<std::string_view>& names);

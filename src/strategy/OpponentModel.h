@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Singleton.h"
+#include "strategy/EnemyOpening.h"
 #include "strategy/UnitTimingTracker.h"
 
 #include <BWAPI.h>
@@ -37,7 +38,7 @@ public:
     bool proxyBarracksDecided = false;
     bool scoutingTimeUp = false; // the enemy main and natural have had their look; set with naturalScouted
 
-    static constexpr int kUnknownRace = 8;
+    static constexpr int kUnknownRace = EnemyRace::Unknown;
 
     // Forgets any earlier game of the process, then takes the enemy race from the player list when
     // all enemies share one playable race.
