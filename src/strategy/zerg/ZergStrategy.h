@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace Terrain
 {
@@ -149,4 +150,58 @@ public:
     void opening11Pool();
 
     // Steps the build orders share
+    // Guards: true when the opening handed over.
+    bool leftForFastPool(int sunkens);
+    bool leftForDanger();
+    bool leftForProxyRax();
+    bool leftMutaOpeningZvT();
+    bool leftForProtossOpening(bool clearTiles);
+    bool leftProtossOpeningGuards(bool dangerous, bool clearTiles);
+    bool leftWithoutExpansion(int bases, int nextMode, bool clearTiles = false);
+    bool leftWithoutNextExpansion(int nextMode, bool clearTiles = false);
+    bool leftThreeHatchStart(int zerglings, bool clearTiles);
+    bool leftWithLurkers();
+    bool inDanger();
+    void leaveOpeningFrom(int nextMode, bool clearTiles);
+    int mainModeBySpire();
+    int mainPlanByRace();
+    void leaveForMainPlan();
+    // Larvae and workers.
+    void autoOverlords();
+    void overlordsUpTo(int n);
+    void dronesThenZerglings(int drones);
+    void gasBuildLarvae(int drones, int zerglings, bool zerglingsReady);
+    int fivePoolDrones();
+    int hatchlingDrones(int drones);
+    int threeHatchDrones();
+    bool saveLarvae();
+    void gasFirst();
+    void gasWorkerLimit(int workers);
+    int gatheredGas();
+    void gasTrickle();
+    void speedFromFirstGas(bool ready);
+    void extractorTrick(bool build, bool cancel);
+    void poolThenScout();
+    void stopScoutingOnceEnemyFound();
+    // Attack.
+    void attackUntilSunkenStands(int zerglings);
+    void zerglingTail(int zerglings, int minerals);
+    void answerAirAndLiftedBuildings();
+    void expandWhenMineralsLow(int minerals);
+    void expandForGas();
+    // Creep and Hatchery tiles.
+    int sunkensAgainstTerran(int none);
+    void sunkensAgainstVultures();
+    bool mainBaseHasSunken();
+    void chooseExtraHatcheryTiles(const std::vector<const Terrain::Base*>& bases);
+    // Technology.
+    void twoHatchMutalisks();
+    void threeHatchMutalisks();
+    void mutaliskUpgrades();
+    void gasAndLair();
+    void neosauronHydraliskTech();
+    bool neosauronLateGame(bool& mutasMade);
+    void fiveHatchHydraliskTech();
+    void hydraliskUpgradesByDragoons();
+    BWAPI::UnitType sixHatchLarvaType();
 };
