@@ -306,14 +306,7 @@ void ZergStrategy::opening3HatchLurkerZvP()
     poolThenScout();
     if (leftThreeHatchStart(6, false))
         return;
-    if (supply() >= 16)
-    {
-        if (all(Zerg_Overlord) < 3)
-            train(Zerg_Overlord);
-        else
-            want(Zerg_Extractor, 1);
-    }
-    gasAndLair();
+    lurkerGasAndLair();
     if (supply() >= 22 && leftWithLurkers())
         return;
     defendAgainstAirUnits();
@@ -449,10 +442,7 @@ void ZergStrategy::opening4HatchBeforeGas()
     if (leftThreeHatchStart(6, true))
         return;
     if (supply() >= 16)
-    {
-        chooseExtraHatcheryTiles(outlyingBases());
-        want(Zerg_Hatchery, 4);
-    }
+        fourthHatchery();
     if (supply() >= 18)
         want(Zerg_Extractor, 1);
     if (done(Zerg_Extractor) >= 1)
@@ -485,10 +475,7 @@ void ZergStrategy::opening5HatchBeforeGas()
     if (supply() >= 17 && all(Zerg_Overlord) < 3)
         train(Zerg_Overlord);
     if (supply() >= 18)
-    {
-        chooseExtraHatcheryTiles(outlyingBases());
-        want(Zerg_Hatchery, 4);
-    }
+        fourthHatchery();
     if (supply() >= 27)
         want(Zerg_Hatchery, 5);
     if (supply() >= 26 && existing(Zerg_Hatchery) >= 5)
@@ -552,10 +539,7 @@ void ZergStrategy::opening6Hatch()
     if (supply() >= 23 && all(Zerg_Overlord) < 4)
         train(Zerg_Overlord);
     if (supply() >= 26)
-    {
-        chooseExtraHatcheryTiles(outlyingBases());
-        want(Zerg_Hatchery, 4);
-    }
+        fourthHatchery();
     if (supply() >= 30)
         want(Zerg_Hydralisk_Den, 1);
     if (supply() >= 31)
@@ -608,4 +592,11 @@ BWAPI::UnitType ZergStrategy::sixHatchLarvaType()
     if (all(Zerg_Drone) >= 44 && (level(Grooved_Spines) >= 1 || level(Muscular_Augments) >= 1))
         return Zerg_Hydralisk;
     return all(Zerg_Hydralisk) < 2 * enemyCount(Protoss_Corsair) ? Zerg_Hydralisk : Zerg_Drone;
+}
+
+// A macro Hatchery on the tiles chosen at the outlying bases.
+void ZergStrategy::fourthHatchery()
+{
+    chooseExtraHatcheryTiles(outlyingBases());
+    want(Zerg_Hatchery, 4);
 }

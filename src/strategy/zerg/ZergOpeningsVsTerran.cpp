@@ -114,13 +114,7 @@ void ZergStrategy::opening2HatchMutaZvT(bool twelvePool)
         return;
     const bool larvaeSaved = saveLarvae();
 
-    if (supply() >= 9)
-    {
-        if (all(Zerg_Overlord) < 2)
-            train(Zerg_Overlord);
-        if (finished(Zerg_Drone) >= 9)
-            scoutOnce();
-    }
+    overlordThenScout();
     if (twelvePool)
     {
         if (supply() >= 12)
@@ -201,13 +195,7 @@ void ZergStrategy::opening2_5HatchMuta()
     if (inDanger())
         return leaveOpening(mainModeBySpire());
 
-    if (supply() >= 9)
-    {
-        if (all(Zerg_Overlord) < 2)
-            train(Zerg_Overlord);
-        if (finished(Zerg_Drone) >= 9)
-            scoutOnce();
-    }
+    overlordThenScout();
     if (supply() >= 12)
     {
         if (leftWithoutExpansion(2, MainHydraLurkerLing))
@@ -265,13 +253,7 @@ void ZergStrategy::opening3HatchMutaZvT()
     BaseState::instance().gasExpansionsOnly = true;
     const bool larvaeSaved = saveLarvae();
 
-    if (supply() >= 9)
-    {
-        if (all(Zerg_Overlord) < 2)
-            train(Zerg_Overlord);
-        if (finished(Zerg_Drone) >= 9)
-            scoutOnce();
-    }
+    overlordThenScout();
     if (supply() >= 12 && leftWithoutNextExpansion(MainHydraLurkerLing))
         return;
     if (supply() >= 11 && planned(Zerg_Hatchery) >= 2)
@@ -566,13 +548,7 @@ void ZergStrategy::opening3HatchLurkerZvT()
         return leaveOpening(MainHydraLurkerLing);
     BaseState::instance().gasExpansionsOnly = true;
 
-    if (supply() >= 9)
-    {
-        if (all(Zerg_Overlord) < 2)
-            train(Zerg_Overlord);
-        if (finished(Zerg_Drone) >= 9)
-            scoutOnce();
-    }
+    overlordThenScout();
     if (supply() >= 12 && leftWithoutExpansion(2, MainHydraLurkerLing))
         return;
     if (supply() >= 11 && planned(Zerg_Hatchery) >= 2)
@@ -581,14 +557,7 @@ void ZergStrategy::opening3HatchLurkerZvT()
         want(Zerg_Hatchery, 3);
     if (supply() >= 12 && planned(Zerg_Hatchery) >= 2 && all(Zerg_Zergling) < 6)
         train(Zerg_Zergling);
-    if (supply() >= 16)
-    {
-        if (all(Zerg_Overlord) < 3)
-            train(Zerg_Overlord);
-        else
-            want(Zerg_Extractor, 1);
-    }
-    gasAndLair();
+    lurkerGasAndLair();
     if (supply() >= 22 && leftWithLurkers())
         return;
     const int sunkens = sunkensAgainstTerran(0);
@@ -601,7 +570,7 @@ void ZergStrategy::opening3HatchLurkerZvT()
     fillWithDrones();
 }
 
-// [done Extractor] gasFirst; Lair 1.
+// The Lair as soon as the gas flows.
 void ZergStrategy::gasAndLair()
 {
     if (done(Zerg_Extractor) >= 1)
@@ -609,4 +578,28 @@ void ZergStrategy::gasAndLair()
         gasFirst();
         want(Zerg_Lair, 1);
     }
+}
+
+// The third Overlord, then the gas and the Lair of the Lurker builds.
+void ZergStrategy::lurkerGasAndLair()
+{
+    if (supply() >= 16)
+    {
+        if (all(Zerg_Overlord) < 3)
+            train(Zerg_Overlord);
+        else
+            want(Zerg_Extractor, 1);
+    }
+    gasAndLair();
+}
+
+// The second Overlord at 9, and the scout once nine Drones mine.
+void ZergStrategy::overlordThenScout()
+{
+    if (supply() < 9)
+        return;
+    if (all(Zerg_Overlord) < 2)
+        train(Zerg_Overlord);
+    if (finished(Zerg_Drone) >= 9)
+        scoutOnce();
 }

@@ -117,13 +117,7 @@ void ZergStrategy::opening9Gas9Pool()
     }
     if (supply() >= 17 && all(Zerg_Overlord) < 3)
         train(Zerg_Overlord);
-    if (done(Zerg_Spire) >= 1)
-    {
-        if (all(Zerg_Mutalisk) < 3)
-            train(Zerg_Mutalisk);
-        else
-            mode = MainZvZ;
-    }
+    mutalisksThenMainZvZ(3);
     zerglingLatch(all(Zerg_Zergling) >= 2);
     if (spireSoon)
         return;
@@ -158,13 +152,7 @@ void ZergStrategy::opening9Gas10Pool()
     }
     if (supply() >= 17 && planned(Zerg_Spire) >= 1 && all(Zerg_Overlord) < 4)
         train(Zerg_Overlord);
-    if (done(Zerg_Spire) >= 1)
-    {
-        if (all(Zerg_Mutalisk) < 6)
-            train(Zerg_Mutalisk);
-        else
-            mode = MainZvZ;
-    }
+    mutalisksThenMainZvZ(6);
     zerglingLatch(all(Zerg_Zergling) >= 2);
     if (spireSoon)
         return;
@@ -326,4 +314,15 @@ void ZergStrategy::opening12PoolMain()
     if (existing(Zerg_Spire) >= 1 && !defendAgainstMutalisks())
         mode = MainZvZ;
     fillWithDrones();
+}
+
+// Once the Spire stands, the first Mutalisks; with them the main plan takes over.
+void ZergStrategy::mutalisksThenMainZvZ(int mutalisks)
+{
+    if (done(Zerg_Spire) == 0)
+        return;
+    if (all(Zerg_Mutalisk) < mutalisks)
+        train(Zerg_Mutalisk);
+    else
+        leaveOpening(MainZvZ);
 }

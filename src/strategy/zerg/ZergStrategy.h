@@ -199,6 +199,10 @@ public:
     void threeHatchMutalisks();
     void mutaliskUpgrades();
     void gasAndLair();
+    void lurkerGasAndLair();
+    void overlordThenScout();
+    void mutalisksThenMainZvZ(int mutalisks);
+    void fourthHatchery();
     void neosauronHydraliskTech();
     bool neosauronLateGame(bool& mutasMade);
     void fiveHatchHydraliskTech();
