@@ -232,15 +232,6 @@ void ZergStrategy::openingOverpool9Gas()
     fillWithDrones();
 }
 
-// Overlords until there are n, then they come by themselves.
-void ZergStrategy::overlordsUpTo(int n)
-{
-    if (all(Zerg_Overlord) < n)
-        train(Zerg_Overlord);
-    else
-        autoOverlords();
-}
-
 void ZergStrategy::opening12Pool()
 {
     if (leftForFastPool(1))
