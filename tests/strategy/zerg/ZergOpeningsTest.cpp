@@ -133,11 +133,11 @@ protected:
     int wanted(UnitType type) { return buildings.buildingRequests[type].wanted; }
 };
 
-class OpeningRows : public ZergOpeningFrame, public testing::WithParamInterface<RowCase>
+class ZergOpeningRows : public ZergOpeningFrame, public testing::WithParamInterface<RowCase>
 {
 };
 
-TEST_P(OpeningRows, WantBuildingsWeightLarvaeAndChooseTheNextMode)
+TEST_P(ZergOpeningRows, WantBuildingsWeightLarvaeAndChooseTheNextMode)
 {
     const RowCase& c = GetParam();
     play(c);
@@ -234,7 +234,7 @@ const RowCase rows[] = {
      {{Zerg_Drone, 10}, twoOverlords}, {{Zerg_Spawning_Pool, 0}}, {Zerg_Zergling}, Opening},
 };
 
-INSTANTIATE_TEST_SUITE_P(Zerg, OpeningRows, testing::ValuesIn(rows), support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Zerg, ZergOpeningRows, testing::ValuesIn(rows), support::CaseName());
 
 class ZergOpeningTest : public ZergOpeningFrame
 {
