@@ -33,6 +33,7 @@ public:
     std::map<const Terrain::Base*, std::vector<BWAPI::TilePosition>> cannonTiles;
     std::map<const Terrain::Base*, std::vector<BWAPI::TilePosition>> turretTiles;
     std::map<const Terrain::Base*, BWAPI::TilePosition> creepColonyTiles;
+    std::map<const Terrain::Base*, int> creepColonySearchFailures; // base -> frame a colony search found no tile
     std::map<const Terrain::Base*, BWAPI::TilePosition> pylonTiles; // powers the base's cannon group
     std::map<BWAPI::UnitType, std::vector<BWAPI::TilePosition>> storedTiles; // offered first, in order
     BWAPI::TilePosition reservedPylonTile = BWAPI::TilePositions::None;      // proxy-gate opening
@@ -84,7 +85,8 @@ public:
     void findGatewayCannonTiles(bool withCannon);
     void findShieldBatteryTile();
 
-    // Zerg defences and extra hatcheries; the colony search answers how many tiles it stored.
+    // Zerg defences and extra hatcheries; the colony search answers how many new tiles it stored,
+    // leaving out tiles stored before, and rests 25 frames at a base where it found none.
     int findCreepColonyTiles(const Terrain::Base* base, int count);
     void findHatcheryTile(const Terrain::Base* base);
 

@@ -46,6 +46,12 @@ int BuildingPlacementManager::findCreepColonyTiles(const Terrain::Base* base, in
 {
     if (!base || count <= 0)
         return 0;
+    // The search is costly and a base with no room left rarely gains some within a second.
+    constexpr int kRetryFrames = 25;
+    const int frame = BWAPI::Broodwar->getFrameCount();
+    if (const auto failed = creepColonySearchFailures.find(base);
+        failed != creepColonySearchFailures.end() && frame < failed->second + kRetryFrames)
+        return 0;
     const Position depot = base->Center();
     const Terrain::ChokePoint* exit = widestExit(base);
     const Position chokepoint = exit ? chokepointCenter(exit) : Positions::None;
@@ -70,6 +76,12 @@ int BuildingPlacementManager::findCreepColonyTiles(const Terrain::Base* base, in
     PlacementGrid blocked;
     markOccupiedTiles(blocked);
     markBaseDepots(blocked);
+    // Tiles stored by earlier searches are promised to colonies already.
+    for (const TilePosition tile : storedTiles[kColony])
+    {
+        markFootprint(grid, kColony, tile.x, tile.y);
+        markFootprint(blocked, kColony, tile.x, tile.y);
+    }
     int placed = 0;
     for (const auto& [distance, x, y] : candidates)
     {
@@ -82,6 +94,10 @@ int BuildingPlacementManager::findCreepColonyTiles(const Terrain::Base* base, in
         markFootprint(blocked, kColony, x, y);
         ++placed;
     }
+    if (placed == 0)
+        creepColonySearchFailures[base] = frame;
+    else
+        creepColonySearchFailures.erase(base);
     return placed;
 }
 

@@ -136,7 +136,36 @@ TEST_F(SpecialPlacements, CreepColoniesLineUpTowardsTheExit)
         EXPECT_EQ(Terrain::Map::Instance().GetArea(tile), main->GetArea());
     }
     EXPECT_EQ(placement.findCreepColonyTiles(main, 2), 2);
-    EXPECT_EQ(stored(UnitTypes::Zerg_Creep_Colony)[2], first[0]) << "nothing built in between: the same tiles again";
+    const auto all = stored(UnitTypes::Zerg_Creep_Colony);
+    ASSERT_EQ(all.size(), 4u);
+    for (std::size_t i = 2; i < all.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(overlaps(all[i], UnitTypes::Zerg_Creep_Colony, all[j], UnitTypes::Zerg_Creep_Colony))
+                << "a second search leaves the stored tiles to their colonies";
+}
+
+TEST_F(SpecialPlacements, CreepColonySearchCountsOnlyNewTilesAndRestsWhenNothingFits)
+{
+    startPlacement(mapFile("duel-ridge.qmap"), BWAPI::Races::Zerg, kZerg);
+    const Terrain::Base* main = baseState.mainBase;
+    int total = 0;
+    for (int call = 0; call < 100; ++call)
+    {
+        const int placed = placement.findCreepColonyTiles(main, 4);
+        total += placed;
+        if (placed < 4)
+            break;
+    }
+    ASSERT_EQ(stored(UnitTypes::Zerg_Creep_Colony).size(), static_cast<std::size_t>(total));
+    ASSERT_EQ(placement.findCreepColonyTiles(main, 1), 0) << "the base's room is used up";
+
+    // Room opens, but the base is not searched again within 25 frames.
+    const auto tiles = stored(UnitTypes::Zerg_Creep_Colony);
+    placement.storedTiles[UnitTypes::Zerg_Creep_Colony].assign(tiles.begin(), tiles.end() - 1);
+    game->step(24);
+    EXPECT_EQ(placement.findCreepColonyTiles(main, 1), 0);
+    game->step(1);
+    EXPECT_EQ(placement.findCreepColonyTiles(main, 1), 1);
 }
 
 TEST_F(SpecialPlacements, ExtraHatcheryInTheBaseAreaOffTheExit)

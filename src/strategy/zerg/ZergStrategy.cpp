@@ -1,5 +1,16 @@
 #include "strategy/zerg/ZergStrategy.h"
 
+#include "core/Configuration.h"
+#include "economy/TrainingManager.h"
+#include "economy/WorkerManager.h"
+#include "strategy/OpeningChoice.h"
+#include "strategy/OpponentModel.h"
+
+#include <array>
+#include <string_view>
+
+using namespace BWAPI;
+
 void ZergStrategy::chooseOpening(bool oneVsOne)
 {
     opening = table().chooseOpening(oneVsOne);
@@ -22,5 +33,14 @@ void ZergStrategy::update()
 
 void ZergStrategy::runOpening()
 {
+    // The build order states the whole larva mix and its Overlords afresh each frame.
+    startOpeningFrame();
+    auto& training = TrainingManager::instance();
+    training.autoOverlords = false;
+    training.wantedLurkers = 0;
+    WorkerManager::instance().keepScouting = false;
+    // Four supply of Zerglings make an attack worth sending.
+    minAttackSupply = 8;
     table().runOpening(*this, opening);
+    checkCannonRushHistory();
 }
