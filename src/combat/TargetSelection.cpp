@@ -71,10 +71,10 @@ int completedSporeColonies()
 }
 
 // The enemy has the unit in reach, or nearly, and the unit can hit it back: a unit under such fire
-// answers it rather than let it strike for free.
+// answers it rather than let it strike for free. A burrowed Lurker keeps its own rule: hit, it moves.
 bool firesOn(Unit enemy, Unit unit)
 {
-    return canAttackUnit(enemy, unit) && canAttackUnit(unit, enemy) &&
+    return !unit->isBurrowed() && canAttackUnit(enemy, unit) && canAttackUnit(unit, enemy) &&
            unit->getDistance(enemy) <= unitRange(enemy, isAirUnit(unit)) + kUnderFireMargin;
 }
 

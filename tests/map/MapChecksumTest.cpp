@@ -184,3 +184,18 @@ TEST(MapChecksum, EveryShippedMapAnalysesAsBefore)
     EXPECT_EQ(checked, static_cast<int>(kExpected.size()));
 }
 }
+
+// Generated maps of both sizes and of two and four players, by seed, as they analysed before the cost was cut.
+TEST(MapChecksum, GeneratedMapsAnalyseAsBefore)
+{
+    const std::pair<const char*, std::uint64_t> cases[] = {
+        {"gen:1:size=128x128", 0x0cfa2960ee6222efULL},
+        {"gen:2:size=128x128,players=4", 0xe55e8e39b1c23a12ULL},
+        {"gen:3:size=256x256", 0x908127f8e9d48c5dULL},
+    };
+    for (const auto& [spec, expected] : cases)
+    {
+        const std::uint64_t sum = analysisChecksum(spec);
+        EXPECT_EQ(sum, expected) << spec << " gives 0x" << std::hex << sum;
+    }
+}
