@@ -5,7 +5,7 @@
 
 #include "economy/UnitMix.h"
 #include "map/BaseState.h"
-#include "strategy/zerg/ZergSteps.h"
+#include "strategy/BuildSteps.h"
 
 using namespace BWAPI;
 using namespace steps;

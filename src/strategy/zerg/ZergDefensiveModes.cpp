@@ -12,7 +12,7 @@
 #include "map/BaseState.h"
 #include "map/UnitGrid.h"
 #include "map/terrain/Base.h"
-#include "strategy/zerg/ZergSteps.h"
+#include "strategy/BuildSteps.h"
 #include "strategy/EnemyOpening.h"
 #include "strategy/OpponentModel.h"
 

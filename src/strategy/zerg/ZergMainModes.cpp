@@ -8,7 +8,7 @@
 #include "economy/BuildingManager.h"
 #include "economy/TrainingManager.h"
 #include "map/BaseState.h"
-#include "strategy/zerg/ZergSteps.h"
+#include "strategy/BuildSteps.h"
 #include "strategy/OpponentModel.h"
 
 using namespace BWAPI;

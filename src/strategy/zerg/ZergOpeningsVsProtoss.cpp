@@ -10,7 +10,7 @@
 #include "economy/TrainingManager.h"
 #include "economy/WorkerManager.h"
 #include "map/BaseState.h"
-#include "strategy/zerg/ZergSteps.h"
+#include "strategy/BuildSteps.h"
 #include "strategy/OpponentModel.h"
 
 #include <algorithm>
@@ -393,7 +393,7 @@ void ZergStrategy::neosauronHydraliskTech()
         want(Zerg_Evolution_Chamber, 1);
     if (planned(Zerg_Evolution_Chamber) >= 1 && done(Zerg_Spire) >= 1 && made(Zerg_Scourge) < 4)
         train(Zerg_Scourge);
-    if (unitsEverCompleted(Zerg_Scourge) >= 4 && !hasUpgrade(Zerg_Missile_Attacks, 1))
+    if (everCompleted(Zerg_Scourge) >= 4 && !hasUpgrade(Zerg_Missile_Attacks, 1))
         upgrade(Zerg_Missile_Attacks);
     if (hasUpgrade(Zerg_Missile_Attacks, 1))
     {

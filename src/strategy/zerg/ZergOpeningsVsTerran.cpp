@@ -10,7 +10,7 @@
 #include "economy/TrainingManager.h"
 #include "economy/WorkerManager.h"
 #include "map/BaseState.h"
-#include "strategy/zerg/ZergSteps.h"
+#include "strategy/BuildSteps.h"
 #include "strategy/OpponentModel.h"
 
 #include <algorithm>
@@ -27,7 +27,7 @@ void ZergStrategy::opening7Pool()
 {
     if (inDanger())
         return leaveOpening(MainHydraLurkerLing);
-    const bool zerglingsDone = (attackLaunched && !attacking) || unitsEverCompleted(Zerg_Zergling) >= 22;
+    const bool zerglingsDone = (attackLaunched && !attacking) || everCompleted(Zerg_Zergling) >= 22;
 
     if (supply() >= 7)
     {

@@ -10,7 +10,7 @@
 #include "economy/TrainingManager.h"
 #include "economy/WorkerManager.h"
 #include "map/BaseState.h"
-#include "strategy/zerg/ZergSteps.h"
+#include "strategy/BuildSteps.h"
 #include "strategy/OpponentModel.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "economy/UnitMix.h"
 #include "economy/WorkerManager.h"
 #include "map/BaseState.h"
-#include "strategy/zerg/ZergSteps.h"
+#include "strategy/BuildSteps.h"
 
 #include <algorithm>
 

@@ -18,7 +18,7 @@
 #include "map/ThreatGrid.h"
 #include "map/UnitGrid.h"
 #include "map/terrain/Base.h"
-#include "strategy/zerg/ZergSteps.h"
+#include "strategy/BuildSteps.h"
 
 #include <algorithm>
 #include <cmath>
