@@ -1,13 +1,15 @@
 // The Terran strategy in a mid game on Duel Ridge against Zerg: three Command Centers and 37
 // other buildings, 200 own units and 200 enemy records. Every mode is timed on the same world;
-// the opening frames run the build orders with the most steps, and the first frame of a wall
-// opening runs its one wall search.
+// the opening frames run the build orders with the most steps. A mode or opening searches its
+// tiles and walls once, in its first frame: the steady frames are timed after that frame, and the
+// first frames on their own, each on a fresh strategy.
 #include "MidGameWorld.h"
 #include "strategy/terran/TerranStrategy.h"
 
 #include <benchmark/benchmark.h>
 
 #include <iterator>
+#include <string>
 
 namespace
 {
@@ -36,16 +38,26 @@ const MidGameSide kZergEnemy{
     {UnitTypes::Zerg_Zergling, UnitTypes::Zerg_Drone, UnitTypes::Zerg_Hydralisk, UnitTypes::Zerg_Mutalisk,
      UnitTypes::Zerg_Lurker, UnitTypes::Zerg_Spore_Colony, UnitTypes::Zerg_Hatchery, UnitTypes::Zerg_Overlord}};
 
+// The frame that runs a mode's or an opening's one-time searches, before the steady frames.
+template <class Frame>
+void firstFrame(Frame&& frame)
+{
+    MidGameWorld::updateStage();
+    frame();
+}
+
 void BM_TerranModeFrame(benchmark::State& state)
 {
     MidGameWorld game(kTerran, kZergEnemy);
     TerranStrategy strategy;
     strategy.opening = "TvZ_2rax";
     const int mode = static_cast<int>(state.range(0));
-    timeStrategyFrames(state, [&] {
+    const auto frame = [&] {
         strategy.mode = mode;
         strategy.update();
-    });
+    };
+    firstFrame(frame);
+    timeStrategyFrames(state, frame);
     state.SetLabel(strategy.getModeName());
 }
 BENCHMARK(BM_TerranModeFrame)->DenseRange(0, 6)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -58,10 +70,12 @@ void BM_TerranOpeningFrame(benchmark::State& state)
     MidGameWorld game(kTerran, kZergEnemy);
     TerranStrategy strategy;
     strategy.opening = kBenchOpenings[state.range(0)];
-    timeStrategyFrames(state, [&] {
+    const auto frame = [&] {
         strategy.mode = 0;
         strategy.update();
-    });
+    };
+    firstFrame(frame);
+    timeStrategyFrames(state, frame);
     state.SetLabel(strategy.opening);
 }
 BENCHMARK(BM_TerranOpeningFrame)
@@ -70,23 +84,36 @@ BENCHMARK(BM_TerranOpeningFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-// The first frame of an opening that searches a wall: a fresh strategy each time, so the search
-// runs every iteration.
-const char* const kWallOpenings[] = {"TvZ_mirelo", "TvZ_14cc", "TvP_siegeexpand"};
+// The first frame of an opening or mode that searches: a wall (mirelo, 14cc, siege expand), the
+// in-base Command Center tile (1raxfe), the Bunker tile (Defend Fast Pool) or the lurker defence's
+// tiles. A fresh strategy each time, so the searches run every iteration.
+struct FirstFrameCase
+{
+    const char* opening;
+    int mode;
+};
+const FirstFrameCase kFirstFrames[] = {
+    {"TvZ_mirelo", TerranStrategy::Opening},      {"TvZ_14cc", TerranStrategy::Opening},
+    {"TvP_siegeexpand", TerranStrategy::Opening}, {"TvZ_1raxfe", TerranStrategy::Opening},
+    {"TvZ_2rax", TerranStrategy::DefendFastPool}, {"TvZ_2rax", TerranStrategy::DefendLurkerRush},
+};
 
-void BM_TerranWallSearchFrame(benchmark::State& state)
+void BM_TerranFirstFrame(benchmark::State& state)
 {
     MidGameWorld game(kTerran, kZergEnemy);
-    const char* opening = kWallOpenings[state.range(0)];
+    const FirstFrameCase& c = kFirstFrames[state.range(0)];
     timeStrategyFrames(state, [&] {
         TerranStrategy strategy;
-        strategy.opening = opening;
+        strategy.opening = c.opening;
+        strategy.mode = c.mode;
         strategy.update();
     });
-    state.SetLabel(opening);
+    TerranStrategy named;
+    named.mode = c.mode;
+    state.SetLabel(std::string(c.opening) + ", " + named.getModeName());
 }
-BENCHMARK(BM_TerranWallSearchFrame)
-    ->DenseRange(0, std::size(kWallOpenings) - 1)
+BENCHMARK(BM_TerranFirstFrame)
+    ->DenseRange(0, std::size(kFirstFrames) - 1)
     ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

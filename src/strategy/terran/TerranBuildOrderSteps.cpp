@@ -61,6 +61,49 @@ void TerranStrategy::waitAtProxy(TilePosition tile, int frame)
     WorkerManager::instance().waitAtProxyLocation(frame, (tile.x + 2) * 32, tile.y * 32 + 48);
 }
 
+void TerranStrategy::depotThenScout()
+{
+    want(Depot, 1);
+    if (planned(Depot) >= 1)
+        scoutOnce();
+}
+
+void TerranStrategy::twoStarports()
+{
+    want(Starport, 2);
+    if (planned(Starport) >= 2)
+        want(Depot, 3);
+    if (!(planned(Starport) >= 2 && planned(Depot) >= 3))
+        setWorkerTraining(false);
+}
+
+void TerranStrategy::wraithsOut()
+{
+    if (done(Barracks) && all(Marine) < 4)
+        train(Marine);
+    if (done(Factory) && all(Vulture) < 1)
+        train(Vulture);
+    if (done(Starport))
+        train(Wraith);
+    if (done(Starport) >= 2 && done(Depot) >= 4 && finished(Wraith) >= 2)
+    {
+        attacking = true;
+        leaveOpening(MainMech, kClearTiles);
+    }
+}
+
+bool TerranStrategy::expandThenBarracks(int exitMode)
+{
+    if (!BuildingManager::instance().expandIfFewerBases(2))
+    {
+        leaveOpening(exitMode, kClearTiles);
+        return false;
+    }
+    if (planned(CommandCenter) >= 2)
+        want(Barracks, 1);
+    return true;
+}
+
 void TerranStrategy::gasLimit(int workers)
 {
     WorkerManager::instance().gasWorkerLimit = workers;

@@ -24,11 +24,7 @@ void TerranStrategy::opening2PortWraith()
 
     const int s = supply();
     if (s > 8)
-    {
-        want(Depot, 1);
-        if (planned(Depot) >= 1)
-            scoutOnce();
-    }
+        depotThenScout();
     if (s > 10)
         want(Barracks, 1);
     if (s > 11)
@@ -39,28 +35,13 @@ void TerranStrategy::opening2PortWraith()
         want(Factory, 1);
     if (s > 21)
     {
-        want(Starport, 2);
+        twoStarports();
         if (planned(Starport) >= 2)
-        {
             wraithPlan = true;
-            want(Depot, 3);
-        }
-        if (!(planned(Starport) >= 2 && planned(Depot) >= 3))
-            setWorkerTraining(false);
     }
     if (s > 29)
         want(Depot, 4);
-    if (done(Barracks) && all(Marine) < 4)
-        train(Marine);
-    if (done(Factory) && all(Vulture) < 1)
-        train(Vulture);
-    if (done(Starport))
-        train(Wraith);
-    if (done(Starport) >= 2 && done(Depot) >= 4 && finished(Wraith) >= 2)
-    {
-        attacking = true;
-        leaveOpening(MainMech, kClearTiles);
-    }
+    wraithsOut();
 }
 
 // A Barracks at 8 near the enemy, Marines at once, then Vultures at home.
@@ -124,11 +105,7 @@ void TerranStrategy::opening2FactVults()
 
     const int s = supply();
     if (s > 8)
-    {
-        want(Depot, 1);
-        if (planned(Depot) >= 1)
-            scoutOnce();
-    }
+        depotThenScout();
     if (s > 10)
     {
         want(Barracks, 1);

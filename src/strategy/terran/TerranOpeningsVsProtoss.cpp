@@ -102,11 +102,7 @@ void TerranStrategy::openingPelkaRush()
 
     const int s = supply();
     if (s > 8)
-    {
-        want(Depot, 1);
-        if (planned(Depot) >= 1)
-            scoutOnce();
-    }
+        depotThenScout();
     if (s > 10)
         want(Barracks, 1);
     if (s > 11)
@@ -165,11 +161,7 @@ void TerranStrategy::openingShallowTwo()
 
     const int s = supply();
     if (s > 8)
-    {
-        want(Depot, 1);
-        if (planned(Depot) >= 1)
-            scoutOnce();
-    }
+        depotThenScout();
     if (s > 10)
         want(Barracks, 1);
     if (s > 12)
@@ -274,11 +266,7 @@ bool TerranStrategy::siegeExpandSteps(bool bioMech)
     searchWallOnce(true, UnitTypes::Protoss_Zealot, false);
     const int s = supply();
     if (s > 8)
-    {
-        want(Depot, 1);
-        if (planned(Depot) >= 1)
-            scoutOnce();
-    }
+        depotThenScout();
     if (s > 11)
     {
         want(Barracks, 1);
@@ -592,11 +580,7 @@ void TerranStrategy::openingU1Fact()
 
     const int s = supply();
     if (s > 8)
-    {
-        want(Depot, 1);
-        if (planned(Depot) >= 1)
-            scoutOnce();
-    }
+        depotThenScout();
     if (s > 10)
         want(Barracks, 1);
     if (s > 11)
@@ -617,26 +601,10 @@ void TerranStrategy::openingU1Fact()
         }
     }
     if (s > 21)
-    {
-        want(Starport, 2);
-        if (planned(Starport) >= 2)
-            want(Depot, 3);
-        if (!(planned(Starport) >= 2 && planned(Depot) >= 3))
-            setWorkerTraining(false);
-    }
+        twoStarports();
     if (s > 29)
         want(Depot, 4);
-    if (done(Barracks) && all(Marine) < 4)
-        train(Marine);
-    if (done(Factory) && all(Vulture) < 1)
-        train(Vulture);
-    if (done(Starport))
-        train(Wraith);
-    if (done(Starport) >= 2 && done(Depot) >= 4 && finished(Wraith) >= 2)
-    {
-        attacking = true;
-        leaveOpening(MainMech, kClearTiles);
-    }
+    wraithsOut();
 }
 
 // Two Barracks of Marines and Medics with Stim Packs; a Bunker and a Comsat against Protoss.
@@ -658,11 +626,7 @@ void TerranStrategy::openingU2Rax()
 
     const int s = supply();
     if (s > 8)
-    {
-        want(Depot, 1);
-        if (planned(Depot) >= 1)
-            scoutOnce();
-    }
+        depotThenScout();
     if (s > 10)
         want(Barracks, 1);
     if (s > 11)

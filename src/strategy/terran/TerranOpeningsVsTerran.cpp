@@ -232,18 +232,9 @@ void TerranStrategy::fourteenCommandCenterSteps(bool enemyExpands)
 {
     const int s = supply();
     if (s > 8)
-    {
-        want(Depot, 1);
-        if (planned(Depot) >= 1)
-            scoutOnce();
-    }
-    if (s > 13)
-    {
-        if (!BuildingManager::instance().expandIfFewerBases(2))
-            return leaveOpening(MainMech, kClearTiles);
-        if (planned(CommandCenter) >= 2)
-            want(Barracks, 1);
-    }
+        depotThenScout();
+    if (s > 13 && !expandThenBarracks(MainMech))
+        return;
     if (s > 15)
     {
         want(Refinery, 1);

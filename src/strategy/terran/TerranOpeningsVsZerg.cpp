@@ -188,11 +188,7 @@ void TerranStrategy::openingKoshen()
 
     const int s = supply();
     if (s > 8)
-    {
-        want(Depot, 1);
-        if (planned(Depot) >= 1)
-            scoutOnce();
-    }
+        depotThenScout();
     if (s > 9)
         want(Barracks, 1);
     if (s > 13)
@@ -311,11 +307,7 @@ void TerranStrategy::opening2Rax()
 
     const int s = supply();
     if (s > 8)
-    {
-        want(Depot, 1);
-        if (planned(Depot) >= 1)
-            scoutOnce();
-    }
+        depotThenScout();
     if (s > 10)
         want(Barracks, 1);
     if (s > 12)
@@ -350,18 +342,9 @@ void TerranStrategy::openingZ14CC()
 
     const int s = supply();
     if (s > 8)
-    {
-        want(Depot, 1);
-        if (planned(Depot) >= 1)
-            scoutOnce();
-    }
-    if (s > 13)
-    {
-        if (!BuildingManager::instance().expandIfFewerBases(2))
-            return leaveOpening(MainBio, kClearTiles);
-        if (planned(CommandCenter) >= 2)
-            want(Barracks, 1);
-    }
+        depotThenScout();
+    if (s > 13 && !expandThenBarracks(MainBio))
+        return;
     if (s > 15)
         want(Depot, 2);
     if (done(Barracks))

@@ -119,6 +119,15 @@ private:
     void chooseProxyTile(int index);
     // A worker waits at the proxy Barracks tile by the frame; nothing for a tile not found.
     static void waitAtProxy(BWAPI::TilePosition tile, int frame);
+    // The first Supply Depot, and the scout once it is placed.
+    static void depotThenScout();
+    // Two Starports and the third Supply Depot; no new workers until all three are placed.
+    static void twoStarports();
+    // Marines, a Vulture and Wraiths; out once two Starports have made two Wraiths.
+    void wraithsOut();
+    // The second Command Center, then a Barracks; false when no base is left to take and the
+    // opening ends for the mode.
+    bool expandThenBarracks(int exitMode);
     static void gasLimit(int workers);
     static void gasRamp();
     static bool enemyBaseKnown();
