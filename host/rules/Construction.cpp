@@ -218,6 +218,7 @@ bool Construction::buildAddon(World& world, int building, BWAPI::UnitType type)
     state.remainingBuildTime = type.buildTime();
     state.buildType = type;
     state.constructing = true;
+    state.buildUnit = building; // the building raises its add-on; no SCV works at it
     auto& builder = world.unit(building);
     builder.addon = addon;
     builder.buildUnit = addon;
@@ -437,7 +438,11 @@ bool Construction::mend(World& world, const UnitState& worker, UnitState& patien
 
 void Construction::progress(World& world, UnitState& building)
 {
-    if (building.type.getRace() == BWAPI::Races::Terran && !building.completed) {
+    if (building.type.isAddon() && !building.completed) {
+        // An add-on rises while the building that started it stays attached.
+        if (!world.validUnit(building.buildUnit) || world.unit(building.buildUnit).addon != building.id)
+            return;
+    } else if (building.type.getRace() == BWAPI::Races::Terran && !building.completed) {
         // A Terran building rises only while its SCV stands at it and works.
         if (!world.validUnit(building.buildUnit))
             return;

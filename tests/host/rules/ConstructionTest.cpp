@@ -85,6 +85,32 @@ TEST(Construction, TerranBuildingWaitsForAnotherScvWhenItsBuilderLeaves)
     EXPECT_TRUE(game.world.unit(depot).completed);
 }
 
+// No SCV works at an add-on: the Factory raises its Machine Shop in the game's time, then trains.
+TEST(Construction, AddonCompletesInItsBuildTimeAndFreesItsBuilding)
+{
+    RulesWorld game(Races::Terran, Races::Zerg);
+    game.world.startGame();
+    game.world.player(game.first).minerals = 500;
+    game.world.player(game.first).gas = 500;
+    const int factory = game.world.createUnit(game.first, UnitTypes::Terran_Factory,
+                                              host::centreOnTiles(UnitTypes::Terran_Factory, kSite));
+    game.command(factory, UnitCommandTypes::Build_Addon, host::kNoUnit, Positions::None, UnitTypes::Terran_Machine_Shop);
+    game.steps(2);
+    const auto shops = game.unitsOf(game.first, UnitTypes::Terran_Machine_Shop);
+    ASSERT_EQ(shops.size(), 1u);
+    const int shop = shops.front();
+    game.steps(UnitTypes::Terran_Machine_Shop.buildTime() - 10);
+    EXPECT_FALSE(game.world.unit(shop).completed);
+    game.steps(12);
+    ASSERT_TRUE(game.world.unit(shop).completed);
+    EXPECT_EQ(game.world.unit(factory).addon, shop);
+    EXPECT_NE(game.world.unit(factory).order, Orders::BuildAddon);
+
+    game.command(factory, UnitCommandTypes::Train, host::kNoUnit, Positions::None, UnitTypes::Terran_Vulture);
+    game.steps(2);
+    EXPECT_FALSE(game.world.unit(factory).trainingQueue.empty()) << "the Factory trains once its add-on stands";
+}
+
 TEST(Construction, CancelledBuildingGivesBackThreeQuartersOfItsPrice)
 {
     RulesWorld game(Races::Protoss, Races::Zerg);
