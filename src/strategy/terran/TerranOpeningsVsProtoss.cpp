@@ -32,15 +32,24 @@ int gatheredGas()
 }
 } // namespace
 
+bool TerranStrategy::leftForTroubleVsProtoss(int exitMode, bool unlessWalled, OpeningExit exit)
+{
+    if (inTrouble(unlessWalled))
+        leaveOpening(exitMode, exit);
+    else if (enemyCannonRush())
+        leaveOpening(DefendCannonRush, exit);
+    else if (noGasAvailable())
+        leaveOpening(exitMode, exit);
+    else
+        return false;
+    return true;
+}
+
 // Two Factories of Tanks and Vultures with mines; the push takes workers along.
 void TerranStrategy::openingGundamRush()
 {
-    if (inTrouble())
-        return leaveOpening(MainMech);
-    if (enemyCannonRush())
-        return leaveOpening(DefendCannonRush);
-    if (noGasAvailable())
-        return leaveOpening(MainMech);
+    if (leftForTroubleVsProtoss(MainMech, false))
+        return;
 
     const int s = supply();
     if (s > 8)
@@ -92,12 +101,8 @@ void TerranStrategy::openingGundamRush()
 // Behind a main wall, two Factories to three Tanks with Vulture speed and mines, then a push with workers.
 void TerranStrategy::openingPelkaRush()
 {
-    if (inTrouble(true))
-        return leaveOpening(MainMech, kClearTiles);
-    if (enemyCannonRush())
-        return leaveOpening(DefendCannonRush, kClearTiles);
-    if (noGasAvailable())
-        return leaveOpening(MainMech, kClearTiles);
+    if (leftForTroubleVsProtoss(MainMech, true, kClearTiles))
+        return;
     searchWallOnce(false, UnitTypes::Protoss_Zealot, true);
 
     const int s = supply();
@@ -151,12 +156,8 @@ void TerranStrategy::openingPelkaRush()
 // Two Barracks with a Bunker, Medics and Stim Packs, then out.
 void TerranStrategy::openingShallowTwo()
 {
-    if (inTrouble())
-        return leaveOpening(MainBioMech, kClearTiles);
-    if (enemyCannonRush())
-        return leaveOpening(DefendCannonRush, kClearTiles);
-    if (noGasAvailable())
-        return leaveOpening(MainBioMech, kClearTiles);
+    if (leftForTroubleVsProtoss(MainBioMech, false, kClearTiles))
+        return;
     chooseBunkerTile(false);
 
     const int s = supply();
@@ -200,12 +201,8 @@ void TerranStrategy::stimmedBioOut(int exitMode)
 // Siege expand, then six Barracks of upgraded infantry with Turrets at every base.
 void TerranStrategy::openingDeepSix()
 {
-    if (inTrouble(true))
-        return leaveOpening(MainBioMech, kClearTiles);
-    if (enemyCannonRush())
-        return leaveOpening(DefendCannonRush, kClearTiles);
-    if (noGasAvailable())
-        return leaveOpening(MainBioMech, kClearTiles);
+    if (leftForTroubleVsProtoss(MainBioMech, true, kClearTiles))
+        return;
     if (siegeExpandSteps(true))
         return;
     if (done(CommandCenter) < 2 || !techDone(TechTypes::Tank_Siege_Mode))
@@ -247,12 +244,8 @@ void TerranStrategy::openingDeepSix()
 // Siege expand behind a natural wall, then the main plan with an Engineering Bay.
 void TerranStrategy::openingSiegeExpand()
 {
-    if (inTrouble(true))
-        return leaveOpening(MainMech, kClearTiles);
-    if (enemyCannonRush())
-        return leaveOpening(DefendCannonRush, kClearTiles);
-    if (noGasAvailable())
-        return leaveOpening(MainMech, kClearTiles);
+    if (leftForTroubleVsProtoss(MainMech, true, kClearTiles))
+        return;
     if (siegeExpandSteps(false))
         return;
     if (supply() > 27)
@@ -312,12 +305,8 @@ bool TerranStrategy::siegeExpandSteps(bool bioMech)
 // One Factory, then the natural under a Bunker.
 void TerranStrategy::openingP1FactFe()
 {
-    if (inTrouble())
-        return leaveOpening(MainMech, kClearTiles);
-    if (enemyCannonRush())
-        return leaveOpening(DefendCannonRush, kClearTiles);
-    if (noGasAvailable())
-        return leaveOpening(MainMech, kClearTiles);
+    if (leftForTroubleVsProtoss(MainMech, false, kClearTiles))
+        return;
 
     const int s = supply();
     if (s > 8)
@@ -418,12 +407,8 @@ void TerranStrategy::openingP14CC()
 // Gas first for an early Factory, two Tanks and then a Command Center.
 void TerranStrategy::openingStrongFd()
 {
-    if (inTrouble())
-        return leaveOpening(MainMech);
-    if (enemyCannonRush())
-        return leaveOpening(DefendCannonRush);
-    if (noGasAvailable())
-        return leaveOpening(MainMech);
+    if (leftForTroubleVsProtoss(MainMech, false))
+        return;
 
     auto& workers = WorkerManager::instance();
     const int s = supply();
@@ -488,12 +473,8 @@ void TerranStrategy::openingStrongFd()
 // Depot, Barracks and Refinery at 10, a Factory of Tanks and eight Marines, then out.
 void TerranStrategy::opening101010Fd()
 {
-    if (inTrouble())
-        return leaveOpening(MainMech);
-    if (enemyCannonRush())
-        return leaveOpening(DefendCannonRush);
-    if (noGasAvailable())
-        return leaveOpening(MainMech);
+    if (leftForTroubleVsProtoss(MainMech, false))
+        return;
 
     const int s = supply();
     if (s > 9)

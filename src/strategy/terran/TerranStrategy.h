@@ -154,6 +154,9 @@ private:
     static bool naturalWallEngaged();
     static void requestTurretsAtBases(int atMain, int atNatural, int elsewhere);
 
+    // The guards of most openings against Protoss: in trouble or without gas, the opening ends for
+    // `exitMode`; against a cannon rush, for its defence. True when the opening ended.
+    bool leftForTroubleVsProtoss(int exitMode, bool unlessWalled, OpeningExit exit = {});
     // The 14 Command Center openings against Terran and Protoss, after their guards and wall search.
     void fourteenCommandCenterSteps(bool enemyExpands);
     // With Stim Packs and two Medics: the Bunkers empty, then the army attacks and the opening ends.
