@@ -93,6 +93,12 @@ void trainOnly(UnitType unit)
     train(unit);
 }
 
+void cancelAll(std::initializer_list<UnitType> types)
+{
+    for (const UnitType type : types)
+        BuildingManager::instance().cancelAll(type);
+}
+
 bool mixEmpty(UnitType producer)
 {
     return !mixOf(producer).hasPositiveWeight();

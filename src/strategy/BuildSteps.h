@@ -43,6 +43,8 @@ UnitMix& mixOf(BWAPI::UnitType producer);
 void train(BWAPI::UnitType unit, double weight = 1.0);
 // The unit alone in its producer's mix.
 void trainOnly(BWAPI::UnitType unit);
+// Takes back every building of the types, finished or not.
+void cancelAll(std::initializer_list<BWAPI::UnitType> types);
 // No unit has a positive weight in the producer's mix this frame.
 bool mixEmpty(BWAPI::UnitType producer);
 // More producers of the type, as many as the income can keep busy training the producer's mix;

@@ -20,6 +20,9 @@
 #include <climits>
 
 using namespace BWAPI;
+using namespace BWAPI::UnitTypes;
+using namespace BWAPI::UpgradeTypes;
+using namespace BWAPI::TechTypes;
 using namespace steps;
 
 void ProtossStrategy::trainFirst(UnitType type, int n)
@@ -41,15 +44,15 @@ void ProtossStrategy::trainInProduction(UnitType type, int n)
 void ProtossStrategy::requestObserverTech(bool priority)
 {
     const auto wanted = priority ? wantFirst : want;
-    wanted(UnitTypes::Protoss_Robotics_Facility, 1);
-    if (done(UnitTypes::Protoss_Robotics_Facility) >= 1)
-        wanted(UnitTypes::Protoss_Observatory, 1);
+    wanted(Protoss_Robotics_Facility, 1);
+    if (done(Protoss_Robotics_Facility) >= 1)
+        wanted(Protoss_Observatory, 1);
 }
 
 bool ProtossStrategy::observerTechReady()
 {
-    return done(UnitTypes::Protoss_Robotics_Facility) >= 1 &&
-           done(UnitTypes::Protoss_Observatory) >= 1;
+    return done(Protoss_Robotics_Facility) >= 1 &&
+           done(Protoss_Observatory) >= 1;
 }
 
 void ProtossStrategy::cannonsAtNatural(int n)
@@ -57,14 +60,14 @@ void ProtossStrategy::cannonsAtNatural(int n)
     const auto& bases = BaseState::instance();
     if (!bases.naturalBase)
         return;
-    if (planned(UnitTypes::Protoss_Photon_Cannon) >= n)
+    if (planned(Protoss_Photon_Cannon) >= n)
         return;
     auto& request = BuildingManager::instance().defenceRequests[bases.naturalEnclosed ? bases.mainBase
                                                                                        : bases.naturalBase];
-    const int wanted = existing(UnitTypes::Protoss_Photon_Cannon) - request.cannonsExisting -
+    const int wanted = existing(Protoss_Photon_Cannon) - request.cannonsExisting -
                        request.cannonsPlanned + 1;
     request.cannonsWanted = std::max(request.cannonsWanted, wanted);
-    BuildingManager::instance().buildingRequests[UnitTypes::Protoss_Photon_Cannon];
+    BuildingManager::instance().buildingRequests[Protoss_Photon_Cannon];
 }
 
 WalkPosition ProtossStrategy::findGatherSpot()
@@ -84,7 +87,7 @@ WalkPosition ProtossStrategy::findGatherSpot()
             if (!area || !bases.controlledAreas.contains(area))
                 continue;
             const Position pixel(x * 8 + 4, y * 8 + 4);
-            int distance = distanceToBox(UnitTypes::Protoss_Nexus, bases.mainBase->Center(), pixel);
+            int distance = distanceToBox(Protoss_Nexus, bases.mainBase->Center(), pixel);
             for (const auto chokepoint : area->ChokePoints())
             {
                 if (!chokepoint->Blocked())
@@ -105,16 +108,10 @@ int ProtossStrategy::templarArchivesRemainingTime()
     int remaining = INT_MAX;
     for (const auto record : InformationManager::instance().myUnits)
     {
-        if (record->type == UnitTypes::Protoss_Templar_Archives)
+        if (record->type == Protoss_Templar_Archives)
             remaining = std::min(remaining, record->unit->getRemainingBuildTime());
     }
     return remaining;
-}
-
-void ProtossStrategy::leaveOpeningClearingTiles(int nextMode)
-{
-    BuildingPlacementManager::instance().storedTiles.clear();
-    mode = nextMode;
 }
 
 void ProtossStrategy::attackWithDarkTemplar()
@@ -134,13 +131,13 @@ void ProtossStrategy::findGatewayCannonTilesOnce(bool withCannon, bool search)
 
 void ProtossStrategy::testChokeBlock()
 {
-    if (chokeBlockTested || finished(UnitTypes::Protoss_Zealot) < 1)
+    if (chokeBlockTested || finished(Protoss_Zealot) < 1)
         return;
     if (chokepoint)
     {
         const auto gap = Gap::fromChokePoint(chokepoint);
         const auto positions =
-            gap.placeUnits({UnitTypes::Protoss_Probe, UnitTypes::Protoss_Zealot}, UnitTypes::Terran_SCV, true, true);
+            gap.placeUnits({Protoss_Probe, Protoss_Zealot}, Terran_SCV, true, true);
         if (positions.size() == 2)
             WorkerManager::instance().setCombatWorkers(1);
     }
@@ -162,9 +159,9 @@ void ProtossStrategy::gatherOutOfSight(UnitType first, UnitType second)
 
 void ProtossStrategy::fightOnWithGateways()
 {
-    BuildingManager::instance().autoSupply = true;
+    setAutoSupply();
     chooseGatewayMix();
-    addProducersByBudget(UnitTypes::Protoss_Gateway);
+    addProducersByBudget(Protoss_Gateway);
 }
 
 int ProtossStrategy::supplyWithLosses() const
@@ -174,36 +171,17 @@ int ProtossStrategy::supplyWithLosses() const
 
 void ProtossStrategy::launchWithFirst(UnitType type)
 {
-    if (attackLaunched)
-        updateAttack();
+    if (mode != Opening)
+        return;
+    decideAttackOnceLaunched();
     if (finished(type) >= 1)
         launchAttack();
 }
 
-void ProtossStrategy::leaveOpeningReleasingWorkers(int nextMode)
+void ProtossStrategy::pylonThenScout()
 {
-    WorkerManager::instance().releaseCombatWorkers();
-    leaveOpening(nextMode);
-}
-
-bool ProtossStrategy::endedOpening(int nextMode)
-{
-    leaveOpening(nextMode);
-    return true;
-}
-
-bool ProtossStrategy::endedOpeningClearingTiles(int nextMode)
-{
-    leaveOpeningClearingTiles(nextMode);
-    return true;
-}
-
-void ProtossStrategy::firstPylonThenScout(int supply)
-{
-    if (supply < 8)
-        return;
-    want(UnitTypes::Protoss_Pylon, 1);
-    if (existing(UnitTypes::Protoss_Pylon) >= 1)
+    want(Protoss_Pylon, 1);
+    if (existing(Protoss_Pylon) >= 1)
         scoutOnce();
 }
 
@@ -218,9 +196,38 @@ bool ProtossStrategy::fightOnIfOutmatched(UnitType building)
     return true;
 }
 
-bool ProtossStrategy::endedByLossesOrPlacement(UnitType tolerated)
+
+bool ProtossStrategy::lostOrStalled(UnitType tolerated)
 {
-    if (placementDelayed() || (workersLostBeyondScout() && done(tolerated) == 0))
-        return endedOpening(Main);
-    return false;
+    return placementDelayed() || (workersLostBeyondScout() && done(tolerated) == 0);
+}
+
+void ProtossStrategy::tenTwelveGateSteps(bool afterPylon)
+{
+    if (supply() >= 10 && (!afterPylon || done(Protoss_Pylon) >= 1))
+        want(Protoss_Gateway, 1);
+    if (supply() >= 12)
+        want(Protoss_Gateway, 2);
+}
+
+void ProtossStrategy::tenTwelveGateZealots()
+{
+    if (supply() >= 13)
+        trainFirst(Protoss_Zealot, 1);
+    if (supply() >= 15)
+        want(Protoss_Pylon, 2);
+    if (supply() >= 17)
+        trainFirst(Protoss_Zealot, 3);
+    if (supply() >= 21)
+        want(Protoss_Pylon, 3);
+    if (existing(Protoss_Gateway) >= 2 && existing(Protoss_Pylon) >= 3)
+    {
+        minAttackSupply = 16;
+        leaveOpening(Main, kClearTiles);
+    }
+}
+
+bool ProtossStrategy::nexusFirstDone(int dragoons)
+{
+    return (dragoons >= 3 && !BuildingManager::instance().expandIfFewerBases(2)) || planned(Protoss_Nexus) >= 2;
 }

@@ -13,26 +13,27 @@
 #include "strategy/BuildSteps.h"
 #include "strategy/EnemyOpening.h"
 #include "strategy/OpponentModel.h"
-#include "strategy/protoss/ProtossTypes.h"
 
 #include <algorithm>
 
 using namespace BWAPI;
+using namespace BWAPI::UnitTypes;
+using namespace BWAPI::UpgradeTypes;
+using namespace BWAPI::TechTypes;
 using namespace steps;
-using namespace ProtossTypes;
 
 namespace
 {
 
 int zerglingsSeen()
 {
-    return InformationManager::instance().enemySeenCount(UnitTypes::Zerg_Zergling);
+    return InformationManager::instance().enemySeenCount(Zerg_Zergling);
 }
 
 bool hydraliskOrLurkerSeen()
 {
     const auto& information = InformationManager::instance();
-    return information.enemyTypeSeen(UnitTypes::Zerg_Hydralisk) || information.enemyTypeSeen(UnitTypes::Zerg_Lurker);
+    return information.enemyTypeSeen(Zerg_Hydralisk) || information.enemyTypeSeen(Zerg_Lurker);
 }
 
 // Giving the wall up: its stored tiles go, and the natural gets its own cannon spots back.
@@ -59,8 +60,8 @@ int cannonsAgainstZerglings()
 void ProtossStrategy::forgeFastExpand()
 {
     constexpr int kHydraBustFrames = 7000;
-    hydraBustExpected = Broodwar->getFrameCount() < kHydraBustFrames && enemyCount(UnitTypes::Zerg_Hatchery) >= 2 &&
-                        enemyCount(UnitTypes::Zerg_Hydralisk_Den) >= 1 && enemyCount(UnitTypes::Zerg_Zergling) <= 2;
+    hydraBustExpected = Broodwar->getFrameCount() < kHydraBustFrames && enemyCount(Zerg_Hatchery) >= 2 &&
+                        enemyCount(Zerg_Hydralisk_Den) >= 1 && enemyCount(Zerg_Zergling) <= 2;
     if (fastExpandDone)
         defendTheExpansion();
     else
@@ -69,7 +70,7 @@ void ProtossStrategy::forgeFastExpand()
 
 void ProtossStrategy::defendTheExpansion()
 {
-    want(Gateway, 1);
+    want(Protoss_Gateway, 1);
     if (ffeWallFound)
     {
         if (hydraBustExpected)
@@ -80,7 +81,7 @@ void ProtossStrategy::defendTheExpansion()
             ffeCannonCount = std::max(ffeCannonCount, 2);
         if (zerglingsSeen() > 8)
             ffeCannonCount = 4;
-        want(Forge, 1);
+        want(Protoss_Forge, 1);
         cannonsAtNatural(ffeCannonCount);
     }
     if (isOutmatched() && OpponentModel::instance().enemyRace == EnemyRace::Zerg)
@@ -120,35 +121,36 @@ void ProtossStrategy::takeTheExpansion()
     auto& workers = WorkerManager::instance();
     if (isOutmatched() && !hydraBustExpected && !hydraliskOrLurkerSeen())
     {
-        if (done(Cannon) >= 1 && OpponentModel::instance().enemyRace == EnemyRace::Zerg)
+        if (done(Protoss_Photon_Cannon) >= 1 && OpponentModel::instance().enemyRace == EnemyRace::Zerg)
         {
             mode = DefendThreeHatchLingFfe;
             return;
         }
-        if (existing(Cannon) == 0)
+        if (existing(Protoss_Photon_Cannon) == 0)
         {
             workers.releaseCombatWorkers();
             mode = DefendFastPoolFfe;
             dropTheWallAndItsTiles();
             return;
         }
-        const int probes = std::min(all(Probe) - 4, 5);
+        const int probes = std::min(all(Protoss_Probe) - 4, 5);
         workers.setCombatWorkersNear(probes, chokepoint ? chokepointCenter(chokepoint) : Positions::Unknown);
     }
-    if (done(Cannon) >= 1)
+    if (done(Protoss_Photon_Cannon) >= 1)
         workers.releaseCombatWorkers();
 
-    firstPylonThenScout(supply());
-    if (supply() >= 10 && done(Pylon) >= 1)
+    if (supply() >= 8)
+        pylonThenScout();
+    if (supply() >= 10 && done(Protoss_Pylon) >= 1)
     {
         if (!ffeWallFound)
         {
             mode = Main;
             return;
         }
-        want(Forge, 1);
+        want(Protoss_Forge, 1);
         // On maps of four starts the first scout may find the enemy late.
-        if (Terrain::Map::Instance().StartingLocations().size() >= 4 && existing(Forge) >= 1)
+        if (Terrain::Map::Instance().StartingLocations().size() >= 4 && existing(Protoss_Forge) >= 1)
             secondScoutOnce();
     }
 
@@ -166,9 +168,9 @@ void ProtossStrategy::takeTheExpansion()
 
 void ProtossStrategy::checkForgeFastExpandComplete()
 {
-    if (existing(Cannon) >= ffeCannonCount && existing(Nexus) >= 2 &&
-        existing(Gateway) >= 1 && existing(Pylon) >= 2 && existing(Assimilator) >= 1 &&
-        existing(Core) >= 1 && all(Zealot) >= 1)
+    if (existing(Protoss_Photon_Cannon) >= ffeCannonCount && existing(Protoss_Nexus) >= 2 &&
+        existing(Protoss_Gateway) >= 1 && existing(Protoss_Pylon) >= 2 && existing(Protoss_Assimilator) >= 1 &&
+        existing(Protoss_Cybernetics_Core) >= 1 && all(Protoss_Zealot) >= 1)
     {
         fastExpandDone = true;
         fastPoolDefended = true;
@@ -177,70 +179,70 @@ void ProtossStrategy::checkForgeFastExpandComplete()
 
 void ProtossStrategy::cancelExcessCannons(int limit)
 {
-    BuildingManager::instance().cancelExcess(Cannon, ffeCannonCount, limit);
+    BuildingManager::instance().cancelExcess(Protoss_Photon_Cannon, ffeCannonCount, limit);
 }
 
 void ProtossStrategy::ffeDefault()
 {
     // Few Drones mean the enemy spent on an early attack.
-    const int droneLimit = 8 + (enemyCount(UnitTypes::Zerg_Extractor) == 0 ? 1 : 0) +
-                           (enemyCount(UnitTypes::Zerg_Hatchery) < 2 ? 1 : 0);
-    ffeCannonCount = enemyCount(UnitTypes::Zerg_Drone) <= droneLimit ? 4 : 2;
+    const int droneLimit = 8 + (enemyCount(Zerg_Extractor) == 0 ? 1 : 0) +
+                           (enemyCount(Zerg_Hatchery) < 2 ? 1 : 0);
+    ffeCannonCount = enemyCount(Zerg_Drone) <= droneLimit ? 4 : 2;
     if (hydraBustExpected || enemyOpeningIs({EnemyOpening::Z_12hatchmain}))
         ffeCannonCount = 4;
 
-    const bool cannonsPlanned = planned(Cannon) >= ffeCannonCount;
-    if (supply() >= 14 && done(Forge) >= 1)
+    const bool cannonsPlanned = planned(Protoss_Photon_Cannon) >= ffeCannonCount;
+    if (supply() >= 14 && done(Protoss_Forge) >= 1)
         cannonsAtNatural(ffeCannonCount);
     if (supply() >= 15 && cannonsPlanned)
     {
         setWorkerTraining(false);
         requestNaturalNexus();
-        if (existing(Nexus) >= 2)
+        if (existing(Protoss_Nexus) >= 2)
         {
-            want(Gateway, 1);
-            if (planned(Gateway) >= 1)
+            want(Protoss_Gateway, 1);
+            if (planned(Protoss_Gateway) >= 1)
                 setWorkerTraining(true);
         }
     }
-    if (supply() >= 16 && cannonsPlanned && existing(Nexus) >= 2 && existing(Gateway) >= 1)
-        want(Pylon, 2);
-    if (supply() >= 17 && existing(Pylon) >= 2)
-        want(Assimilator, 1);
-    if (supply() >= 18 && existing(Assimilator) >= 1 && done(Pylon) >= 2)
-        want(Core, 1);
-    if (supply() >= 19 && existing(Core) >= 1)
-        trainFirst(Zealot, 1);
+    if (supply() >= 16 && cannonsPlanned && existing(Protoss_Nexus) >= 2 && existing(Protoss_Gateway) >= 1)
+        want(Protoss_Pylon, 2);
+    if (supply() >= 17 && existing(Protoss_Pylon) >= 2)
+        want(Protoss_Assimilator, 1);
+    if (supply() >= 18 && existing(Protoss_Assimilator) >= 1 && done(Protoss_Pylon) >= 2)
+        want(Protoss_Cybernetics_Core, 1);
+    if (supply() >= 19 && existing(Protoss_Cybernetics_Core) >= 1)
+        trainFirst(Protoss_Zealot, 1);
 }
 
 void ProtossStrategy::ffeAgainst12Pool()
 {
     ffeCannonCount = hydraBustExpected ? 4 : cannonsAgainstZerglings();
     int limit = 0;
-    if (supply() >= 15 && done(Forge) >= 1)
+    if (supply() >= 15 && done(Protoss_Forge) >= 1)
     {
         setWorkerTraining(false);
         requestNaturalNexus();
-        if (planned(Nexus) >= 2)
+        if (planned(Protoss_Nexus) >= 2)
         {
             limit = ffeCannonCount;
             cannonsAtNatural(ffeCannonCount);
         }
-        if (planned(Cannon) >= ffeCannonCount)
-            want(Gateway, 1);
-        if (planned(Gateway) >= 1 && planned(Cannon) >= ffeCannonCount &&
-            planned(Nexus) >= 2)
+        if (planned(Protoss_Photon_Cannon) >= ffeCannonCount)
+            want(Protoss_Gateway, 1);
+        if (planned(Protoss_Gateway) >= 1 && planned(Protoss_Photon_Cannon) >= ffeCannonCount &&
+            planned(Protoss_Nexus) >= 2)
             setWorkerTraining(true);
     }
-    if (supply() >= 16 && planned(Gateway) >= 1 && planned(Cannon) >= ffeCannonCount &&
-        planned(Nexus) >= 2)
-        want(Pylon, 2);
-    if (supply() >= 17 && existing(Pylon) >= 2)
-        want(Assimilator, 1);
-    if (supply() >= 18 && existing(Assimilator) >= 1 && done(Pylon) >= 2)
-        want(Core, 1);
-    if (supply() >= 19 && existing(Core) >= 1)
-        trainFirst(Zealot, 1);
+    if (supply() >= 16 && planned(Protoss_Gateway) >= 1 && planned(Protoss_Photon_Cannon) >= ffeCannonCount &&
+        planned(Protoss_Nexus) >= 2)
+        want(Protoss_Pylon, 2);
+    if (supply() >= 17 && existing(Protoss_Pylon) >= 2)
+        want(Protoss_Assimilator, 1);
+    if (supply() >= 18 && existing(Protoss_Assimilator) >= 1 && done(Protoss_Pylon) >= 2)
+        want(Protoss_Cybernetics_Core, 1);
+    if (supply() >= 19 && existing(Protoss_Cybernetics_Core) >= 1)
+        trainFirst(Protoss_Zealot, 1);
     cancelExcessCannons(limit);
 }
 
@@ -248,23 +250,23 @@ void ProtossStrategy::ffeAgainst12Hatch()
 {
     ffeCannonCount = hydraBustExpected ? 4 : cannonsAgainstZerglings();
     int limit = 0;
-    if (supply() >= 15 && done(Forge) >= 1)
+    if (supply() >= 15 && done(Protoss_Forge) >= 1)
         requestNaturalNexus();
-    if (supply() >= 16 && planned(Nexus) >= 2)
-        want(Pylon, 2);
-    if (supply() >= 17 && planned(Pylon) >= 2)
-        want(Gateway, 1);
-    if (supply() >= 18 && planned(Gateway) >= 1)
+    if (supply() >= 16 && planned(Protoss_Nexus) >= 2)
+        want(Protoss_Pylon, 2);
+    if (supply() >= 17 && planned(Protoss_Pylon) >= 2)
+        want(Protoss_Gateway, 1);
+    if (supply() >= 18 && planned(Protoss_Gateway) >= 1)
     {
         limit = ffeCannonCount;
         cannonsAtNatural(ffeCannonCount);
     }
-    if (supply() >= 19 && existing(Pylon) >= 2 && planned(Cannon) >= ffeCannonCount)
-        want(Assimilator, 1);
-    if (supply() >= 20 && existing(Assimilator) >= 1 && done(Pylon) >= 2)
-        want(Core, 1);
-    if (supply() >= 22 && existing(Core) >= 1)
-        trainFirst(Zealot, 1);
+    if (supply() >= 19 && existing(Protoss_Pylon) >= 2 && planned(Protoss_Photon_Cannon) >= ffeCannonCount)
+        want(Protoss_Assimilator, 1);
+    if (supply() >= 20 && existing(Protoss_Assimilator) >= 1 && done(Protoss_Pylon) >= 2)
+        want(Protoss_Cybernetics_Core, 1);
+    if (supply() >= 22 && existing(Protoss_Cybernetics_Core) >= 1)
+        trainFirst(Protoss_Zealot, 1);
     cancelExcessCannons(limit);
 }
 
@@ -279,13 +281,13 @@ void ProtossStrategy::ffeAgainstOverpool()
     }
     int limit = 0;
     const auto nexusAndCannonsPlanned = [&] {
-        return planned(Cannon) >= ffeCannonCount && planned(Nexus) >= 2;
+        return planned(Protoss_Photon_Cannon) >= ffeCannonCount && planned(Protoss_Nexus) >= 2;
     };
-    if (supply() >= 13 && done(Forge) >= 1)
+    if (supply() >= 13 && done(Protoss_Forge) >= 1)
     {
         setWorkerTraining(false);
         requestNaturalNexus();
-        if (planned(Nexus) >= 2)
+        if (planned(Protoss_Nexus) >= 2)
         {
             limit = ffeCannonCount;
             cannonsAtNatural(ffeCannonCount);
@@ -294,14 +296,14 @@ void ProtossStrategy::ffeAgainstOverpool()
             setWorkerTraining(true);
     }
     if (supply() >= 14 && nexusAndCannonsPlanned())
-        want(Gateway, 1);
-    if (supply() >= 15 && planned(Gateway) >= 1 && nexusAndCannonsPlanned())
-        want(Pylon, 2);
-    if (supply() >= 16 && existing(Pylon) >= 2)
-        want(Assimilator, 1);
-    if (supply() >= 17 && existing(Assimilator) >= 1 && done(Pylon) >= 2)
-        want(Core, 1);
-    if (supply() >= 18 && existing(Core) >= 1)
-        trainFirst(Zealot, 1);
+        want(Protoss_Gateway, 1);
+    if (supply() >= 15 && planned(Protoss_Gateway) >= 1 && nexusAndCannonsPlanned())
+        want(Protoss_Pylon, 2);
+    if (supply() >= 16 && existing(Protoss_Pylon) >= 2)
+        want(Protoss_Assimilator, 1);
+    if (supply() >= 17 && existing(Protoss_Assimilator) >= 1 && done(Protoss_Pylon) >= 2)
+        want(Protoss_Cybernetics_Core, 1);
+    if (supply() >= 18 && existing(Protoss_Cybernetics_Core) >= 1)
+        trainFirst(Protoss_Zealot, 1);
     cancelExcessCannons(limit);
 }

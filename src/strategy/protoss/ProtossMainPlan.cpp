@@ -18,6 +18,9 @@
 #include <random>
 
 using namespace BWAPI;
+using namespace BWAPI::UnitTypes;
+using namespace BWAPI::UpgradeTypes;
+using namespace BWAPI::TechTypes;
 using namespace steps;
 
 namespace
@@ -78,26 +81,26 @@ void ProtossStrategy::runMain()
     tests.outmatched = isArmyOutmatched();
     tests.antiAirShort = antiAirShort();
     tests.defensive = tests.weak || tests.antiAirShort || tests.outmatched ||
-                      (enemyExists(UnitTypes::Protoss_Dark_Templar) && !hasDetector());
+                      (enemyExists(Protoss_Dark_Templar) && !hasDetector());
     tests.naturalHasCannons = bases.naturalBase && !bases.naturalEnclosed && cannonsAt(bases.naturalBase) >= 1;
-    tests.airThreat = enemyExists(UnitTypes::Terran_Wraith) || enemyExists(UnitTypes::Zerg_Spire) ||
-                      enemyExists(UnitTypes::Zerg_Greater_Spire) || enemyExists(UnitTypes::Protoss_Shuttle) ||
-                      enemyExists(UnitTypes::Terran_Dropship) || zergAirCount() > 0;
-    tests.cloakThreat = model.cloakedUnitsSeen || information.enemyCompletedExists(UnitTypes::Protoss_Templar_Archives);
+    tests.airThreat = enemyExists(Terran_Wraith) || enemyExists(Zerg_Spire) ||
+                      enemyExists(Zerg_Greater_Spire) || enemyExists(Protoss_Shuttle) ||
+                      enemyExists(Terran_Dropship) || zergAirCount() > 0;
+    tests.cloakThreat = model.cloakedUnitsSeen || information.enemyCompletedExists(Protoss_Templar_Archives);
     tests.detectionNeeded = isDarkTemplarThreat() || model.cloakedUnitsSeen || enemyHasLurkerTech() ||
-                            enemyExists(UnitTypes::Terran_Control_Tower);
+                            enemyExists(Terran_Control_Tower);
 
     TrainingManager::instance().armyFirst = tests.weak || tests.outmatched || tests.antiAirShort ||
                                             TacticsManager::instance().isEnemyArmyAheadOfProduction();
-    if (done(UnitTypes::Protoss_Gateway) == 0)
+    if (done(Protoss_Gateway) == 0)
     {
-        want(UnitTypes::Protoss_Gateway, 1);
+        want(Protoss_Gateway, 1);
     }
     else
     {
-        want(UnitTypes::Protoss_Assimilator, 1);
-        if (existing(UnitTypes::Protoss_Assimilator) >= 1)
-            want(UnitTypes::Protoss_Cybernetics_Core, 1);
+        want(Protoss_Assimilator, 1);
+        if (existing(Protoss_Assimilator) >= 1)
+            want(Protoss_Cybernetics_Core, 1);
     }
     planDefenceAndTechnology(tests.airThreat, tests.cloakThreat, tests.detectionNeeded, tests.naturalHasCannons);
     planEconomyAndProduction(tests.defensive);
@@ -108,10 +111,10 @@ bool ProtossStrategy::staticDefenceNeeded(bool airThreat, bool cloakThreat, bool
                                           bool naturalHasCannons)
 {
     const bool cloakAnswered = !cloakThreat || darkTemplarDefenceStarted || naturalHasCannons ||
-                               all(UnitTypes::Protoss_Observer) >= 1 || done(UnitTypes::Protoss_Robotics_Facility) > 0;
+                               all(Protoss_Observer) >= 1 || done(Protoss_Robotics_Facility) > 0;
     const bool detectionAnswered = !detectionNeeded || naturalHasCannons ||
-                                   (done(UnitTypes::Protoss_Assimilator) > 0 &&
-                                    done(UnitTypes::Protoss_Cybernetics_Core) > 0);
+                                   (done(Protoss_Assimilator) > 0 &&
+                                    done(Protoss_Cybernetics_Core) > 0);
     if (!airThreat && cloakAnswered && detectionAnswered)
         return false;
 
@@ -122,7 +125,7 @@ bool ProtossStrategy::staticDefenceNeeded(bool airThreat, bool cloakThreat, bool
     else if (bases.controlledBases.contains(bases.mainBase))
         base = bases.mainBase;
     // The first cannon can start before the Forge is even placed; once it is, two.
-    const int wanted = planned(UnitTypes::Protoss_Forge) == 0 ? 1 : 2;
+    const int wanted = planned(Protoss_Forge) == 0 ? 1 : 2;
     bool need = false;
     if (base)
     {
@@ -141,13 +144,13 @@ bool ProtossStrategy::staticDefenceNeeded(bool airThreat, bool cloakThreat, bool
     }
     else
     {
-        need = planned(UnitTypes::Protoss_Photon_Cannon) < wanted;
+        need = planned(Protoss_Photon_Cannon) < wanted;
         if (need)
-            wantFirst(UnitTypes::Protoss_Photon_Cannon, 2);
+            wantFirst(Protoss_Photon_Cannon, 2);
     }
     if (need)
     {
-        wantFirst(UnitTypes::Protoss_Forge, 1);
+        wantFirst(Protoss_Forge, 1);
         forgeReserve();
     }
     return need;
@@ -158,13 +161,13 @@ void ProtossStrategy::planDefenceAndTechnology(bool airThreat, bool cloakThreat,
 {
     if (staticDefenceNeeded(airThreat, cloakThreat, detectionNeeded, naturalHasCannons))
         return;
-    if (detectionNeeded && done(UnitTypes::Protoss_Cybernetics_Core) == 0)
+    if (detectionNeeded && done(Protoss_Cybernetics_Core) == 0)
     {
-        wantFirst(UnitTypes::Protoss_Assimilator, 1);
-        if (existing(UnitTypes::Protoss_Assimilator) >= 1)
-            wantFirst(UnitTypes::Protoss_Cybernetics_Core, 1);
+        wantFirst(Protoss_Assimilator, 1);
+        if (existing(Protoss_Assimilator) >= 1)
+            wantFirst(Protoss_Cybernetics_Core, 1);
     }
-    if (done(UnitTypes::Protoss_Cybernetics_Core) == 0)
+    if (done(Protoss_Cybernetics_Core) == 0)
         return;
     const auto& model = OpponentModel::instance();
     if (detectionNeeded || model.buildSiteBlocked)
@@ -175,36 +178,36 @@ void ProtossStrategy::planDefenceAndTechnology(bool airThreat, bool cloakThreat,
             requestObserverTech(true);
             return;
         }
-        if (detectionNeeded && planned(UnitTypes::Protoss_Forge) == 0)
+        if (detectionNeeded && planned(Protoss_Forge) == 0)
         {
-            wantFirst(UnitTypes::Protoss_Forge, 1);
+            wantFirst(Protoss_Forge, 1);
             return;
         }
     }
 
-    const bool carriersAnswered = done(UnitTypes::Protoss_Templar_Archives) > 0 && researched(TechTypes::Mind_Control) &&
-                                  level(UpgradeTypes::Argus_Talisman) >= 1;
+    const bool carriersAnswered = done(Protoss_Templar_Archives) > 0 && researched(Mind_Control) &&
+                                  level(Argus_Talisman) >= 1;
     if (!enemyCarrierThreat() || carriersAnswered)
     {
         if (airThreat)
             BuildingPlacementManager::instance().commitFfeCannonPositions();
-        defendBasesWithCannons(model.cloakedUnitsSeen && !naturalHasCannons && all(UnitTypes::Protoss_Observer) >= 1);
+        defendBasesWithCannons(model.cloakedUnitsSeen && !naturalHasCannons && all(Protoss_Observer) >= 1);
         updateLateGameStrategy();
         return;
     }
     // Dark Archons with Mind Control take the enemy's Carriers.
-    if (existing(UnitTypes::Protoss_Templar_Archives) == 0)
+    if (existing(Protoss_Templar_Archives) == 0)
     {
-        want(UnitTypes::Protoss_Citadel_of_Adun, 1);
-        if (done(UnitTypes::Protoss_Citadel_of_Adun) > 0)
-            want(UnitTypes::Protoss_Templar_Archives, 1);
+        want(Protoss_Citadel_of_Adun, 1);
+        if (done(Protoss_Citadel_of_Adun) > 0)
+            want(Protoss_Templar_Archives, 1);
     }
-    if (done(UnitTypes::Protoss_Templar_Archives) > 0)
+    if (done(Protoss_Templar_Archives) > 0)
     {
-        if (!researched(TechTypes::Mind_Control))
-            research(TechTypes::Mind_Control);
-        else if (level(UpgradeTypes::Argus_Talisman) == 0)
-            upgrade(UpgradeTypes::Argus_Talisman);
+        if (!researched(Mind_Control))
+            research(Mind_Control);
+        else if (level(Argus_Talisman) == 0)
+            upgrade(Argus_Talisman);
     }
 }
 
@@ -212,15 +215,15 @@ void ProtossStrategy::planEconomyAndProduction(bool defensive)
 {
     auto& buildings = BuildingManager::instance();
     const auto& bases = BaseState::instance();
-    if (done(UnitTypes::Protoss_Nexus) > 0 && done(UnitTypes::Protoss_Assimilator) > 0)
-        want(UnitTypes::Protoss_Assimilator, bases.controlledGeyserCount());
+    if (done(Protoss_Nexus) > 0 && done(Protoss_Assimilator) > 0)
+        want(Protoss_Assimilator, bases.controlledGeyserCount());
     if (WorkerManager::instance().averageWorkersPerPatch() >= 2.0 && !bases.nextExpansions.empty() && !defensive)
         buildings.requestExpansion(false);
     if (Broodwar->self()->minerals() + bases.plannedMineralsRemaining() < 1500)
         buildings.requestExpansion(true);
     // A building that found no site may lack psi: an extra Pylon opens new ground.
     const int frame = Broodwar->getFrameCount();
-    auto& pylons = buildings.buildingRequests[UnitTypes::Protoss_Pylon];
+    auto& pylons = buildings.buildingRequests[Protoss_Pylon];
     if (frame < buildings.placementRetryFrame && frame >= buildings.pylonRetryFrame && pylons.pending == 0)
         pylons.wanted = std::max(pylons.wanted, 1);
 
@@ -228,7 +231,7 @@ void ProtossStrategy::planEconomyAndProduction(bool defensive)
     stargateMix();
     roboticsMix();
     chooseGatewayMix();
-    addProducersByBudget(UnitTypes::Protoss_Gateway);
+    addProducersByBudget(Protoss_Gateway);
 }
 
 void ProtossStrategy::reenterDefensiveModes()
@@ -252,16 +255,16 @@ bool ProtossStrategy::earlyZerglingsOverrun()
     const auto& information = InformationManager::instance();
     const auto& bases = BaseState::instance();
     if (enemyRace() != EnemyRace::Zerg || Broodwar->getFrameCount() >= 10000 ||
-        information.enemySeenCount(UnitTypes::Zerg_Zergling) <= 8 || !isOutmatched() ||
+        information.enemySeenCount(Zerg_Zergling) <= 8 || !isOutmatched() ||
         WorkerManager::instance().lostWorkers >= 10 || !bases.naturalBase)
         return false;
     return bases.border.innerAreas.contains(bases.naturalBase->GetArea()) &&
-           !information.enemyTypeSeen(UnitTypes::Zerg_Hydralisk) && !information.enemyTypeSeen(UnitTypes::Zerg_Lurker);
+           !information.enemyTypeSeen(Zerg_Hydralisk) && !information.enemyTypeSeen(Zerg_Lurker);
 }
 
 void ProtossStrategy::defendBasesWithCannons(bool includeMainAndNatural)
 {
-    if (done(UnitTypes::Protoss_Forge) == 0)
+    if (done(Protoss_Forge) == 0)
         return;
     const auto& bases = BaseState::instance();
     auto& buildings = BuildingManager::instance();
@@ -277,7 +280,7 @@ void ProtossStrategy::defendBasesWithCannons(bool includeMainAndNatural)
         else
             buildings.requestPylonAt(base);
     }
-    if (enemyExists(UnitTypes::Zerg_Spire) || enemyExists(UnitTypes::Zerg_Greater_Spire) || zergAirCount() > 0)
+    if (enemyExists(Zerg_Spire) || enemyExists(Zerg_Greater_Spire) || zergAirCount() > 0)
         thirdCannonAtBases();
 }
 
@@ -298,63 +301,63 @@ void ProtossStrategy::updateLateGameStrategy()
 {
     planLateTechnology();
     // Upgrades of the units we already have, whatever the plan.
-    if (all(UnitTypes::Protoss_Observer) >= 2)
-        upgrade(UpgradeTypes::Gravitic_Boosters);
-    if (all(UnitTypes::Protoss_Observer) >= 4 && level(UpgradeTypes::Gravitic_Boosters) >= 1)
-        upgrade(UpgradeTypes::Sensor_Array);
-    if (all(UnitTypes::Protoss_High_Templar) >= 3)
-        upgrade(UpgradeTypes::Khaydarin_Amulet);
-    if (all(UnitTypes::Protoss_Shuttle) >= 2 && all(UnitTypes::Protoss_Reaver) >= 2)
-        upgrade(UpgradeTypes::Gravitic_Drive);
-    if (all(UnitTypes::Protoss_Reaver) >= 4)
-        upgrade(UpgradeTypes::Scarab_Damage);
+    if (all(Protoss_Observer) >= 2)
+        upgrade(Gravitic_Boosters);
+    if (all(Protoss_Observer) >= 4 && level(Gravitic_Boosters) >= 1)
+        upgrade(Sensor_Array);
+    if (all(Protoss_High_Templar) >= 3)
+        upgrade(Khaydarin_Amulet);
+    if (all(Protoss_Shuttle) >= 2 && all(Protoss_Reaver) >= 2)
+        upgrade(Gravitic_Drive);
+    if (all(Protoss_Reaver) >= 4)
+        upgrade(Scarab_Damage);
 }
 
 void ProtossStrategy::planLateTechnology()
 {
     const bool rangeWanted = enemyRace() != EnemyRace::Zerg || dragoonsWanted();
-    if (rangeWanted && planned(UnitTypes::Protoss_Cybernetics_Core) >= 1)
-        upgrade(UpgradeTypes::Singularity_Charge);
-    if (done(UnitTypes::Protoss_Cybernetics_Core) == 0 || (rangeWanted && level(UpgradeTypes::Singularity_Charge) == 0))
+    if (rangeWanted && planned(Protoss_Cybernetics_Core) >= 1)
+        upgrade(Singularity_Charge);
+    if (done(Protoss_Cybernetics_Core) == 0 || (rangeWanted && level(Singularity_Charge) == 0))
         return;
     // Zealots without speed lose to Zerglings with it.
     if (enemyRace() == EnemyRace::Zerg && !dragoonsWanted() &&
-        InformationManager::instance().enemyHasUpgrade(UpgradeTypes::Muscular_Augments) &&
-        !hasUpgrade(UpgradeTypes::Leg_Enhancements, 1))
+        InformationManager::instance().enemyHasUpgrade(Muscular_Augments) &&
+        !hasUpgrade(Leg_Enhancements, 1))
     {
-        wantFirst(UnitTypes::Protoss_Citadel_of_Adun, 1);
-        if (done(UnitTypes::Protoss_Citadel_of_Adun) > 0)
-            upgradeFirst(UpgradeTypes::Leg_Enhancements);
+        wantFirst(Protoss_Citadel_of_Adun, 1);
+        if (done(Protoss_Citadel_of_Adun) > 0)
+            upgradeFirst(Leg_Enhancements);
         return;
     }
-    if (planned(UnitTypes::Protoss_Nexus) >= 2 && planned(UnitTypes::Protoss_Forge) == 0)
+    if (planned(Protoss_Nexus) >= 2 && planned(Protoss_Forge) == 0)
     {
-        want(UnitTypes::Protoss_Forge, 1);
+        want(Protoss_Forge, 1);
         return;
     }
     if (!firstTechnologyReady())
         return;
-    want(UnitTypes::Protoss_Forge, 1);
-    if (done(UnitTypes::Protoss_Forge) == 0)
+    want(Protoss_Forge, 1);
+    if (done(Protoss_Forge) == 0)
         return;
     requestForgeUpgrades();
     if (!fleetTechnologyReady())
         return;
     if (BaseState::instance().controlledMiningBaseCount() >= 3)
-        want(UnitTypes::Protoss_Forge, 2);
+        want(Protoss_Forge, 2);
 }
 
 bool ProtossStrategy::firstTechnologyReady()
 {
     if (enemyRace() == EnemyRace::Zerg)
     {
-        want(UnitTypes::Protoss_Stargate, 1);
-        if (done(UnitTypes::Protoss_Stargate) == 0)
+        want(Protoss_Stargate, 1);
+        if (done(Protoss_Stargate) == 0)
             return false;
         requestTemplarTech();
         return templarTechReady();
     }
-    if (planned(UnitTypes::Protoss_Templar_Archives) == 0 || planned(UnitTypes::Protoss_Robotics_Facility) >= 1)
+    if (planned(Protoss_Templar_Archives) == 0 || planned(Protoss_Robotics_Facility) >= 1)
     {
         requestReaverTech();
         if (!reaverTechReady())
@@ -371,16 +374,16 @@ bool ProtossStrategy::firstTechnologyReady()
 
 void ProtossStrategy::requestForgeUpgrades()
 {
-    const int weapons = level(UpgradeTypes::Protoss_Ground_Weapons);
-    const int armor = level(UpgradeTypes::Protoss_Ground_Armor);
-    const int shields = level(UpgradeTypes::Protoss_Plasma_Shields);
-    const bool twoForges = done(UnitTypes::Protoss_Forge) >= 2;
+    const int weapons = level(Protoss_Ground_Weapons);
+    const int armor = level(Protoss_Ground_Armor);
+    const int shields = level(Protoss_Plasma_Shields);
+    const bool twoForges = done(Protoss_Forge) >= 2;
     if (weapons < 3)
-        upgrade(UpgradeTypes::Protoss_Ground_Weapons);
+        upgrade(Protoss_Ground_Weapons);
     if (armor < 3 && (weapons == 3 || twoForges))
-        upgrade(UpgradeTypes::Protoss_Ground_Armor);
+        upgrade(Protoss_Ground_Armor);
     if (shields < 3 && weapons == 3 && (armor == 3 || twoForges))
-        upgrade(UpgradeTypes::Protoss_Plasma_Shields);
+        upgrade(Protoss_Plasma_Shields);
 }
 
 bool ProtossStrategy::fleetTechnologyReady()
@@ -389,81 +392,81 @@ bool ProtossStrategy::fleetTechnologyReady()
     {
         if (enemyHasHighTemplars())
             return true;
-        want(UnitTypes::Protoss_Robotics_Facility, 1);
-        if (done(UnitTypes::Protoss_Robotics_Facility) > 0)
-            want(UnitTypes::Protoss_Robotics_Support_Bay, 1);
-        return done(UnitTypes::Protoss_Robotics_Facility) > 0 && done(UnitTypes::Protoss_Robotics_Support_Bay) > 0;
+        want(Protoss_Robotics_Facility, 1);
+        if (done(Protoss_Robotics_Facility) > 0)
+            want(Protoss_Robotics_Support_Bay, 1);
+        return done(Protoss_Robotics_Facility) > 0 && done(Protoss_Robotics_Support_Bay) > 0;
     }
     if (enemyRace() != EnemyRace::Terran)
         return true;
-    const bool tribunalDone = done(UnitTypes::Protoss_Arbiter_Tribunal) > 0;
+    const bool tribunalDone = done(Protoss_Arbiter_Tribunal) > 0;
     if (!tribunalDone && lateGameStrategy == 0)
         lateGameStrategy = chooseLateGameStrategy(largestAreaAltitude());
-    want(UnitTypes::Protoss_Stargate, 1);
-    const bool stargateDone = done(UnitTypes::Protoss_Stargate) > 0;
+    want(Protoss_Stargate, 1);
+    const bool stargateDone = done(Protoss_Stargate) > 0;
     // A completed Tribunal commits the plan to Arbiters, whatever was chosen.
     if (tribunalDone || lateGameStrategy == kArbiters)
     {
         if (stargateDone)
-            want(UnitTypes::Protoss_Arbiter_Tribunal, 1);
+            want(Protoss_Arbiter_Tribunal, 1);
         if (tribunalDone)
-            research(TechTypes::Stasis_Field);
-        return stargateDone && tribunalDone && researched(TechTypes::Stasis_Field);
+            research(Stasis_Field);
+        return stargateDone && tribunalDone && researched(Stasis_Field);
     }
     if (lateGameStrategy == kCarriers)
     {
         if (stargateDone)
-            want(UnitTypes::Protoss_Fleet_Beacon, 1);
-        const bool beaconDone = done(UnitTypes::Protoss_Fleet_Beacon) > 0;
-        if (beaconDone && finished(UnitTypes::Protoss_Carrier) >= 1)
-            upgrade(UpgradeTypes::Carrier_Capacity);
-        return stargateDone && beaconDone && level(UpgradeTypes::Carrier_Capacity) >= 1;
+            want(Protoss_Fleet_Beacon, 1);
+        const bool beaconDone = done(Protoss_Fleet_Beacon) > 0;
+        if (beaconDone && finished(Protoss_Carrier) >= 1)
+            upgrade(Carrier_Capacity);
+        return stargateDone && beaconDone && level(Carrier_Capacity) >= 1;
     }
     return true;
 }
 
 void ProtossStrategy::requestReaverTech()
 {
-    want(UnitTypes::Protoss_Robotics_Facility, 1);
+    want(Protoss_Robotics_Facility, 1);
     if (enemyRace() == EnemyRace::Terran)
     {
-        if (done(UnitTypes::Protoss_Robotics_Facility) == 0)
+        if (done(Protoss_Robotics_Facility) == 0)
             return;
         if (!enemyHasHighTemplars())
-            want(UnitTypes::Protoss_Robotics_Support_Bay, 1);
-        if (done(UnitTypes::Protoss_Robotics_Support_Bay) > 0 || enemyHasHighTemplars())
-            want(UnitTypes::Protoss_Observatory, 1);
+            want(Protoss_Robotics_Support_Bay, 1);
+        if (done(Protoss_Robotics_Support_Bay) > 0 || enemyHasHighTemplars())
+            want(Protoss_Observatory, 1);
         return;
     }
-    if (done(UnitTypes::Protoss_Robotics_Facility) > 0)
-        want(UnitTypes::Protoss_Observatory, 1);
+    if (done(Protoss_Robotics_Facility) > 0)
+        want(Protoss_Observatory, 1);
     if (observerTechReady() && !enemyHasHighTemplars())
-        want(UnitTypes::Protoss_Robotics_Support_Bay, 1);
+        want(Protoss_Robotics_Support_Bay, 1);
 }
 
 bool ProtossStrategy::reaverTechReady()
 {
     // Storms would wipe Reavers out with their Shuttles: without the Bay is ready enough then.
-    return done(UnitTypes::Protoss_Robotics_Facility) > 0 && done(UnitTypes::Protoss_Observatory) > 0 &&
-           (done(UnitTypes::Protoss_Robotics_Support_Bay) > 0 || enemyHasHighTemplars());
+    return done(Protoss_Robotics_Facility) > 0 && done(Protoss_Observatory) > 0 &&
+           (done(Protoss_Robotics_Support_Bay) > 0 || enemyHasHighTemplars());
 }
 
 void ProtossStrategy::requestTemplarTech()
 {
-    const int legs = level(UpgradeTypes::Leg_Enhancements);
-    if (legs == 0 || existing(UnitTypes::Protoss_Templar_Archives) == 0)
-        want(UnitTypes::Protoss_Citadel_of_Adun, 1);
-    const bool citadelDone = done(UnitTypes::Protoss_Citadel_of_Adun) > 0;
+    const int legs = level(Leg_Enhancements);
+    if (legs == 0 || existing(Protoss_Templar_Archives) == 0)
+        want(Protoss_Citadel_of_Adun, 1);
+    const bool citadelDone = done(Protoss_Citadel_of_Adun) > 0;
     if (citadelDone)
-        upgrade(UpgradeTypes::Leg_Enhancements);
-    if (citadelDone && hasUpgrade(UpgradeTypes::Leg_Enhancements, 1))
-        want(UnitTypes::Protoss_Templar_Archives, 1);
-    if (done(UnitTypes::Protoss_Templar_Archives) > 0 && legs >= 1)
-        research(TechTypes::Psionic_Storm);
+        upgrade(Leg_Enhancements);
+    if (citadelDone && hasUpgrade(Leg_Enhancements, 1))
+        want(Protoss_Templar_Archives, 1);
+    if (done(Protoss_Templar_Archives) > 0 && legs >= 1)
+        research(Psionic_Storm);
 }
 
 bool ProtossStrategy::templarTechReady()
 {
-    return done(UnitTypes::Protoss_Templar_Archives) > 0 && hasUpgrade(UpgradeTypes::Leg_Enhancements, 1) &&
-           hasTech(TechTypes::Psionic_Storm);
+    return done(Protoss_Templar_Archives) > 0 && hasUpgrade(Leg_Enhancements, 1) &&
+           hasTech(Psionic_Storm);
 }

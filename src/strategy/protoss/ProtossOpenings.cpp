@@ -1,5 +1,4 @@
 #include "strategy/protoss/ProtossStrategy.h"
-#include "strategy/protoss/ProtossTypes.h"
 
 #include "combat/TacticsManager.h"
 #include "core/UnitInfo.h"
@@ -22,8 +21,10 @@
 
 
 using namespace BWAPI;
+using namespace BWAPI::UnitTypes;
+using namespace BWAPI::UpgradeTypes;
+using namespace BWAPI::TechTypes;
 using namespace steps;
-using namespace ProtossTypes;
 
 namespace
 {
@@ -60,17 +61,17 @@ void ProtossStrategy::opening4GateGoon()
 {
     WorkerManager::instance().keepScouting = false;
     if (workersLostBeyondScout() || placementDelayed())
-        return leaveOpeningClearingTiles(Main);
+        return leaveOpening(Main, kClearTiles);
     if (enemyOpeningIs({EnemyOpening::P_proxygate}))
-        return leaveOpeningClearingTiles(DefendProxyGate);
+        return leaveOpening(DefendProxyGate, kClearTiles);
     if (enemyTerranRush())
-        return leaveOpeningClearingTiles(Main);
+        return leaveOpening(Main, kClearTiles);
     if (enemyOpeningIs({EnemyOpening::T_fastexpand}))
-        return leaveOpeningClearingTiles(ReactiveFastExpand);
+        return leaveOpening(ReactiveFastExpand, kClearTiles);
     if (enemyFastPool())
-        return leaveOpeningClearingTiles(DefendFastPool);
+        return leaveOpening(DefendFastPool, kClearTiles);
     if (noGasAvailable())
-        return leaveOpeningClearingTiles(Main);
+        return leaveOpening(Main, kClearTiles);
 
     const int enemyRace = OpponentModel::instance().enemyRace;
     constexpr int kDefaultFrame = 7300;
@@ -80,49 +81,49 @@ void ProtossStrategy::opening4GateGoon()
         expectedLurkerFrame = ResultStore::instance().minOverRecent(lurkerFrameSelector, kDefaultFrame, 10, 15);
 
     if (supply() >= 8)
-        want(Pylon, 1);
+        want(Protoss_Pylon, 1);
     if (supply() >= 10)
     {
-        want(Gateway, 1);
-        if (existing(Gateway) >= 1)
+        want(Protoss_Gateway, 1);
+        if (existing(Protoss_Gateway) >= 1)
         {
             scoutOnce();
             findGatewayCannonTilesOnce(true);
         }
     }
     if (supply() >= 12)
-        want(Pylon, 2);
+        want(Protoss_Pylon, 2);
     if (supply() >= 13)
-        trainFirst(Zealot, 1);
+        trainFirst(Protoss_Zealot, 1);
     if (supply() >= 16)
-        want(Assimilator, 1);
+        want(Protoss_Assimilator, 1);
     if (supply() >= 17)
-        want(Core, 1);
+        want(Protoss_Cybernetics_Core, 1);
     if (supply() >= 18)
-        trainFirst(Zealot, 2);
+        trainFirst(Protoss_Zealot, 2);
     if (supply() >= 22)
-        want(Pylon, 3);
+        want(Protoss_Pylon, 3);
     if (supply() >= 23)
-        trainFirst(Dragoon, 1);
+        trainFirst(Protoss_Dragoon, 1);
     if (supply() >= 26)
-        upgrade(UpgradeTypes::Singularity_Charge);
+        upgrade(Singularity_Charge);
     if (supply() >= 27)
-        trainFirst(Dragoon, 2);
+        trainFirst(Protoss_Dragoon, 2);
     if (currentWorkerCount() > 22)
         setWorkerTraining(false);
     if (supply() >= 31)
     {
-        want(Gateway, 4);
-        trainFirst(Dragoon, 3);
+        want(Protoss_Gateway, 4);
+        trainFirst(Protoss_Dragoon, 3);
     }
-    if (planned(Gateway) >= 4)
+    if (planned(Protoss_Gateway) >= 4)
     {
-        TrainingManager::instance().gatewayMix.weights.clear();
-        train(Dragoon);
-        BuildingManager::instance().autoSupply = true;
+        mixOf(Protoss_Gateway).weights.clear();
+        train(Protoss_Dragoon);
+        setAutoSupply();
     }
-    if (enemyRace == EnemyRace::Terran && planned(Gateway) >= 4 &&
-        (!BuildingManager::instance().expandIfFewerBases(2) || existing(Nexus) >= 2))
+    if (enemyRace == EnemyRace::Terran && planned(Protoss_Gateway) >= 4 &&
+        (!BuildingManager::instance().expandIfFewerBases(2) || existing(Protoss_Nexus) >= 2))
     {
         BuildingPlacementManager::instance().storedTiles.clear();
         mode = Main;
@@ -132,16 +133,16 @@ void ProtossStrategy::opening4GateGoon()
 
     if (fourGateGoonCannonTime())
     {
-        wantFirst(Forge, 1);
+        wantFirst(Protoss_Forge, 1);
         forgeReserve();
-        wantFirst(Cannon, 1);
-        if (OpponentModel::instance().cloakedUnitsSeen && planned(Cannon) >= 1)
+        wantFirst(Protoss_Photon_Cannon, 1);
+        if (OpponentModel::instance().cloakedUnitsSeen && planned(Protoss_Photon_Cannon) >= 1)
         {
             if (!observerTechReady())
                 requestObserverTech(true);
-            else if (all(Observer) == 0)
+            else if (all(Protoss_Observer) == 0)
             {
-                train(Observer);
+                train(Protoss_Observer);
                 TrainingManager::instance().armyFirst = true;
                 TrainingManager::instance().workersLate = true;
             }
@@ -151,26 +152,26 @@ void ProtossStrategy::opening4GateGoon()
     {
         auto& buildings = BuildingManager::instance();
         const auto main = BaseState::instance().mainBase;
-        wantFirst(Forge, 1);
+        wantFirst(Protoss_Forge, 1);
         forgeReserve();
         buildings.requestPylonAt(main);
-        if (done(Forge) >= 1 && buildings.hasPylonAt(main))
+        if (done(Protoss_Forge) >= 1 && buildings.hasPylonAt(main))
             buildings.requestCannonsAt(main, 3);
     }
 
-    if (finished(Dragoon) >= 11)
+    if (finished(Protoss_Dragoon) >= 11)
         attackLaunched = true;
     if (enemyOpeningIs({EnemyOpening::P_cannonturtle}))
         holdUntilFrame = std::max(holdUntilFrame, 10000);
     if (!attackLaunched)
         return;
     attacking = Broodwar->getFrameCount() >= holdUntilFrame;
-    train(Dragoon);
-    BuildingManager::instance().autoSupply = true;
-    if (everCompleted(Dragoon) >= 27)
+    train(Protoss_Dragoon);
+    setAutoSupply();
+    if (everCompleted(Protoss_Dragoon) >= 27)
     {
         openingTechReady = true;
-        leaveOpeningClearingTiles(Main);
+        leaveOpening(Main, kClearTiles);
     }
 }
 
@@ -194,7 +195,7 @@ bool ProtossStrategy::fourGateGoonCannonTime()
         return true;
     constexpr int kLurkerLeadFrames = 1470;
     return isKnownFrame(expectedLurkerFrame) &&
-           frame >= *expectedLurkerFrame - completionDelay(Forge) - completionDelay(Cannon) - kLurkerLeadFrames;
+           frame >= *expectedLurkerFrame - completionDelay(Protoss_Forge) - completionDelay(Protoss_Photon_Cannon) - kLurkerLeadFrames;
 }
 
 // Two Gateways at 9 supply and Zealots at once.
@@ -202,31 +203,31 @@ void ProtossStrategy::opening9_9Gate()
 {
     WorkerManager::instance().keepScouting = false;
     if (enemyFastPool())
-        return leaveOpeningClearingTiles(DefendFastPool);
+        return leaveOpening(DefendFastPool, kClearTiles);
     if (workersLostBeyondScout() || placementDelayed())
-        return leaveOpeningClearingTiles(Main);
+        return leaveOpening(Main, kClearTiles);
     findGatewayCannonTilesOnce(false, enemyIsProtossOrTerran());
 
     if (supply() >= 8)
-        want(Pylon, 1);
-    if (supply() >= 9 && done(Pylon) >= 1)
+        want(Protoss_Pylon, 1);
+    if (supply() >= 9 && done(Protoss_Pylon) >= 1)
     {
-        want(Gateway, 2);
-        if (existing(Gateway) >= 2)
+        want(Protoss_Gateway, 2);
+        if (existing(Protoss_Gateway) >= 2)
             scoutOnce();
     }
     if (supply() >= 11)
     {
-        train(Zealot);
+        train(Protoss_Zealot);
         setWorkerTraining(false);
     }
     if (supply() >= 13)
-        want(Pylon, 2);
-    if (finished(Zealot) >= 4)
+        want(Protoss_Pylon, 2);
+    if (finished(Protoss_Zealot) >= 4)
     {
         attacking = true;
         minAttackSupply = 16;
-        leaveOpeningClearingTiles(Main);
+        leaveOpening(Main, kClearTiles);
     }
 }
 
@@ -243,42 +244,42 @@ void ProtossStrategy::opening9_9ProxyGate()
         proxyTile = BuildingPlacementManager::instance().findProxyGatewayTiles();
     if (proxyTile.isValid())
     {
-        Position wait = buildingCenter(Pylon, proxyTile);
-        if (existing(Pylon) >= 1)
+        Position wait = buildingCenter(Protoss_Pylon, proxyTile);
+        if (existing(Protoss_Pylon) >= 1)
         {
             const Position walkable = WalkabilityGrid::instance().nearestWalkable(wait, 128);
             if (walkable.isValid())
                 wait = walkable;
         }
         constexpr int kWaitUntilFrame = 1200;
-        if (existing(Gateway) < 2)
+        if (existing(Protoss_Gateway) < 2)
             WorkerManager::instance().waitAtProxyLocation(kWaitUntilFrame, wait.x, wait.y);
     }
 
     if (supply() >= 8)
-        want(Pylon, 1);
-    if (supply() >= 9 && done(Pylon) >= 1)
+        want(Protoss_Pylon, 1);
+    if (supply() >= 9 && done(Protoss_Pylon) >= 1)
     {
-        want(Gateway, 1);
-        if (existing(Gateway) >= 1)
-            want(Gateway, 2);
-        if (existing(Gateway) >= 2)
+        want(Protoss_Gateway, 1);
+        if (existing(Protoss_Gateway) >= 1)
+            want(Protoss_Gateway, 2);
+        if (existing(Protoss_Gateway) >= 2)
             scoutOnce();
     }
     if (supply() >= 11)
     {
-        train(Zealot);
+        train(Protoss_Zealot);
         setWorkerTraining(false);
     }
     if (supply() >= 13)
-        want(Pylon, 2);
-    if (finished(Zealot) >= 2 && TacticsManager::instance().getAttackPosition(false).isValid())
+        want(Protoss_Pylon, 2);
+    if (finished(Protoss_Zealot) >= 2 && TacticsManager::instance().getAttackPosition(false).isValid())
     {
         attacking = true;
         minAttackSupply = 16;
         pressAttack = true;
         cannonRushDefended = true;
-        leaveOpeningClearingTiles(Main);
+        leaveOpening(Main, kClearTiles);
     }
 }
 
@@ -287,10 +288,10 @@ void ProtossStrategy::leaveProxyOpening(int nextMode)
 {
     auto& placement = BuildingPlacementManager::instance();
     const bool pylonAtProxy =
-        proxyTile.isValid() && UnitGrid::instance().hasOwnBuilding(Pylon, proxyTile);
+        proxyTile.isValid() && UnitGrid::instance().hasOwnBuilding(Protoss_Pylon, proxyTile);
     if (!pylonAtProxy)
         placement.reservedPylonTile = TilePositions::None;
-    leaveOpeningClearingTiles(nextMode);
+    leaveOpening(nextMode, kClearTiles);
 }
 
 // Gateways at 10 and 12 supply, Zealots, then the main plan.
@@ -298,33 +299,19 @@ void ProtossStrategy::opening10_12Gate()
 {
     WorkerManager::instance().keepScouting = false;
     if (enemyFastPool())
-        return leaveOpeningClearingTiles(DefendFastPool);
+        return leaveOpening(DefendFastPool, kClearTiles);
     if (enemyOpeningIs({EnemyOpening::P_ffe}))
-        return leaveOpeningClearingTiles(ReactiveFastExpand);
+        return leaveOpening(ReactiveFastExpand, kClearTiles);
     if (enemyOpeningIs({EnemyOpening::P_cannonrush}))
-        return leaveOpeningClearingTiles(DefendCannonRush);
+        return leaveOpening(DefendCannonRush, kClearTiles);
     if (isOutmatched() || workersLostBeyondScout() || placementDelayed())
-        return leaveOpeningClearingTiles(Main);
+        return leaveOpening(Main, kClearTiles);
     findGatewayCannonTilesOnce(false, enemyIsProtossOrTerran());
 
-    firstPylonThenScout(supply());
-    if (supply() >= 10 && done(Pylon) >= 1)
-        want(Gateway, 1);
-    if (supply() >= 12)
-        want(Gateway, 2);
-    if (supply() >= 13)
-        trainFirst(Zealot, 1);
-    if (supply() >= 15)
-        want(Pylon, 2);
-    if (supply() >= 17)
-        trainFirst(Zealot, 3);
-    if (supply() >= 21)
-        want(Pylon, 3);
-    if (existing(Gateway) >= 2 && existing(Pylon) >= 3)
-    {
-        minAttackSupply = 16;
-        leaveOpeningClearingTiles(Main);
-    }
+    if (supply() >= 8)
+        pylonThenScout();
+    tenTwelveGateSteps(true);
+    tenTwelveGateZealots();
 }
 
 void ProtossStrategy::openingForgeFastExpand()

@@ -10,168 +10,156 @@
 #include "strategy/BuildSteps.h"
 #include "strategy/EnemyOpening.h"
 #include "strategy/OpponentModel.h"
-#include "strategy/protoss/ProtossTypes.h"
 
 using namespace BWAPI;
+using namespace BWAPI::UnitTypes;
+using namespace BWAPI::UpgradeTypes;
+using namespace BWAPI::TechTypes;
 using namespace steps;
-using namespace ProtossTypes;
 
-namespace
+std::optional<int> ProtossStrategy::coreOpeningExit(bool withArmyTest)
 {
-BuildingManager& buildings()
-{
-    return BuildingManager::instance();
+    if ((withArmyTest && isOutmatched()) || workersLostBeyondScout() || placementDelayed())
+        return Main;
+    return protossThreatExit(true);
 }
 
-void trainWorkersLate()
+std::optional<int> ProtossStrategy::protossThreatExit(bool onAnyFastExpand)
 {
-    TrainingManager::instance().workersLate = true;
-}
-} // namespace
-
-bool ProtossStrategy::leftCoreOpening(bool withArmyTest)
-{
-    if (withArmyTest && isOutmatched())
-        return endedOpeningClearingTiles(Main);
-    if (workersLostBeyondScout() || placementDelayed())
-        return endedOpeningClearingTiles(Main);
-    if (enemyProtossExpands())
-        return endedOpeningClearingTiles(ReactiveFastExpand);
+    if (onAnyFastExpand ? enemyProtossExpands() : enemyOpeningIs({EnemyOpening::P_ffe}))
+        return ReactiveFastExpand;
     if (enemyOpeningIs({EnemyOpening::P_proxygate}))
-        return endedOpeningClearingTiles(DefendProxyGate);
+        return DefendProxyGate;
     if (enemyOpeningIs({EnemyOpening::P_cannonrush}))
-        return endedOpeningClearingTiles(DefendCannonRush);
+        return DefendCannonRush;
     if (noGasAvailable())
-        return endedOpeningClearingTiles(Main);
-    if (!mainGatewayTilesFound)
-    {
-        BuildingPlacementManager::instance().findMainGatewayTiles();
-        mainGatewayTilesFound = true;
-    }
-    return false;
+        return Main;
+    return std::nullopt;
 }
 
-bool ProtossStrategy::leftForProtossThreat(bool onAnyFastExpand)
+void ProtossStrategy::findMainGatewayTilesOnce()
 {
-    const bool fastExpand = onAnyFastExpand ? enemyProtossExpands() : enemyOpeningIs({EnemyOpening::P_ffe});
-    if (fastExpand)
-        return endedOpening(ReactiveFastExpand);
-    if (enemyOpeningIs({EnemyOpening::P_proxygate}))
-        return endedOpening(DefendProxyGate);
-    if (enemyOpeningIs({EnemyOpening::P_cannonrush}))
-        return endedOpening(DefendCannonRush);
-    if (noGasAvailable())
-        return endedOpening(Main);
-    return false;
+    if (mainGatewayTilesFound)
+        return;
+    BuildingPlacementManager::instance().findMainGatewayTiles();
+    mainGatewayTilesFound = true;
 }
 
 void ProtossStrategy::cannonsAtNaturalOrMain(int n)
 {
     const auto& bases = BaseState::instance();
     if (bases.naturalEnclosed)
-        want(Cannon, n);
-    else if (buildings().hasPylonAt(bases.naturalBase))
-        buildings().requestCannonsAt(bases.naturalBase, n);
+        want(Protoss_Photon_Cannon, n);
+    else if (BuildingManager::instance().hasPylonAt(bases.naturalBase))
+        BuildingManager::instance().requestCannonsAt(bases.naturalBase, n);
 }
 
 // A Dragoon from one Gateway before any Zealot.
 void ProtossStrategy::openingPvPNzCore()
 {
-    if (leftCoreOpening(false))
-        return;
-    firstPylonThenScout(supply());
-    if (supply() >= 10 && done(Pylon) >= 1)
-        want(Gateway, 1);
+    if (const auto exit = coreOpeningExit(false))
+        return leaveOpening(*exit, kClearTiles);
+    findMainGatewayTilesOnce();
+    if (supply() >= 8)
+        pylonThenScout();
+    if (supply() >= 10 && done(Protoss_Pylon) >= 1)
+        want(Protoss_Gateway, 1);
     if (supply() >= 12)
-        want(Assimilator, 1);
-    if (supply() >= 13 && done(Gateway) >= 1)
-        want(Core, 1);
+        want(Protoss_Assimilator, 1);
+    if (supply() >= 13 && done(Protoss_Gateway) >= 1)
+        want(Protoss_Cybernetics_Core, 1);
     if (supply() >= 15)
-        want(Pylon, 2);
-    if (supply() >= 17 && done(Core) >= 1)
-        trainFirst(Dragoon, 1);
-    if (all(Dragoon) >= 1)
-        leaveOpeningClearingTiles(Main);
+        want(Protoss_Pylon, 2);
+    if (supply() >= 17 && done(Protoss_Cybernetics_Core) >= 1)
+        trainFirst(Protoss_Dragoon, 1);
+    if (all(Protoss_Dragoon) >= 1)
+        leaveOpening(Main, kClearTiles);
 }
 
 // One Zealot, then the Core and a Dragoon.
 void ProtossStrategy::openingPvPZCore()
 {
-    if (leftCoreOpening(true))
-        return;
-    firstPylonThenScout(supply());
-    if (supply() >= 10 && done(Pylon) >= 1)
-        want(Gateway, 1);
+    if (const auto exit = coreOpeningExit(true))
+        return leaveOpening(*exit, kClearTiles);
+    findMainGatewayTilesOnce();
+    if (supply() >= 8)
+        pylonThenScout();
+    if (supply() >= 10 && done(Protoss_Pylon) >= 1)
+        want(Protoss_Gateway, 1);
     if (supply() >= 12)
-        want(Assimilator, 1);
-    if (supply() >= 13 && done(Gateway) >= 1)
-        trainFirst(Zealot, 1);
+        want(Protoss_Assimilator, 1);
+    if (supply() >= 13 && done(Protoss_Gateway) >= 1)
+        trainFirst(Protoss_Zealot, 1);
     if (supply() >= 16)
-        want(Pylon, 2);
+        want(Protoss_Pylon, 2);
     if (supply() >= 17)
-        want(Core, 1);
-    if (done(Gateway) >= 1 && done(Core) >= 1)
-        trainFirst(Dragoon, 1);
-    if (finished(Zealot) >= 1)
+        want(Protoss_Cybernetics_Core, 1);
+    if (done(Protoss_Gateway) >= 1 && done(Protoss_Cybernetics_Core) >= 1)
+        trainFirst(Protoss_Dragoon, 1);
+    if (finished(Protoss_Zealot) >= 1)
         launchAttack();
-    if (all(Dragoon) >= 1)
-        leaveOpeningClearingTiles(Main);
+    if (all(Protoss_Dragoon) >= 1)
+        leaveOpening(Main, kClearTiles);
 }
 
 // Two Zealots before the Core.
 void ProtossStrategy::openingPvPZzCore()
 {
-    if (leftCoreOpening(true))
-        return;
-    firstPylonThenScout(supply());
-    if (supply() >= 10 && done(Pylon) >= 1)
-        want(Gateway, 1);
+    if (const auto exit = coreOpeningExit(true))
+        return leaveOpening(*exit, kClearTiles);
+    findMainGatewayTilesOnce();
+    if (supply() >= 8)
+        pylonThenScout();
+    if (supply() >= 10 && done(Protoss_Pylon) >= 1)
+        want(Protoss_Gateway, 1);
     if (supply() >= 12)
-        want(Pylon, 2);
-    if (supply() >= 13 && done(Gateway) >= 1)
-        trainFirst(Zealot, 1);
+        want(Protoss_Pylon, 2);
+    if (supply() >= 13 && done(Protoss_Gateway) >= 1)
+        trainFirst(Protoss_Zealot, 1);
     if (supply() >= 16)
-        want(Assimilator, 1);
+        want(Protoss_Assimilator, 1);
     if (supply() >= 17)
-        trainFirst(Zealot, 2);
+        trainFirst(Protoss_Zealot, 2);
     if (supply() >= 20)
-        want(Core, 1);
+        want(Protoss_Cybernetics_Core, 1);
     if (supply() >= 23)
     {
         setWorkerTraining(false);
-        if (done(Gateway) >= 1 && done(Core) >= 1)
-            trainFirst(Dragoon, 1);
+        if (done(Protoss_Gateway) >= 1 && done(Protoss_Cybernetics_Core) >= 1)
+            trainFirst(Protoss_Dragoon, 1);
     }
-    if (finished(Zealot) >= 1)
+    if (finished(Protoss_Zealot) >= 1)
         launchAttack();
-    if (all(Dragoon) >= 1)
-        leaveOpeningClearingTiles(Main);
+    if (all(Protoss_Dragoon) >= 1)
+        leaveOpening(Main, kClearTiles);
 }
 
 // A Zealot, the Core, a second Zealot.
 void ProtossStrategy::openingPvPZCoreZ()
 {
-    if (leftCoreOpening(true))
-        return;
-    firstPylonThenScout(supply());
-    if (supply() >= 10 && done(Pylon) >= 1)
-        want(Gateway, 1);
+    if (const auto exit = coreOpeningExit(true))
+        return leaveOpening(*exit, kClearTiles);
+    findMainGatewayTilesOnce();
+    if (supply() >= 8)
+        pylonThenScout();
+    if (supply() >= 10 && done(Protoss_Pylon) >= 1)
+        want(Protoss_Gateway, 1);
     if (supply() >= 12)
-        want(Assimilator, 1);
-    if (supply() >= 13 && done(Gateway) >= 1)
-        trainFirst(Zealot, 1);
+        want(Protoss_Assimilator, 1);
+    if (supply() >= 13 && done(Protoss_Gateway) >= 1)
+        trainFirst(Protoss_Zealot, 1);
     if (supply() >= 16)
-        want(Pylon, 2);
+        want(Protoss_Pylon, 2);
     if (supply() >= 17)
-        want(Core, 1);
+        want(Protoss_Cybernetics_Core, 1);
     if (supply() >= 18)
-        trainFirst(Zealot, 2);
-    if (done(Gateway) >= 1 && done(Core) >= 1)
-        trainFirst(Dragoon, 1);
-    if (finished(Zealot) >= 1)
+        trainFirst(Protoss_Zealot, 2);
+    if (done(Protoss_Gateway) >= 1 && done(Protoss_Cybernetics_Core) >= 1)
+        trainFirst(Protoss_Dragoon, 1);
+    if (finished(Protoss_Zealot) >= 1)
         launchAttack();
-    if (all(Dragoon) >= 1)
-        leaveOpeningClearingTiles(Main);
+    if (all(Protoss_Dragoon) >= 1)
+        leaveOpening(Main, kClearTiles);
 }
 
 // Two Gateways of Zealots, then Dark Templar.
@@ -179,60 +167,58 @@ void ProtossStrategy::openingPvP10_12GateDt()
 {
     WorkerManager::instance().keepScouting = false;
     if (placementDelayed())
-        return leaveOpeningClearingTiles(Main);
-    if (workersLostBeyondScout() && done(Gateway) < 2)
-        return leaveOpeningClearingTiles(Main);
+        return leaveOpening(Main, kClearTiles);
+    if (workersLostBeyondScout() && done(Protoss_Gateway) < 2)
+        return leaveOpening(Main, kClearTiles);
     if (enemyOpeningIs({EnemyOpening::P_cannonturtle}))
     {
-        buildings().cancelAll(Citadel);
-        buildings().cancelAll(Archives);
-        return leaveOpeningClearingTiles(Main);
+        cancelAll({Protoss_Citadel_of_Adun});
+        cancelAll({Protoss_Templar_Archives});
+        return leaveOpening(Main, kClearTiles);
     }
     if (enemyOpeningIs({EnemyOpening::P_ffe}))
-        return leaveOpeningClearingTiles(ReactiveFastExpand);
+        return leaveOpening(ReactiveFastExpand, kClearTiles);
     if (enemyOpeningIs({EnemyOpening::P_proxygate}))
-        return leaveOpeningClearingTiles(DefendProxyGate);
+        return leaveOpening(DefendProxyGate, kClearTiles);
     if (enemyOpeningIs({EnemyOpening::P_cannonrush}))
-        return leaveOpeningClearingTiles(DefendCannonRush);
+        return leaveOpening(DefendCannonRush, kClearTiles);
     if (noGasAvailable())
-        return leaveOpeningClearingTiles(Main);
+        return leaveOpening(Main, kClearTiles);
     findGatewayCannonTilesOnce(false);
 
-    firstPylonThenScout(supply());
-    if (supply() >= 10 && done(Pylon) >= 1)
-        want(Gateway, 1);
-    if (supply() >= 12)
-        want(Gateway, 2);
+    if (supply() >= 8)
+        pylonThenScout();
+    tenTwelveGateSteps(true);
     if (isOutmatched())
     {
-        if (done(Gateway) < 2)
-            return leaveOpeningClearingTiles(Main);
+        if (done(Protoss_Gateway) < 2)
+            return leaveOpening(Main, kClearTiles);
         fightOnWithGateways();
         if (attackLaunched)
             updateAttack();
         return;
     }
-    if (planned(Gateway) >= 2)
+    if (planned(Protoss_Gateway) >= 2)
     {
-        if (all(Zealot) >= 2)
-            want(Assimilator, 1);
-        if (all(Zealot) >= 4)
-            want(Core, 1);
-        if (planned(Core) >= 1)
-            want(Citadel, 1);
-        if (planned(Citadel) >= 1)
-            want(Archives, 1);
+        if (all(Protoss_Zealot) >= 2)
+            want(Protoss_Assimilator, 1);
+        if (all(Protoss_Zealot) >= 4)
+            want(Protoss_Cybernetics_Core, 1);
+        if (planned(Protoss_Cybernetics_Core) >= 1)
+            want(Protoss_Citadel_of_Adun, 1);
+        if (planned(Protoss_Citadel_of_Adun) >= 1)
+            want(Protoss_Templar_Archives, 1);
         setAutoSupply();
-        if (done(Archives) >= 1 && all(DarkTemplar) < 2)
-            train(DarkTemplar);
+        if (done(Protoss_Templar_Archives) >= 1 && all(Protoss_Dark_Templar) < 2)
+            train(Protoss_Dark_Templar);
         else
             chooseGatewayMix();
-        if (finished(Zealot) >= 2)
+        if (finished(Protoss_Zealot) >= 2)
             launchAttack();
-        if (finished(DarkTemplar) >= 2)
+        if (finished(Protoss_Dark_Templar) >= 2)
         {
             attackWithDarkTemplar();
-            return leaveOpeningClearingTiles(Main);
+            return leaveOpening(Main, kClearTiles);
         }
     }
     if (attackLaunched)
@@ -242,184 +228,186 @@ void ProtossStrategy::openingPvP10_12GateDt()
 // Dark Templar from two Gateways, then the natural under cannons.
 void ProtossStrategy::openingPvP2GateDtExpo()
 {
-    if (endedByLossesOrPlacement(Core))
-        return;
-    if (leftForProtossThreat(false))
-        return;
+    if (lostOrStalled(Protoss_Cybernetics_Core))
+        return leaveOpening(Main);
+    if (const auto exit = protossThreatExit(false))
+        return leaveOpening(*exit);
 
-    firstPylonThenScout(supply());
+    if (supply() >= 8)
+        pylonThenScout();
     if (supply() >= 10)
-        want(Gateway, 1);
+        want(Protoss_Gateway, 1);
     if (supply() >= 12)
-        want(Assimilator, 1);
+        want(Protoss_Assimilator, 1);
     if (supply() >= 13)
-        trainFirst(Zealot, 1);
+        trainFirst(Protoss_Zealot, 1);
     if (supply() >= 16)
-        want(Pylon, 2);
+        want(Protoss_Pylon, 2);
     if (supply() >= 18)
-        want(Core, 1);
+        want(Protoss_Cybernetics_Core, 1);
     if (supply() >= 19)
-        trainFirst(Zealot, 2);
+        trainFirst(Protoss_Zealot, 2);
     if (supply() >= 22)
-        want(Pylon, 3);
+        want(Protoss_Pylon, 3);
     if (supply() >= 23)
-        trainFirst(Dragoon, 1);
-    if (fightOnIfOutmatched(Core))
+        trainFirst(Protoss_Dragoon, 1);
+    if (fightOnIfOutmatched(Protoss_Cybernetics_Core))
         return;
 
     // A Probe in our base may be placing a proxy: the Citadel waits then.
     if ((supply() >= 26 && !enemyWorkerInTerritory()) || supply() >= 32)
-        want(Citadel, 1);
-    if (supply() >= 27 && planned(Citadel) >= 1)
+        want(Protoss_Citadel_of_Adun, 1);
+    if (supply() >= 27 && planned(Protoss_Citadel_of_Adun) >= 1)
     {
-        trainFirst(Dragoon, 2);
+        trainFirst(Protoss_Dragoon, 2);
         if (currentWorkerCount() > 20)
             setWorkerTraining(false);
     }
     if (supply() >= 29)
     {
-        want(Gateway, 2);
-        if (planned(Gateway) >= 2)
-            want(Pylon, 4);
-        if (planned(Pylon) >= 4)
-            want(Archives, 1);
-        if (done(Gateway) >= 2)
+        want(Protoss_Gateway, 2);
+        if (planned(Protoss_Gateway) >= 2)
+            want(Protoss_Pylon, 4);
+        if (planned(Protoss_Pylon) >= 4)
+            want(Protoss_Templar_Archives, 1);
+        if (done(Protoss_Gateway) >= 2)
         {
-            trainFirst(Zealot, 4);
+            trainFirst(Protoss_Zealot, 4);
             setWorkerTraining(true);
-            if (all(Zealot) >= 4)
-                want(Pylon, 5);
+            if (all(Protoss_Zealot) >= 4)
+                want(Protoss_Pylon, 5);
         }
-        if (done(Archives) >= 1)
-            trainFirst(DarkTemplar, 2);
-        if (all(DarkTemplar) >= 2)
-            want(Forge, 1);
-        if (planned(Forge) >= 1)
+        if (done(Protoss_Templar_Archives) >= 1)
+            trainFirst(Protoss_Dark_Templar, 2);
+        if (all(Protoss_Dark_Templar) >= 2)
+            want(Protoss_Forge, 1);
+        if (planned(Protoss_Forge) >= 1)
         {
             const auto& bases = BaseState::instance();
             if (!bases.naturalBase)
                 return leaveOpening(Main);
-            buildings().requestPylonAt(bases.naturalBase);
+            BuildingManager::instance().requestPylonAt(bases.naturalBase);
             if (cloakedUnitsSeen() || isDarkTemplarThreat())
             {
                 // Their Dark Templar come first: cannons before the Nexus.
-                if (existing(Cannon) == 0)
-                    buildings().cancelExcess(Nexus, 1, 1);
+                if (existing(Protoss_Photon_Cannon) == 0)
+                    BuildingManager::instance().cancelExcess(Protoss_Nexus, 1, 1);
                 cannonsAtNaturalOrMain(2);
-                if (existing(Cannon) >= 2 && !buildings().expandIfFewerBases(2))
+                if (existing(Protoss_Photon_Cannon) >= 2 && !BuildingManager::instance().expandIfFewerBases(2))
                     return leaveOpening(Main);
             }
             else
             {
-                if (!buildings().expandIfFewerBases(2))
+                if (!BuildingManager::instance().expandIfFewerBases(2))
                     return leaveOpening(Main);
-                if (planned(Nexus) >= 2)
+                if (planned(Protoss_Nexus) >= 2)
                     cannonsAtNaturalOrMain(2);
             }
         }
     }
-    if (finished(DarkTemplar) >= 2)
+    if (finished(Protoss_Dark_Templar) >= 2)
     {
         attackLaunched = true;
         attackWithDarkTemplar();
     }
     else if (!attackLaunched)
         return;
-    if (existing(Cannon) >= 2 && planned(Nexus) >= 2)
+    if (existing(Protoss_Photon_Cannon) >= 2 && planned(Protoss_Nexus) >= 2)
         leaveOpening(Main);
 }
 
 // Dragoons from two Gateways, Reavers and Shuttles, then the natural.
 void ProtossStrategy::openingPvP2GateReaver()
 {
-    if (endedByLossesOrPlacement(Core))
-        return;
-    if (leftForProtossThreat(false))
-        return;
+    if (lostOrStalled(Protoss_Cybernetics_Core))
+        return leaveOpening(Main);
+    if (const auto exit = protossThreatExit(false))
+        return leaveOpening(*exit);
 
     bool robo = false;
-    firstPylonThenScout(supply());
+    if (supply() >= 8)
+        pylonThenScout();
     if (supply() >= 10)
-        want(Gateway, 1);
+        want(Protoss_Gateway, 1);
     if (supply() >= 11)
-        want(Assimilator, 1);
+        want(Protoss_Assimilator, 1);
     if (supply() >= 13)
-        want(Core, 1);
+        want(Protoss_Cybernetics_Core, 1);
     if (supply() >= 14)
-        trainFirst(Zealot, 1);
+        trainFirst(Protoss_Zealot, 1);
     if (supply() >= 16)
-        want(Pylon, 2);
-    if (existing(Pylon) >= 2 && done(Core) >= 1)
-        trainFirst(Dragoon, 1);
-    if (fightOnIfOutmatched(Core))
+        want(Protoss_Pylon, 2);
+    if (existing(Protoss_Pylon) >= 2 && done(Protoss_Cybernetics_Core) >= 1)
+        trainFirst(Protoss_Dragoon, 1);
+    if (fightOnIfOutmatched(Protoss_Cybernetics_Core))
         return;
 
     if (supply() >= 21)
-        upgrade(Range);
+        upgrade(Singularity_Charge);
     if (supply() >= 22)
-        trainFirst(Dragoon, 2);
+        trainFirst(Protoss_Dragoon, 2);
     if (supply() >= 24)
-        want(Pylon, 3);
+        want(Protoss_Pylon, 3);
     if (supply() >= 25)
     {
-        want(Robo, 1);
-        robo = planned(Robo) >= 1;
+        want(Protoss_Robotics_Facility, 1);
+        robo = planned(Protoss_Robotics_Facility) >= 1;
     }
     if (supply() >= 29)
-        want(Gateway, 2);
+        want(Protoss_Gateway, 2);
     if (supply() >= 33)
     {
-        want(Pylon, 4);
-        if (planned(Pylon) >= 4 && done(Robo) >= 1)
+        want(Protoss_Pylon, 4);
+        if (planned(Protoss_Pylon) >= 4 && done(Protoss_Robotics_Facility) >= 1)
         {
-            want(Observatory, 1);
-            if (done(Observatory) >= 1 && all(Observer) < 1)
-                train(Observer);
+            want(Protoss_Observatory, 1);
+            if (done(Protoss_Observatory) >= 1 && all(Protoss_Observer) < 1)
+                train(Protoss_Observer);
         }
     }
-    if (supply() >= 40 && all(Observer) >= 1)
+    if (supply() >= 40 && all(Protoss_Observer) >= 1)
     {
-        want(Bay, 1);
-        if (planned(Bay) >= 1)
-            want(Pylon, 5);
+        want(Protoss_Robotics_Support_Bay, 1);
+        if (planned(Protoss_Robotics_Support_Bay) >= 1)
+            want(Protoss_Pylon, 5);
     }
     // The first Reaver takes all the gas.
-    if (supply() >= 41 && all(Reaver) < 1)
+    if (supply() >= 41 && all(Protoss_Reaver) < 1)
     {
         if (currentWorkerCount() > 25)
             setWorkerTraining(false);
-        train(Reaver);
+        train(Protoss_Reaver);
         robo = false;
     }
     if (supply() >= 49)
     {
-        want(Pylon, 6);
-        if (all(Reaver) < 2)
-            train(Reaver);
+        want(Protoss_Pylon, 6);
+        if (all(Protoss_Reaver) < 2)
+            train(Protoss_Reaver);
     }
     if (supply() >= 56)
     {
-        want(Pylon, 7);
-        if (all(Reaver) >= 2 && all(Shuttle) < 2)
-            train(Shuttle);
+        want(Protoss_Pylon, 7);
+        if (all(Protoss_Reaver) >= 2 && all(Protoss_Shuttle) < 2)
+            train(Protoss_Shuttle);
     }
-    if (planned(Pylon) >= 7)
+    if (planned(Protoss_Pylon) >= 7)
         setAutoSupply();
-    if (supply() >= 65 && !buildings().expandIfFewerBases(2))
+    if (supply() >= 65 && !BuildingManager::instance().expandIfFewerBases(2))
         return leaveOpening(Main);
-    if (finished(Dragoon) >= 12 && finished(Reaver) >= 2 && finished(Shuttle) >= 2)
+    if (finished(Protoss_Dragoon) >= 12 && finished(Protoss_Reaver) >= 2 && finished(Protoss_Shuttle) >= 2)
         launchAttack();
-    if (attackLaunched && existing(Nexus) >= 2)
+    if (attackLaunched && existing(Protoss_Nexus) >= 2)
         return leaveOpening(Main);
     if (robo)
-        train(Dragoon);
+        train(Protoss_Dragoon);
 }
 
 // Three Gateways of Dragoons and a Robotics Facility for Observers.
 void ProtossStrategy::openingPvP3GateRobo()
 {
-    if (endedByLossesOrPlacement(Core))
-        return;
+    if (lostOrStalled(Protoss_Cybernetics_Core))
+        return leaveOpening(Main);
     if (enemyOpeningIs({EnemyOpening::P_proxygate}))
         return leaveOpening(DefendProxyGate);
     if (enemyProtossExpands())
@@ -429,54 +417,55 @@ void ProtossStrategy::openingPvP3GateRobo()
     if (noGasAvailable())
         return leaveOpening(Main);
 
-    firstPylonThenScout(supply());
+    if (supply() >= 8)
+        pylonThenScout();
     if (supply() >= 10)
-        want(Gateway, 1);
+        want(Protoss_Gateway, 1);
     if (supply() >= 12)
-        want(Assimilator, 1);
+        want(Protoss_Assimilator, 1);
     if (supply() >= 14)
     {
-        want(Core, 1);
-        trainFirst(Zealot, 1);
+        want(Protoss_Cybernetics_Core, 1);
+        trainFirst(Protoss_Zealot, 1);
     }
     if (supply() >= 16)
-        want(Pylon, 2);
+        want(Protoss_Pylon, 2);
     if (supply() >= 18)
-        trainFirst(Dragoon, 1);
-    if (fightOnIfOutmatched(Core))
+        trainFirst(Protoss_Dragoon, 1);
+    if (fightOnIfOutmatched(Protoss_Cybernetics_Core))
         return;
 
     if (supply() >= 20)
-        upgrade(Range);
-    if (supply() >= 21 && hasUpgrade(Range, 1))
-        want(Pylon, 3);
-    if (supply() >= 22 && planned(Pylon) >= 3)
-        trainFirst(Dragoon, 2);
-    if (supply() >= 26 && all(Dragoon) >= 2)
-        want(Robo, 1);
-    if (supply() >= 29 && planned(Robo) >= 1)
+        upgrade(Singularity_Charge);
+    if (supply() >= 21 && hasUpgrade(Singularity_Charge, 1))
+        want(Protoss_Pylon, 3);
+    if (supply() >= 22 && planned(Protoss_Pylon) >= 3)
+        trainFirst(Protoss_Dragoon, 2);
+    if (supply() >= 26 && all(Protoss_Dragoon) >= 2)
+        want(Protoss_Robotics_Facility, 1);
+    if (supply() >= 29 && planned(Protoss_Robotics_Facility) >= 1)
     {
-        want(Gateway, 3);
-        if (planned(Gateway) >= 3)
+        want(Protoss_Gateway, 3);
+        if (planned(Protoss_Gateway) >= 3)
         {
-            trainFirst(Dragoon, 3);
-            want(Pylon, 4);
+            trainFirst(Protoss_Dragoon, 3);
+            want(Protoss_Pylon, 4);
         }
     }
-    if (planned(Pylon) >= 4)
+    if (planned(Protoss_Pylon) >= 4)
         setAutoSupply();
-    if (supply() >= 33 && all(Dragoon) >= 3 && planned(Pylon) >= 4)
+    if (supply() >= 33 && all(Protoss_Dragoon) >= 3 && planned(Protoss_Pylon) >= 4)
     {
-        want(Observatory, 1);
-        if (existing(Observatory) >= 1)
+        want(Protoss_Observatory, 1);
+        if (existing(Protoss_Observatory) >= 1)
             chooseGatewayMix();
-        if (done(Observatory) >= 1 && all(Observer) == 0)
+        if (done(Protoss_Observatory) >= 1 && all(Protoss_Observer) == 0)
         {
-            TrainingManager::instance().gatewayMix.weights.clear();
-            train(Observer);
+            mixOf(Protoss_Gateway).weights.clear();
+            train(Protoss_Observer);
         }
     }
-    if (finished(Observer) >= 1)
+    if (finished(Protoss_Observer) >= 1)
     {
         attacking = true;
         leaveOpening(Main);
@@ -488,64 +477,65 @@ void ProtossStrategy::openingPvP3GateSpeedZeal()
 {
     WorkerManager::instance().keepScouting = false;
     if (workersLostBeyondScout() || placementDelayed())
-        return leaveOpeningClearingTiles(Main);
+        return leaveOpening(Main, kClearTiles);
     if (enemyOpeningIs({EnemyOpening::P_cannonrush}))
-        return leaveOpeningClearingTiles(DefendCannonRush);
+        return leaveOpening(DefendCannonRush, kClearTiles);
     if (noGasAvailable())
-        return leaveOpeningClearingTiles(Main);
+        return leaveOpening(Main, kClearTiles);
     findGatewayCannonTilesOnce(false);
 
-    firstPylonThenScout(supply());
+    if (supply() >= 8)
+        pylonThenScout();
     if (supply() >= 10)
-        want(Gateway, 1);
+        want(Protoss_Gateway, 1);
     if (supply() >= 12)
-        want(Gateway, 2);
+        want(Protoss_Gateway, 2);
     if (supply() >= 13)
-        trainFirst(Zealot, 1);
+        trainFirst(Protoss_Zealot, 1);
     if (supply() >= 15)
-        want(Pylon, 2);
+        want(Protoss_Pylon, 2);
     if (supply() >= 17)
-        trainFirst(Zealot, 3);
+        trainFirst(Protoss_Zealot, 3);
     if (supply() >= 21)
-        want(Pylon, 3);
+        want(Protoss_Pylon, 3);
     if (supply() >= 23)
-        trainFirst(Zealot, 5);
+        trainFirst(Protoss_Zealot, 5);
     if (supply() >= 27)
     {
-        want(Assimilator, 1);
-        want(Core, 1);
-        if (planned(Core) >= 1)
+        want(Protoss_Assimilator, 1);
+        want(Protoss_Cybernetics_Core, 1);
+        if (planned(Protoss_Cybernetics_Core) >= 1)
         {
-            trainWorkersLate();
-            train(Zealot);
+            TrainingManager::instance().workersLate = true;
+            train(Protoss_Zealot);
             setAutoSupply();
         }
     }
-    if (done(Core) >= 1)
+    if (done(Protoss_Cybernetics_Core) >= 1)
     {
-        want(Citadel, 1);
-        if (planned(Citadel) >= 1 && currentWorkerCount() > 17)
+        want(Protoss_Citadel_of_Adun, 1);
+        if (planned(Protoss_Citadel_of_Adun) >= 1 && currentWorkerCount() > 17)
             setWorkerTraining(false);
     }
-    if (planned(Citadel) >= 1)
-        want(Gateway, 3);
-    if (planned(Gateway) >= 3)
-        upgrade(Legs);
+    if (planned(Protoss_Citadel_of_Adun) >= 1)
+        want(Protoss_Gateway, 3);
+    if (planned(Protoss_Gateway) >= 3)
+        upgrade(Leg_Enhancements);
     limitGasForLegs();
 
     answerDarkTemplarForZealots();
 
-    if (!attackLaunched && finished(Zealot) >= 14)
+    if (!attackLaunched && finished(Protoss_Zealot) >= 14)
         launchAttack();
     if (!attackLaunched)
         return;
-    train(Zealot);
+    train(Protoss_Zealot);
     setWorkerTraining(true);
-    trainWorkersLate();
+    TrainingManager::instance().workersLate = true;
     setAutoSupply();
-    addProducersByBudget(UnitTypes::Protoss_Gateway);
-    if (everCompleted(Zealot) >= 25)
-        leaveOpeningClearingTiles(Main);
+    addProducersByBudget(Protoss_Gateway);
+    if (everCompleted(Protoss_Zealot) >= 25)
+        leaveOpening(Main, kClearTiles);
 }
 
 // Only the gas for Zealot speed: fewer gas workers as it comes in, none needed from 250.
@@ -562,43 +552,43 @@ void ProtossStrategy::answerDarkTemplarForZealots()
 {
     const bool threat = isDarkTemplarThreat();
     const bool archivesDone =
-        threat && InformationManager::instance().enemyCompletedExists(UnitTypes::Protoss_Templar_Archives);
+        threat && InformationManager::instance().enemyCompletedExists(Protoss_Templar_Archives);
     if (!cloakedUnitsSeen() && !threat)
         return;
     // Until detection can stand, cannons hold the base.
-    if ((cloakedUnitsSeen() || archivesDone) && !darkTemplarDefenceStarted && all(Observer) == 0 &&
-        planned(Robo) == 0)
+    if ((cloakedUnitsSeen() || archivesDone) && !darkTemplarDefenceStarted && all(Protoss_Observer) == 0 &&
+        planned(Protoss_Robotics_Facility) == 0)
     {
-        wantFirst(Forge, 1);
+        wantFirst(Protoss_Forge, 1);
         forgeReserve();
-        if (done(Forge) >= 1)
-            want(Cannon, 2);
-        if (existing(Cannon) < 2)
+        if (done(Protoss_Forge) >= 1)
+            want(Protoss_Photon_Cannon, 2);
+        if (existing(Protoss_Photon_Cannon) < 2)
             return;
     }
     darkTemplarDefenceStarted = true;
     if (!observerTechReady())
         return requestObserverTech(true);
-    if (all(Observer) > 0)
+    if (all(Protoss_Observer) > 0)
     {
-        wantFirst(Forge, 1);
+        wantFirst(Protoss_Forge, 1);
         forgeReserve();
-        if (done(Forge) >= 1)
-            want(Cannon, 2);
+        if (done(Protoss_Forge) >= 1)
+            want(Protoss_Photon_Cannon, 2);
     }
     else
     {
-        train(Observer);
+        train(Protoss_Observer);
         TrainingManager::instance().armyFirst = true;
-        trainWorkersLate();
+        TrainingManager::instance().workersLate = true;
     }
 }
 
 // The natural at 12, Zealots, and cannons there.
 void ProtossStrategy::openingPvP12Nexus()
 {
-    if (endedByLossesOrPlacement(Gateway))
-        return;
+    if (lostOrStalled(Protoss_Gateway))
+        return leaveOpening(Main);
     if (enemyOpeningIs({EnemyOpening::P_proxygate}))
         return leaveOpening(DefendProxyGate);
     if (enemyOpeningIs({EnemyOpening::P_cannonrush}))
@@ -607,38 +597,39 @@ void ProtossStrategy::openingPvP12Nexus()
         return leaveOpening(Main);
 
     const auto& bases = BaseState::instance();
-    firstPylonThenScout(supply());
+    if (supply() >= 8)
+        pylonThenScout();
     if (supply() >= 10 && bases.nextExpansions.empty())
         return leaveOpening(Main);
     if (supply() >= 12)
     {
-        if (!buildings().expandIfFewerBases(2))
+        if (!BuildingManager::instance().expandIfFewerBases(2))
             return leaveOpening(Main);
-        if (planned(Nexus) >= 2)
-            want(Gateway, 1);
+        if (planned(Protoss_Nexus) >= 2)
+            want(Protoss_Gateway, 1);
     }
     if (isOutmatched())
     {
-        if (done(Gateway) == 0)
+        if (done(Protoss_Gateway) == 0)
             return leaveOpening(Main);
         fightOnWithGateways();
         attackLaunched = true;
         attacking = false;
         return;
     }
-    if (supply() >= 14 && planned(Gateway) >= 1)
-        want(Gateway, 2);
-    if (supply() < 15 || planned(Gateway) < 2)
+    if (supply() >= 14 && planned(Protoss_Gateway) >= 1)
+        want(Protoss_Gateway, 2);
+    if (supply() < 15 || planned(Protoss_Gateway) < 2)
         return;
     if (!bases.naturalBase)
         return leaveOpening(Main);
-    buildings().requestPylonAt(bases.naturalBase);
-    if (planned(Pylon) >= 2)
+    BuildingManager::instance().requestPylonAt(bases.naturalBase);
+    if (planned(Protoss_Pylon) >= 2)
     {
-        trainFirst(Zealot, 5);
+        trainFirst(Protoss_Zealot, 5);
         setAutoSupply();
     }
-    if (all(Zealot) >= 5)
+    if (all(Protoss_Zealot) >= 5)
         zealotsReady = true;
     if (zealotsReady)
     {
@@ -659,14 +650,14 @@ void ProtossStrategy::openingPvP12Nexus()
         }
     }
     TrainingManager::instance().armyFirst = !zealotsReady;
-    want(Assimilator, 1);
-    if (planned(Assimilator) >= 1)
-        want(Core, 1);
-    if (planned(Core) >= 1)
-        want(Forge, 1);
-    if (planned(Forge) >= 1)
-        buildings().requestCannonsAt(bases.naturalEnclosed ? bases.mainBase : bases.naturalBase, 2);
-    if (existing(Cannon) >= 2 && zealotsReady)
+    want(Protoss_Assimilator, 1);
+    if (planned(Protoss_Assimilator) >= 1)
+        want(Protoss_Cybernetics_Core, 1);
+    if (planned(Protoss_Cybernetics_Core) >= 1)
+        want(Protoss_Forge, 1);
+    if (planned(Protoss_Forge) >= 1)
+        BuildingManager::instance().requestCannonsAt(bases.naturalEnclosed ? bases.mainBase : bases.naturalBase, 2);
+    if (existing(Protoss_Photon_Cannon) >= 2 && zealotsReady)
     {
         minAttackSupply = 40;
         leaveOpening(Main);

@@ -9,30 +9,12 @@
 #include "strategy/BuildSteps.h"
 #include "strategy/EnemyOpening.h"
 #include "strategy/OpponentModel.h"
-#include "strategy/protoss/ProtossTypes.h"
 
 using namespace BWAPI;
+using namespace BWAPI::UnitTypes;
+using namespace BWAPI::UpgradeTypes;
+using namespace BWAPI::TechTypes;
 using namespace steps;
-using namespace ProtossTypes;
-
-namespace
-{
-BuildingManager& buildings()
-{
-    return BuildingManager::instance();
-}
-
-// A Barracks rush leaves no time for a second Nexus.
-void cancelSecondNexus()
-{
-    buildings().cancelExcess(Nexus, 1, 1);
-}
-
-void releaseCombatWorkers()
-{
-    WorkerManager::instance().releaseCombatWorkers();
-}
-} // namespace
 
 void ProtossStrategy::loadFirstIdleTransport()
 {
@@ -58,53 +40,53 @@ void ProtossStrategy::openingPvT2GateDt()
         return leaveOpening(Main);
     if (enemyTerranRush())
     {
-        buildings().cancelAll(Citadel);
-        buildings().cancelAll(Archives);
+        cancelAll({Protoss_Citadel_of_Adun});
+        cancelAll({Protoss_Templar_Archives});
         return leaveOpening(Main);
     }
     if (noGasAvailable())
         return leaveOpening(Main);
 
     if (supply() >= 8)
-        want(Pylon, 1);
-    if (supply() >= 10 && done(Pylon) >= 1)
+        want(Protoss_Pylon, 1);
+    if (supply() >= 10 && done(Protoss_Pylon) >= 1)
     {
-        want(Gateway, 1);
-        if (existing(Gateway) >= 1)
+        want(Protoss_Gateway, 1);
+        if (existing(Protoss_Gateway) >= 1)
             scoutOnce();
     }
-    if (all(Zealot) > 0)
+    if (all(Protoss_Zealot) > 0)
         zealotStarted = true;
     if (supply() >= 12)
     {
-        want(Assimilator, 1);
-        if (existing(Assimilator) > 0 && !zealotStarted)
+        want(Protoss_Assimilator, 1);
+        if (existing(Protoss_Assimilator) > 0 && !zealotStarted)
             setWorkerTraining(false);
     }
-    if (done(Gateway) >= 1 && all(Zealot) == 0 && !zealotStarted)
-        trainFirst(Zealot, 1);
+    if (done(Protoss_Gateway) >= 1 && all(Protoss_Zealot) == 0 && !zealotStarted)
+        trainFirst(Protoss_Zealot, 1);
     if (supply() >= 14 && zealotStarted)
-        want(Core, 1);
-    if (supply() >= 15 && planned(Core) > 0)
-        want(Pylon, 2);
-    if (planned(Pylon) >= 2)
+        want(Protoss_Cybernetics_Core, 1);
+    if (supply() >= 15 && planned(Protoss_Cybernetics_Core) > 0)
+        want(Protoss_Pylon, 2);
+    if (planned(Protoss_Pylon) >= 2)
     {
-        trainFirst(Dragoon, 1);
-        if (all(Dragoon) >= 1)
-            want(Citadel, 1);
-        if (planned(Citadel) >= 1)
+        trainFirst(Protoss_Dragoon, 1);
+        if (all(Protoss_Dragoon) >= 1)
+            want(Protoss_Citadel_of_Adun, 1);
+        if (planned(Protoss_Citadel_of_Adun) >= 1)
         {
-            want(Gateway, 2);
-            trainFirst(Dragoon, 2);
+            want(Protoss_Gateway, 2);
+            trainFirst(Protoss_Dragoon, 2);
         }
-        if (planned(Gateway) >= 2 && all(Dragoon) >= 2)
-            want(Archives, 1);
-        if (planned(Archives) >= 1)
-            want(Pylon, 3);
-        if (done(Archives) >= 1 && done(Gateway) >= 2)
-            trainFirst(DarkTemplar, 2);
+        if (planned(Protoss_Gateway) >= 2 && all(Protoss_Dragoon) >= 2)
+            want(Protoss_Templar_Archives, 1);
+        if (planned(Protoss_Templar_Archives) >= 1)
+            want(Protoss_Pylon, 3);
+        if (done(Protoss_Templar_Archives) >= 1 && done(Protoss_Gateway) >= 2)
+            trainFirst(Protoss_Dark_Templar, 2);
     }
-    if (finished(DarkTemplar) >= 2)
+    if (finished(Protoss_Dark_Templar) >= 2)
     {
         attackWithDarkTemplar();
         leaveOpening(Main);
@@ -115,147 +97,143 @@ void ProtossStrategy::openingPvT2GateDt()
 void ProtossStrategy::openingPvT1GateDtExpo()
 {
     if (isOutmatched() || workersLostBeyondScout() || placementDelayed())
-        return leaveOpeningReleasingWorkers(Main);
+        return leaveOpening(Main, kReleaseWorkers);
     if (enemyTerranRush())
     {
-        cancelSecondNexus();
-        buildings().cancelAll(Citadel);
-        buildings().cancelAll(Archives);
-        return leaveOpeningReleasingWorkers(Main);
+        BuildingManager::instance().cancelExcess(Protoss_Nexus, 1, 1);
+        cancelAll({Protoss_Citadel_of_Adun});
+        cancelAll({Protoss_Templar_Archives});
+        return leaveOpening(Main, kReleaseWorkers);
     }
     if (noGasAvailable())
-        return leaveOpeningReleasingWorkers(Main);
+        return leaveOpening(Main, kReleaseWorkers);
 
-    firstPylonThenScout(supply());
+    if (supply() >= 8)
+        pylonThenScout();
     if (supply() >= 10)
-        want(Gateway, 1);
+        want(Protoss_Gateway, 1);
     if (supply() >= 12)
-        want(Assimilator, 1);
+        want(Protoss_Assimilator, 1);
     if (supply() >= 14)
     {
-        want(Core, 1);
-        if (planned(Core) >= 1)
-            trainFirst(Zealot, 1);
+        want(Protoss_Cybernetics_Core, 1);
+        if (planned(Protoss_Cybernetics_Core) >= 1)
+            trainFirst(Protoss_Zealot, 1);
     }
     testChokeBlock();
     if (supply() >= 16)
-        want(Pylon, 2);
+        want(Protoss_Pylon, 2);
     if (supply() >= 18)
     {
         // An SCV inside our territory may be building a proxy: the Dragoon comes first then.
         if (enemyWorkerInTerritory())
         {
-            trainFirst(Dragoon, 1);
-            if (finished(Dragoon) >= 1)
-                want(Citadel, 1);
+            trainFirst(Protoss_Dragoon, 1);
+            if (finished(Protoss_Dragoon) >= 1)
+                want(Protoss_Citadel_of_Adun, 1);
         }
         else
         {
-            want(Citadel, 1);
-            if (planned(Citadel) >= 1)
-                trainFirst(Dragoon, 1);
+            want(Protoss_Citadel_of_Adun, 1);
+            if (planned(Protoss_Citadel_of_Adun) >= 1)
+                trainFirst(Protoss_Dragoon, 1);
         }
     }
     if (supply() >= 23)
     {
-        want(Pylon, 3);
-        if (finished(Dragoon) >= 1)
-            releaseCombatWorkers();
+        want(Protoss_Pylon, 3);
+        if (finished(Protoss_Dragoon) >= 1)
+            WorkerManager::instance().releaseCombatWorkers();
     }
     if (supply() >= 24)
     {
         setWorkerTraining(false);
-        want(Archives, 1);
-        if (planned(Archives) >= 1)
+        want(Protoss_Templar_Archives, 1);
+        if (planned(Protoss_Templar_Archives) >= 1)
         {
-            trainFirst(DarkTemplar, 1);
-            if (!buildings().expandIfFewerBases(2))
-                return leaveOpeningReleasingWorkers(Main);
+            trainFirst(Protoss_Dark_Templar, 1);
+            if (!BuildingManager::instance().expandIfFewerBases(2))
+                return leaveOpening(Main, kReleaseWorkers);
         }
-        if (all(DarkTemplar) >= 1 && planned(Nexus) >= 2)
+        if (all(Protoss_Dark_Templar) >= 1 && planned(Protoss_Nexus) >= 2)
         {
             setWorkerTraining(true);
             chooseGatewayMix();
-            addProducersByBudget(UnitTypes::Protoss_Gateway);
+            addProducersByBudget(Protoss_Gateway);
         }
     }
-    if (enemyWorkerInTerritory() || planned(Nexus) >= 2)
-        releaseCombatWorkers();
-    if (finished(DarkTemplar) >= 1)
+    if (enemyWorkerInTerritory() || planned(Protoss_Nexus) >= 2)
+        WorkerManager::instance().releaseCombatWorkers();
+    if (finished(Protoss_Dark_Templar) >= 1)
     {
         attackWithDarkTemplar();
         attackLaunched = true;
     }
-    if (attackLaunched && planned(Nexus) >= 2)
-        leaveOpeningReleasingWorkers(Main);
+    if (attackLaunched && planned(Protoss_Nexus) >= 2)
+        leaveOpening(Main, kReleaseWorkers);
 }
 
 // Two Gateways of Dragoons with Range, then the natural.
 void ProtossStrategy::openingPvT2GateRangeExpo()
 {
-    if (endedByLossesOrPlacement(Core))
-        return;
+    if (lostOrStalled(Protoss_Cybernetics_Core))
+        return leaveOpening(Main);
     if (enemyTerranRush())
     {
-        cancelSecondNexus();
-        buildings().cancelAll(Robo);
+        BuildingManager::instance().cancelExcess(Protoss_Nexus, 1, 1);
+        cancelAll({Protoss_Robotics_Facility});
         return leaveOpening(Main);
     }
     if (noGasAvailable())
         return leaveOpening(Main);
 
-    firstPylonThenScout(supply());
+    if (supply() >= 8)
+        pylonThenScout();
     if (supply() >= 10)
-        want(Gateway, 1);
+        want(Protoss_Gateway, 1);
     if (supply() >= 12)
-        want(Assimilator, 1);
+        want(Protoss_Assimilator, 1);
     if (supply() >= 13)
-        want(Core, 1);
+        want(Protoss_Cybernetics_Core, 1);
     if (supply() >= 15)
-        want(Pylon, 2);
+        want(Protoss_Pylon, 2);
     if (supply() >= 17)
     {
-        upgrade(Range);
-        if (hasUpgrade(Range, 1))
+        upgrade(Singularity_Charge);
+        if (hasUpgrade(Singularity_Charge, 1))
             WorkerManager::instance().gasWorkerLimit = 2;
     }
-    if (isOutmatched())
+    if (!fightOnIfOutmatched(Protoss_Cybernetics_Core))
     {
-        if (done(Core) == 0)
-            return leaveOpening(Main);
-        fightOnWithGateways();
-    }
-    else
-    {
-        if (supply() >= 18 && hasUpgrade(Range, 1))
-            want(Gateway, 2);
-        if (supply() >= 20 && planned(Gateway) >= 2)
+        if (supply() >= 18 && hasUpgrade(Singularity_Charge, 1))
+            want(Protoss_Gateway, 2);
+        if (supply() >= 20 && planned(Protoss_Gateway) >= 2)
         {
-            if (!buildings().expandIfFewerBases(2))
+            if (!BuildingManager::instance().expandIfFewerBases(2))
                 return leaveOpening(Main);
-            if (planned(Nexus) >= 2)
+            if (planned(Protoss_Nexus) >= 2)
             {
                 if (currentWorkerCount() >= 20)
                     setWorkerTraining(false);
-                trainFirst(Dragoon, 2);
+                trainFirst(Protoss_Dragoon, 2);
             }
         }
-        if (supply() >= 24 && all(Dragoon) >= 2)
+        if (supply() >= 24 && all(Protoss_Dragoon) >= 2)
         {
-            want(Pylon, 3);
+            want(Protoss_Pylon, 3);
             WorkerManager::instance().gasWorkerLimit = -1;
             setWorkerTraining(true);
         }
-        if (supply() >= 25 && planned(Pylon) >= 3)
-            trainFirst(Dragoon, 4);
-        if (supply() >= 31 && all(Dragoon) >= 4)
+        if (supply() >= 25 && planned(Protoss_Pylon) >= 3)
+            trainFirst(Protoss_Dragoon, 4);
+        if (supply() >= 31 && all(Protoss_Dragoon) >= 4)
         {
-            want(Robo, 1);
-            if (planned(Robo) >= 1)
+            want(Protoss_Robotics_Facility, 1);
+            if (planned(Protoss_Robotics_Facility) >= 1)
                 return leaveOpening(Main);
         }
     }
-    launchWithFirst(Dragoon);
+    launchWithFirst(Protoss_Dragoon);
 }
 
 // One Gateway of Dragoons, Observers, the natural, then a Shuttle with a Reaver.
@@ -265,61 +243,62 @@ void ProtossStrategy::openingPvT1GateReaver()
         return leaveOpening(Main);
     if (enemyTerranRush())
     {
-        cancelSecondNexus();
-        buildings().cancelAll(Robo);
+        BuildingManager::instance().cancelExcess(Protoss_Nexus, 1, 1);
+        cancelAll({Protoss_Robotics_Facility});
         return leaveOpening(Main);
     }
     if (noGasAvailable())
         return leaveOpening(Main);
 
     bool dragoons = false;
-    firstPylonThenScout(supply());
+    if (supply() >= 8)
+        pylonThenScout();
     if (supply() >= 10)
-        want(Gateway, 1);
+        want(Protoss_Gateway, 1);
     if (supply() >= 11)
-        want(Assimilator, 1);
+        want(Protoss_Assimilator, 1);
     if (supply() >= 13)
-        want(Core, 1);
+        want(Protoss_Cybernetics_Core, 1);
     if (supply() >= 15)
-        want(Pylon, 2);
+        want(Protoss_Pylon, 2);
     if (supply() >= 18)
-        dragoons = all(Dragoon) < 5;
+        dragoons = all(Protoss_Dragoon) < 5;
     if (supply() >= 20)
-        upgrade(Range);
+        upgrade(Singularity_Charge);
     if (supply() >= 21)
-        want(Pylon, 3);
+        want(Protoss_Pylon, 3);
     if (supply() >= 26)
-        want(Robo, 1);
+        want(Protoss_Robotics_Facility, 1);
     if (supply() >= 29)
-        want(Pylon, 4);
+        want(Protoss_Pylon, 4);
     if (supply() >= 34)
     {
-        want(Observatory, 1);
-        if (done(Observatory) >= 1 && all(Observer) < 1)
-            train(Observer);
+        want(Protoss_Observatory, 1);
+        if (done(Protoss_Observatory) >= 1 && all(Protoss_Observer) < 1)
+            train(Protoss_Observer);
     }
     if (supply() >= 37)
     {
-        want(Gateway, 2);
-        if (!buildings().expandIfFewerBases(2))
+        want(Protoss_Gateway, 2);
+        if (!BuildingManager::instance().expandIfFewerBases(2))
             return leaveOpening(Main);
     }
-    if (done(Gateway) >= 2)
+    if (done(Protoss_Gateway) >= 2)
         dragoons = true;
-    if (all(Dragoon) >= 4 && all(Observer) >= 1 && existing(Nexus) >= 2 &&
-        existing(Gateway) >= 2)
+    if (all(Protoss_Dragoon) >= 4 && all(Protoss_Observer) >= 1 && existing(Protoss_Nexus) >= 2 &&
+        existing(Protoss_Gateway) >= 2)
     {
         setAutoSupply();
-        want(Bay, 1);
-        if (all(Shuttle) < 1)
-            train(Shuttle);
-        else if (all(Reaver) < 1 && done(Bay) >= 1)
-            train(Reaver);
-        if (finished(Shuttle) >= 1 && finished(Reaver) >= 1)
+        want(Protoss_Robotics_Support_Bay, 1);
+        if (all(Protoss_Shuttle) < 1)
+            train(Protoss_Shuttle);
+        else if (all(Protoss_Reaver) < 1 && done(Protoss_Robotics_Support_Bay) >= 1)
+            train(Protoss_Reaver);
+        if (finished(Protoss_Shuttle) >= 1 && finished(Protoss_Reaver) >= 1)
             return leaveOpening(Main);
     }
     if (dragoons)
-        train(Dragoon);
+        train(Protoss_Dragoon);
 }
 
 // A Gateway at 10, gas at 11, Dragoons from a second Gateway at 15, the natural at 29.
@@ -327,62 +306,62 @@ void ProtossStrategy::openingPvT10_15Gate()
 {
     WorkerManager::instance().keepScouting = false;
     if (isOutmatched() || cloakedUnitsSeen() || workersLostBeyondScout() || placementDelayed())
-        return leaveOpeningClearingTiles(Main);
+        return leaveOpening(Main, kClearTiles);
     if (enemyTerranRush())
     {
-        cancelSecondNexus();
-        return leaveOpeningClearingTiles(Main);
+        BuildingManager::instance().cancelExcess(Protoss_Nexus, 1, 1);
+        return leaveOpening(Main, kClearTiles);
     }
     findGatewayCannonTilesOnce(false);
     if (noGasAvailable())
-        return leaveOpeningClearingTiles(Main);
+        return leaveOpening(Main, kClearTiles);
 
     if (supply() >= 8)
-        want(Pylon, 1);
-    if (supply() >= 10 && done(Pylon) >= 1)
-        want(Gateway, 1);
-    if (supply() >= 11 && planned(Gateway) >= 1)
-        want(Assimilator, 1);
+        want(Protoss_Pylon, 1);
+    if (supply() >= 10 && done(Protoss_Pylon) >= 1)
+        want(Protoss_Gateway, 1);
+    if (supply() >= 11 && planned(Protoss_Gateway) >= 1)
+        want(Protoss_Assimilator, 1);
     if (supply() >= 13)
     {
-        want(Core, 1);
-        if (existing(Core) >= 1)
+        want(Protoss_Cybernetics_Core, 1);
+        if (existing(Protoss_Cybernetics_Core) >= 1)
             scoutOnce();
     }
-    if (supply() >= 15 && existing(Core) >= 1)
+    if (supply() >= 15 && existing(Protoss_Cybernetics_Core) >= 1)
     {
-        want(Gateway, 2);
+        want(Protoss_Gateway, 2);
         if (currentWorkerCount() >= 15)
             setWorkerTraining(false);
-        if (done(Core) >= 1)
+        if (done(Protoss_Cybernetics_Core) >= 1)
         {
-            upgrade(Range);
+            upgrade(Singularity_Charge);
             if (!attackLaunched)
-                trainFirst(Dragoon, 1);
+                trainFirst(Protoss_Dragoon, 1);
         }
     }
     if (supply() >= 17)
     {
-        want(Pylon, 2);
-        if (planned(Pylon) >= 2 && !attackLaunched)
-            trainFirst(Dragoon, 3);
+        want(Protoss_Pylon, 2);
+        if (planned(Protoss_Pylon) >= 2 && !attackLaunched)
+            trainFirst(Protoss_Dragoon, 3);
     }
-    if (finished(Dragoon) >= 3)
+    if (finished(Protoss_Dragoon) >= 3)
         launchAttack();
     if (supply() >= 21)
     {
-        want(Pylon, 3);
-        if (planned(Pylon) >= 3)
-            train(Dragoon);
+        want(Protoss_Pylon, 3);
+        if (planned(Protoss_Pylon) >= 3)
+            train(Protoss_Dragoon);
     }
     if (supply() >= 29)
     {
-        if (!buildings().expandIfFewerBases(2))
-            return leaveOpeningClearingTiles(Main);
+        if (!BuildingManager::instance().expandIfFewerBases(2))
+            return leaveOpening(Main, kClearTiles);
         setWorkerTraining(true);
     }
-    if (existing(Nexus) >= 2)
-        leaveOpeningClearingTiles(Main);
+    if (existing(Protoss_Nexus) >= 2)
+        leaveOpening(Main, kClearTiles);
 }
 
 // Dragoons and a Shuttle of Zealots that strike together.
@@ -390,76 +369,76 @@ void ProtossStrategy::openingPvTBulldog()
 {
     WorkerManager::instance().keepScouting = false;
     if (isOutmatched() || cloakedUnitsSeen() || workersLostBeyondScout() || placementDelayed())
-        return leaveOpeningClearingTiles(Main);
+        return leaveOpening(Main, kClearTiles);
     if (enemyTerranRush())
     {
-        buildings().cancelAll(Robo);
-        return leaveOpeningClearingTiles(Main);
+        cancelAll({Protoss_Robotics_Facility});
+        return leaveOpening(Main, kClearTiles);
     }
     if (noGasAvailable())
-        return leaveOpeningClearingTiles(Main);
+        return leaveOpening(Main, kClearTiles);
     findGatewayCannonTilesOnce(false);
 
     if (supply() >= 8)
-        want(Pylon, 1);
-    if (supply() >= 10 && done(Pylon) >= 1)
-        want(Gateway, 1);
-    if (supply() >= 11 && planned(Gateway) >= 1)
-        want(Assimilator, 1);
+        want(Protoss_Pylon, 1);
+    if (supply() >= 10 && done(Protoss_Pylon) >= 1)
+        want(Protoss_Gateway, 1);
+    if (supply() >= 11 && planned(Protoss_Gateway) >= 1)
+        want(Protoss_Assimilator, 1);
     if (supply() >= 13)
     {
-        want(Core, 1);
-        if (existing(Core) >= 1)
+        want(Protoss_Cybernetics_Core, 1);
+        if (existing(Protoss_Cybernetics_Core) >= 1)
             scoutOnce();
     }
     if (supply() >= 15)
-        want(Pylon, 2);
+        want(Protoss_Pylon, 2);
     if (supply() >= 17)
-        trainFirst(Dragoon, 1);
+        trainFirst(Protoss_Dragoon, 1);
     if (supply() >= 20)
     {
-        upgrade(Range);
-        want(Gateway, 2);
-        trainFirst(Dragoon, 2);
+        upgrade(Singularity_Charge);
+        want(Protoss_Gateway, 2);
+        trainFirst(Protoss_Dragoon, 2);
     }
     if (supply() >= 22)
-        want(Pylon, 3);
+        want(Protoss_Pylon, 3);
     if (supply() >= 24)
-        trainFirst(Dragoon, 4);
+        trainFirst(Protoss_Dragoon, 4);
     if (supply() >= 29)
     {
-        want(Robo, 1);
-        trainFirst(Dragoon, 6);
+        want(Protoss_Robotics_Facility, 1);
+        trainFirst(Protoss_Dragoon, 6);
     }
     if (supply() >= 33)
     {
-        want(Pylon, 4);
-        trainFirst(Zealot, 2);
+        want(Protoss_Pylon, 4);
+        trainFirst(Protoss_Zealot, 2);
     }
     if (supply() >= 37)
-        want(Pylon, 5);
+        want(Protoss_Pylon, 5);
     if (supply() >= 38)
     {
         TrainingManager::instance().roboticsMix.weights.clear();
-        if (all(Shuttle) == 0)
+        if (all(Protoss_Shuttle) == 0)
         {
-            train(Shuttle);
+            train(Protoss_Shuttle);
             setWorkerTraining(false);
         }
     }
     if (supply() >= 40)
-        trainFirst(Zealot, 4);
+        trainFirst(Protoss_Zealot, 4);
     if (supply() >= 44)
-        want(Observatory, 1);
-    if (finished(Zealot) >= 4 && finished(Dragoon) >= 6 && finished(Shuttle) >= 1)
+        want(Protoss_Observatory, 1);
+    if (finished(Protoss_Zealot) >= 4 && finished(Protoss_Dragoon) >= 6 && finished(Protoss_Shuttle) >= 1)
         loadFirstIdleTransport();
-    if (loaded(Zealot) >= 4)
+    if (loaded(Protoss_Zealot) >= 4)
     {
         attacking = true;
-        if (existing(Observatory) >= 1)
-            return leaveOpeningClearingTiles(Main);
+        if (existing(Protoss_Observatory) >= 1)
+            return leaveOpening(Main, kClearTiles);
     }
-    gatherOutOfSight(Zealot, Shuttle);
+    gatherOutOfSight(Protoss_Zealot, Protoss_Shuttle);
 }
 
 // The natural at 12 supply; against a Barracks rush, Zealots first.
@@ -469,7 +448,7 @@ void ProtossStrategy::openingPvT12Nexus()
         return leaveOpening(Main);
     if (isOutmatched())
     {
-        cancelSecondNexus();
+        BuildingManager::instance().cancelExcess(Protoss_Nexus, 1, 1);
         return leaveOpening(Main);
     }
     if (noGasAvailable())
@@ -477,8 +456,8 @@ void ProtossStrategy::openingPvT12Nexus()
 
     if (supply() >= 8)
     {
-        want(Pylon, 1);
-        if (existing(Pylon) >= 1)
+        want(Protoss_Pylon, 1);
+        if (existing(Protoss_Pylon) >= 1)
         {
             WorkerManager::instance().scoutMapCentreFirst = true;
             scoutOnce();
@@ -488,76 +467,61 @@ void ProtossStrategy::openingPvT12Nexus()
         return leaveOpening(Main);
 
     // Proxy Barracks seen before the Nexus started: two Gateways of Zealots instead.
-    if (enemyOpeningIs({EnemyOpening::T_proxyrax}) && existing(Nexus) == 1)
+    if (enemyOpeningIs({EnemyOpening::T_proxyrax}) && existing(Protoss_Nexus) == 1)
     {
-        cancelSecondNexus();
-        if (supply() >= 10)
-            want(Gateway, 1);
-        if (supply() >= 12)
-            want(Gateway, 2);
-        if (supply() >= 13)
-            trainFirst(Zealot, 1);
-        if (supply() >= 15)
-            want(Pylon, 2);
-        if (supply() >= 17)
-            trainFirst(Zealot, 3);
-        if (supply() >= 21)
-            want(Pylon, 3);
-        if (existing(Gateway) >= 2 && existing(Pylon) >= 3)
-        {
-            minAttackSupply = 16;
-            leaveOpeningClearingTiles(Main);
-        }
+        BuildingManager::instance().cancelExcess(Protoss_Nexus, 1, 1);
+        tenTwelveGateSteps(false);
+        tenTwelveGateZealots();
         return;
     }
-    if (supply() >= 12 && !buildings().expandIfFewerBases(2))
+    if (supply() >= 12 && !BuildingManager::instance().expandIfFewerBases(2))
         return leaveOpening(Main);
     if (enemyOpeningIs({EnemyOpening::T_proxyrax, EnemyOpening::T_bbs, EnemyOpening::T_2rax,
                         EnemyOpening::T_workerrush}))
     {
         if (supply() >= 14)
-            want(Gateway, 1);
+            want(Protoss_Gateway, 1);
         if (supply() >= 15)
         {
-            if (planned(Gateway) >= 1)
+            if (planned(Protoss_Gateway) >= 1)
             {
-                want(Assimilator, 1);
-                if (planned(Assimilator) >= 1)
-                    trainInProduction(Zealot, 1);
+                want(Protoss_Assimilator, 1);
+                if (planned(Protoss_Assimilator) >= 1)
+                    trainInProduction(Protoss_Zealot, 1);
             }
             // The Core waits for the first Zealot; counting the one in training keeps it from
             // being cancelled while that Zealot is on its way.
-            if (made(Zealot) == 0)
+            if (made(Protoss_Zealot) == 0)
             {
-                buildings().cancelAll(Core);
+                cancelAll({Protoss_Cybernetics_Core});
                 return;
             }
         }
         if (supply() >= 17)
         {
-            want(Core, 1);
-            if (planned(Core) >= 1)
-                want(Gateway, 2);
-            if (planned(Gateway) >= 2)
+            want(Protoss_Cybernetics_Core, 1);
+            if (planned(Protoss_Cybernetics_Core) >= 1)
+                want(Protoss_Gateway, 2);
+            if (planned(Protoss_Gateway) >= 2)
                 leaveOpening(Main);
         }
         return;
     }
     if (supply() >= 13)
     {
-        want(Gateway, 1);
-        if (planned(Gateway) >= 1)
-            want(Assimilator, 1);
+        want(Protoss_Gateway, 1);
+        if (planned(Protoss_Gateway) >= 1)
+            want(Protoss_Assimilator, 1);
     }
     if (supply() >= 15)
-        want(Core, 1);
+        want(Protoss_Cybernetics_Core, 1);
     if (supply() >= 16)
     {
-        if (planned(Core) >= 1)
-            want(Gateway, 2);
-        if (done(Core) >= 1)
-            trainFirst(Dragoon, 1);
-        if (all(Dragoon) >= 1)
+        if (planned(Protoss_Cybernetics_Core) >= 1)
+            want(Protoss_Gateway, 2);
+        if (done(Protoss_Cybernetics_Core) >= 1)
+            trainFirst(Protoss_Dragoon, 1);
+        if (all(Protoss_Dragoon) >= 1)
             leaveOpening(Main);
     }
 }
@@ -565,106 +529,85 @@ void ProtossStrategy::openingPvT12Nexus()
 // One Gateway of Dragoons with Range, the natural at 28.
 void ProtossStrategy::openingPvT28Nexus()
 {
-    if (endedByLossesOrPlacement(Core))
-        return;
+    if (lostOrStalled(Protoss_Cybernetics_Core))
+        return leaveOpening(Main);
     if (noGasAvailable())
         return leaveOpening(Main);
 
     if (supply() >= 8)
-        want(Pylon, 1);
+        want(Protoss_Pylon, 1);
     if (supply() >= 10)
-        want(Gateway, 1);
+        want(Protoss_Gateway, 1);
     if (supply() >= 11)
-        want(Assimilator, 1);
+        want(Protoss_Assimilator, 1);
     if (supply() >= 13)
     {
-        want(Core, 1);
-        if (planned(Core) >= 1)
+        want(Protoss_Cybernetics_Core, 1);
+        if (planned(Protoss_Cybernetics_Core) >= 1)
             scoutOnce();
     }
-    if (isOutmatched())
-    {
-        if (done(Core) == 0)
-            return leaveOpening(Main);
-        fightOnWithGateways();
-    }
-    else
+    if (!fightOnIfOutmatched(Protoss_Cybernetics_Core))
     {
         if (supply() >= 15)
-            want(Pylon, 2);
-        if (supply() >= 16 && planned(Pylon) >= 2)
-            trainFirst(Dragoon, 1);
-        if (supply() >= 19 && all(Dragoon) >= 1)
-            upgrade(Range);
-        if (supply() >= 21 && hasUpgrade(Range, 1))
-            trainFirst(Dragoon, 2);
-        if (supply() >= 24 && all(Dragoon) >= 2)
-            want(Pylon, 3);
-        if (supply() >= 25 && planned(Pylon) >= 3)
-            trainFirst(Dragoon, 3);
-        if (supply() >= 28)
-        {
-            if (all(Dragoon) >= 3 && !buildings().expandIfFewerBases(2))
-                return leaveOpening(Main);
-            if (planned(Nexus) >= 2)
-                return leaveOpening(Main);
-        }
+            want(Protoss_Pylon, 2);
+        if (supply() >= 16 && planned(Protoss_Pylon) >= 2)
+            trainFirst(Protoss_Dragoon, 1);
+        if (supply() >= 19 && all(Protoss_Dragoon) >= 1)
+            upgrade(Singularity_Charge);
+        if (supply() >= 21 && hasUpgrade(Singularity_Charge, 1))
+            trainFirst(Protoss_Dragoon, 2);
+        if (supply() >= 24 && all(Protoss_Dragoon) >= 2)
+            want(Protoss_Pylon, 3);
+        if (supply() >= 25 && planned(Protoss_Pylon) >= 3)
+            trainFirst(Protoss_Dragoon, 3);
+        if (supply() >= 28 && nexusFirstDone(all(Protoss_Dragoon)))
+            return leaveOpening(Main);
     }
-    launchWithFirst(Dragoon);
+    launchWithFirst(Protoss_Dragoon);
 }
 
 // Zealots, then Dragoons with Range, the natural at 32; losses do not hold the steps back.
 void ProtossStrategy::openingPvT32Nexus()
 {
-    if (endedByLossesOrPlacement(Core))
-        return;
+    if (lostOrStalled(Protoss_Cybernetics_Core))
+        return leaveOpening(Main);
     if (noGasAvailable())
         return leaveOpening(Main);
 
-    firstPylonThenScout(supplyWithLosses());
+    if (supplyWithLosses() >= 8)
+        pylonThenScout();
     if (supplyWithLosses() >= 10)
-        want(Gateway, 1);
+        want(Protoss_Gateway, 1);
     if (supplyWithLosses() >= 12)
-        want(Pylon, 2);
+        want(Protoss_Pylon, 2);
     if (supplyWithLosses() >= 13)
-        trainInProduction(Zealot, 1);
+        trainInProduction(Protoss_Zealot, 1);
     if (supplyWithLosses() >= 16)
-        want(Assimilator, 1);
+        want(Protoss_Assimilator, 1);
     if (supplyWithLosses() >= 17)
-        trainInProduction(Zealot, 2);
+        trainInProduction(Protoss_Zealot, 2);
     if (supplyWithLosses() >= 20)
-        want(Core, 1);
-    if (isOutmatched())
-    {
-        if (done(Core) == 0)
-            return leaveOpening(Main);
-        fightOnWithGateways();
-    }
-    else
+        want(Protoss_Cybernetics_Core, 1);
+    if (!fightOnIfOutmatched(Protoss_Cybernetics_Core))
     {
         if (supplyWithLosses() >= 22)
-            want(Pylon, 3);
-        if (supplyWithLosses() >= 23 && planned(Pylon) >= 3)
-            trainInProduction(Dragoon, 1);
-        if (supplyWithLosses() >= 26 && all(Dragoon) >= 1)
-            upgrade(Range);
-        if (supplyWithLosses() >= 28 && hasUpgrade(Range, 1))
-            trainInProduction(Dragoon, 2);
-        if (supplyWithLosses() >= 30 && all(Dragoon) >= 2)
+            want(Protoss_Pylon, 3);
+        if (supplyWithLosses() >= 23 && planned(Protoss_Pylon) >= 3)
+            trainInProduction(Protoss_Dragoon, 1);
+        if (supplyWithLosses() >= 26 && all(Protoss_Dragoon) >= 1)
+            upgrade(Singularity_Charge);
+        if (supplyWithLosses() >= 28 && hasUpgrade(Singularity_Charge, 1))
+            trainInProduction(Protoss_Dragoon, 2);
+        if (supplyWithLosses() >= 30 && all(Protoss_Dragoon) >= 2)
         {
-            want(Pylon, 4);
-            if (planned(Pylon) >= 4)
-                trainInProduction(Dragoon, 3);
+            want(Protoss_Pylon, 4);
+            if (planned(Protoss_Pylon) >= 4)
+                trainInProduction(Protoss_Dragoon, 3);
         }
-        if (supplyWithLosses() >= 32)
-        {
-            if (made(Dragoon) >= 3 && !buildings().expandIfFewerBases(2))
-                return leaveOpening(Main);
-            if (planned(Nexus) >= 2)
-                return leaveOpening(Main);
-        }
+        if (supplyWithLosses() >= 32 && nexusFirstDone(made(Protoss_Dragoon)))
+            return leaveOpening(Main);
     }
-    launchWithFirst(Zealot);
+    launchWithFirst(Protoss_Zealot);
 }
 
 // Two Dark Templar dropped by a Shuttle into the enemy main.
@@ -672,80 +615,81 @@ void ProtossStrategy::openingPvTDtDrop()
 {
     WorkerManager::instance().keepScouting = false;
     if (isOutmatched() || workersLostBeyondScout() || placementDelayed())
-        return leaveOpeningReleasingWorkers(Main);
+        return leaveOpening(Main, kReleaseWorkers);
     if (enemyTerranRush())
     {
-        buildings().cancelAll(Citadel);
-        buildings().cancelAll(Archives);
-        buildings().cancelAll(Robo);
-        return leaveOpeningReleasingWorkers(Main);
+        cancelAll({Protoss_Citadel_of_Adun});
+        cancelAll({Protoss_Templar_Archives});
+        cancelAll({Protoss_Robotics_Facility});
+        return leaveOpening(Main, kReleaseWorkers);
     }
     if (noGasAvailable())
-        return leaveOpeningReleasingWorkers(Main);
+        return leaveOpening(Main, kReleaseWorkers);
 
-    firstPylonThenScout(supply());
-    if (supply() >= 10 && done(Pylon) >= 1)
-        want(Gateway, 1);
-    if (all(Zealot) > 0)
+    if (supply() >= 8)
+        pylonThenScout();
+    if (supply() >= 10 && done(Protoss_Pylon) >= 1)
+        want(Protoss_Gateway, 1);
+    if (all(Protoss_Zealot) > 0)
         zealotStarted = true;
     if (supply() >= 12)
     {
-        want(Assimilator, 1);
-        if (existing(Assimilator) > 0 && !zealotStarted)
+        want(Protoss_Assimilator, 1);
+        if (existing(Protoss_Assimilator) > 0 && !zealotStarted)
             setWorkerTraining(false);
     }
-    if (done(Gateway) >= 1 && all(Zealot) == 0 && !zealotStarted)
-        trainFirst(Zealot, 1);
+    if (done(Protoss_Gateway) >= 1 && all(Protoss_Zealot) == 0 && !zealotStarted)
+        trainFirst(Protoss_Zealot, 1);
     testChokeBlock();
     if (supply() >= 14 && zealotStarted)
-        want(Core, 1);
-    if (supply() >= 15 && existing(Core) >= 1)
-        want(Pylon, 2);
-    if (done(Assimilator) >= 1 && done(Core) >= 1)
+        want(Protoss_Cybernetics_Core, 1);
+    if (supply() >= 15 && existing(Protoss_Cybernetics_Core) >= 1)
+        want(Protoss_Pylon, 2);
+    if (done(Protoss_Assimilator) >= 1 && done(Protoss_Cybernetics_Core) >= 1)
     {
         auto& training = TrainingManager::instance();
         setAutoSupply();
         if (enemyWorkerInTerritory())
         {
-            trainFirst(Dragoon, 1);
-            if (supply() >= 30 && finished(Dragoon) >= 1)
-                want(Citadel, 1);
+            trainFirst(Protoss_Dragoon, 1);
+            if (supply() >= 30 && finished(Protoss_Dragoon) >= 1)
+                want(Protoss_Citadel_of_Adun, 1);
         }
         else
-            want(Citadel, 1);
-        if (planned(Citadel) >= 1)
-            want(Robo, 1);
-        if (done(Citadel) >= 1 && planned(Robo) >= 1)
-            want(Archives, 1);
-        if (planned(Archives) >= 1)
-            want(Gateway, 2);
-        if (done(Robo) >= 1 && all(Shuttle) < 1)
+            want(Protoss_Citadel_of_Adun, 1);
+        if (planned(Protoss_Citadel_of_Adun) >= 1)
+            want(Protoss_Robotics_Facility, 1);
+        if (done(Protoss_Citadel_of_Adun) >= 1 && planned(Protoss_Robotics_Facility) >= 1)
+            want(Protoss_Templar_Archives, 1);
+        if (planned(Protoss_Templar_Archives) >= 1)
+            want(Protoss_Gateway, 2);
+        if (done(Protoss_Robotics_Facility) >= 1 && all(Protoss_Shuttle) < 1)
         {
-            train(Shuttle);
+            train(Protoss_Shuttle);
             training.armyFirst = true;
         }
-        if (done(Archives) >= 1 && all(DarkTemplar) < 2)
+        if (done(Protoss_Templar_Archives) >= 1 && all(Protoss_Dark_Templar) < 2)
         {
-            trainFirst(DarkTemplar, 2);
+            trainFirst(Protoss_Dark_Templar, 2);
             training.armyFirst = true;
         }
-        if (finished(DarkTemplar) >= 2 && finished(Shuttle) >= 1)
-            MicroManager::instance().startDrop(DarkTemplar);
-        if (finished(DarkTemplar) >= 2)
+        if (finished(Protoss_Dark_Templar) >= 2 && finished(Protoss_Shuttle) >= 1)
+            MicroManager::instance().startDrop(Protoss_Dark_Templar);
+        if (finished(Protoss_Dark_Templar) >= 2)
         {
             attackWithDarkTemplar();
-            return leaveOpeningReleasingWorkers(Main);
+            return leaveOpening(Main, kReleaseWorkers);
         }
         // Other units only while the Dark Templar are not due soon.
         constexpr int kArchivesFramesLeft = 750;
-        if (training.gatewayMix.getWeight(DarkTemplar) == 0 && training.roboticsMix.getWeight(Shuttle) == 0 &&
+        if (training.gatewayMix.getWeight(Protoss_Dark_Templar) == 0 && training.roboticsMix.getWeight(Protoss_Shuttle) == 0 &&
             templarArchivesRemainingTime() >= kArchivesFramesLeft)
         {
             chooseGatewayMix();
-            addProducersByBudget(UnitTypes::Protoss_Gateway);
+            addProducersByBudget(Protoss_Gateway);
         }
     }
-    if (enemyWorkerInTerritory() || all(Zealot) + all(Dragoon) >= 2)
-        releaseCombatWorkers();
-    gatherOutOfSight(DarkTemplar, Shuttle);
+    if (enemyWorkerInTerritory() || all(Protoss_Zealot) + all(Protoss_Dragoon) >= 2)
+        WorkerManager::instance().releaseCombatWorkers();
+    gatherOutOfSight(Protoss_Dark_Templar, Protoss_Shuttle);
 }

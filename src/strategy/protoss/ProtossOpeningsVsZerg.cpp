@@ -8,11 +8,12 @@
 #include "map/BaseState.h"
 #include "strategy/BuildSteps.h"
 #include "strategy/OpponentModel.h"
-#include "strategy/protoss/ProtossTypes.h"
 
 using namespace BWAPI;
+using namespace BWAPI::UnitTypes;
+using namespace BWAPI::UpgradeTypes;
+using namespace BWAPI::TechTypes;
 using namespace steps;
-using namespace ProtossTypes;
 
 // Corsairs against the Overlords, then Dark Templar.
 void ProtossStrategy::openingPvZSairDt()
@@ -21,25 +22,26 @@ void ProtossStrategy::openingPvZSairDt()
         return leaveOpening(DefendFastPool);
     if (isOutmatched() || workersLostBeyondScout() || placementDelayed())
     {
-        BuildingManager::instance().cancelAll(Core);
+        BuildingManager::instance().cancelAll(Protoss_Cybernetics_Core);
         return leaveOpening(Main);
     }
     if (noGasAvailable())
         return leaveOpening(Main);
 
-    firstPylonThenScout(supply());
-    if (supply() >= 10 && done(Pylon) >= 1)
+    if (supply() >= 8)
+        pylonThenScout();
+    if (supply() >= 10 && done(Protoss_Pylon) >= 1)
     {
-        want(Gateway, 1);
-        train(Zealot);
+        want(Protoss_Gateway, 1);
+        train(Protoss_Zealot);
     }
     if (supply() >= 12)
     {
-        want(Assimilator, 1);
-        if (all(Zealot) >= 1)
-            want(Core, 1);
+        want(Protoss_Assimilator, 1);
+        if (all(Protoss_Zealot) >= 1)
+            want(Protoss_Cybernetics_Core, 1);
     }
-    if (existing(Core) >= 1)
+    if (existing(Protoss_Cybernetics_Core) >= 1)
         leaveOpening(Main);
 }
 
@@ -53,48 +55,49 @@ void ProtossStrategy::openingPvZ1BaseSpeedZeal()
         placementDelayed() || noGasAvailable())
         return leaveOpening(Main);
 
-    firstPylonThenScout(supply());
+    if (supply() >= 8)
+        pylonThenScout();
     if (supply() >= 10)
-        want(Gateway, 1);
+        want(Protoss_Gateway, 1);
     if (supply() >= 12)
-        want(Assimilator, 1);
+        want(Protoss_Assimilator, 1);
     if (supply() >= 13)
-        trainFirst(Zealot, 1);
+        trainFirst(Protoss_Zealot, 1);
     if (supply() >= 16)
-        want(Pylon, 2);
+        want(Protoss_Pylon, 2);
     if (supply() >= 17)
-        trainFirst(Zealot, 2);
+        trainFirst(Protoss_Zealot, 2);
     if (supply() >= 20)
-        want(Core, 1);
+        want(Protoss_Cybernetics_Core, 1);
     if (supply() >= 21)
-        trainFirst(Zealot, 3);
+        trainFirst(Protoss_Zealot, 3);
     if (supply() >= 23)
-        want(Pylon, 3);
+        want(Protoss_Pylon, 3);
     if (supply() >= 25)
-        trainFirst(Dragoon, 1);
+        trainFirst(Protoss_Dragoon, 1);
     if (supply() >= 27)
-        want(Citadel, 1);
+        want(Protoss_Citadel_of_Adun, 1);
     if (supply() >= 29)
     {
-        want(Gateway, 2);
-        trainFirst(Zealot, 4);
+        want(Protoss_Gateway, 2);
+        trainFirst(Protoss_Zealot, 4);
     }
     if (supply() >= 31)
     {
-        want(Pylon, 4);
-        upgrade(Legs);
-        trainFirst(Zealot, 6);
+        want(Protoss_Pylon, 4);
+        upgrade(Leg_Enhancements);
+        trainFirst(Protoss_Zealot, 6);
     }
     if (supply() >= 37)
     {
-        want(Pylon, 5);
-        want(Archives, 1);
-        trainFirst(Zealot, 8);
+        want(Protoss_Pylon, 5);
+        want(Protoss_Templar_Archives, 1);
+        trainFirst(Protoss_Zealot, 8);
     }
-    if (finished(Zealot) >= 8)
+    if (finished(Protoss_Zealot) >= 8)
     {
         attacking = true;
-        if (existing(Archives) >= 1)
+        if (existing(Protoss_Templar_Archives) >= 1)
             leaveOpening(Main);
     }
 }
@@ -114,12 +117,12 @@ bool ProtossStrategy::readyAfterForgeExpansion()
 
 void ProtossStrategy::gatewayForgeGasAndCore(bool withForge)
 {
-    want(Gateway, 1);
+    want(Protoss_Gateway, 1);
     if (withForge)
-        want(Forge, 1);
-    want(Assimilator, 1);
-    if (planned(Assimilator) >= 1)
-        want(Core, 1);
+        want(Protoss_Forge, 1);
+    want(Protoss_Assimilator, 1);
+    if (planned(Protoss_Assimilator) >= 1)
+        want(Protoss_Cybernetics_Core, 1);
 }
 
 // Fast Zealot speed and weapons on two bases, then Storm and a third base.
@@ -129,67 +132,67 @@ void ProtossStrategy::openingPvZ2BaseSpeedZeal()
         return;
 
     gatewayForgeGasAndCore(true);
-    if (!hasUpgrade(Ground, 1))
-        upgrade(Ground);
+    if (!hasUpgrade(Protoss_Ground_Weapons, 1))
+        upgrade(Protoss_Ground_Weapons);
     if (supply() >= 24)
     {
-        want(Pylon, 3);
+        want(Protoss_Pylon, 3);
         setAutoSupply();
     }
     if (supply() >= 27)
     {
-        want(Citadel, 1);
-        if (planned(Citadel) >= 1 && done(Pylon) >= 3)
-            want(Gateway, 3);
-        if (planned(Gateway) >= 3)
+        want(Protoss_Citadel_of_Adun, 1);
+        if (planned(Protoss_Citadel_of_Adun) >= 1 && done(Protoss_Pylon) >= 3)
+            want(Protoss_Gateway, 3);
+        if (planned(Protoss_Gateway) >= 3)
         {
-            upgrade(Legs);
-            want(Assimilator, 2);
+            upgrade(Leg_Enhancements);
+            want(Protoss_Assimilator, 2);
         }
     }
-    if (level(Ground) >= 1 && level(Legs) >= 1 && finished(Zealot) >= 8 && !attackLaunched)
+    if (level(Protoss_Ground_Weapons) >= 1 && level(Leg_Enhancements) >= 1 && finished(Protoss_Zealot) >= 8 && !attackLaunched)
     {
         attackLaunched = true;
         attacking = true;
     }
     if (attackLaunched)
     {
-        want(Archives, 1);
-        if (done(Archives) >= 1)
+        want(Protoss_Templar_Archives, 1);
+        if (done(Protoss_Templar_Archives) >= 1)
         {
-            if (all(DarkTemplar) < 1)
-                train(DarkTemplar);
-            if (all(HighTemplar) < 2)
-                train(HighTemplar);
+            if (all(Protoss_Dark_Templar) < 1)
+                train(Protoss_Dark_Templar);
+            if (all(Protoss_High_Templar) < 2)
+                train(Protoss_High_Templar);
         }
-        if (finished(HighTemplar) >= 2)
+        if (finished(Protoss_High_Templar) >= 2)
         {
-            research(Storm);
-            trainFirst(Dragoon, 5);
+            research(Psionic_Storm);
+            trainFirst(Protoss_Dragoon, 5);
         }
-        if (all(Dragoon) >= 5 && hasTech(Storm))
+        if (all(Protoss_Dragoon) >= 5 && hasTech(Psionic_Storm))
         {
-            const bool needObservers = (enemyHasLurkerTech() || cloakedUnitsSeen()) && all(Observer) < 1;
-            const bool largeEnough = planned(Nexus) >= 3 && planned(Gateway) >= 8;
+            const bool needObservers = (enemyHasLurkerTech() || cloakedUnitsSeen()) && all(Protoss_Observer) < 1;
+            const bool largeEnough = planned(Protoss_Nexus) >= 3 && planned(Protoss_Gateway) >= 8;
             if (needObservers || largeEnough)
             {
                 requestObserverTech(false);
                 if (observerTechReady())
-                    train(Observer);
+                    train(Protoss_Observer);
             }
             else if (!BuildingManager::instance().expandIfFewerBases(3))
                 return leaveOpening(Main);
         }
     }
-    if (existing(Nexus) >= 3 && all(Observer) >= 1)
+    if (existing(Protoss_Nexus) >= 3 && all(Protoss_Observer) >= 1)
         return leaveOpening(Main);
     if (enemyHasAir())
         return leaveOpening(Main);
-    if (mixEmpty(UnitTypes::Protoss_Gateway))
-        train(Zealot);
+    if (mixEmpty(Protoss_Gateway))
+        train(Protoss_Zealot);
     if (attackLaunched)
     {
-        addProducersByBudget(UnitTypes::Protoss_Gateway);
+        addProducersByBudget(Protoss_Gateway);
         updateAttack();
     }
 }
@@ -204,27 +207,27 @@ void ProtossStrategy::openingPvZTarni()
     gatewayForgeGasAndCore(false);
     if (supply() >= 31)
     {
-        want(Assimilator, 2);
-        if (planned(Assimilator) >= 2)
-            want(Stargate, 1);
+        want(Protoss_Assimilator, 2);
+        if (planned(Protoss_Assimilator) >= 2)
+            want(Protoss_Stargate, 1);
     }
-    if (planned(Stargate) >= 1)
+    if (planned(Protoss_Stargate) >= 1)
     {
-        train(Corsair);
-        want(Citadel, 1);
+        train(Protoss_Corsair);
+        want(Protoss_Citadel_of_Adun, 1);
     }
-    if (all(Corsair) >= 2)
-        want(Gateway, 2);
-    if (done(Citadel) >= 1)
-        want(Archives, 1);
-    if (done(Archives) >= 1)
-        trainFirst(DarkTemplar, 2);
-    if (finished(DarkTemplar) >= 2)
-        want(Gateway, 4);
-    if (existing(Gateway) >= 4)
+    if (all(Protoss_Corsair) >= 2)
+        want(Protoss_Gateway, 2);
+    if (done(Protoss_Citadel_of_Adun) >= 1)
+        want(Protoss_Templar_Archives, 1);
+    if (done(Protoss_Templar_Archives) >= 1)
+        trainFirst(Protoss_Dark_Templar, 2);
+    if (finished(Protoss_Dark_Templar) >= 2)
+        want(Protoss_Gateway, 4);
+    if (existing(Protoss_Gateway) >= 4)
         return leaveOpening(Main);
-    if (mixEmpty(UnitTypes::Protoss_Gateway))
-        train(Zealot);
+    if (mixEmpty(Protoss_Gateway))
+        train(Protoss_Zealot);
 }
 
 // Corsairs with air and ground weapons, Zealot speed, then Storm, Dragoons and Observers on three bases.
@@ -235,61 +238,61 @@ void ProtossStrategy::openingPvZNeoTarni()
 
     setAutoSupply();
     gatewayForgeGasAndCore(true);
-    if (planned(Core) >= 1)
-        want(Assimilator, 2);
-    if (done(Core) >= 1 && planned(Assimilator) >= 2)
-        want(Stargate, 1);
-    if (planned(Stargate) >= 1)
+    if (planned(Protoss_Cybernetics_Core) >= 1)
+        want(Protoss_Assimilator, 2);
+    if (done(Protoss_Cybernetics_Core) >= 1 && planned(Protoss_Assimilator) >= 2)
+        want(Protoss_Stargate, 1);
+    if (planned(Protoss_Stargate) >= 1)
     {
-        if (!hasUpgrade(Ground, 1))
-            upgrade(Ground);
-        if (hasUpgrade(Ground, 1) && !hasUpgrade(Air, 1))
-            upgrade(Air);
+        if (!hasUpgrade(Protoss_Ground_Weapons, 1))
+            upgrade(Protoss_Ground_Weapons);
+        if (hasUpgrade(Protoss_Ground_Weapons, 1) && !hasUpgrade(Protoss_Air_Weapons, 1))
+            upgrade(Protoss_Air_Weapons);
     }
-    if (hasUpgrade(Air, 1) && done(Stargate) >= 1 && all(Corsair) < 6)
-        train(Corsair);
-    if (all(Corsair) >= 1)
+    if (hasUpgrade(Protoss_Air_Weapons, 1) && done(Protoss_Stargate) >= 1 && all(Protoss_Corsair) < 6)
+        train(Protoss_Corsair);
+    if (all(Protoss_Corsair) >= 1)
     {
-        want(Citadel, 1);
-        want(Gateway, 2);
+        want(Protoss_Citadel_of_Adun, 1);
+        want(Protoss_Gateway, 2);
     }
-    if (done(Citadel) >= 1 && !hasUpgrade(Legs, 1))
-        upgrade(Legs);
-    if (done(Citadel) >= 1 && hasUpgrade(Legs, 1))
-        want(Archives, 1);
-    if (level(Ground) >= 1 && planned(Archives) >= 1 && !attackLaunched)
+    if (done(Protoss_Citadel_of_Adun) >= 1 && !hasUpgrade(Leg_Enhancements, 1))
+        upgrade(Leg_Enhancements);
+    if (done(Protoss_Citadel_of_Adun) >= 1 && hasUpgrade(Leg_Enhancements, 1))
+        want(Protoss_Templar_Archives, 1);
+    if (level(Protoss_Ground_Weapons) >= 1 && planned(Protoss_Templar_Archives) >= 1 && !attackLaunched)
     {
         attackLaunched = true;
         attacking = true;
     }
     bool dragoons = false;
     bool templars = false;
-    if (attackLaunched && done(Archives) >= 1)
+    if (attackLaunched && done(Protoss_Templar_Archives) >= 1)
     {
-        if (!hasTech(Storm))
-            research(Storm);
-        if (hasTech(Storm) && !hasUpgrade(Ground, 2))
-            upgrade(Ground);
-        want(Gateway, 6);
-        templars = all(HighTemplar) < 2;
-        if (all(HighTemplar) >= 2)
+        if (!hasTech(Psionic_Storm))
+            research(Psionic_Storm);
+        if (hasTech(Psionic_Storm) && !hasUpgrade(Protoss_Ground_Weapons, 2))
+            upgrade(Protoss_Ground_Weapons);
+        want(Protoss_Gateway, 6);
+        templars = all(Protoss_High_Templar) < 2;
+        if (all(Protoss_High_Templar) >= 2)
         {
-            want(Robo, 1);
-            upgrade(Range);
-            if (done(Robo) >= 1 && hasUpgrade(Range, 1))
-                want(Observatory, 1);
-            dragoons = existing(Robo) >= 1 && hasUpgrade(Range, 1);
-            if (done(Observatory) >= 1 && all(Observer) < 1)
-                train(Observer);
-            if (existing(Observatory) >= 1 && hasUpgrade(Range, 1) &&
+            want(Protoss_Robotics_Facility, 1);
+            upgrade(Singularity_Charge);
+            if (done(Protoss_Robotics_Facility) >= 1 && hasUpgrade(Singularity_Charge, 1))
+                want(Protoss_Observatory, 1);
+            dragoons = existing(Protoss_Robotics_Facility) >= 1 && hasUpgrade(Singularity_Charge, 1);
+            if (done(Protoss_Observatory) >= 1 && all(Protoss_Observer) < 1)
+                train(Protoss_Observer);
+            if (existing(Protoss_Observatory) >= 1 && hasUpgrade(Singularity_Charge, 1) &&
                 !BuildingManager::instance().expandIfFewerBases(3))
                 return leaveOpening(Main);
         }
     }
-    if (planned(Stargate) >= 1)
+    if (planned(Protoss_Stargate) >= 1)
         gatewayMixByIncome(dragoons, templars, false);
-    const bool basesTaken = planned(Nexus) >= 3 || BaseState::instance().nextExpansions.empty();
-    if (basesTaken && all(Observer) >= 1 && level(Ground) >= 2)
+    const bool basesTaken = planned(Protoss_Nexus) >= 3 || BaseState::instance().nextExpansions.empty();
+    if (basesTaken && all(Protoss_Observer) >= 1 && level(Protoss_Ground_Weapons) >= 2)
     {
         openingTechReady = true;
         leaveOpening(Main);
@@ -304,40 +307,40 @@ void ProtossStrategy::openingPvZ4Gate2Archon()
 
     setAutoSupply();
     gatewayForgeGasAndCore(true);
-    if (supply() >= 25 && planned(Core) >= 1)
-        want(Assimilator, 2);
-    if (done(Core) >= 1)
+    if (supply() >= 25 && planned(Protoss_Cybernetics_Core) >= 1)
+        want(Protoss_Assimilator, 2);
+    if (done(Protoss_Cybernetics_Core) >= 1)
     {
-        trainFirst(Dragoon, 1);
-        if (all(Dragoon) >= 1)
-            want(Stargate, 1);
-        if (planned(Stargate) >= 1)
-            want(Citadel, 1);
-        if (planned(Citadel) >= 1 && done(Stargate) >= 1 && all(Corsair) < 1)
-            train(Corsair);
-        if (all(Corsair) >= 1)
-            upgrade(Ground);
-        if (hasUpgrade(Ground, 1) && done(Citadel) >= 1)
-            want(Archives, 1);
-        if (planned(Archives) >= 1)
-            want(Gateway, 4);
+        trainFirst(Protoss_Dragoon, 1);
+        if (all(Protoss_Dragoon) >= 1)
+            want(Protoss_Stargate, 1);
+        if (planned(Protoss_Stargate) >= 1)
+            want(Protoss_Citadel_of_Adun, 1);
+        if (planned(Protoss_Citadel_of_Adun) >= 1 && done(Protoss_Stargate) >= 1 && all(Protoss_Corsair) < 1)
+            train(Protoss_Corsair);
+        if (all(Protoss_Corsair) >= 1)
+            upgrade(Protoss_Ground_Weapons);
+        if (hasUpgrade(Protoss_Ground_Weapons, 1) && done(Protoss_Citadel_of_Adun) >= 1)
+            want(Protoss_Templar_Archives, 1);
+        if (planned(Protoss_Templar_Archives) >= 1)
+            want(Protoss_Gateway, 4);
         // Templar come from the first four Gateways only; a fifth means the plan moved on.
-        if (done(Gateway) == 4 && all(HighTemplar) + 2 * all(Archon) < 4)
-            train(HighTemplar);
-        if (all(Archon) < 2)
+        if (done(Protoss_Gateway) == 4 && all(Protoss_High_Templar) + 2 * all(Protoss_Archon) < 4)
+            train(Protoss_High_Templar);
+        if (all(Protoss_Archon) < 2)
             MicroManager::instance().mergeAllHighTemplars = true;
-        if (all(Archon) >= 2)
+        if (all(Protoss_Archon) >= 2)
         {
-            upgrade(Legs);
-            if (hasUpgrade(Legs, 1) && level(Ground) >= 1)
+            upgrade(Leg_Enhancements);
+            if (hasUpgrade(Leg_Enhancements, 1) && level(Protoss_Ground_Weapons) >= 1)
             {
                 attacking = true;
                 return leaveOpening(Main);
             }
         }
     }
-    if (mixEmpty(UnitTypes::Protoss_Gateway))
-        train(Zealot);
+    if (mixEmpty(Protoss_Gateway))
+        train(Protoss_Zealot);
 }
 
 // Five Gateways of Dragoons with Range.
@@ -347,26 +350,26 @@ void ProtossStrategy::openingPvZ5GateGoon()
         return;
 
     setAutoSupply();
-    want(Gateway, 1);
-    want(Assimilator, 1);
-    if (planned(Assimilator) >= 1 && done(Gateway) >= 1)
-        want(Core, 1);
-    if (done(Core) >= 1 && all(Zealot) >= 1)
+    want(Protoss_Gateway, 1);
+    want(Protoss_Assimilator, 1);
+    if (planned(Protoss_Assimilator) >= 1 && done(Protoss_Gateway) >= 1)
+        want(Protoss_Cybernetics_Core, 1);
+    if (done(Protoss_Cybernetics_Core) >= 1 && all(Protoss_Zealot) >= 1)
     {
-        upgrade(Range);
-        if (hasUpgrade(Range, 1))
+        upgrade(Singularity_Charge);
+        if (hasUpgrade(Singularity_Charge, 1))
         {
-            trainFirst(Dragoon, 1);
-            if (all(Dragoon) >= 1)
+            trainFirst(Protoss_Dragoon, 1);
+            if (all(Protoss_Dragoon) >= 1)
                 gatewayMixByIncome(true, false, false);
-            want(Assimilator, 2);
+            want(Protoss_Assimilator, 2);
         }
     }
-    if (planned(Assimilator) >= 2)
-        want(Pylon, 3);
-    if (planned(Assimilator) >= 2 && done(Pylon) >= 3)
-        want(Gateway, 5);
-    if (existing(Gateway) >= 5)
+    if (planned(Protoss_Assimilator) >= 2)
+        want(Protoss_Pylon, 3);
+    if (planned(Protoss_Assimilator) >= 2 && done(Protoss_Pylon) >= 3)
+        want(Protoss_Gateway, 5);
+    if (existing(Protoss_Gateway) >= 5)
     {
         openingTechReady = true;
         leaveOpening(Main);
@@ -381,39 +384,39 @@ void ProtossStrategy::openingPvZSairGoon()
 
     setAutoSupply();
     gatewayForgeGasAndCore(true);
-    if (done(Core) >= 1)
+    if (done(Protoss_Cybernetics_Core) >= 1)
     {
-        want(Stargate, 1);
-        if (planned(Stargate) >= 1)
+        want(Protoss_Stargate, 1);
+        if (planned(Protoss_Stargate) >= 1)
         {
             // The first Dragoon goes before everything; from then on the income decides.
-            if (made(Dragoon) == 0)
-                trainInProduction(Dragoon, 1);
+            if (made(Protoss_Dragoon) == 0)
+                trainInProduction(Protoss_Dragoon, 1);
             else
                 gatewayMixByIncome(true, false, false);
         }
-        if (done(Stargate) >= 1)
-            train(Corsair);
+        if (done(Protoss_Stargate) >= 1)
+            train(Protoss_Corsair);
     }
-    if (supply() >= 25 && made(Dragoon) >= 1)
+    if (supply() >= 25 && made(Protoss_Dragoon) >= 1)
     {
         setWorkerTraining(false);
-        want(Assimilator, 2);
-        if (planned(Assimilator) >= 2)
-            want(Pylon, 3);
-        if (planned(Assimilator) >= 2 && done(Pylon) >= 3)
-            want(Gateway, 3);
-        if (planned(Gateway) >= 3)
+        want(Protoss_Assimilator, 2);
+        if (planned(Protoss_Assimilator) >= 2)
+            want(Protoss_Pylon, 3);
+        if (planned(Protoss_Assimilator) >= 2 && done(Protoss_Pylon) >= 3)
+            want(Protoss_Gateway, 3);
+        if (planned(Protoss_Gateway) >= 3)
         {
             setWorkerTraining(true);
-            upgrade(Range);
+            upgrade(Singularity_Charge);
         }
-        if (hasUpgrade(Range, 1))
-            upgrade(Ground);
-        if (hasUpgrade(Range, 1) && hasUpgrade(Ground, 1) && done(Gateway) >= 3)
-            addProducersByBudget(UnitTypes::Protoss_Gateway);
+        if (hasUpgrade(Singularity_Charge, 1))
+            upgrade(Protoss_Ground_Weapons);
+        if (hasUpgrade(Singularity_Charge, 1) && hasUpgrade(Protoss_Ground_Weapons, 1) && done(Protoss_Gateway) >= 3)
+            addProducersByBudget(Protoss_Gateway);
     }
-    if (finished(Dragoon) >= 6 && level(Range) >= 1 && level(Ground) >= 1)
+    if (finished(Protoss_Dragoon) >= 6 && level(Singularity_Charge) >= 1 && level(Protoss_Ground_Weapons) >= 1)
     {
         openingTechReady = true;
         attacking = true;
@@ -429,41 +432,41 @@ void ProtossStrategy::openingPvZSairReaver()
 
     setAutoSupply();
     gatewayForgeGasAndCore(true);
-    if (planned(Core) >= 1)
+    if (planned(Protoss_Cybernetics_Core) >= 1)
     {
-        want(Assimilator, 2);
-        if (planned(Assimilator) >= 2)
-            want(Stargate, 1);
-        if (planned(Stargate) >= 1)
+        want(Protoss_Assimilator, 2);
+        if (planned(Protoss_Assimilator) >= 2)
+            want(Protoss_Stargate, 1);
+        if (planned(Protoss_Stargate) >= 1)
         {
-            train(Corsair);
-            if (all(Corsair) >= 1)
-                want(Robo, 1);
+            train(Protoss_Corsair);
+            if (all(Protoss_Corsair) >= 1)
+                want(Protoss_Robotics_Facility, 1);
         }
-        if (done(Robo) >= 1)
+        if (done(Protoss_Robotics_Facility) >= 1)
         {
-            want(Bay, 1);
-            if (all(Shuttle) < 1)
-                train(Shuttle);
+            want(Protoss_Robotics_Support_Bay, 1);
+            if (all(Protoss_Shuttle) < 1)
+                train(Protoss_Shuttle);
         }
-        if (done(Robo) >= 1 && done(Bay) >= 1 && all(Shuttle) >= 1)
+        if (done(Protoss_Robotics_Facility) >= 1 && done(Protoss_Robotics_Support_Bay) >= 1 && all(Protoss_Shuttle) >= 1)
         {
-            if (!hasUpgrade(Air, 1))
-                upgrade(Air);
-            else if (!hasUpgrade(Gravitic, 1))
-                upgrade(Gravitic);
-            if (all(Reaver) < 1)
-                train(Reaver);
+            if (!hasUpgrade(Protoss_Air_Weapons, 1))
+                upgrade(Protoss_Air_Weapons);
+            else if (!hasUpgrade(Gravitic_Drive, 1))
+                upgrade(Gravitic_Drive);
+            if (all(Protoss_Reaver) < 1)
+                train(Protoss_Reaver);
         }
-        if (all(Shuttle) >= 1)
-            want(Gateway, 3);
-        const bool techDone = done(Stargate) >= 1 && done(Robo) >= 1 && done(Bay) >= 1;
-        if (techDone && finished(Shuttle) >= 1 && finished(Reaver) >= 1 && hasUpgrade(Air, 1) &&
-            hasUpgrade(Gravitic, 1))
+        if (all(Protoss_Shuttle) >= 1)
+            want(Protoss_Gateway, 3);
+        const bool techDone = done(Protoss_Stargate) >= 1 && done(Protoss_Robotics_Facility) >= 1 && done(Protoss_Robotics_Support_Bay) >= 1;
+        if (techDone && finished(Protoss_Shuttle) >= 1 && finished(Protoss_Reaver) >= 1 && hasUpgrade(Protoss_Air_Weapons, 1) &&
+            hasUpgrade(Gravitic_Drive, 1))
         {
             attacking = true;
             leaveOpening(Main);
         }
     }
-    train(Zealot);
+    train(Protoss_Zealot);
 }

@@ -14,6 +14,9 @@
 #include <cmath>
 
 using namespace BWAPI;
+using namespace BWAPI::UnitTypes;
+using namespace BWAPI::UpgradeTypes;
+using namespace BWAPI::TechTypes;
 using namespace steps;
 
 namespace
@@ -21,7 +24,7 @@ namespace
 // Dark Archons wanted against Carriers: two at least, eight at most.
 int darkArchonsAgainstCarriers()
 {
-    return std::clamp(enemyCount(UnitTypes::Protoss_Carrier), 2, 8);
+    return std::clamp(enemyCount(Protoss_Carrier), 2, 8);
 }
 
 int corsairsWanted(bool weak, bool outmatched, bool antiAirShort)
@@ -35,16 +38,16 @@ int corsairsWanted(bool weak, bool outmatched, bool antiAirShort)
 
 int arbitersWanted(bool weak, bool outmatched)
 {
-    const bool stasis = Broodwar->self()->hasResearched(TechTypes::Stasis_Field);
+    const bool stasis = Broodwar->self()->hasResearched(Stasis_Field);
     if (weak || outmatched)
         return stasis ? 1 : 0;
     if (!stasis)
         return 1;
     // One Arbiter for about every eight supply of the army it cloaks.
-    const int army = finished(UnitTypes::Protoss_High_Templar) + 3 * finished(UnitTypes::Protoss_Carrier) +
-                     2 * (finished(UnitTypes::Protoss_Reaver) + finished(UnitTypes::Protoss_Dark_Archon) +
-                          finished(UnitTypes::Protoss_Archon)) +
-                     finished(UnitTypes::Protoss_Dragoon) + finished(UnitTypes::Protoss_Zealot);
+    const int army = finished(Protoss_High_Templar) + 3 * finished(Protoss_Carrier) +
+                     2 * (finished(Protoss_Reaver) + finished(Protoss_Dark_Archon) +
+                          finished(Protoss_Archon)) +
+                     finished(Protoss_Dragoon) + finished(Protoss_Zealot);
     return std::max(1, (army + 7) / 8);
 }
 
@@ -63,22 +66,22 @@ bool ProtossStrategy::armyWeak()
 
 int ProtossStrategy::darkArchonStrength()
 {
-    return all(UnitTypes::Protoss_Dark_Templar) / 2 + all(UnitTypes::Protoss_Dark_Archon);
+    return all(Protoss_Dark_Templar) / 2 + all(Protoss_Dark_Archon);
 }
 
 bool ProtossStrategy::antiAirShort()
 {
-    const int antiAir = all(UnitTypes::Protoss_Dragoon) + all(UnitTypes::Protoss_Corsair) + all(UnitTypes::Protoss_Scout);
+    const int antiAir = all(Protoss_Dragoon) + all(Protoss_Corsair) + all(Protoss_Scout);
     if (antiAir < zergAirCount() * 3 / 2)
         return true;
     // A Spire means Mutalisks soon, seen or not.
-    return (enemyExists(UnitTypes::Zerg_Spire) || enemyExists(UnitTypes::Zerg_Greater_Spire)) && antiAir <= 5;
+    return (enemyExists(Zerg_Spire) || enemyExists(Zerg_Greater_Spire)) && antiAir <= 5;
 }
 
 bool ProtossStrategy::dragoonsWanted()
 {
-    const int lurkers = enemyCount(UnitTypes::Zerg_Lurker);
-    return openingTechReady || antiAirShort() || (lurkers > 1 && lurkers >= all(UnitTypes::Protoss_Dragoon));
+    const int lurkers = enemyCount(Zerg_Lurker);
+    return openingTechReady || antiAirShort() || (lurkers > 1 && lurkers >= all(Protoss_Dragoon));
 }
 
 void ProtossStrategy::forgeReserve()
@@ -89,12 +92,12 @@ void ProtossStrategy::forgeReserve()
     if (forgeReserveFrame == frame)
         return;
     auto& buildings = BuildingManager::instance();
-    if (buildings.buildingRequests[UnitTypes::Protoss_Forge].completed > 0 ||
-        buildings.countExisting(UnitTypes::Protoss_Forge) == 0)
+    if (buildings.buildingRequests[Protoss_Forge].completed > 0 ||
+        buildings.countExisting(Protoss_Forge) == 0)
         return;
     for (const auto record : InformationManager::instance().myUnits)
     {
-        if (record->type != UnitTypes::Protoss_Forge)
+        if (record->type != Protoss_Forge)
             continue;
         // Reaches the price of one cannon by the time the Forge completes.
         constexpr double kForgeBuildFrames = 672.0;
@@ -110,16 +113,16 @@ void ProtossStrategy::stargateMix()
 {
     auto& mix = TrainingManager::instance().stargateMix;
     mix.weights.clear();
-    if (done(UnitTypes::Protoss_Stargate) == 0)
+    if (done(Protoss_Stargate) == 0)
         return;
     const bool weak = armyWeak();
     const bool outmatched = isArmyOutmatched();
-    if (enemyRace() == EnemyRace::Zerg && all(UnitTypes::Protoss_Corsair) < corsairsWanted(weak, outmatched, antiAirShort()))
-        mix.setWeight(UnitTypes::Protoss_Corsair, 1.0);
-    if (done(UnitTypes::Protoss_Arbiter_Tribunal) > 0 && all(UnitTypes::Protoss_Arbiter) < arbitersWanted(weak, outmatched))
-        mix.setWeight(UnitTypes::Protoss_Arbiter, 1.0);
-    if (enemyRace() == EnemyRace::Terran && done(UnitTypes::Protoss_Fleet_Beacon) > 0 && !weak && !outmatched)
-        mix.setWeight(UnitTypes::Protoss_Carrier, 1.0);
+    if (enemyRace() == EnemyRace::Zerg && all(Protoss_Corsair) < corsairsWanted(weak, outmatched, antiAirShort()))
+        mix.setWeight(Protoss_Corsair, 1.0);
+    if (done(Protoss_Arbiter_Tribunal) > 0 && all(Protoss_Arbiter) < arbitersWanted(weak, outmatched))
+        mix.setWeight(Protoss_Arbiter, 1.0);
+    if (enemyRace() == EnemyRace::Terran && done(Protoss_Fleet_Beacon) > 0 && !weak && !outmatched)
+        mix.setWeight(Protoss_Carrier, 1.0);
 }
 
 void ProtossStrategy::roboticsMix()
@@ -127,32 +130,32 @@ void ProtossStrategy::roboticsMix()
     auto& training = TrainingManager::instance();
     auto& mix = training.roboticsMix;
     mix.weights.clear();
-    if (done(UnitTypes::Protoss_Robotics_Facility) == 0)
+    if (done(Protoss_Robotics_Facility) == 0)
         return;
     const bool hostileTemplars = enemyHasHighTemplars();
     const bool carrierAnswerShort = enemyCarrierThreat() && darkArchonStrength() < darkArchonsAgainstCarriers();
     // Reavers break a Siege Tank line that has few Marines and Goliaths to guard it.
-    const bool reaverVsTanks = enemyExists(UnitTypes::Terran_Siege_Tank_Siege_Mode) &&
-                               all(UnitTypes::Protoss_Zealot) >= 1 && enemyCount(UnitTypes::Terran_Marine) <= 3 &&
-                               enemyCount(UnitTypes::Terran_Goliath) <= 1;
+    const bool reaverVsTanks = enemyExists(Terran_Siege_Tank_Siege_Mode) &&
+                               all(Protoss_Zealot) >= 1 && enemyCount(Terran_Marine) <= 3 &&
+                               enemyCount(Terran_Goliath) <= 1;
     const auto& information = InformationManager::instance();
     const auto& model = OpponentModel::instance();
     const bool detectionWanted = model.cloakedUnitsSeen ||
-                                 information.enemyTypeSeen(UnitTypes::Terran_Vulture_Spider_Mine) ||
+                                 information.enemyTypeSeen(Terran_Vulture_Spider_Mine) ||
                                  isDarkTemplarThreat() || enemyHasLurkerTech() ||
-                                 enemyExists(UnitTypes::Terran_Control_Tower) || model.buildSiteBlocked;
-    const bool observatoryDone = done(UnitTypes::Protoss_Observatory) > 0;
-    const bool bayDone = done(UnitTypes::Protoss_Robotics_Support_Bay) > 0;
-    const int observers = all(UnitTypes::Protoss_Observer);
+                                 enemyExists(Terran_Control_Tower) || model.buildSiteBlocked;
+    const bool observatoryDone = done(Protoss_Observatory) > 0;
+    const bool bayDone = done(Protoss_Robotics_Support_Bay) > 0;
+    const int observers = all(Protoss_Observer);
 
     if (observatoryDone)
     {
         int wanted = (enemyRace() == EnemyRace::Terran && !detectionWanted) ? 0 : 1;
         if (!bayDone || hostileTemplars ||
-            (inProduction(UnitTypes::Protoss_Reaver) && inProduction(UnitTypes::Protoss_Shuttle)))
+            (inProduction(Protoss_Reaver) && inProduction(Protoss_Shuttle)))
             wanted = enemyRace() == EnemyRace::Zerg ? 2 : 3;
         if (observers < wanted)
-            mix.setWeight(UnitTypes::Protoss_Observer, 1.0);
+            mix.setWeight(Protoss_Observer, 1.0);
         if (detectionWanted && observers == 0)
         {
             training.armyFirst = true;
@@ -166,26 +169,26 @@ void ProtossStrategy::roboticsMix()
         const bool blind = observers == 0 && observatoryDone && !(hardPressed && !detectionWanted);
         if (!carrierAnswerShort && !blind)
         {
-            const int escort = finished(UnitTypes::Protoss_Zealot) + finished(UnitTypes::Protoss_Dragoon) +
-                               finished(UnitTypes::Protoss_Dark_Templar) + finished(UnitTypes::Protoss_Archon);
-            const int reavers = std::min(finished(UnitTypes::Protoss_Shuttle) + (reaverVsTanks ? 0 : 1), (escort + 1) / 4);
-            if (all(UnitTypes::Protoss_Reaver) < reavers)
-                mix.setWeight(UnitTypes::Protoss_Reaver, 1.0);
+            const int escort = finished(Protoss_Zealot) + finished(Protoss_Dragoon) +
+                               finished(Protoss_Dark_Templar) + finished(Protoss_Archon);
+            const int reavers = std::min(finished(Protoss_Shuttle) + (reaverVsTanks ? 0 : 1), (escort + 1) / 4);
+            if (all(Protoss_Reaver) < reavers)
+                mix.setWeight(Protoss_Reaver, 1.0);
         }
     }
 
-    int shuttles = (hostileTemplars ? 0 : all(UnitTypes::Protoss_Reaver)) + (reaverVsTanks ? 1 : 0);
+    int shuttles = (hostileTemplars ? 0 : all(Protoss_Reaver)) + (reaverVsTanks ? 1 : 0);
     if (enemyRace() == EnemyRace::Terran && shuttles == 0 && !hostileTemplars && !observatoryDone && !bayDone)
         shuttles = 1;
-    if (all(UnitTypes::Protoss_Shuttle) < shuttles)
-        mix.setWeight(UnitTypes::Protoss_Shuttle, 1.0);
+    if (all(Protoss_Shuttle) < shuttles)
+        mix.setWeight(Protoss_Shuttle, 1.0);
 }
 
 void ProtossStrategy::chooseGatewayMix()
 {
-    const bool gatewayDone = done(UnitTypes::Protoss_Gateway) > 0;
-    const bool coreReady = gatewayDone && done(UnitTypes::Protoss_Cybernetics_Core) > 0;
-    const bool archivesReady = gatewayDone && done(UnitTypes::Protoss_Templar_Archives) > 0;
+    const bool gatewayDone = done(Protoss_Gateway) > 0;
+    const bool coreReady = gatewayDone && done(Protoss_Cybernetics_Core) > 0;
+    const bool archivesReady = gatewayDone && done(Protoss_Templar_Archives) > 0;
 
     bool dragoons = coreReady;
     bool highTemplars = archivesReady;
@@ -193,23 +196,23 @@ void ProtossStrategy::chooseGatewayMix()
     switch (enemyRace())
     {
     case EnemyRace::Terran:
-        darkTemplars = archivesReady && !enemyExists(UnitTypes::Terran_Science_Vessel) &&
-                       !enemyExists(UnitTypes::Terran_Comsat_Station) && !enemyExists(UnitTypes::Terran_Missile_Turret);
+        darkTemplars = archivesReady && !enemyExists(Terran_Science_Vessel) &&
+                       !enemyExists(Terran_Comsat_Station) && !enemyExists(Terran_Missile_Turret);
         break;
     case EnemyRace::Protoss:
-        darkTemplars = archivesReady && !enemyExists(UnitTypes::Protoss_Observer) &&
-                       !enemyExists(UnitTypes::Protoss_Observatory) && !enemyExists(UnitTypes::Protoss_Photon_Cannon);
+        darkTemplars = archivesReady && !enemyExists(Protoss_Observer) &&
+                       !enemyExists(Protoss_Observatory) && !enemyExists(Protoss_Photon_Cannon);
         break;
     case EnemyRace::Zerg:
         dragoons = coreReady && dragoonsWanted();
         highTemplars = archivesReady && !(antiAirShort() && dragoons);
-        darkTemplars = archivesReady && all(UnitTypes::Protoss_Corsair) >= 3 && !antiAirShort();
+        darkTemplars = archivesReady && all(Protoss_Corsair) >= 3 && !antiAirShort();
         break;
     default:
         break;
     }
-    highTemplars = highTemplars && hasTech(TechTypes::Psionic_Storm) && all(UnitTypes::Protoss_High_Templar) < 8;
-    darkTemplars = darkTemplars && all(UnitTypes::Protoss_Dark_Templar) < 8;
+    highTemplars = highTemplars && hasTech(Psionic_Storm) && all(Protoss_High_Templar) < 8;
+    darkTemplars = darkTemplars && all(Protoss_Dark_Templar) < 8;
 
     auto& micro = MicroManager::instance();
     bool answeringCarriers = false;
@@ -242,8 +245,8 @@ void ProtossStrategy::gatewayMixByIncome(bool dragoons, bool highTemplars, bool 
 {
     const auto& training = TrainingManager::instance();
     const auto& spending = SpendingManager::instance();
-    const ResourceRates robotics = training.roboticsMix.resourceRates(done(UnitTypes::Protoss_Robotics_Facility));
-    const ResourceRates stargates = training.stargateMix.resourceRates(done(UnitTypes::Protoss_Stargate));
+    const ResourceRates robotics = training.roboticsMix.resourceRates(done(Protoss_Robotics_Facility));
+    const ResourceRates stargates = training.stargateMix.resourceRates(done(Protoss_Stargate));
     const ResourceRates workers = spending.projectedWorkerSpending(Races::None);
     const Player self = Broodwar->self();
     const double spareMinerals = self->minerals() + static_cast<int>(spending.mineralIncome) -
@@ -257,7 +260,7 @@ void ProtossStrategy::gatewayMixByIncome(bool dragoons, bool highTemplars, bool 
     const double ratio = spareMinerals / spareGas;
     if (spareGas <= 0.0 || !std::isfinite(ratio) || ratio <= 0.0 || !(dragoons || highTemplars || darkTemplars))
     {
-        mix.setWeight(UnitTypes::Protoss_Zealot, 1.0);
+        mix.setWeight(Protoss_Zealot, 1.0);
         return;
     }
     const double dragoon = dragoons ? 1.0 : 0.0;
@@ -265,8 +268,8 @@ void ProtossStrategy::gatewayMixByIncome(bool dragoons, bool highTemplars, bool 
     const double darkTemplar = darkTemplars ? 0.4 : 0.0;
     // Zealots take up the minerals the gas units leave over.
     const double zealot = (1.2 * ratio - 0.4) * highTemplar + (0.4 * ratio - 1.0) * dragoon + (0.8 * ratio - 1.0) * darkTemplar;
-    mix.setWeight(UnitTypes::Protoss_Zealot, zealot > 0.0 ? zealot : 0.0);
-    mix.setWeight(UnitTypes::Protoss_Dragoon, dragoon);
-    mix.setWeight(UnitTypes::Protoss_High_Templar, highTemplar);
-    mix.setWeight(UnitTypes::Protoss_Dark_Templar, darkTemplar);
+    mix.setWeight(Protoss_Zealot, zealot > 0.0 ? zealot : 0.0);
+    mix.setWeight(Protoss_Dragoon, dragoon);
+    mix.setWeight(Protoss_High_Templar, highTemplar);
+    mix.setWeight(Protoss_Dark_Templar, darkTemplar);
 }

@@ -6,6 +6,9 @@
 
 
 using namespace BWAPI;
+using namespace BWAPI::UnitTypes;
+using namespace BWAPI::UpgradeTypes;
+using namespace BWAPI::TechTypes;
 using namespace steps;
 
 void ProtossStrategy::chooseOpening(bool oneVsOne)
@@ -51,7 +54,7 @@ void ProtossStrategy::runReactiveFastExpand()
         auto& buildings = BuildingManager::instance();
         if (bases.plannedBases.size() < 2)
             buildings.requestDepotAtBase(bases.nextExpansions.front(), false);
-        if (buildings.countExisting(UnitTypes::Protoss_Nexus) >= 2)
+        if (buildings.countExisting(Protoss_Nexus) >= 2)
             mode = Main;
     }
     updateAttack();

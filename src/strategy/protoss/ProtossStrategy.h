@@ -104,10 +104,12 @@ private:
     void runReactiveFastExpand();
 
     // Steps the build orders share.
-    // The first step of most rows: a Pylon at 8 supply, and the scout once it is placed.
-    void firstPylonThenScout(int supply);
-    // The same, first dropping the building tiles the opening's searches chose.
-    void leaveOpeningClearingTiles(int nextMode);
+    // The first step of most openings: a Pylon, and the scout once it is placed.
+    void pylonThenScout();
+    // Gateways at 10 and 12 supply; the first waits for a completed Pylon when asked.
+    void tenTwelveGateSteps(bool afterPylon);
+    // Zealots from those two Gateways and Pylons for them; the main plan once both stand with three Pylons.
+    void tenTwelveGateZealots();
     void attackWithDarkTemplar();
     // Searches the Gateway and cannon tiles once; without the search the flag is set all the same.
     void findGatewayCannonTilesOnce(bool withCannon, bool search = true);
@@ -117,26 +119,26 @@ private:
     void gatherOutOfSight(BWAPI::UnitType first, BWAPI::UnitType second);
     // Fights on with what stands when the army is outmatched before the opening's technology.
     void fightOnWithGateways();
-    // The row gate that counts the supply lost in fights too.
+    // The supply gate that counts the supply lost in fights too.
     int supplyWithLosses() const;
     bool fourGateGoonCannonTime();
-    // The last steps of the early-expansion openings: attack with the first unit of the type, then decide as usual.
+    // The last steps of the early-expansion openings: attack with the first unit of the type, then
+    // decide as usual; nothing once the opening was left this frame.
     void launchWithFirst(BWAPI::UnitType type);
-    // Every way out of the openings that hold a chokepoint with a Probe gives the Probe back.
-    void leaveOpeningReleasingWorkers(int nextMode);
+    // The Nexus-first openings against Terran end once the natural is under way, or when none can be
+    // taken after three Dragoons.
+    bool nexusFirstDone(int dragoons);
     // The first idle transport loads the army for one strike.
     void loadFirstIdleTransport();
-    // The guards of the one-Gateway core openings against Protoss; true when the opening ended.
-    bool leftCoreOpening(bool withArmyTest);
-    // Leaves the opening for the mode; true, for the guards that end the routine.
-    bool endedOpening(int nextMode);
-    bool endedOpeningClearingTiles(int nextMode);
-    // The early-expansion openings against Protoss: the enemy's own opening decides first.
-    bool leftForProtossThreat(bool onAnyFastExpand);
+    // The mode the one-Gateway core openings against Protoss leave for; none while they go on.
+    std::optional<int> coreOpeningExit(bool withArmyTest);
+    // The mode an opening against Protoss leaves for when the enemy's own opening calls for an answer.
+    std::optional<int> protossThreatExit(bool onAnyFastExpand);
+    void findMainGatewayTilesOnce();
     // Outmatched: with the building done, fight on with Gateways; else the opening ends. False to go on.
     bool fightOnIfOutmatched(BWAPI::UnitType building);
-    // Placement stalled, or workers lost beyond the scout before the building stands: the opening ends.
-    bool endedByLossesOrPlacement(BWAPI::UnitType tolerated);
+    // Placement stalled, or workers lost beyond the scout before the building stands.
+    bool lostOrStalled(BWAPI::UnitType tolerated);
     // Cannons until detection stands, then Observers, against Dark Templar.
     void answerDarkTemplarForZealots();
     void limitGasForLegs();

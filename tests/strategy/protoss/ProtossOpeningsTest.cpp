@@ -13,7 +13,6 @@
 #include "strategy/EnemyOpening.h"
 #include "strategy/OpponentModel.h"
 #include "strategy/protoss/ProtossStrategy.h"
-#include "strategy/protoss/ProtossTypes.h"
 #include "support/CaseName.h"
 
 #include <ostream>
@@ -23,7 +22,6 @@
 namespace
 {
 using namespace BWAPI;
-using namespace ProtossTypes;
 
 constexpr int kZerg = 0;
 constexpr int kTerran = 1;
@@ -147,42 +145,42 @@ TEST_P(OpeningRows, WantBuildingsTrainUnitsAndChooseTheNextMode)
 constexpr int None = EnemyOpening::None;
 constexpr auto Opening = ProtossStrategy::Opening;
 constexpr auto Main = ProtossStrategy::Main;
-const Count pylonDone{Pylon, 1};
-const Count gasOrdered{Assimilator, 0, 1};
+const Count pylonDone{UnitTypes::Protoss_Pylon, 1};
+const Count gasOrdered{UnitTypes::Protoss_Assimilator, 0, 1};
 
 const RowCase rows[] = {
     // Gateways at 10 and 12 supply, Zealots from 13, then the main plan.
-    {"10_12gate nothing before 10", "PvT_10/12gate", kTerran, None, 9, {pylonDone}, {}, {{Gateway, 0}}, {}, Opening},
-    {"10_12gate first Gateway at 10", "PvT_10/12gate", kTerran, None, 10, {pylonDone}, {}, {{Gateway, 1}}, {}, Opening},
-    {"10_12gate waits for the Pylon", "PvT_10/12gate", kTerran, None, 10, {{Pylon, 0, 1}}, {}, {{Gateway, 0}}, {},
+    {"10_12gate nothing before 10", "PvT_10/12gate", kTerran, None, 9, {pylonDone}, {}, {{UnitTypes::Protoss_Gateway, 0}}, {}, Opening},
+    {"10_12gate first Gateway at 10", "PvT_10/12gate", kTerran, None, 10, {pylonDone}, {}, {{UnitTypes::Protoss_Gateway, 1}}, {}, Opening},
+    {"10_12gate waits for the Pylon", "PvT_10/12gate", kTerran, None, 10, {{UnitTypes::Protoss_Pylon, 0, 1}}, {}, {{UnitTypes::Protoss_Gateway, 0}}, {},
      Opening},
-    {"10_12gate second Gateway at 12", "PvZ_10/12gate", kZerg, None, 12, {pylonDone, {Gateway, 1}}, {},
-     {{Gateway, 1}, {Pylon, 0}}, {}, Opening},
-    {"10_12gate Zealots first at 17", "PvP_10/12gate", kProtoss, None, 17, {{Pylon, 2}, {Gateway, 2}},
-     {{Zealot, 1, 1}}, {{Pylon, 0}}, {Zealot}, Opening},
-    {"10_12gate hands over with its buildings", "PvU_10/12gate", 8, None, 21, {{Pylon, 2, 1}, {Gateway, 1, 1}},
-     {{Zealot, 3}}, {}, {}, Main},
+    {"10_12gate second Gateway at 12", "PvZ_10/12gate", kZerg, None, 12, {pylonDone, {UnitTypes::Protoss_Gateway, 1}}, {},
+     {{UnitTypes::Protoss_Gateway, 1}, {UnitTypes::Protoss_Pylon, 0}}, {}, Opening},
+    {"10_12gate Zealots first at 17", "PvP_10/12gate", kProtoss, None, 17, {{UnitTypes::Protoss_Pylon, 2}, {UnitTypes::Protoss_Gateway, 2}},
+     {{UnitTypes::Protoss_Zealot, 1, 1}}, {{UnitTypes::Protoss_Pylon, 0}}, {UnitTypes::Protoss_Zealot}, Opening},
+    {"10_12gate hands over with its buildings", "PvU_10/12gate", 8, None, 21, {{UnitTypes::Protoss_Pylon, 2, 1}, {UnitTypes::Protoss_Gateway, 1, 1}},
+     {{UnitTypes::Protoss_Zealot, 3}}, {}, {}, Main},
     {"10_12gate against a fast pool", "PvZ_10/12gate", kZerg, EnemyOpening::Z_9pool, 12, {pylonDone}, {},
-     {{Gateway, 0}}, {}, ProtossStrategy::DefendFastPool},
+     {{UnitTypes::Protoss_Gateway, 0}}, {}, ProtossStrategy::DefendFastPool},
     {"10_12gate against a forge expansion", "PvP_10/12gate", kProtoss, EnemyOpening::P_ffe, 12, {pylonDone}, {},
      {}, {}, ProtossStrategy::ReactiveFastExpand},
     {"10_12gate against a cannon rush", "PvP_10/12gate", kProtoss, EnemyOpening::P_cannonrush, 12, {pylonDone}, {},
      {}, {}, ProtossStrategy::DefendCannonRush},
 
     // Both Gateways at 9, Zealots without workers from 11, out at four Zealots.
-    {"9_9gate two Gateways at 9", "PvT_9/9gate", kTerran, None, 9, {pylonDone}, {}, {{Gateway, 2}}, {}, Opening},
-    {"9_9gate Zealots only from 11", "PvT_9/9gate", kTerran, None, 11, {pylonDone, {Gateway, 2}}, {}, {}, {Zealot},
+    {"9_9gate two Gateways at 9", "PvT_9/9gate", kTerran, None, 9, {pylonDone}, {}, {{UnitTypes::Protoss_Gateway, 2}}, {}, Opening},
+    {"9_9gate Zealots only from 11", "PvT_9/9gate", kTerran, None, 11, {pylonDone, {UnitTypes::Protoss_Gateway, 2}}, {}, {}, {UnitTypes::Protoss_Zealot},
      Opening},
-    {"9_9gate attacks with four Zealots", "PvZ_9/9gate", kZerg, None, 14, {{Pylon, 2}, {Gateway, 2}}, {{Zealot, 4}},
-     {}, {Zealot}, Main},
+    {"9_9gate attacks with four Zealots", "PvZ_9/9gate", kZerg, None, 14, {{UnitTypes::Protoss_Pylon, 2}, {UnitTypes::Protoss_Gateway, 2}}, {{UnitTypes::Protoss_Zealot, 4}},
+     {}, {UnitTypes::Protoss_Zealot}, Main},
 
     // Four Gateways of Dragoons.
     {"4gategoon no gas anywhere", "PvP_4gategoon", kProtoss, None, 10, {pylonDone}, {}, {}, {}, Main},
-    {"4gategoon Gateway at 10", "PvP_4gategoon", kProtoss, None, 10, {pylonDone, gasOrdered}, {}, {{Gateway, 1}},
+    {"4gategoon Gateway at 10", "PvP_4gategoon", kProtoss, None, 10, {pylonDone, gasOrdered}, {}, {{UnitTypes::Protoss_Gateway, 1}},
      {}, Opening},
     {"4gategoon four Gateways at 31 train Dragoons only", "PvP_4gategoon", kProtoss, None, 31,
-     {{Pylon, 3}, {Gateway, 1}, {Assimilator, 1}, {Core, 1}}, {{Zealot, 2}, {Dragoon, 3}},
-     {{Gateway, 3}, {Pylon, 0}}, {}, Opening},
+     {{UnitTypes::Protoss_Pylon, 3}, {UnitTypes::Protoss_Gateway, 1}, {UnitTypes::Protoss_Assimilator, 1}, {UnitTypes::Protoss_Cybernetics_Core, 1}}, {{UnitTypes::Protoss_Zealot, 2}, {UnitTypes::Protoss_Dragoon, 3}},
+     {{UnitTypes::Protoss_Gateway, 3}, {UnitTypes::Protoss_Pylon, 0}}, {}, Opening},
     {"4gategoon against a Terran expansion", "PvT_4gategoon", kTerran, EnemyOpening::T_fastexpand, 20,
      {pylonDone, gasOrdered}, {}, {}, {}, ProtossStrategy::ReactiveFastExpand},
     {"4gategoon against a proxy gate", "PvP_4gategoon", kProtoss, EnemyOpening::P_proxygate, 12,
@@ -190,27 +188,27 @@ const RowCase rows[] = {
 
     // Openings of one matchup.
     {"sairdt to the main plan once the Core stands", "PvZ_sairdt", kZerg, None, 14,
-     {pylonDone, {Gateway, 1}, {Assimilator, 1}, {Core, 0, 1}}, {{Zealot, 1}}, {}, {Zealot}, Main},
+     {pylonDone, {UnitTypes::Protoss_Gateway, 1}, {UnitTypes::Protoss_Assimilator, 1}, {UnitTypes::Protoss_Cybernetics_Core, 0, 1}}, {{UnitTypes::Protoss_Zealot, 1}}, {}, {UnitTypes::Protoss_Zealot}, Main},
     {"2gatedt Dark Templar from the Archives", "PvT_2gatedt", kTerran, None, 30,
-     {{Pylon, 3}, {Gateway, 2}, {Assimilator, 1}, {Core, 1}, {Citadel, 1}, {Archives, 1}},
-     {{Zealot, 1}, {Dragoon, 2}}, {{Archives, 0}}, {DarkTemplar}, Opening},
+     {{UnitTypes::Protoss_Pylon, 3}, {UnitTypes::Protoss_Gateway, 2}, {UnitTypes::Protoss_Assimilator, 1}, {UnitTypes::Protoss_Cybernetics_Core, 1}, {UnitTypes::Protoss_Citadel_of_Adun, 1}, {UnitTypes::Protoss_Templar_Archives, 1}},
+     {{UnitTypes::Protoss_Zealot, 1}, {UnitTypes::Protoss_Dragoon, 2}}, {{UnitTypes::Protoss_Templar_Archives, 0}}, {UnitTypes::Protoss_Dark_Templar}, Opening},
     {"2gatedt Barracks rush ends it", "PvT_2gatedt", kTerran, EnemyOpening::T_bbs, 14, {pylonDone, gasOrdered}, {},
      {}, {}, Main},
     {"12nexus no expansion left", "PvT_12nexus", kTerran, None, 10, {pylonDone, gasOrdered}, {}, {}, {}, Main},
     {"3gaterobo the first Observer ends it", "PvP_3gaterobo", kProtoss, None, 32,
-     {{Pylon, 4}, {Gateway, 3}, {Assimilator, 1}, {Core, 1}, {Robo, 1}, {Observatory, 1}},
-     {{Zealot, 1}, {Dragoon, 3}, {Observer, 1}}, {}, {}, Main},
+     {{UnitTypes::Protoss_Pylon, 4}, {UnitTypes::Protoss_Gateway, 3}, {UnitTypes::Protoss_Assimilator, 1}, {UnitTypes::Protoss_Cybernetics_Core, 1}, {UnitTypes::Protoss_Robotics_Facility, 1}, {UnitTypes::Protoss_Observatory, 1}},
+     {{UnitTypes::Protoss_Zealot, 1}, {UnitTypes::Protoss_Dragoon, 3}, {UnitTypes::Protoss_Observer, 1}}, {}, {}, Main},
     {"3gatespeedzeal Zealot speed with the third Gateway", "PvP_3gatespeedzeal", kProtoss, None, 28,
-     {{Pylon, 3}, {Gateway, 2, 1}, {Assimilator, 1}, {Core, 1}, {Citadel, 0, 1}}, {{Zealot, 5}}, {{Gateway, 0}},
-     {Zealot}, Opening},
+     {{UnitTypes::Protoss_Pylon, 3}, {UnitTypes::Protoss_Gateway, 2, 1}, {UnitTypes::Protoss_Assimilator, 1}, {UnitTypes::Protoss_Cybernetics_Core, 1}, {UnitTypes::Protoss_Citadel_of_Adun, 0, 1}}, {{UnitTypes::Protoss_Zealot, 5}}, {{UnitTypes::Protoss_Gateway, 0}},
+     {UnitTypes::Protoss_Zealot}, Opening},
     {"4gate2archon Templar from exactly four Gateways", "PvZ_4gate2archon", kZerg, None, 40,
-     {{Pylon, 4}, {Gateway, 4}, {Forge, 1}, {Assimilator, 2}, {Core, 1}, {Stargate, 1}, {Citadel, 1}, {Archives, 1},
-      {Cannon, 1}, {Nexus, 2}},
-     {{Zealot, 1}, {Dragoon, 1}, {Corsair, 1}}, {}, {HighTemplar}, Opening, true},
+     {{UnitTypes::Protoss_Pylon, 4}, {UnitTypes::Protoss_Gateway, 4}, {UnitTypes::Protoss_Forge, 1}, {UnitTypes::Protoss_Assimilator, 2}, {UnitTypes::Protoss_Cybernetics_Core, 1}, {UnitTypes::Protoss_Stargate, 1}, {UnitTypes::Protoss_Citadel_of_Adun, 1}, {UnitTypes::Protoss_Templar_Archives, 1},
+      {UnitTypes::Protoss_Photon_Cannon, 1}, {UnitTypes::Protoss_Nexus, 2}},
+     {{UnitTypes::Protoss_Zealot, 1}, {UnitTypes::Protoss_Dragoon, 1}, {UnitTypes::Protoss_Corsair, 1}}, {}, {UnitTypes::Protoss_High_Templar}, Opening, true},
     {"4gate2archon no Templar from a fifth Gateway", "PvZ_4gate2archon", kZerg, None, 40,
-     {{Pylon, 4}, {Gateway, 5}, {Forge, 1}, {Assimilator, 2}, {Core, 1}, {Stargate, 1}, {Citadel, 1}, {Archives, 1},
-      {Cannon, 1}, {Nexus, 2}},
-     {{Zealot, 1}, {Dragoon, 1}, {Corsair, 1}}, {}, {Zealot}, Opening, true},
+     {{UnitTypes::Protoss_Pylon, 4}, {UnitTypes::Protoss_Gateway, 5}, {UnitTypes::Protoss_Forge, 1}, {UnitTypes::Protoss_Assimilator, 2}, {UnitTypes::Protoss_Cybernetics_Core, 1}, {UnitTypes::Protoss_Stargate, 1}, {UnitTypes::Protoss_Citadel_of_Adun, 1}, {UnitTypes::Protoss_Templar_Archives, 1},
+      {UnitTypes::Protoss_Photon_Cannon, 1}, {UnitTypes::Protoss_Nexus, 2}},
+     {{UnitTypes::Protoss_Zealot, 1}, {UnitTypes::Protoss_Dragoon, 1}, {UnitTypes::Protoss_Corsair, 1}}, {}, {UnitTypes::Protoss_Zealot}, Opening, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Protoss, OpeningRows, testing::ValuesIn(rows), support::CaseName());
@@ -244,7 +242,7 @@ TEST_F(ExpansionFrame, TwelveNexusAgainstProtossAttacksOnlyAOneGateCore)
     {
         strategy = ProtossStrategy();
         play({"", "PvP_12nexus", kProtoss, enemyOpening, 20,
-              {{Pylon, 2}, {Nexus, 2}, {Gateway, 2}, {Assimilator, 1}}, {{Zealot, 5}}, {}, {}, Opening});
+              {{UnitTypes::Protoss_Pylon, 2}, {UnitTypes::Protoss_Nexus, 2}, {UnitTypes::Protoss_Gateway, 2}, {UnitTypes::Protoss_Assimilator, 1}}, {{UnitTypes::Protoss_Zealot, 5}}, {}, {}, Opening});
         EXPECT_EQ(strategy.attackLaunched, attacks) << enemyOpening;
         EXPECT_EQ(strategy.attacking, attacks) << enemyOpening;
         EXPECT_TRUE(strategy.zealotsReady);
@@ -255,52 +253,52 @@ TEST_F(ExpansionFrame, TwelveNexusAgainstProtossAttacksOnlyAOneGateCore)
 TEST_F(ExpansionFrame, TwelveNexusRushBranchKeepsItsCoreWhileAZealotTrains)
 {
     const RowCase rushed{"", "PvT_12nexus", kTerran, EnemyOpening::T_bbs, 17,
-                         {{Pylon, 1}, {Nexus, 1, 1}, {Gateway, 1}, {Assimilator, 1}}, {}, {}, {}, Opening};
+                         {{UnitTypes::Protoss_Pylon, 1}, {UnitTypes::Protoss_Nexus, 1, 1}, {UnitTypes::Protoss_Gateway, 1}, {UnitTypes::Protoss_Assimilator, 1}}, {}, {}, {}, Opening};
     play(rushed);
-    EXPECT_EQ(buildings.buildingRequests[Core].wanted, 0);
-    EXPECT_EQ(gatewayUnits(), std::set<UnitType>{Zealot});
+    EXPECT_EQ(buildings.buildingRequests[UnitTypes::Protoss_Cybernetics_Core].wanted, 0);
+    EXPECT_EQ(gatewayUnits(), std::set<UnitType>{UnitTypes::Protoss_Zealot});
 
-    training.unitCounts[Zealot] = {0, 1, 0};
-    buildings.buildingRequests[Core].wanted = 0;
+    training.unitCounts[UnitTypes::Protoss_Zealot] = {0, 1, 0};
+    buildings.buildingRequests[UnitTypes::Protoss_Cybernetics_Core].wanted = 0;
     strategy.update();
-    EXPECT_EQ(buildings.buildingRequests[Core].wanted, 1);
+    EXPECT_EQ(buildings.buildingRequests[UnitTypes::Protoss_Cybernetics_Core].wanted, 1);
     EXPECT_EQ(strategy.mode, Opening);
 }
 
 TEST_F(ExpansionFrame, TwelveNexusGoesToTheMainPlanWithNoExpansionLeft)
 {
     bases.nextExpansions.clear();
-    play({"", "PvT_12nexus", kTerran, None, 10, {pylonDone, gasOrdered}, {}, {{Nexus, 0}}, {}, Main});
+    play({"", "PvT_12nexus", kTerran, None, 10, {pylonDone, gasOrdered}, {}, {{UnitTypes::Protoss_Nexus, 0}}, {}, Main});
     EXPECT_EQ(strategy.mode, Main);
 }
 
 // The supply lost in fights counts towards the steps, so losses do not hold the build back.
 TEST_F(OpeningFrame, ThirtyTwoNexusCountsHalfTheLostSupply)
 {
-    const RowCase atTwenty{"", "PvT_32nexus", kTerran, None, 20, {{Pylon, 2}, {Gateway, 1}, {Assimilator, 1}},
-                           {{Zealot, 2}}, {}, {}, Opening};
+    const RowCase atTwenty{"", "PvT_32nexus", kTerran, None, 20, {{UnitTypes::Protoss_Pylon, 2}, {UnitTypes::Protoss_Gateway, 1}, {UnitTypes::Protoss_Assimilator, 1}},
+                           {{UnitTypes::Protoss_Zealot, 2}}, {}, {}, Opening};
     play(atTwenty);
-    EXPECT_EQ(buildings.buildingRequests[Pylon].wanted, 0);
+    EXPECT_EQ(buildings.buildingRequests[UnitTypes::Protoss_Pylon].wanted, 0);
 
     training.supplyLost = 8; // four Zealots' worth in half units
     strategy.update();
-    EXPECT_EQ(buildings.buildingRequests[Pylon].wanted, 1);
+    EXPECT_EQ(buildings.buildingRequests[UnitTypes::Protoss_Pylon].wanted, 1);
 }
 
 // The first Dragoon goes before the workers only until one is on its way.
 TEST_F(OpeningFrame, SairGoonTrainsTheFirstDragoonBeforeWorkersUntilOneIsInProduction)
 {
     const RowCase withStargate{"", "PvZ_sairgoon", kZerg, None, 22,
-                               {{Pylon, 2}, {Gateway, 1}, {Forge, 1}, {Assimilator, 1}, {Core, 1}, {Stargate, 0, 1},
-                                {Nexus, 2}, {Cannon, 2}},
-                               {{Zealot, 1}}, {}, {}, Opening, true};
+                               {{UnitTypes::Protoss_Pylon, 2}, {UnitTypes::Protoss_Gateway, 1}, {UnitTypes::Protoss_Forge, 1}, {UnitTypes::Protoss_Assimilator, 1}, {UnitTypes::Protoss_Cybernetics_Core, 1}, {UnitTypes::Protoss_Stargate, 0, 1},
+                                {UnitTypes::Protoss_Nexus, 2}, {UnitTypes::Protoss_Photon_Cannon, 2}},
+                               {{UnitTypes::Protoss_Zealot, 1}}, {}, {}, Opening, true};
     play(withStargate);
     EXPECT_FALSE(training.workerTraining);
-    EXPECT_EQ(training.gatewayMix.getWeight(Dragoon), 1.0);
+    EXPECT_EQ(training.gatewayMix.getWeight(UnitTypes::Protoss_Dragoon), 1.0);
 
     training.workerTraining = true;
     training.gatewayMix.weights.clear();
-    training.unitCounts[Dragoon] = {0, 1, 0};
+    training.unitCounts[UnitTypes::Protoss_Dragoon] = {0, 1, 0};
     strategy.update();
     EXPECT_TRUE(training.workerTraining);
 }
@@ -320,7 +318,7 @@ TEST_F(OpeningFrame, ThreeGateSpeedZealotsStopsMiningGasNearTwoHundredAndFifty)
         self.gasGathered = c.gathered;
         WorkerManager::instance().gasWorkerLimit = 5;
         play({"", "PvP_3gatespeedzeal", kProtoss, None, 30,
-              {{Pylon, 3}, {Gateway, 3}, {Assimilator, 1}, {Core, 1}, {Citadel, 1}}, {{Zealot, 6}}, {}, {}, Opening});
+              {{UnitTypes::Protoss_Pylon, 3}, {UnitTypes::Protoss_Gateway, 3}, {UnitTypes::Protoss_Assimilator, 1}, {UnitTypes::Protoss_Cybernetics_Core, 1}, {UnitTypes::Protoss_Citadel_of_Adun, 1}}, {{UnitTypes::Protoss_Zealot, 6}}, {}, {}, Opening});
         EXPECT_EQ(WorkerManager::instance().gasWorkerLimit, c.limit) << c.gathered;
     }
 }
@@ -344,7 +342,7 @@ TEST_F(OpeningFrame, ProxyGateFreesItsPylonTileWhenLeavingWithoutAPylonThere)
 
     UnitInfo pylon;
     pylon.player = &self;
-    pylon.type = Pylon;
+    pylon.type = UnitTypes::Protoss_Pylon;
     UnitGrid::instance().buildingOccupants.set(proxy.x, proxy.y, &pylon);
     strategy = ProtossStrategy();
     strategy.proxyTile = proxy;
@@ -380,7 +378,7 @@ TEST_P(NaturalCannons, GoToTheBaseTheEnemyReachesFirst)
     if (!c.natural)
         bases.naturalBase = nullptr;
     bases.naturalEnclosed = c.enclosed;
-    auto& request = buildings.buildingRequests[Cannon];
+    auto& request = buildings.buildingRequests[UnitTypes::Protoss_Photon_Cannon];
     request.completed = c.cannonsExisting;
     request.pending = c.cannonsPlanned - c.cannonsExisting;
     strategy.cannonsAtNatural(2);
@@ -406,14 +404,14 @@ INSTANTIATE_TEST_SUITE_P(Protoss, NaturalCannons, testing::ValuesIn(naturalCanno
 // The reservation grows with the Forge's progress and is added once a frame however many steps ask.
 TEST_F(OpeningFrame, ForgeReserveIsAddedOnceAFrame)
 {
-    auto& forge = addUnit(self, Forge, {300, 300});
+    auto& forge = addUnit(self, UnitTypes::Protoss_Forge, {300, 300});
     UnitInfo record;
     record.unit = &forge;
     record.player = &self;
-    record.type = Forge;
+    record.type = UnitTypes::Protoss_Forge;
     record.firstSeenFrame = 0;
     InformationManager::instance().myUnits = {&record};
-    buildings.buildingRequests[Forge].incomplete = 1;
+    buildings.buildingRequests[UnitTypes::Protoss_Forge].incomplete = 1;
     auto& spending = SpendingManager::instance();
 
     game.frame = 336;
@@ -427,7 +425,7 @@ TEST_F(OpeningFrame, ForgeReserveIsAddedOnceAFrame)
     EXPECT_EQ(spending.reservedMinerals, 150);
 
     spending.reservedMinerals = 0;
-    buildings.buildingRequests[Forge].completed = 1;
+    buildings.buildingRequests[UnitTypes::Protoss_Forge].completed = 1;
     game.frame = 700;
     strategy.forgeReserve();
     EXPECT_EQ(spending.reservedMinerals, 0);
