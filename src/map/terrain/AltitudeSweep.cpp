@@ -212,23 +212,19 @@ void AltitudeSweep::RemoveSpentOrigins(int altitude)
 int AltitudeSweep::FirstOriginReaching(int x, int y, const Offset* begin, const Offset* end) const
 {
     const int stride = width_ + 2;
-    const int* at = originAt_.data() + OriginCell(x, y);
     for (const Offset* o = begin; o != end; ++o)
     {
-        // dx >= dy, so every mirror image lies on the grown map when the widest one does; -1
-        // (no origin) reads as the largest unsigned value.
+        // dx >= dy, so every mirror image lies on the grown map when the widest one does.
         if (x - o->dx >= -1 && x + o->dx <= width_ && y - o->dx >= -1 && y + o->dx <= height_)
         {
             const int a = o->dx, b = o->dy;
             const int here = OriginCell(x, y);
-            if (!(Live(here - b * stride - a) | Live(here - b * stride + a) | Live(here + b * stride - a) |
-                  Live(here + b * stride + a) | Live(here - a * stride - b) | Live(here - a * stride + b) |
-                  Live(here + a * stride - b) | Live(here + a * stride + b)))
-                continue;
-            const unsigned first = std::min({static_cast<unsigned>(at[-b * stride - a]), static_cast<unsigned>(at[-b * stride + a]),
-                                             static_cast<unsigned>(at[b * stride - a]), static_cast<unsigned>(at[b * stride + a]),
-                                             static_cast<unsigned>(at[-a * stride - b]), static_cast<unsigned>(at[-a * stride + b]),
-                                             static_cast<unsigned>(at[a * stride - b]), static_cast<unsigned>(at[a * stride + b])});
+            const int images[8] = {here - b * stride - a, here - b * stride + a, here + b * stride - a, here + b * stride + a,
+                                   here - a * stride - b, here - a * stride + b, here + a * stride - b, here + a * stride + b};
+            // Only the images holding a live origin are read in the (much larger) position grid.
+            unsigned first = UINT_MAX;
+            for (const int image : images)
+                if (Live(image)) first = std::min(first, static_cast<unsigned>(originAt_[image]));
             if (first != UINT_MAX) return static_cast<int>(first);
             continue;
         }

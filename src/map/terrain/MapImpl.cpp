@@ -97,8 +97,8 @@ void MapImpl::Clear()
     baseCount_ = 0;
     areaPairTurns_.clear();
     tileMark_ = 0;
-    tileSearchMarks_.clear();
-    miniTileSearchMarks_.clear();
+    tileSearchMarks_.Clear();
+    miniTileSearchMarks_.Clear();
     searchMark_ = 0;
 }
 
@@ -527,7 +527,7 @@ std::vector<WalkPosition> MapImpl::FindDoors(const Neutral& candidate) const
 bool MapImpl::IsTrueDoor(WalkPosition door, int limit) const
 {
     // Visits are marked with a fresh counter value, so no search clears the marks.
-    miniTileSearchMarks_.resize(miniTiles_.size(), 0);
+    miniTileSearchMarks_.Resize(miniTiles_.size());
     const int mark = ++searchMark_;
     auto visit = [&](WalkPosition w) {
         int& m = miniTileSearchMarks_[static_cast<size_t>(w.y) * walkSize_.x + w.x];
