@@ -93,7 +93,7 @@ bool AltitudeSweep::IsSea(int x, int y) const
 void AltitudeSweep::FindOrigins()
 {
     const size_t grownCells = static_cast<size_t>(width_ + 2) * (height_ + 2);
-    originAt_.assign(grownCells, -1);
+    originAt_.Resize(grownCells);
     live_.assign((grownCells + 63) / 64, 0);
     auto onMap = [&](int x, int y) { return 0 <= x && x < width_ && 0 <= y && y < height_; };
     const int around[4][2] = {{0, -1}, {-1, 0}, {1, 0}, {0, 1}};
@@ -106,7 +106,7 @@ void AltitudeSweep::FindOrigins()
                     origin = origin || (onMap(x + d[0], y + d[1]) && !IsSea(x + d[0], y + d[1]));
             if (!origin) continue;
             const int cell = OriginCell(x, y);
-            originAt_[cell] = static_cast<int>(origins_.size());
+            Place(cell, static_cast<int>(origins_.size()));
             live_[cell >> 6] |= std::uint64_t{1} << (cell & 63);
             origins_.push_back({cell, 0});
         }
@@ -122,11 +122,12 @@ std::vector<std::uint16_t> AltitudeSweep::ReachAltitudes() const
     std::vector<std::uint16_t> column(static_cast<size_t>(w) * h);
     std::fill_n(column.begin(), w, 0);
     for (size_t i = w; i < column.size(); ++i)
-        column[i] = originAt_[i] >= 0 ? 0 : static_cast<std::uint16_t>(column[i - w] + 1);
+        column[i] = Live(static_cast<int>(i)) ? 0 : static_cast<std::uint16_t>(column[i - w] + 1);
     for (size_t i = column.size() - w; i-- > 0;)
         column[i] = std::min(column[i], static_cast<std::uint16_t>(column[i + w] + 1));
 
-    std::vector<std::uint16_t> reach(cells_.size());
+    // Each row's reach goes over column rows already read, so one buffer serves both.
+    std::vector<std::uint16_t>& reach = column;
     std::vector<long long> line(w), squared(w);
     LineDistance lineDistance(w);
     for (int y = 0; y < height_; ++y)
@@ -137,7 +138,8 @@ std::vector<std::uint16_t> AltitudeSweep::ReachAltitudes() const
         for (int x = 0; x < width_; ++x)
             reach[static_cast<size_t>(y) * width_ + x] = static_cast<std::uint16_t>(altitudeOfSquaredLength(squared[x + 1]));
     }
-    return reach;
+    reach.resize(cells_.size());
+    return column;
 }
 
 std::vector<int> AltitudeSweep::WaitingCells(const std::vector<std::uint16_t>& reach) const
@@ -156,7 +158,7 @@ std::vector<int> AltitudeSweep::WaitingCells(const std::vector<std::uint16_t>& r
 
 void AltitudeSweep::Forget(int cell)
 {
-    originAt_[cell] = -1;
+    originAt_[cell] = 0;
     live_[cell >> 6] &= ~(std::uint64_t{1} << (cell & 63));
 }
 
@@ -175,7 +177,7 @@ void AltitudeSweep::RemoveSpentOrigins(int altitude)
                 list[kept++] = deadline;
                 continue;
             }
-            Origin& origin = origins_[originAt_[deadline.cell]];
+            Origin& origin = origins_[PositionAt(deadline.cell)];
             if (origin.lastAltitude + kSpentAltitude > altitude)
             {
                 // It reached something since: due again later.
@@ -183,7 +185,7 @@ void AltitudeSweep::RemoveSpentOrigins(int altitude)
                 continue;
             }
             origin.lastAltitude = kSpentMark;
-            spent.push_back(originAt_[deadline.cell]);
+            spent.push_back(PositionAt(deadline.cell));
         }
         list.resize(kept);
     }
@@ -205,7 +207,7 @@ void AltitudeSweep::RemoveSpentOrigins(int altitude)
         }
         origins_[position] = origins_.back();
         origins_.pop_back();
-        if (position < static_cast<int>(origins_.size())) originAt_[origins_[position].cell] = position;
+        if (position < static_cast<int>(origins_.size())) Place(origins_[position].cell, position);
     }
 }
 
@@ -224,7 +226,7 @@ int AltitudeSweep::FirstOriginReaching(int x, int y, const Offset* begin, const 
             // Only the images holding a live origin are read in the (much larger) position grid.
             unsigned first = UINT_MAX;
             for (const int image : images)
-                if (Live(image)) first = std::min(first, static_cast<unsigned>(originAt_[image]));
+                if (Live(image)) first = std::min(first, static_cast<unsigned>(PositionAt(image)));
             if (first != UINT_MAX) return static_cast<int>(first);
             continue;
         }
@@ -235,7 +237,7 @@ int AltitudeSweep::FirstOriginReaching(int x, int y, const Offset* begin, const 
         {
             const int ox = x - m[0], oy = y - m[1];
             if (ox < -1 || ox > width_ || oy < -1 || oy > height_) continue;
-            const int index = originAt_[OriginCell(ox, oy)];
+            const int index = PositionAt(OriginCell(ox, oy));
             if (index >= 0) first = std::min(first, index);
         }
         if (first != INT_MAX) return first;

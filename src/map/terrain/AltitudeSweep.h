@@ -1,6 +1,7 @@
 #pragma once
 
 #include "map/terrain/Defs.h"
+#include "map/terrain/LazyZeroArray.h"
 
 #include <cstdint>
 #include <vector>
@@ -56,6 +57,8 @@ private:
     std::vector<std::uint16_t> ReachAltitudes() const;
     std::vector<int> WaitingCells(const std::vector<std::uint16_t>& reach) const;
     void Schedule(int cell, int altitude) { deadlines_[altitude % kDeadlineRing].push_back({altitude, cell}); }
+    int PositionAt(int cell) const { return originAt_[cell] - 1; }
+    void Place(int cell, int position) { originAt_[cell] = position + 1; }
     bool Live(int cell) const { return (live_[cell >> 6] >> (cell & 63)) & 1; }
     void Forget(int cell);
     void RemoveSpentOrigins(int altitude);
@@ -65,8 +68,9 @@ private:
     int height_;
     std::vector<altitude_t>& cells_;
     std::vector<Origin> origins_;
-    // The list position of the live origin at each cell of the map grown by one cell, or -1.
-    std::vector<int> originAt_;
+    // One more than the list position of the live origin at each cell of the map grown by one
+    // cell, 0 for none; written only along the shores.
+    LazyZeroArray<int> originAt_;
     // One bit per cell of the grown map: a live origin sits there. Small enough to stay in cache
     // while most lookups find nothing.
     std::vector<std::uint64_t> live_;

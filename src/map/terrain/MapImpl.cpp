@@ -243,7 +243,8 @@ void MapImpl::ComputeAreas()
 std::vector<int> MapImpl::OrderMiniTilesByAltitude() const
 {
     // Counting sort by altitude, highest first; cells of equal altitude stay in scan order.
-    std::vector<int> counts(32769, 0);
+    const int levels = maxAltitude_ + 1;
+    std::vector<int> counts(levels, 0);
     int total = 0;
     for (const MiniTile& cell : miniTiles_)
         if (cell.areaId_ == -1 && cell.altitude_ >= 0)
@@ -251,8 +252,8 @@ std::vector<int> MapImpl::OrderMiniTilesByAltitude() const
             ++counts[cell.altitude_];
             ++total;
         }
-    std::vector<int> start(32769, 0);
-    for (int a = 32767, next = 0; a >= 0; --a)
+    std::vector<int> start(levels, 0);
+    for (int a = levels - 1, next = 0; a >= 0; --a)
     {
         start[a] = next;
         next += counts[a];
