@@ -92,7 +92,9 @@ bool AltitudeSweep::IsSea(int x, int y) const
 
 void AltitudeSweep::FindOrigins()
 {
-    originAt_.assign(static_cast<size_t>(width_ + 2) * (height_ + 2), -1);
+    const size_t grownCells = static_cast<size_t>(width_ + 2) * (height_ + 2);
+    originAt_.Resize(grownCells);
+    live_.assign((grownCells + 63) / 64, 0);
     auto onMap = [&](int x, int y) { return 0 <= x && x < width_ && 0 <= y && y < height_; };
     const int around[4][2] = {{0, -1}, {-1, 0}, {1, 0}, {0, 1}};
     for (int y = -1; y <= height_; ++y)
@@ -103,11 +105,13 @@ void AltitudeSweep::FindOrigins()
                 for (const auto& d : around)
                     origin = origin || (onMap(x + d[0], y + d[1]) && !IsSea(x + d[0], y + d[1]));
             if (!origin) continue;
-            originAt_[OriginCell(x, y)] = static_cast<int>(origins_.size());
-            origins_.push_back({OriginCell(x, y), 0});
+            const int cell = OriginCell(x, y);
+            Place(cell, static_cast<int>(origins_.size()));
+            live_[cell >> 6] |= std::uint64_t{1} << (cell & 63);
+            origins_.push_back({cell, 0});
         }
     // Every origin starts out having reached nothing.
-    for (const Origin& origin : origins_) deadlines_.push_back({kSpentAltitude, origin.cell});
+    for (const Origin& origin : origins_) Schedule(origin.cell, kSpentAltitude);
 }
 
 std::vector<std::uint16_t> AltitudeSweep::ReachAltitudes() const
@@ -118,11 +122,12 @@ std::vector<std::uint16_t> AltitudeSweep::ReachAltitudes() const
     std::vector<std::uint16_t> column(static_cast<size_t>(w) * h);
     std::fill_n(column.begin(), w, 0);
     for (size_t i = w; i < column.size(); ++i)
-        column[i] = originAt_[i] >= 0 ? 0 : static_cast<std::uint16_t>(column[i - w] + 1);
+        column[i] = Live(static_cast<int>(i)) ? 0 : static_cast<std::uint16_t>(column[i - w] + 1);
     for (size_t i = column.size() - w; i-- > 0;)
         column[i] = std::min(column[i], static_cast<std::uint16_t>(column[i + w] + 1));
 
-    std::vector<std::uint16_t> reach(cells_.size());
+    // Each row's reach goes over column rows already read, so one buffer serves both.
+    std::vector<std::uint16_t>& reach = column;
     std::vector<long long> line(w), squared(w);
     LineDistance lineDistance(w);
     for (int y = 0; y < height_; ++y)
@@ -133,7 +138,8 @@ std::vector<std::uint16_t> AltitudeSweep::ReachAltitudes() const
         for (int x = 0; x < width_; ++x)
             reach[static_cast<size_t>(y) * width_ + x] = static_cast<std::uint16_t>(altitudeOfSquaredLength(squared[x + 1]));
     }
-    return reach;
+    reach.resize(cells_.size());
+    return column;
 }
 
 std::vector<int> AltitudeSweep::WaitingCells(const std::vector<std::uint16_t>& reach) const
@@ -150,18 +156,40 @@ std::vector<int> AltitudeSweep::WaitingCells(const std::vector<std::uint16_t>& r
     return waiting;
 }
 
+void AltitudeSweep::Forget(int cell)
+{
+    originAt_[cell] = 0;
+    live_[cell >> 6] &= ~(std::uint64_t{1} << (cell & 63));
+}
+
 void AltitudeSweep::RemoveSpentOrigins(int altitude)
 {
     std::vector<int> spent;
-    for (; nextDeadline_ < deadlines_.size() && deadlines_[nextDeadline_].altitude <= altitude; ++nextDeadline_)
+    for (int due = sweptAltitude_ + 1; due <= altitude; ++due)
     {
-        const Deadline& due = deadlines_[nextDeadline_];
-        const int position = originAt_[due.cell];
-        // A later reach moved the origin's deadline on.
-        if (position < 0 || origins_[position].lastAltitude + kSpentAltitude != due.altitude) continue;
-        origins_[position].lastAltitude = kSpentMark;
-        spent.push_back(position);
+        std::vector<Deadline>& list = deadlines_[due % kDeadlineRing];
+        size_t kept = 0;
+        for (size_t i = 0; i < list.size(); ++i)
+        {
+            const Deadline deadline = list[i];
+            if (deadline.altitude != due)
+            {
+                list[kept++] = deadline;
+                continue;
+            }
+            Origin& origin = origins_[PositionAt(deadline.cell)];
+            if (origin.lastAltitude + kSpentAltitude > altitude)
+            {
+                // It reached something since: due again later.
+                Schedule(deadline.cell, origin.lastAltitude + kSpentAltitude);
+                continue;
+            }
+            origin.lastAltitude = kSpentMark;
+            spent.push_back(PositionAt(deadline.cell));
+        }
+        list.resize(kept);
     }
+    sweptAltitude_ = std::max(sweptAltitude_, altitude);
     if (spent.empty()) return;
 
     // The list order decides which origin reaches a contested cell, so removal keeps the order a
@@ -171,41 +199,34 @@ void AltitudeSweep::RemoveSpentOrigins(int altitude)
     for (const int position : spent)
     {
         if (position >= static_cast<int>(origins_.size())) break;
-        originAt_[origins_[position].cell] = -1;
+        Forget(origins_[position].cell);
         while (static_cast<int>(origins_.size()) - 1 > position && origins_.back().lastAltitude == kSpentMark)
         {
-            originAt_[origins_.back().cell] = -1;
+            Forget(origins_.back().cell);
             origins_.pop_back();
         }
         origins_[position] = origins_.back();
         origins_.pop_back();
-        if (position < static_cast<int>(origins_.size())) originAt_[origins_[position].cell] = position;
+        if (position < static_cast<int>(origins_.size())) Place(origins_[position].cell, position);
     }
-}
-
-void AltitudeSweep::NoteReach(int origin, int altitude)
-{
-    Origin& reached = origins_[origin];
-    if (reached.lastAltitude == altitude) return;
-    reached.lastAltitude = altitude;
-    deadlines_.push_back({altitude + kSpentAltitude, reached.cell});
 }
 
 int AltitudeSweep::FirstOriginReaching(int x, int y, const Offset* begin, const Offset* end) const
 {
     const int stride = width_ + 2;
-    const int* at = originAt_.data() + OriginCell(x, y);
     for (const Offset* o = begin; o != end; ++o)
     {
-        // dx >= dy, so every mirror image lies on the grown map when the widest one does; -1
-        // (no origin) reads as the largest unsigned value.
+        // dx >= dy, so every mirror image lies on the grown map when the widest one does.
         if (x - o->dx >= -1 && x + o->dx <= width_ && y - o->dx >= -1 && y + o->dx <= height_)
         {
             const int a = o->dx, b = o->dy;
-            const unsigned first = std::min({static_cast<unsigned>(at[-b * stride - a]), static_cast<unsigned>(at[-b * stride + a]),
-                                             static_cast<unsigned>(at[b * stride - a]), static_cast<unsigned>(at[b * stride + a]),
-                                             static_cast<unsigned>(at[-a * stride - b]), static_cast<unsigned>(at[-a * stride + b]),
-                                             static_cast<unsigned>(at[a * stride - b]), static_cast<unsigned>(at[a * stride + b])});
+            const int here = OriginCell(x, y);
+            const int images[8] = {here - b * stride - a, here - b * stride + a, here + b * stride - a, here + b * stride + a,
+                                   here - a * stride - b, here - a * stride + b, here + a * stride - b, here + a * stride + b};
+            // Only the images holding a live origin are read in the (much larger) position grid.
+            unsigned first = UINT_MAX;
+            for (const int image : images)
+                if (Live(image)) first = std::min(first, static_cast<unsigned>(PositionAt(image)));
             if (first != UINT_MAX) return static_cast<int>(first);
             continue;
         }
@@ -216,7 +237,7 @@ int AltitudeSweep::FirstOriginReaching(int x, int y, const Offset* begin, const 
         {
             const int ox = x - m[0], oy = y - m[1];
             if (ox < -1 || ox > width_ || oy < -1 || oy > height_) continue;
-            const int index = originAt_[OriginCell(ox, oy)];
+            const int index = PositionAt(OriginCell(ox, oy));
             if (index >= 0) first = std::min(first, index);
         }
         if (first != INT_MAX) return first;
@@ -232,9 +253,6 @@ altitude_t AltitudeSweep::Run()
     const std::vector<int> waiting = WaitingCells(reach);
 
     altitude_t highest = 0;
-    // Room reserved once and touched only as it fills: each deadline after the first ones
-    // follows a cell's altitude.
-    deadlines_.reserve(origins_.size() + waiting.size());
     std::vector<int> inReach;
     inReach.reserve(waiting.size());
     size_t nextWaiting = 0;
@@ -259,7 +277,7 @@ altitude_t AltitudeSweep::Run()
                 continue;
             }
             cells_[cell] = static_cast<altitude_t>(altitude);
-            NoteReach(origin, altitude);
+            origins_[origin].lastAltitude = altitude;
             highest = static_cast<altitude_t>(altitude);
         }
         inReach.resize(kept);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "map/terrain/Defs.h"
+#include "map/terrain/LazyZeroArray.h"
 
 #include <cstdint>
 #include <vector>
@@ -38,13 +39,16 @@ private:
         int cell; // on the map grown by one cell
         int lastAltitude;
     };
-    // An origin that has not reached anything since lastAltitude, to look at again once the
-    // sweep is that far past it.
+    // An origin to look at again once the sweep is at this altitude: spent by then unless it
+    // reached something since, in which case it is looked at again later.
     struct Deadline
     {
         int altitude;
         int cell;
     };
+    // Deadlines fall at most kSpentAltitude past the sweep, so a small ring of lists keyed by
+    // altitude holds them all.
+    static constexpr int kDeadlineRing = 64;
 
     static std::vector<Offset> SortedOffsets(int range);
     int OriginCell(int x, int y) const { return (y + 1) * (width_ + 2) + (x + 1); }
@@ -52,18 +56,25 @@ private:
     void FindOrigins();
     std::vector<std::uint16_t> ReachAltitudes() const;
     std::vector<int> WaitingCells(const std::vector<std::uint16_t>& reach) const;
+    void Schedule(int cell, int altitude) { deadlines_[altitude % kDeadlineRing].push_back({altitude, cell}); }
+    int PositionAt(int cell) const { return originAt_[cell] - 1; }
+    void Place(int cell, int position) { originAt_[cell] = position + 1; }
+    bool Live(int cell) const { return (live_[cell >> 6] >> (cell & 63)) & 1; }
+    void Forget(int cell);
     void RemoveSpentOrigins(int altitude);
-    void NoteReach(int origin, int altitude);
     int FirstOriginReaching(int x, int y, const Offset* begin, const Offset* end) const;
 
     int width_;
     int height_;
     std::vector<altitude_t>& cells_;
     std::vector<Origin> origins_;
-    // The list position of the live origin at each cell of the map grown by one cell, or -1.
-    std::vector<int> originAt_;
-    // In the order they fall due; the sweep's altitude only grows, so this is a queue.
-    std::vector<Deadline> deadlines_;
-    size_t nextDeadline_ = 0;
+    // One more than the list position of the live origin at each cell of the map grown by one
+    // cell, 0 for none; written only along the shores.
+    LazyZeroArray<int> originAt_;
+    // One bit per cell of the grown map: a live origin sits there. Small enough to stay in cache
+    // while most lookups find nothing.
+    std::vector<std::uint64_t> live_;
+    std::vector<Deadline> deadlines_[kDeadlineRing];
+    int sweptAltitude_ = 0;
 };
 }

@@ -97,8 +97,8 @@ void MapImpl::Clear()
     baseCount_ = 0;
     areaPairTurns_.clear();
     tileMark_ = 0;
-    tileSearchMarks_.clear();
-    miniTileSearchMarks_.clear();
+    tileSearchMarks_.Clear();
+    miniTileSearchMarks_.Clear();
     searchMark_ = 0;
 }
 
@@ -243,7 +243,8 @@ void MapImpl::ComputeAreas()
 std::vector<int> MapImpl::OrderMiniTilesByAltitude() const
 {
     // Counting sort by altitude, highest first; cells of equal altitude stay in scan order.
-    std::vector<int> counts(32769, 0);
+    const int levels = maxAltitude_ + 1;
+    std::vector<int> counts(levels, 0);
     int total = 0;
     for (const MiniTile& cell : miniTiles_)
         if (cell.areaId_ == -1 && cell.altitude_ >= 0)
@@ -251,8 +252,8 @@ std::vector<int> MapImpl::OrderMiniTilesByAltitude() const
             ++counts[cell.altitude_];
             ++total;
         }
-    std::vector<int> start(32769, 0);
-    for (int a = 32767, next = 0; a >= 0; --a)
+    std::vector<int> start(levels, 0);
+    for (int a = levels - 1, next = 0; a >= 0; --a)
     {
         start[a] = next;
         next += counts[a];
@@ -290,6 +291,20 @@ areaId_t MapImpl::ChooseByTurn(areaId_t first, areaId_t second)
 
 void MapImpl::GrowProvisionalAreas(const std::vector<int>& order, std::vector<ProvisionalArea>& areas)
 {
+    // A merged area's walk cells keep its id, which leads to the area it went into, so no merge
+    // visits the cells again; they take their area's id once the growth is over.
+    std::vector<areaId_t> mergedInto(1, 0);
+    auto current = [&](areaId_t id) {
+        areaId_t root = id;
+        while (mergedInto[root] != root) root = mergedInto[root];
+        while (mergedInto[id] != root)
+        {
+            const areaId_t next = mergedInto[id];
+            mergedInto[id] = root;
+            id = next;
+        }
+        return root;
+    };
     for (const int index : order)
     {
         const WalkPosition m(index % walkSize_.x, index / walkSize_.x);
@@ -299,8 +314,9 @@ void MapImpl::GrowProvisionalAreas(const std::vector<int>& order, std::vector<Pr
         {
             const WalkPosition n = m + delta;
             if (!Valid(n)) continue;
-            const areaId_t id = miniTiles_[index + delta.y * walkSize_.x + delta.x].areaId_;
-            if (id <= 0) continue;
+            const areaId_t stored = miniTiles_[index + delta.y * walkSize_.x + delta.x].areaId_;
+            if (stored <= 0) continue;
+            const areaId_t id = current(stored);
             if (first == 0) first = id;
             else if (id != first && (second == 0 || id < second)) second = id;
         }
@@ -314,6 +330,7 @@ void MapImpl::GrowProvisionalAreas(const std::vector<int>& order, std::vector<Pr
             area.highestAltitude = cell.altitude_;
             area.size = 1;
             areas.push_back(area);
+            mergedInto.push_back(area.id);
             cell.areaId_ = area.id;
             continue;
         }
@@ -331,7 +348,7 @@ void MapImpl::GrowProvisionalAreas(const std::vector<int>& order, std::vector<Pr
         {
             ++bigger->size;
             cell.areaId_ = bigger->id;
-            RelabelMiniTiles(bigger->id, smaller->top);
+            mergedInto[smaller->id] = bigger->id;
             bigger->size += smaller->size;
             smaller->valid = false;
             continue;
@@ -341,27 +358,45 @@ void MapImpl::GrowProvisionalAreas(const std::vector<int>& order, std::vector<Pr
         cell.areaId_ = chosen;
         frontier_.push_back({first, second, m});
     }
+
+    for (MiniTile& cell : miniTiles_)
+        if (cell.areaId_ > 0) cell.areaId_ = current(cell.areaId_);
+    for (FrontierEntry& entry : frontier_)
+    {
+        entry.first = current(entry.first);
+        entry.second = current(entry.second);
+    }
 }
 
 void MapImpl::NumberAreas(std::vector<ProvisionalArea>& areas)
 {
+    // Every id in the cells is a valid area's by now, so one pass renumbers them all.
+    std::vector<areaId_t> finalId(areas.size(), 0);
     areaId_t newId = 1;
     areaId_t tinyId = -2;
     std::vector<std::pair<WalkPosition, int>> topsAndSizes;
-    for (ProvisionalArea& area : areas)
+    for (const ProvisionalArea& area : areas)
     {
         if (!area.valid) continue;
         if (area.size >= kTinyRegionMaxMiniTiles)
         {
-            if (area.id != newId) RelabelMiniTiles(newId, area.top);
+            finalId[area.id] = newId;
             topsAndSizes.emplace_back(area.top, area.size);
             ++newId;
         }
         else
         {
-            RelabelMiniTiles(tinyId, area.top);
+            finalId[area.id] = tinyId;
             --tinyId;
         }
+    }
+    for (MiniTile& cell : miniTiles_)
+        if (cell.areaId_ > 0) cell.areaId_ = finalId[cell.areaId_];
+    // A frontier entry follows its area to its new id; one naming a tiny region keeps the old id.
+    for (FrontierEntry& entry : frontier_)
+    {
+        if (finalId[entry.first] > 0) entry.first = finalId[entry.first];
+        if (finalId[entry.second] > 0) entry.second = finalId[entry.second];
     }
     graph_.CreateAreas(topsAndSizes);
 }
@@ -493,7 +528,7 @@ std::vector<WalkPosition> MapImpl::FindDoors(const Neutral& candidate) const
 bool MapImpl::IsTrueDoor(WalkPosition door, int limit) const
 {
     // Visits are marked with a fresh counter value, so no search clears the marks.
-    miniTileSearchMarks_.resize(miniTiles_.size(), 0);
+    miniTileSearchMarks_.Resize(miniTiles_.size());
     const int mark = ++searchMark_;
     auto visit = [&](WalkPosition w) {
         int& m = miniTileSearchMarks_[static_cast<size_t>(w.y) * walkSize_.x + w.x];

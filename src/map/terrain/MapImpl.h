@@ -2,6 +2,7 @@
 
 #include "map/BaseLocationFinder.h"
 #include "map/terrain/Graph.h"
+#include "map/terrain/LazyZeroArray.h"
 #include "map/terrain/Map.h"
 #include "map/terrain/RecordPool.h"
 
@@ -116,8 +117,8 @@ private:
     int tileMark_ = 0;
     int revision_ = 0;
     // Visit marks of the nearest-cell searches, compared with a counter so no search clears them.
-    mutable std::vector<int> tileSearchMarks_;
-    mutable std::vector<int> miniTileSearchMarks_;
+    mutable LazyZeroArray<int> tileSearchMarks_;
+    mutable LazyZeroArray<int> miniTileSearchMarks_;
     mutable int searchMark_ = 0;
 };
 
@@ -128,8 +129,8 @@ Position MapImpl::SearchNearest(Position start, EndCondition end, QueueCondition
     static constexpr Position kNeighbours[] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
     constexpr bool overTiles = std::is_same_v<Position, BWAPI::TilePosition>;
     const int width = overTiles ? Size().x : WalkSize().x;
-    std::vector<int>& marks = overTiles ? tileSearchMarks_ : miniTileSearchMarks_;
-    marks.resize(overTiles ? tiles_.size() : miniTiles_.size(), 0);
+    LazyZeroArray<int>& marks = overTiles ? tileSearchMarks_ : miniTileSearchMarks_;
+    marks.Resize(overTiles ? tiles_.size() : miniTiles_.size());
     const int mark = ++searchMark_;
     auto visit = [&](Position p) {
         int& m = marks[static_cast<size_t>(p.y) * width + p.x];
