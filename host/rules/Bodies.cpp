@@ -122,10 +122,13 @@ int Bodies::find(const World& world, const UnitState& unit, BWAPI::Position at, 
 void Bodies::separate(World& world, const std::function<bool(const UnitState&, BWAPI::Position)>& isOpen,
                       const std::function<bool(int)>& isMoving)
 {
+    heldBack_.resize(world.units().size(), false);
     for (std::size_t id = 0; id < world.units().size(); ++id) {
         auto& unit = world.unit(static_cast<int>(id));
         if (hasBody(unit) && !isMoving(unit.id) && unit.type.canMove())
             stepApart(world, unit, isOpen, isMoving);
+        else
+            heldBack_[id] = false;
     }
 }
 
@@ -133,13 +136,14 @@ bool Bodies::stepApart(World& world, UnitState& unit,
                        const std::function<bool(const UnitState&, BWAPI::Position)>& isOpen,
                        const std::function<bool(int)>& isMoving)
 {
-    // Away from every overlapping body that does not give way itself: one made earlier, or one
-    // that is walking or cannot walk.
+    // Away from every overlapping body that does not give way itself: one made earlier, one
+    // that is walking or cannot walk, or one held against a wall.
     double pushX = 0;
     double pushY = 0;
     bool pushed = false;
     forOverlapping(world, unit.id, boxOf(unit), [&](const UnitState& body) {
-        if (body.id > unit.id && body.type.canMove() && !isMoving(body.id))
+        if (body.id > unit.id && body.type.canMove() && !isMoving(body.id) &&
+            !heldBack_[static_cast<std::size_t>(body.id)])
             return;
         double dx = unit.position.x - body.position.x;
         double dy = unit.position.y - body.position.y;
@@ -153,6 +157,8 @@ bool Bodies::stepApart(World& world, UnitState& unit,
         pushY += dy / length;
         pushed = true;
     });
+    const auto index = static_cast<std::size_t>(unit.id);
+    heldBack_[index] = false;
     if (!pushed)
         return false;
     if (std::hypot(pushX, pushY) < 0.1) {
@@ -170,8 +176,10 @@ bool Bodies::stepApart(World& world, UnitState& unit,
         const auto from = unit.position;
         const BWAPI::Position to(from.x + static_cast<int>(std::lround(x * kNudgePixels)),
                                  from.y + static_cast<int>(std::lround(y * kNudgePixels)));
-        if (to == from || !isOpen(unit, to))
+        if (to == from || !isOpen(unit, to)) {
+            heldBack_[index] = heldBack_[index] || turn == 0.0;
             continue;
+        }
         world.setPosition(unit.id, to);
         moved(world.unit(unit.id), from);
         return true;

@@ -33,8 +33,9 @@ public:
 
     // Standing units that overlap step apart a little each frame, so a clump spreads out and a unit
     // made where there was no room walks clear. Of two overlapping units only one gives way (the
-    // later made, unless it cannot), so no pair pushes back and forth. `isOpen` answers whether the
-    // unit's box fits at a point on the ground.
+    // later made, unless it could not step straight away last time: then the other does), so no
+    // pair pushes back and forth and none stays stacked against a wall. `isOpen` answers whether
+    // the unit's box fits at a point on the ground.
     void separate(World& world, const std::function<bool(const UnitState&, BWAPI::Position)>& isOpen,
                   const std::function<bool(int)>& isMoving);
 
@@ -59,6 +60,8 @@ private:
     int columns_ = 0;
     int rows_ = 0;
     std::vector<std::vector<Filed>> buckets_;
+    // Units whose last push away from the others met a wall or cliff, by id.
+    std::vector<bool> heldBack_;
 };
 
 }

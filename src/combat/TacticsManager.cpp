@@ -27,6 +27,7 @@ auto& baseState = BaseState::instance();
 constexpr int kClusterLink = 512;   // records this close (approximate distance) share a cluster
 constexpr int kNearBorder = 320;
 constexpr int kMinAheadSupply = 20;
+constexpr int kSearchAgainFrames = 1500; // a base seen this recently is not searched again
 
 int ownDefenceValue(UnitType type)
 {
@@ -505,6 +506,27 @@ Position TacticsManager::getAttackPosition(bool allowUnseenStartBase) const
             return candidates.front()->Center();
     }
     return Positions::Unknown;
+}
+
+Position TacticsManager::getSearchPosition() const
+{
+    const Terrain::Area* home = baseState.mainBase ? baseState.mainBase->GetArea() : nullptr;
+    const Terrain::Base* stalest = nullptr;
+    int stalestFrame = Broodwar->getFrameCount() - kSearchAgainFrames;
+    for (const Terrain::Base* base : baseState.allBases)
+    {
+        if (baseState.plannedBases.contains(base) || !base->GetArea() ||
+            (home && base->GetArea()->GroupId() != home->GroupId()))
+            continue;
+        const auto seen = baseState.lastSeenFrames.find(base);
+        const int frame = seen == baseState.lastSeenFrames.end() ? INT_MIN : seen->second;
+        if (frame < stalestFrame)
+        {
+            stalest = base;
+            stalestFrame = frame;
+        }
+    }
+    return stalest ? stalest->Center() : Positions::Unknown;
 }
 
 Position TacticsManager::getEnemyMineralLinePosition() const

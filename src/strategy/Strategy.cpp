@@ -101,6 +101,9 @@ void Strategy::updateArmyTargets()
             target = TacticsManager::instance().getEnemyStartPosition();
         if (!target.isValid())
             target = TacticsManager::instance().getAttackPosition(true);
+        // With no enemy building known, the army searches the bases in turn rather than wander.
+        if (target == Positions::Unknown)
+            target = TacticsManager::instance().getSearchPosition();
     }
     auto& records = MicroManager::instance().unitRecords;
     for (auto& [unit, record] : records)

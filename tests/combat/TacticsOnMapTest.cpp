@@ -2,9 +2,12 @@
 
 #include "combat/StaticDefence.h"
 #include "economy/WorkerManager.h"
+#include "map/BaseState.h"
 #include "map/MapFixture.h"
 #include "map/terrain/Base.h"
 #include "core/Util.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -82,6 +85,39 @@ TEST_F(TacticsOnMapTest, KnownMainGivesItsDepotAndMineralLine)
     // Between the depot and the minerals.
     EXPECT_LT(mineralLine.getApproxDistance(mineralsAverage), main->Center().getApproxDistance(mineralsAverage));
     EXPECT_GT(mineralLine.getApproxDistance(main->Center()), 0);
+}
+
+// With no enemy building known the army searches the bases: those never seen first, in the bases'
+// order, until every one was seen lately; never a base of ours, nor the island the ground misses.
+TEST_F(TacticsOnMapTest, SearchesTheBasesUnseenLongestThatTheGroundReaches)
+{
+    auto& bases = BaseState::instance();
+    ASSERT_NE(bases.mainBase, nullptr);
+    const auto saved = bases.lastSeenFrames;
+    const auto home = bases.mainBase->GetArea()->GroupId();
+    const auto reached = [&](const Terrain::Base* base) { return base->GetArea()->GroupId() == home; };
+    ASSERT_TRUE(std::any_of(bases.allBases.begin(), bases.allBases.end(), [&](auto base) { return !reached(base); }))
+        << "the map should have an island base";
+    std::vector<const Terrain::Base*> expected;
+    for (const Terrain::Base* base : bases.allBases)
+        if (reached(base) && !bases.plannedBases.contains(base) && !bases.lastSeenFrames.contains(base))
+            expected.push_back(base);
+    ASSERT_GE(expected.size(), 2u);
+
+    std::vector<const Terrain::Base*> searched;
+    for (std::size_t i = 0; i <= bases.allBases.size(); ++i)
+    {
+        const Position target = tactics.getSearchPosition();
+        if (target == BWAPI::Positions::Unknown)
+            break;
+        const auto found = std::find_if(bases.allBases.begin(), bases.allBases.end(),
+                                        [&](auto base) { return base->Center() == target; });
+        ASSERT_NE(found, bases.allBases.end());
+        searched.push_back(*found);
+        bases.lastSeenFrames[*found] = BWAPI::Broodwar->getFrameCount(); // the army got there
+    }
+    EXPECT_EQ(searched, expected);
+    bases.lastSeenFrames = saved;
 }
 
 TEST_F(TacticsOnMapTest, ChokepointLinesAreWithinFivePixels)

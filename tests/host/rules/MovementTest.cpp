@@ -237,6 +237,48 @@ TEST(Bodies, OwnIdleUnitsMakeWayForABuildingPlacedOverThem)
     EXPECT_FALSE(boxesOverlap(game.world.unit(zealot), game.world.unit(pylons.front())));
 }
 
+struct PocketCase
+{
+    const char* name;
+    UnitType type;
+    int innerY; // the later made, against the pocket's end
+    int outerY; // the earlier made, at its mouth
+};
+
+// Two idle units stacked in a dead end one body wide: the one at the end cannot step away, so the
+// one at the mouth must.
+class IdleInAPocket : public testing::TestWithParam<PocketCase> {};
+
+TEST_P(IdleInAPocket, TheUnitThatCanStepAwayGivesWay)
+{
+    const auto& c = GetParam();
+    auto map = RulesWorld::mapWith({});
+    // A block of cliff over tiles 20-29 both ways, with a slot three walk cells wide (x 800-823)
+    // cut into it from the top down to y 799.
+    for (int y = 20 * 4; y < 30 * 4; ++y)
+        for (int x = 20 * 4; x < 30 * 4; ++x)
+            if (!(x >= 100 && x < 103 && y < 100))
+                map.walkable.set(x, y, 0);
+    host::World world{map};
+    const int first = world.addPlayer({"First", c.type.getRace(), PlayerTypes::Player});
+    world.addPlayer({"Second", Races::Zerg, PlayerTypes::Player});
+    const auto rules = host::HostRules::install(world);
+    world.startGame();
+    const int outer = world.createUnit(first, c.type, Position(812, c.outerY));
+    const int inner = world.createUnit(first, c.type, Position(812, c.innerY));
+    ASSERT_TRUE(boxesOverlap(world.unit(outer), world.unit(inner)));
+    for (int frame = 0; frame < 60; ++frame)
+        world.step();
+    EXPECT_FALSE(boxesOverlap(world.unit(outer), world.unit(inner)))
+        << "outer at y " << world.unit(outer).position.y << ", inner at y " << world.unit(inner).position.y;
+    EXPECT_FALSE(world.unit(outer).moving || world.unit(inner).moving);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, IdleInAPocket,
+                         testing::Values(PocketCase{"marines", UnitTypes::Terran_Marine, 789, 775},
+                                         PocketCase{"zealots", UnitTypes::Protoss_Zealot, 786, 776}),
+                         support::CaseName());
+
 struct TurnCase
 {
     const char* name;
