@@ -53,6 +53,15 @@ bool canLayMines(Unit unit)
     return unit->getSpiderMineCount() > 0 && researched(TechTypes::Spider_Mines);
 }
 
+// A Marine on its way into one of our Bunkers that still has room: any other order would call
+// the boarding off, and a target chosen on the next frame would keep it out for good.
+bool isBoardingBunker(Unit marine)
+{
+    const Unit bunker = marine->getOrderTarget();
+    return marine->getOrder() == Orders::EnterTransport && bunker && bunker->getType() == UnitTypes::Terran_Bunker &&
+           bunker->getPlayer() == Broodwar->self() && bunker->getLoadedUnits().size() < 4;
+}
+
 bool isMedicSupportedFight(Unit unit)
 {
     return std::any_of(tacticsManager.clusters.begin(), tacticsManager.clusters.end(), [unit](const UnitCluster& c) {
@@ -157,8 +166,9 @@ void CombatUnitControl::control(Unit unit)
     const MicroUnitRecord& record = micro.unitRecords[unit];
     const Decision decision = decideTarget(unit, record);
 
-    if (micro.useBunkers && type == UnitTypes::Terran_Marine && isValidPosition(record.defencePosition) &&
-        decision.fallBack && enterBunker(unit, record.defencePosition))
+    if (micro.useBunkers && type == UnitTypes::Terran_Marine &&
+        (isBoardingBunker(unit) ||
+         (isValidPosition(record.defencePosition) && decision.fallBack && enterBunker(unit, record.defencePosition))))
         return;
 
     if (type == UnitTypes::Protoss_Zealot && mineChased.contains(unit) &&

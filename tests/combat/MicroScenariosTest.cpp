@@ -64,6 +64,9 @@ struct Scenario
     int minerals = 0;
     bool buysScarabs = false;
     int starts = kStarts;
+    // From `defenceMovesAt` on the units defend here instead (None: the defence position stays put).
+    Position laterDefencePosition = BWAPI::Positions::None;
+    int defenceMovesAt = 0;
 };
 
 struct Outcome
@@ -123,10 +126,12 @@ public:
         module.buysScarabs = scenario.buysScarabs;
         micro.useBunkers = true;
         module.setTargets = [&] {
+            const bool moved =
+                scenario.laterDefencePosition.isValid() && game->world().frame() >= scenario.defenceMovesAt;
             for (auto& [unit, record] : micro.unitRecords)
             {
                 record.forceAttack = scenario.forceAttack;
-                record.defencePosition = scenario.defencePosition;
+                record.defencePosition = moved ? scenario.laterDefencePosition : scenario.defencePosition;
                 record.attackPosition =
                     scenario.defencePosition.isValid() ? BWAPI::Positions::None : scenario.attackPosition;
             }
@@ -348,6 +353,25 @@ TEST(MicroScenariosTest, MarinesHoldABunkerAgainstZerglings)
     const Medians medians = playBoth(scenario, "4 Marines and a Bunker vs 6 Zerglings");
     EXPECT_EQ(medians.bot.marinesInBunker, 4);
     EXPECT_GE(medians.bot.enemyKilled, 4);
+}
+
+// The defence position moves off a few frames after the Marines were ordered into the Bunker beside
+// them, as it does when the strategy settles on a chokepoint: the Marines board all the same and
+// hold the Zerglings off, where without the Bunker they are run down on their way.
+TEST(MicroScenariosTest, MarinesFinishBoardingTheirBunkerWhenTheDefencePositionMoves)
+{
+    Scenario scenario{{{UnitTypes::Terran_Marine, 4}}, {{UnitTypes::Zerg_Zergling, 6}}, 1500,
+                      false, Position(560, 640), BWAPI::TilePosition(16, 19),
+                      BWAPI::Races::Terran, BWAPI::Races::Zerg};
+    scenario.laterDefencePosition = Position(140, 640);
+    scenario.defenceMovesAt = 8;
+    const Medians withBunker = playBoth(scenario, "4 Marines and a Bunker vs 6 Zerglings, defence moving off");
+    scenario.bunkerTile = BWAPI::TilePositions::None;
+    const Medians withoutBunker = playBoth(scenario, "4 Marines without a Bunker vs 6 Zerglings, defence moving off");
+    EXPECT_EQ(withBunker.bot.marinesInBunker, 4);
+    EXPECT_GE(withBunker.bot.enemyKilled, 4);
+    EXPECT_GT(withBunker.bot.ownAlive, withoutBunker.bot.ownAlive);
+    EXPECT_GE(withBunker.bot.enemyKilled, withoutBunker.bot.enemyKilled);
 }
 } // namespace
 
