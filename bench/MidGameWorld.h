@@ -2,7 +2,7 @@
 
 // A mid game on Duel Ridge for the race strategies' benchmarks: three own bases, 200 own units
 // (the town halls, the buildings of the race's army and technology, workers and army) and 200
-// enemy records at the far end of the map. `updateStage` runs what the frame's update stage gives
+// enemy records (or as many as asked) at the far end of the map. `updateStage` runs what the frame's update stage gives
 // the strategy to read.
 #include "GridBenchWorld.h"
 #include "combat/TacticsManager.h"
@@ -47,7 +47,7 @@ public:
     static constexpr int kOwnUnits = 200;
     static constexpr int kEnemies = 200;
 
-    MidGameWorld(const MidGameSide& own, const MidGameSide& enemy)
+    MidGameWorld(const MidGameSide& own, const MidGameSide& enemy, int enemies = kEnemies)
         : world(host::MapReader::readPath(std::filesystem::path(QUORVEX_SOURCE_DIR) / "maps" / "duel-ridge.qmap"))
     {
         world.addPlayer({"Quorvex", own.race, BWAPI::PlayerTypes::Player});
@@ -59,7 +59,7 @@ public:
         GridBenchWorld::analyseMap();
         BuildingPlacementManager::instance().onStart();
         OpponentModel::instance().onStart();
-        placeUnits(own, enemy);
+        placeUnits(own, enemy, enemies);
         GridBenchWorld::revealAll(world);
         updateStage();
     }
@@ -90,10 +90,13 @@ public:
         OpponentModel::instance().update();
         // The frame's flags back to their defaults, as the frame driver leaves them for the strategy.
         buildings.autoSupply = true;
-        WorkerManager::instance().gasWorkerLimit = -1;
+        auto& workers = WorkerManager::instance();
+        workers.gasWorkerLimit = -1;
+        workers.gasFirst = false;
         auto& training = TrainingManager::instance();
         training.workersLate = false;
         training.workerTraining = true;
+        training.autoOverlords = true;
     }
 
     host::World world;
@@ -101,7 +104,7 @@ public:
 
 private:
     // Our three bases nearest to our start, the enemy's army and buildings at the far end.
-    void placeUnits(const MidGameSide& own, const MidGameSide& enemy)
+    void placeUnits(const MidGameSide& own, const MidGameSide& enemy, int enemies)
     {
         using namespace BWAPI;
         const auto& bases = BaseState::instance();
@@ -133,7 +136,7 @@ private:
                              Position(tile.x * 32 + 64 + spread(random), tile.y * 32 + 48 + spread(random)));
         }
         const Position far = bases.allBases.back()->Center();
-        for (int e = 0; e < kEnemies; ++e)
+        for (int e = 0; e < enemies; ++e)
             world.createUnit(1, enemy.units[e % enemy.units.size()], far + Position(3 * spread(random), 3 * spread(random)));
         world.player(0).minerals = 400;
         world.player(0).gas = 200;

@@ -66,14 +66,17 @@ void hydraliskUpgrades(bool rangeFirst)
         upgrade(second);
 }
 
-// Drones to the target, then Hydralisks once the den stands, else Zerglings.
+// Drones to the target, then Hydralisks once the den stands, else Zerglings. While the enemy at
+// our bases outmatches what we have, Drones made would only feed him: the army comes first.
 void droneHydraOrLing(int droneTarget)
 {
-    if (all(Zerg_Drone) < droneTarget)
+    const bool hydralisks = done(Zerg_Hydralisk_Den) > 0 && Broodwar->self()->gas() >= 25;
+    const bool zerglings = done(Zerg_Spawning_Pool) > 0;
+    if (all(Zerg_Drone) < droneTarget && !(isOutmatched() && (hydralisks || zerglings)))
         train(Zerg_Drone);
-    else if (done(Zerg_Hydralisk_Den) > 0 && Broodwar->self()->gas() >= 25)
+    else if (hydralisks)
         train(Zerg_Hydralisk);
-    else if (done(Zerg_Spawning_Pool) > 0)
+    else if (zerglings)
         train(Zerg_Zergling);
 }
 
@@ -111,15 +114,7 @@ void ZergStrategy::defendOneBaseProtoss()
     }
     clearLarvaMix();
 
-    if (supply() >= 9)
-    {
-        if (all(Zerg_Overlord) < 2)
-            train(Zerg_Overlord);
-        else
-            want(Zerg_Spawning_Pool, 1);
-    }
-    if (finished(Zerg_Drone) >= 9 && existing(Zerg_Spawning_Pool) >= 1)
-        scoutOnce();
+    poolThenScout();
     if (supply() >= 11)
     {
         if (cannonNear)

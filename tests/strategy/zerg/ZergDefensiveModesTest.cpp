@@ -1,5 +1,6 @@
 #include "strategy/zerg/ZergPlanFixture.h"
 
+#include "core/util/UnitBoxes.h"
 #include "map/UnitGrid.h"
 #include "support/CaseName.h"
 
@@ -22,6 +23,7 @@ struct ModeCase
     int supply = 20;
     int enemyArmy = 0; // half supply
     int ownArmy = 0;
+    int enemyNear = 0; // enemy offence at our bases, half supply
     int sunkensAgainstFastPool = 0;
     int creepTiles = -1; // granted at the natural before
     int gas = 0;
@@ -81,6 +83,13 @@ const ModeCase modeCases[] = {
     {.name = "one base drones to fifteen with gas and lings", .mode = Z::DefendOneBaseProtoss, .supply = 17,
      .buildings = {poolDone, twoHatcheries, extractorDone}, .units = {drones(14), overlords(3)},
      .made = {{UnitTypes::Zerg_Zergling, 6}}, .larva = Types{UnitTypes::Zerg_Drone}},
+    {.name = "one base army before drones with the enemy at home", .mode = Z::DefendOneBaseProtoss, .supply = 17,
+     .enemyNear = 12, .gas = 50, .buildings = {poolDone, twoHatcheries, extractorDone, denDone},
+     .units = {drones(9), overlords(3)}, .made = {{UnitTypes::Zerg_Zergling, 6}},
+     .larva = Types{UnitTypes::Zerg_Hydralisk}},
+    {.name = "one base drones with the enemy at home and no army to make", .mode = Z::DefendOneBaseProtoss,
+     .supply = 11, .enemyNear = 12, .buildings = {oneHatchery}, .units = {drones(8), overlords(2)},
+     .larva = Types{UnitTypes::Zerg_Drone}},
     {.name = "one base leaves with twelve hydralisks", .mode = Z::DefendOneBaseProtoss,
      .buildings = {poolDone, twoHatcheries, denDone}, .units = {hydralisks(12), drones(15)},
      .nextMode = Z::MainHydraLurkerLing},
@@ -93,6 +102,9 @@ const ModeCase modeCases[] = {
     {.name = "proxy rax ten drones once the pool stands", .mode = Z::DefendProxyRax, .supply = 12,
      .buildings = {poolDone, oneHatchery}, .units = {drones(10), overlords(2)},
      .wants = {{UnitTypes::Zerg_Hatchery, 1}}, .larva = Types{UnitTypes::Zerg_Zergling}},
+    {.name = "proxy rax lings before drones with the enemy at home", .mode = Z::DefendProxyRax, .supply = 11,
+     .enemyNear = 8, .buildings = {poolDone, oneHatchery}, .units = {drones(8), overlords(2)},
+     .larva = Types{UnitTypes::Zerg_Zergling}},
     {.name = "proxy rax gas, den and sunkens when behind", .mode = Z::DefendProxyRax, .supply = 17,
      .enemyArmy = 10, .buildings = {poolDone, twoHatcheries, extractorDone},
      .units = {drones(10), overlords(3), hydralisks(0)}, .wants = {{UnitTypes::Zerg_Hydralisk_Den, 1}},
@@ -141,6 +153,7 @@ TEST_P(ZergDefensiveMode, StatesItsBuildAndLeavesWhenItsAnswerStands)
     self.gasCount = c.gas;
     tactics.enemyArmySupply = c.enemyArmy;
     tactics.ownArmyAndDefence = c.ownArmy;
+    tactics.enemyNearOffence = c.enemyNear;
     spending.spendableMinerals = 0;
     if (c.nextExpansion)
         bases.nextExpansions = {&natural};
@@ -186,42 +199,47 @@ INSTANTIATE_TEST_SUITE_P(Cases, ZergDefensiveMode, testing::ValuesIn(modeCases),
 
 using ZergDefensiveModeFixture = ZergPlanTest;
 
-TEST_F(ZergDefensiveModeFixture, DISABLED_CannonAtTheNaturalMovesTheHatcheryAndPutsRangeFirst)
+// A cannon-rushing Protoss with a Photon Cannon the given edge distance (in pixels, as the game
+// measures between the two boxes) east of a Hatchery at the natural.
+class CannonNearTheNatural : public ZergPlanTest
 {
-    setEnemyRace(Races::Protoss);
-    setEnemyOpening("P_cannonrush");
-    strategy.mode = Z::DefendOneBaseProtoss;
-    strategy.defendOneBaseProtossStarted = true;
-    setSupply(11);
-    setBuildings({poolDone, oneHatchery});
-    setUnits({drones(11), overlords(2), hydralisks(2)});
-    setEverCompleted(UnitTypes::Zerg_Zergling, 6);
-    // 300 pixels between the cannon's box and the Hatchery's box at the natural.
-    const Position cannon = natural.Center() + Position(64 + 300 + 32, 0);
-    addRecord(false, UnitTypes::Protoss_Photon_Cannon, cannon);
+protected:
+    void playWithCannonAt(int gap)
+    {
+        setEnemyRace(Races::Protoss);
+        setEnemyOpening("P_cannonrush");
+        strategy.mode = Z::DefendOneBaseProtoss;
+        strategy.defendOneBaseProtossStarted = true;
+        bases.nextExpansions = {&natural};
+        setSupply(11);
+        setBuildings({poolDone, oneHatchery});
+        setUnits({drones(11), overlords(2), hydralisks(2)});
+        setEverCompleted(UnitTypes::Zerg_Zergling, 6);
+        const UnitType hatchery = UnitTypes::Zerg_Hatchery;
+        const UnitType cannon = UnitTypes::Protoss_Photon_Cannon;
+        const Position at = natural.Center() + Position(hatchery.dimensionRight() + 1 + gap + cannon.dimensionLeft(), 0);
+        ASSERT_EQ(edgeDistance(cannon, at, hatchery, natural.Center()), gap);
+        addRecord(false, cannon, at);
+        strategy.update();
+    }
+};
 
-    strategy.update();
-
+TEST_F(CannonNearTheNatural, WithinReachMovesTheHatcheryAndPutsRangeFirst)
+{
+    playWithCannonAt(300);
+    EXPECT_EQ(strategy.mode, Z::DefendOneBaseProtoss);
     EXPECT_EQ(strategy.minAttackSupply, 1);
     EXPECT_EQ(wanted(UnitTypes::Zerg_Hatchery), 1) << "a second Hatchery off the natural";
     EXPECT_TRUE(upgradeRequested(UpgradeTypes::Grooved_Spines));
     EXPECT_FALSE(upgradeRequested(UpgradeTypes::Muscular_Augments));
 }
 
-TEST_F(ZergDefensiveModeFixture, DISABLED_CannonFarFromTheNaturalChangesNothing)
+TEST_F(CannonNearTheNatural, BeyondReachChangesNothing)
 {
-    setEnemyRace(Races::Protoss);
-    setEnemyOpening("P_cannonrush");
-    strategy.mode = Z::DefendOneBaseProtoss;
-    strategy.defendOneBaseProtossStarted = true;
-    setSupply(11);
-    setBuildings({poolDone, oneHatchery});
-    setUnits({drones(11), overlords(2), hydralisks(2)});
-    addRecord(false, UnitTypes::Protoss_Photon_Cannon, natural.Center() + Position(64 + 330 + 32, 0));
-
-    strategy.update();
-
+    playWithCannonAt(330);
+    EXPECT_EQ(strategy.mode, Z::DefendOneBaseProtoss);
     EXPECT_EQ(strategy.minAttackSupply, 16);
+    EXPECT_EQ(wanted(UnitTypes::Zerg_Hatchery), 0) << "the natural is asked for as a base instead";
     EXPECT_TRUE(upgradeRequested(UpgradeTypes::Muscular_Augments));
     EXPECT_FALSE(upgradeRequested(UpgradeTypes::Grooved_Spines));
 }

@@ -159,8 +159,10 @@ TEST_F(ZergProductionMacro, HatcheriesPerBaseFollowTheEnemyRace)
     }
 }
 
-TEST_F(ZergProductionMacro, DISABLED_WeakWhenOurArmyIsBelowTwoThirdsOfTheirs)
+TEST_F(ZergProductionMacro, WeakWhenOurArmyIsBelowTwoThirdsOfTheirs)
 {
+    // Drones enough that the macro makes army, where the army-first flag tells weak.
+    setUnits({{UnitTypes::Zerg_Drone, 10, 10}});
     const std::pair<int, bool> cases[] = {{31, false}, {32, true}};
     for (const auto& [enemyArmy, weak] : cases)
     {
