@@ -21,8 +21,6 @@
 
 using namespace BWAPI;
 using namespace BWAPI::UnitTypes;
-using namespace BWAPI::UpgradeTypes;
-using namespace BWAPI::TechTypes;
 using namespace steps;
 
 void ProtossStrategy::trainFirst(UnitType type, int n)
@@ -220,6 +218,10 @@ void ProtossStrategy::tenTwelveGateZealots()
         trainFirst(Protoss_Zealot, 3);
     if (supply() >= 21)
         want(Protoss_Pylon, 3);
+}
+
+void ProtossStrategy::leaveTenTwelveGateWhenBuilt()
+{
     if (existing(Protoss_Gateway) >= 2 && existing(Protoss_Pylon) >= 3)
     {
         minAttackSupply = 16;

@@ -16,8 +16,6 @@
 
 using namespace BWAPI;
 using namespace BWAPI::UnitTypes;
-using namespace BWAPI::UpgradeTypes;
-using namespace BWAPI::TechTypes;
 using namespace steps;
 
 namespace
@@ -152,7 +150,7 @@ void ProtossStrategy::defendProxyGate()
     if (enemyOpeningIs({EnemyOpening::P_cannonrush}))
     {
         mode = DefendCannonRush;
-        BuildingManager::instance().cancelAll(Protoss_Shield_Battery);
+        cancelAll({Protoss_Shield_Battery});
         return;
     }
     const bool pylonDone = done(Protoss_Pylon) > 0;

@@ -18,8 +18,6 @@
 
 using namespace BWAPI;
 using namespace BWAPI::UnitTypes;
-using namespace BWAPI::UpgradeTypes;
-using namespace BWAPI::TechTypes;
 using namespace steps;
 
 namespace
@@ -207,6 +205,11 @@ void ProtossStrategy::ffeDefault()
     }
     if (supply() >= 16 && cannonsPlanned && existing(Protoss_Nexus) >= 2 && existing(Protoss_Gateway) >= 1)
         want(Protoss_Pylon, 2);
+    ffeGasCoreZealot();
+}
+
+void ProtossStrategy::ffeGasCoreZealot()
+{
     if (supply() >= 17 && existing(Protoss_Pylon) >= 2)
         want(Protoss_Assimilator, 1);
     if (supply() >= 18 && existing(Protoss_Assimilator) >= 1 && done(Protoss_Pylon) >= 2)
@@ -237,12 +240,7 @@ void ProtossStrategy::ffeAgainst12Pool()
     if (supply() >= 16 && planned(Protoss_Gateway) >= 1 && planned(Protoss_Photon_Cannon) >= ffeCannonCount &&
         planned(Protoss_Nexus) >= 2)
         want(Protoss_Pylon, 2);
-    if (supply() >= 17 && existing(Protoss_Pylon) >= 2)
-        want(Protoss_Assimilator, 1);
-    if (supply() >= 18 && existing(Protoss_Assimilator) >= 1 && done(Protoss_Pylon) >= 2)
-        want(Protoss_Cybernetics_Core, 1);
-    if (supply() >= 19 && existing(Protoss_Cybernetics_Core) >= 1)
-        trainFirst(Protoss_Zealot, 1);
+    ffeGasCoreZealot();
     cancelExcessCannons(limit);
 }
 

@@ -23,7 +23,6 @@
 using namespace BWAPI;
 using namespace BWAPI::UnitTypes;
 using namespace BWAPI::UpgradeTypes;
-using namespace BWAPI::TechTypes;
 using namespace steps;
 
 namespace
@@ -198,6 +197,18 @@ bool ProtossStrategy::fourGateGoonCannonTime()
            frame >= *expectedLurkerFrame - completionDelay(Protoss_Forge) - completionDelay(Protoss_Photon_Cannon) - kLurkerLeadFrames;
 }
 
+// The 9/9-gate openings train nothing but Zealots from 11 supply, with a second Pylon at 13.
+void ProtossStrategy::nineNineZealots()
+{
+    if (supply() >= 11)
+    {
+        train(Protoss_Zealot);
+        setWorkerTraining(false);
+    }
+    if (supply() >= 13)
+        want(Protoss_Pylon, 2);
+}
+
 // Two Gateways at 9 supply and Zealots at once.
 void ProtossStrategy::opening9_9Gate()
 {
@@ -216,13 +227,7 @@ void ProtossStrategy::opening9_9Gate()
         if (existing(Protoss_Gateway) >= 2)
             scoutOnce();
     }
-    if (supply() >= 11)
-    {
-        train(Protoss_Zealot);
-        setWorkerTraining(false);
-    }
-    if (supply() >= 13)
-        want(Protoss_Pylon, 2);
+    nineNineZealots();
     if (finished(Protoss_Zealot) >= 4)
     {
         attacking = true;
@@ -266,13 +271,7 @@ void ProtossStrategy::opening9_9ProxyGate()
         if (existing(Protoss_Gateway) >= 2)
             scoutOnce();
     }
-    if (supply() >= 11)
-    {
-        train(Protoss_Zealot);
-        setWorkerTraining(false);
-    }
-    if (supply() >= 13)
-        want(Protoss_Pylon, 2);
+    nineNineZealots();
     if (finished(Protoss_Zealot) >= 2 && TacticsManager::instance().getAttackPosition(false).isValid())
     {
         attacking = true;
@@ -312,6 +311,7 @@ void ProtossStrategy::opening10_12Gate()
         pylonThenScout();
     tenTwelveGateSteps(true);
     tenTwelveGateZealots();
+    leaveTenTwelveGateWhenBuilt();
 }
 
 void ProtossStrategy::openingForgeFastExpand()

@@ -14,7 +14,6 @@
 using namespace BWAPI;
 using namespace BWAPI::UnitTypes;
 using namespace BWAPI::UpgradeTypes;
-using namespace BWAPI::TechTypes;
 using namespace steps;
 
 std::optional<int> ProtossStrategy::coreOpeningExit(bool withArmyTest)
@@ -45,6 +44,29 @@ void ProtossStrategy::findMainGatewayTilesOnce()
     mainGatewayTilesFound = true;
 }
 
+bool ProtossStrategy::coreOpeningStarts(bool withArmyTest)
+{
+    if (const auto exit = coreOpeningExit(withArmyTest))
+    {
+        leaveOpening(*exit, kClearTiles);
+        return false;
+    }
+    findMainGatewayTilesOnce();
+    if (supply() >= 8)
+        pylonThenScout();
+    if (supply() >= 10 && done(Protoss_Pylon) >= 1)
+        want(Protoss_Gateway, 1);
+    return true;
+}
+
+void ProtossStrategy::coreOpeningEnds()
+{
+    if (finished(Protoss_Zealot) >= 1)
+        launchAttack();
+    if (all(Protoss_Dragoon) >= 1)
+        leaveOpening(Main, kClearTiles);
+}
+
 void ProtossStrategy::cannonsAtNaturalOrMain(int n)
 {
     const auto& bases = BaseState::instance();
@@ -57,13 +79,8 @@ void ProtossStrategy::cannonsAtNaturalOrMain(int n)
 // A Dragoon from one Gateway before any Zealot.
 void ProtossStrategy::openingPvPNzCore()
 {
-    if (const auto exit = coreOpeningExit(false))
-        return leaveOpening(*exit, kClearTiles);
-    findMainGatewayTilesOnce();
-    if (supply() >= 8)
-        pylonThenScout();
-    if (supply() >= 10 && done(Protoss_Pylon) >= 1)
-        want(Protoss_Gateway, 1);
+    if (!coreOpeningStarts(false))
+        return;
     if (supply() >= 12)
         want(Protoss_Assimilator, 1);
     if (supply() >= 13 && done(Protoss_Gateway) >= 1)
@@ -79,13 +96,14 @@ void ProtossStrategy::openingPvPNzCore()
 // One Zealot, then the Core and a Dragoon.
 void ProtossStrategy::openingPvPZCore()
 {
-    if (const auto exit = coreOpeningExit(true))
-        return leaveOpening(*exit, kClearTiles);
-    findMainGatewayTilesOnce();
-    if (supply() >= 8)
-        pylonThenScout();
-    if (supply() >= 10 && done(Protoss_Pylon) >= 1)
-        want(Protoss_Gateway, 1);
+    zealotCoreSteps(false);
+}
+
+// The one-Zealot core opening; the Zealot-Core-Zealot opening adds a second Zealot at 18.
+void ProtossStrategy::zealotCoreSteps(bool secondZealot)
+{
+    if (!coreOpeningStarts(true))
+        return;
     if (supply() >= 12)
         want(Protoss_Assimilator, 1);
     if (supply() >= 13 && done(Protoss_Gateway) >= 1)
@@ -94,24 +112,18 @@ void ProtossStrategy::openingPvPZCore()
         want(Protoss_Pylon, 2);
     if (supply() >= 17)
         want(Protoss_Cybernetics_Core, 1);
+    if (secondZealot && supply() >= 18)
+        trainFirst(Protoss_Zealot, 2);
     if (done(Protoss_Gateway) >= 1 && done(Protoss_Cybernetics_Core) >= 1)
         trainFirst(Protoss_Dragoon, 1);
-    if (finished(Protoss_Zealot) >= 1)
-        launchAttack();
-    if (all(Protoss_Dragoon) >= 1)
-        leaveOpening(Main, kClearTiles);
+    coreOpeningEnds();
 }
 
 // Two Zealots before the Core.
 void ProtossStrategy::openingPvPZzCore()
 {
-    if (const auto exit = coreOpeningExit(true))
-        return leaveOpening(*exit, kClearTiles);
-    findMainGatewayTilesOnce();
-    if (supply() >= 8)
-        pylonThenScout();
-    if (supply() >= 10 && done(Protoss_Pylon) >= 1)
-        want(Protoss_Gateway, 1);
+    if (!coreOpeningStarts(true))
+        return;
     if (supply() >= 12)
         want(Protoss_Pylon, 2);
     if (supply() >= 13 && done(Protoss_Gateway) >= 1)
@@ -128,38 +140,13 @@ void ProtossStrategy::openingPvPZzCore()
         if (done(Protoss_Gateway) >= 1 && done(Protoss_Cybernetics_Core) >= 1)
             trainFirst(Protoss_Dragoon, 1);
     }
-    if (finished(Protoss_Zealot) >= 1)
-        launchAttack();
-    if (all(Protoss_Dragoon) >= 1)
-        leaveOpening(Main, kClearTiles);
+    coreOpeningEnds();
 }
 
 // A Zealot, the Core, a second Zealot.
 void ProtossStrategy::openingPvPZCoreZ()
 {
-    if (const auto exit = coreOpeningExit(true))
-        return leaveOpening(*exit, kClearTiles);
-    findMainGatewayTilesOnce();
-    if (supply() >= 8)
-        pylonThenScout();
-    if (supply() >= 10 && done(Protoss_Pylon) >= 1)
-        want(Protoss_Gateway, 1);
-    if (supply() >= 12)
-        want(Protoss_Assimilator, 1);
-    if (supply() >= 13 && done(Protoss_Gateway) >= 1)
-        trainFirst(Protoss_Zealot, 1);
-    if (supply() >= 16)
-        want(Protoss_Pylon, 2);
-    if (supply() >= 17)
-        want(Protoss_Cybernetics_Core, 1);
-    if (supply() >= 18)
-        trainFirst(Protoss_Zealot, 2);
-    if (done(Protoss_Gateway) >= 1 && done(Protoss_Cybernetics_Core) >= 1)
-        trainFirst(Protoss_Dragoon, 1);
-    if (finished(Protoss_Zealot) >= 1)
-        launchAttack();
-    if (all(Protoss_Dragoon) >= 1)
-        leaveOpening(Main, kClearTiles);
+    zealotCoreSteps(true);
 }
 
 // Two Gateways of Zealots, then Dark Templar.
@@ -172,8 +159,7 @@ void ProtossStrategy::openingPvP10_12GateDt()
         return leaveOpening(Main, kClearTiles);
     if (enemyOpeningIs({EnemyOpening::P_cannonturtle}))
     {
-        cancelAll({Protoss_Citadel_of_Adun});
-        cancelAll({Protoss_Templar_Archives});
+        cancelAll({Protoss_Citadel_of_Adun, Protoss_Templar_Archives});
         return leaveOpening(Main, kClearTiles);
     }
     if (enemyOpeningIs({EnemyOpening::P_ffe}))
@@ -486,18 +472,8 @@ void ProtossStrategy::openingPvP3GateSpeedZeal()
 
     if (supply() >= 8)
         pylonThenScout();
-    if (supply() >= 10)
-        want(Protoss_Gateway, 1);
-    if (supply() >= 12)
-        want(Protoss_Gateway, 2);
-    if (supply() >= 13)
-        trainFirst(Protoss_Zealot, 1);
-    if (supply() >= 15)
-        want(Protoss_Pylon, 2);
-    if (supply() >= 17)
-        trainFirst(Protoss_Zealot, 3);
-    if (supply() >= 21)
-        want(Protoss_Pylon, 3);
+    tenTwelveGateSteps(false);
+    tenTwelveGateZealots();
     if (supply() >= 23)
         trainFirst(Protoss_Zealot, 5);
     if (supply() >= 27)

@@ -13,7 +13,6 @@
 using namespace BWAPI;
 using namespace BWAPI::UnitTypes;
 using namespace BWAPI::UpgradeTypes;
-using namespace BWAPI::TechTypes;
 using namespace steps;
 
 void ProtossStrategy::loadFirstIdleTransport()
@@ -40,8 +39,7 @@ void ProtossStrategy::openingPvT2GateDt()
         return leaveOpening(Main);
     if (enemyTerranRush())
     {
-        cancelAll({Protoss_Citadel_of_Adun});
-        cancelAll({Protoss_Templar_Archives});
+        cancelAll({Protoss_Citadel_of_Adun, Protoss_Templar_Archives});
         return leaveOpening(Main);
     }
     if (noGasAvailable())
@@ -101,8 +99,7 @@ void ProtossStrategy::openingPvT1GateDtExpo()
     if (enemyTerranRush())
     {
         BuildingManager::instance().cancelExcess(Protoss_Nexus, 1, 1);
-        cancelAll({Protoss_Citadel_of_Adun});
-        cancelAll({Protoss_Templar_Archives});
+        cancelAll({Protoss_Citadel_of_Adun, Protoss_Templar_Archives});
         return leaveOpening(Main, kReleaseWorkers);
     }
     if (noGasAvailable())
@@ -472,6 +469,7 @@ void ProtossStrategy::openingPvT12Nexus()
         BuildingManager::instance().cancelExcess(Protoss_Nexus, 1, 1);
         tenTwelveGateSteps(false);
         tenTwelveGateZealots();
+        leaveTenTwelveGateWhenBuilt();
         return;
     }
     if (supply() >= 12 && !BuildingManager::instance().expandIfFewerBases(2))
@@ -618,9 +616,7 @@ void ProtossStrategy::openingPvTDtDrop()
         return leaveOpening(Main, kReleaseWorkers);
     if (enemyTerranRush())
     {
-        cancelAll({Protoss_Citadel_of_Adun});
-        cancelAll({Protoss_Templar_Archives});
-        cancelAll({Protoss_Robotics_Facility});
+        cancelAll({Protoss_Citadel_of_Adun, Protoss_Templar_Archives, Protoss_Robotics_Facility});
         return leaveOpening(Main, kReleaseWorkers);
     }
     if (noGasAvailable())

@@ -22,7 +22,7 @@ void ProtossStrategy::openingPvZSairDt()
         return leaveOpening(DefendFastPool);
     if (isOutmatched() || workersLostBeyondScout() || placementDelayed())
     {
-        BuildingManager::instance().cancelAll(Protoss_Cybernetics_Core);
+        cancelAll({Protoss_Cybernetics_Core});
         return leaveOpening(Main);
     }
     if (noGasAvailable())

@@ -15,7 +15,6 @@
 
 using namespace BWAPI;
 using namespace BWAPI::UnitTypes;
-using namespace BWAPI::UpgradeTypes;
 using namespace BWAPI::TechTypes;
 using namespace steps;
 

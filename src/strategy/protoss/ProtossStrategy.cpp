@@ -7,8 +7,6 @@
 
 using namespace BWAPI;
 using namespace BWAPI::UnitTypes;
-using namespace BWAPI::UpgradeTypes;
-using namespace BWAPI::TechTypes;
 using namespace steps;
 
 void ProtossStrategy::chooseOpening(bool oneVsOne)

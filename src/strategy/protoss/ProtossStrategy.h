@@ -108,8 +108,13 @@ private:
     void pylonThenScout();
     // Gateways at 10 and 12 supply; the first waits for a completed Pylon when asked.
     void tenTwelveGateSteps(bool afterPylon);
-    // Zealots from those two Gateways and Pylons for them; the main plan once both stand with three Pylons.
+    // Zealots from those two Gateways and Pylons for them.
     void tenTwelveGateZealots();
+    // The main plan once both Gateways stand with three Pylons.
+    void leaveTenTwelveGateWhenBuilt();
+    void nineNineZealots();
+    // The forge-expansion steps once the second Pylon stands: gas at 17, the Core at 18, a Zealot at 19.
+    void ffeGasCoreZealot();
     void attackWithDarkTemplar();
     // Searches the Gateway and cannon tiles once; without the search the flag is set all the same.
     void findGatewayCannonTilesOnce(bool withCannon, bool search = true);
@@ -135,6 +140,12 @@ private:
     // The mode an opening against Protoss leaves for when the enemy's own opening calls for an answer.
     std::optional<int> protossThreatExit(bool onAnyFastExpand);
     void findMainGatewayTilesOnce();
+    // The first steps of the one-Gateway core openings against Protoss: a Pylon, the scout and the
+    // Gateway once the Pylon is done; false once the opening was left instead.
+    bool coreOpeningStarts(bool withArmyTest);
+    // Their last steps: the first Zealot launches the attack, the first Dragoon hands over to the main plan.
+    void coreOpeningEnds();
+    void zealotCoreSteps(bool secondZealot);
     // Outmatched: with the building done, fight on with Gateways; else the opening ends. False to go on.
     bool fightOnIfOutmatched(BWAPI::UnitType building);
     // Placement stalled, or workers lost beyond the scout before the building stands.
