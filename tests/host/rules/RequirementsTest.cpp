@@ -38,8 +38,9 @@ TEST_P(Requirement, IsRefusedUntilItsUnitStandsAndNothingChangesMeanwhile)
     host::HostRules::install(game.world());
     auto& player = game.world().player(game.self());
     player.minerals = player.gas = 5000;
-    player.upgradeLevels[static_cast<std::size_t>(param.what)] =
-        param.command == UnitCommandTypes::Upgrade ? param.doneLevels : 0;
+    // `what` names an upgrade only for an upgrade command: anything else is no index of that table.
+    if (param.command == UnitCommandTypes::Upgrade)
+        player.upgradeLevels[static_cast<std::size_t>(param.what)] = param.doneLevels;
     int column = 20;
     for (UnitType type : param.owned) {
         place(game, type, {column, 24});
