@@ -121,14 +121,6 @@ Potential spreadPotential(Position point, const std::vector<Unit>& siblings)
     };
 }
 
-Potential fleePotential()
-{
-    return [](UnitPotential& potential) {
-        potential.repelFromThreats(1.0, MicroManager::instance().enemyUnits, 32);
-        potential.avoidStorms();
-    };
-}
-
 Potential approachPotential(Position point)
 {
     return [point](UnitPotential& potential) {

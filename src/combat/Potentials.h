@@ -28,7 +28,6 @@ Potential tankCombatPotential(BWAPI::Unit target, const std::vector<BWAPI::Unit>
 Potential threatFleePotential(const std::vector<BWAPI::Unit>& enemies);
 // Drifts towards the point and spreads out from the siblings (the unit's own kind).
 Potential spreadPotential(BWAPI::Position point, const std::vector<BWAPI::Unit>& siblings);
-Potential fleePotential();
 Potential approachPotential(BWAPI::Position point);
 
 LastStep moveFallback(BWAPI::Unit unit, BWAPI::Position position);

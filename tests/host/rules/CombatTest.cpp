@@ -137,7 +137,7 @@ TEST(Combat, IdleUnitsAcquireWithinTheirSeekRange)
     game.clearPlayers();
     const int zealot = game.world.createUnit(game.first, UnitTypes::Protoss_Zealot, Position(1000, 1000));
     const int marine = game.world.createUnit(game.first, UnitTypes::Terran_Marine, Position(1000, 1400));
-    for (const auto [guard, gap] : {std::pair{zealot, 80}, std::pair{marine, 150}}) {
+    for (const auto& [guard, gap] : {std::pair{zealot, 80}, std::pair{marine, 150}}) {
         const auto& unit = game.world.unit(guard);
         const int x = unit.position.x + unit.type.dimensionRight() + gap + UnitTypes::Zerg_Zergling.dimensionLeft() + 1;
         const int zergling = game.world.createUnit(game.second, UnitTypes::Zerg_Zergling, Position(x, unit.position.y));
