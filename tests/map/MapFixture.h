@@ -19,6 +19,9 @@ protected:
     std::unique_ptr<support::TestGame> game;
     BaseState& baseState = BaseState::instance();
 
+    // The records point at this game's units, which go with it: the next test starts from none.
+    ~MapFixture() override { InformationManager::instance().allUnits.clear(); }
+
     static host::MapData mapFile(const std::string& name)
     {
         return host::MapReader::readPath(std::filesystem::path(QUORVEX_SOURCE_DIR) / "maps" / name);
