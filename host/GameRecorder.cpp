@@ -82,8 +82,9 @@ void GameRecorder::noteCarried(const UnitState& unit, const World& world)
     const int now = unit.exists ? unit.transport : kNoUnit;
     if (now == before)
         return;
+    // Transports and Bunkers; a Carrier's Interceptors ride in no cargo hold.
     const auto carrier = [&](int id) {
-        return id != kNoUnit && world.validUnit(id) && !world.unit(id).type.isBuilding() &&
+        return id != kNoUnit && world.validUnit(id) && world.unit(id).type.spaceProvided() > 0 &&
                world.validPlayer(unit.player);
     };
     if (carrier(now))

@@ -27,7 +27,7 @@ struct PlayerRecord
     std::vector<Completion> upgrades;
     std::vector<Completion> techs;
     int supplyBlockedFrames = 0; // supply full while a producer stood idle
-    int unitsLoaded = 0;         // passengers that went aboard a transport, Bunkers aside
+    int unitsLoaded = 0;         // passengers that went aboard a transport or into a Bunker
     int unitsUnloaded = 0;       // passengers set down alive again
     int cloakedRevealed = 0;     // enemy cloaked or burrowed units this player's detection showed, each once
 };

@@ -85,9 +85,10 @@ bool Abilities::load(World& world, int carrier, int passenger)
         return false;
     auto& bus = world.unit(carrier);
     auto& rider = world.unit(passenger);
-    if (!bus.exists || !rider.exists || bus.player != rider.player || bus.type.spaceProvided() == 0 ||
-        rider.transport != kNoUnit || isFlying(rider) || rider.type.spaceRequired() > 8 ||
-        spaceUsed(world, bus) + rider.type.spaceRequired() > bus.type.spaceProvided())
+    // A Bunker or transport still under construction takes nobody aboard.
+    if (!bus.exists || !bus.completed || !rider.exists || bus.player != rider.player ||
+        bus.type.spaceProvided() == 0 || rider.transport != kNoUnit || isFlying(rider) ||
+        rider.type.spaceRequired() > 8 || spaceUsed(world, bus) + rider.type.spaceRequired() > bus.type.spaceProvided())
         return false;
     if (bus.type == UnitTypes::Terran_Bunker && rider.type.getRace() != BWAPI::Races::Terran)
         return false;

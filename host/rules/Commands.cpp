@@ -145,7 +145,7 @@ bool Commands::rightClick(World& world, UnitState& unit, int targetId)
         return rules_.mining.returnCargo(world, id);
     if (!world.player(unit.player).isAlly(target.player) && !world.player(target.player).neutral)
         return rules_.combat.attack(world, id, targetId);
-    if (target.type.spaceProvided() > 0 && target.player == unit.player && !isFlying(unit))
+    if (target.type.spaceProvided() > 0 && target.completed && target.player == unit.player && !isFlying(unit))
         return rules_.abilities.load(world, targetId, id);
     return move(world, unit, target.position, Orders::Follow);
 }

@@ -53,6 +53,14 @@ void TerranStrategy::chooseProxyTile(int index)
         proxyTiles[index] = BuildingPlacementManager::instance().findProxyBarracksTiles();
 }
 
+void TerranStrategy::abandonProxy()
+{
+    proxyTiles = {TilePositions::None, TilePositions::None};
+    auto& placement = BuildingPlacementManager::instance();
+    placement.clearPositions(Barracks);
+    placement.reservedBarracksTiles = {TilePositions::None, TilePositions::None};
+}
+
 void TerranStrategy::waitAtProxy(TilePosition tile, int frame)
 {
     // Only a tile the search found: a worker sent to None would walk off the map.

@@ -324,6 +324,10 @@ void TerranStrategy::runMainBio(bool bioMech)
         liftWallBuilding(Barracks, wallBarracksTile());
     if (attacking && MicroManager::instance().useBunkers && !lurkerRushHandled)
         unloadBunkers();
+    // The Bunkers are emptied only for the length of an attack: once it is over, the Marines
+    // at home man them again.
+    if (!attacking)
+        MicroManager::instance().useBunkers = true;
     enterDefendCannonRushIfRushed();
     enterDefendLurkerRushIfLurkers();
 }

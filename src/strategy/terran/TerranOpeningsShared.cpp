@@ -149,6 +149,10 @@ void TerranStrategy::barracksRush(bool proxy)
     WorkerManager::instance().keepScouting = false;
     if (proxy)
     {
+        // A worker lost before both Barracks stand: the enemy holds the way out, and every
+        // worker sent after it to the proxy would die the same way.
+        if (WorkerManager::instance().lostWorkers > 0 && planned(Barracks) < 2 && proxyTiles[0] != TilePositions::None)
+            abandonProxy();
         chooseProxyTile(0);
         chooseProxyTile(1);
         if (proxyTiles[0].isValid() && planned(Barracks) < 2)

@@ -117,6 +117,7 @@ private:
     void searchWallOnce(bool natural, BWAPI::UnitType enemyType, bool flag);
     void chooseBunkerTile(bool withNatural);
     void chooseProxyTile(int index);
+    void abandonProxy(); // no more workers out to the proxy tiles: the Barracks go up at home
     // A worker waits at the proxy Barracks tile by the frame; nothing for a tile not found.
     static void waitAtProxy(BWAPI::TilePosition tile, int frame);
     // The first Supply Depot, and the scout once it is placed.

@@ -90,6 +90,42 @@ TEST(Abilities, SpellWithoutResearchOrEnergyIsRefused)
     EXPECT_TRUE(game.world.bullets().empty());
 }
 
+// A Bunker under construction takes nobody in: Marines sent to it while the SCV builds wait
+// outside, and board once it is finished.
+TEST(Abilities, MarinesBoardABunkerOnlyOnceItIsFinished)
+{
+    RulesWorld game(Races::Terran, Races::Zerg);
+    game.world.startGame();
+    game.world.player(game.first).minerals = 500;
+    game.world.createUnit(game.first, UnitTypes::Terran_Barracks, Position(1000, 600));
+    const int scv = game.unitsOf(game.first, UnitTypes::Terran_SCV).front();
+    game.command(scv, UnitCommandTypes::Build, host::kNoUnit, Position(10, 9), UnitTypes::Terran_Bunker);
+    game.steps(200);
+    const auto bunkers = game.unitsOf(game.first, UnitTypes::Terran_Bunker);
+    ASSERT_EQ(bunkers.size(), 1u);
+    const int bunker = bunkers.front();
+    ASSERT_FALSE(game.world.unit(bunker).completed);
+
+    const Position below = game.world.unit(bunker).position + Position(0, 60);
+    const int clicked = game.world.createUnit(game.first, UnitTypes::Terran_Marine, below - Position(20, 0));
+    const int loaded = game.world.createUnit(game.first, UnitTypes::Terran_Marine, below + Position(20, 0));
+    game.command(clicked, UnitCommandTypes::Right_Click_Unit, bunker);
+    game.command(loaded, UnitCommandTypes::Load, bunker);
+    game.steps(60);
+    EXPECT_TRUE(game.world.unit(bunker).loadedUnits.empty());
+    for (const int marine : {clicked, loaded})
+        EXPECT_EQ(game.world.unit(marine).transport, host::kNoUnit);
+
+    for (int frame = 0; frame < UnitTypes::Terran_Bunker.buildTime(); ++frame)
+        if (!game.world.unit(bunker).completed)
+            game.steps(1);
+    ASSERT_TRUE(game.world.unit(bunker).completed);
+    game.command(clicked, UnitCommandTypes::Right_Click_Unit, bunker);
+    game.command(loaded, UnitCommandTypes::Load, bunker);
+    game.steps(60);
+    EXPECT_EQ(game.world.unit(bunker).loadedUnits.size(), 2u);
+}
+
 TEST(Abilities, TankSiegesAndMarinesEnterABunker)
 {
     RulesWorld game(Races::Terran, Races::Zerg);

@@ -54,6 +54,23 @@ TEST(ActionCounts, ShuttleCountsEachNewOrderOnceAndEveryPassengerCarried)
     EXPECT_EQ(recorder->record(game.second).unitsLoaded, 0);
 }
 
+TEST(ActionCounts, MarinesInAndOutOfABunkerCountAsLoadedAndUnloaded)
+{
+    RulesWorld game(Races::Terran, Races::Zerg);
+    game.world.startGame();
+    auto recorder = host::GameRecorder::install(game.world);
+    const int bunker = game.world.createUnit(game.first, UnitTypes::Terran_Bunker, Position(1200, 1000));
+    for (const int x : {1180, 1220})
+        game.command(game.world.createUnit(game.first, UnitTypes::Terran_Marine, Position(x, 1100)),
+                     UnitCommandTypes::Right_Click_Unit, bunker);
+    game.steps(60);
+    ASSERT_EQ(game.world.unit(bunker).loadedUnits.size(), 2u);
+    game.command(bunker, UnitCommandTypes::Unload_All);
+    game.steps(3);
+    EXPECT_EQ(recorder->record(game.first).unitsLoaded, 2);
+    EXPECT_EQ(recorder->record(game.first).unitsUnloaded, 2);
+}
+
 TEST(ActionCounts, StormCountsItsCastAndTheEnemiesItHitOrKilledButNotOurOwn)
 {
     RulesWorld game(Races::Protoss, Races::Zerg);

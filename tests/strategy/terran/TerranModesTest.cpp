@@ -216,6 +216,29 @@ TEST_F(TerranPlanTest, UpgradesStopOnceTheLevelReachesTheTarget)
     EXPECT_TRUE(buildings.upgradeRequests.contains(UpgradeTypes::Terran_Vehicle_Plating));
 }
 
+// The Marines leave the Bunkers for an attack and man them again once the army is home.
+TEST_F(TerranPlanTest, BunkersAreEmptiedForAnAttackAndMannedAgainAfterIt)
+{
+    setEnemy(EnemyRace::Zerg);
+    have({{Barracks, 1}, {Bunker, 1}});
+    auto& micro = MicroManager::instance();
+    strategy.mode = T::MainBioMech;
+
+    strategy.update();
+    ASSERT_TRUE(strategy.attacking);
+    EXPECT_FALSE(micro.useBunkers) << "emptied for the attack";
+
+    tactics.enemyArmySupply = 400; // the enemy outgrows us: the army turns home
+    strategy.update();
+    ASSERT_FALSE(strategy.attacking);
+    EXPECT_TRUE(micro.useBunkers) << "manned again";
+
+    tactics.enemyArmySupply = 0;
+    strategy.update();
+    ASSERT_TRUE(strategy.attacking);
+    EXPECT_FALSE(micro.useBunkers) << "emptied for the next attack";
+}
+
 TEST_F(TerranPlanTest, SiegeExpandStopsTheFrameWhenItLeaves)
 {
     setEnemy(EnemyRace::Protoss);
