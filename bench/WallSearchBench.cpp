@@ -50,6 +50,15 @@ public:
     std::unique_ptr<host::PlayerView> view;
 };
 
+// Every wall benchmark reports the same counters: the CSV output wants one set of columns. The
+// Terran searches have no cap on what they complete, so each is its own complete search.
+void reportWall(benchmark::State& state, bool found, int buildings, bool sameAsComplete)
+{
+    state.counters["found"] = found;
+    state.counters["buildings"] = buildings;
+    state.counters["same_as_complete"] = sameAsComplete;
+}
+
 bool sameWall(const std::optional<FfeWallSolution>& a, const std::optional<FfeWallSolution>& b)
 {
     if (!a || !b)
@@ -67,14 +76,14 @@ void ffeWall(benchmark::State& state, const char* map)
         placement.ffeWall.reset();
         found = findFfePositioning();
     }
-    state.counters["found"] = found;
     const std::optional<FfeWallSolution> capped = placement.ffeWall;
     const std::size_t cap = ffeCompletionCap;
     ffeCompletionCap = std::numeric_limits<std::size_t>::max();
     placement.ffeWall.reset();
     findFfePositioning();
     ffeCompletionCap = cap;
-    state.counters["same_as_complete"] = sameWall(capped, placement.ffeWall);
+    const int buildings = capped ? 3 + static_cast<int>(capped->cannons.size()) : 0;
+    reportWall(state, found, buildings, sameWall(capped, placement.ffeWall));
 }
 
 void terranMainWall(benchmark::State& state, const char* map)
@@ -83,9 +92,9 @@ void terranMainWall(benchmark::State& state, const char* map)
     bool found = false;
     for (auto _ : state)
         found = findTerranMainWall(BWAPI::UnitTypes::Zerg_Zergling, false);
-    state.counters["found"] = found;
     const auto& wall = BuildingPlacementManager::instance().terranMainWall;
-    state.counters["buildings"] = wall ? 1 + wall->depot.isValid() + wall->secondDepot.isValid() + wall->factory.isValid() : 0;
+    reportWall(state, found,
+               wall ? 1 + wall->depot.isValid() + wall->secondDepot.isValid() + wall->factory.isValid() : 0, true);
 }
 
 void terranNaturalWall(benchmark::State& state, const char* map)
@@ -94,7 +103,9 @@ void terranNaturalWall(benchmark::State& state, const char* map)
     bool found = false;
     for (auto _ : state)
         found = findTerranNaturalWall(BWAPI::UnitTypes::Zerg_Zergling, true);
-    state.counters["found"] = found;
+    const auto& wall = BuildingPlacementManager::instance().terranNaturalWall;
+    reportWall(state, found,
+               wall ? 1 + wall->depot.isValid() + wall->secondDepot.isValid() + wall->bunker.isValid() : 0, true);
 }
 
 // The natural's forge wall with no psi field for 2 x 2 buildings: every candidate finds its Pylon
@@ -106,7 +117,7 @@ void ffeWallNoCompletion(benchmark::State& state)
     bool found = false;
     for (auto _ : state)
         found = findFfePositioning();
-    state.counters["found"] = found;
+    reportWall(state, found, 0, true);
 }
 } // namespace
 
@@ -115,6 +126,7 @@ const char* const kGeneratedMaps[] = {
     "gen:8", "gen:1", "gen:21:players=2,size=96,levels=3", "gen:33:players=4,size=128,levels=1",
     "gen:44:players=4,size=256", "gen:3:players=3,size=160", "gen:9:size=128x160", "gen:2", "gen:4", "gen:5",
     "gen:6", "gen:7", "gen:10", "gen:11", "gen:12", "gen:13", "gen:14", "gen:15", "gen:16", "gen:17",
+    "gen:18", "gen:19", "gen:20",
 };
 
 const bool generatedRegistered = [] {

@@ -30,12 +30,10 @@ struct WalkCells
 
 // Splits a line of walk cells into stretches from one local minimum of altitude to the next and
 // hands each stretch with twice its peak altitude, the width of the open space it crosses.
-// `cell(i)` is the index in WalkCells of the line's i-th cell.
-template <class Cell, class Write>
-void scanLine(const WalkCells& cells, int length, Cell cell, Write write)
+// `walkable(i)` and `heightAt(i)` read the line's i-th cell.
+template <class Walkable, class Height, class Write>
+void scanLine(int length, Walkable walkable, Height heightAt, Write write)
 {
-    auto walkable = [&](int i) { return cells.walkable[cell(i)] != 0; };
-    auto heightAt = [&](int i) { return cells.altitude[cell(i)]; };
     int i = 0;
     while (i < length && !walkable(i))
         ++i;
@@ -54,6 +52,25 @@ void scanLine(const WalkCells& cells, int length, Cell cell, Write write)
             write(j, 2 * peak);
     }
 }
+
+// A few neighbouring columns copied out column by column: walking a column of the row-major
+// grids directly touches a new page at every step.
+struct ColumnBlock
+{
+    static constexpr int kColumns = 16;
+    int height;
+    std::vector<char> walkable;
+    std::vector<int> altitude;
+    std::vector<int> rooms;
+
+    explicit ColumnBlock(int height)
+        : height(height), walkable(kColumns * static_cast<size_t>(height)),
+          altitude(kColumns * static_cast<size_t>(height)), rooms(kColumns * static_cast<size_t>(height))
+    {
+    }
+
+    size_t index(int column, int y) const { return static_cast<size_t>(column) * height + y; }
+};
 } // namespace
 
 void RoomGrid::initialize()
@@ -61,14 +78,33 @@ void RoomGrid::initialize()
     const int width = BWAPI::Broodwar->mapWidth() * 4, height = BWAPI::Broodwar->mapHeight() * 4;
     const WalkCells cells(width, height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            rooms.set(x, y, INT_MAX);
-    for (int x = 0; x < width; ++x)
-        scanLine(
-            cells, height, [&](int i) { return static_cast<size_t>(i) * width + x; },
-            [&](int i, int value) { rooms.set(x, i, value); });
+        rooms.fillRow(y, 0, width - 1, INT_MAX);
+    ColumnBlock block(height);
+    for (int first = 0; first < width; first += ColumnBlock::kColumns)
+    {
+        const int columns = std::min(ColumnBlock::kColumns, width - first);
+        for (int y = 0; y < height; ++y)
+            for (int c = 0; c < columns; ++c)
+            {
+                const size_t from = static_cast<size_t>(y) * width + first + c;
+                block.walkable[block.index(c, y)] = cells.walkable[from];
+                block.altitude[block.index(c, y)] = cells.altitude[from];
+            }
+        std::fill(block.rooms.begin(), block.rooms.end(), INT_MAX);
+        for (int c = 0; c < columns; ++c)
+            scanLine(
+                height, [&](int i) { return block.walkable[block.index(c, i)] != 0; },
+                [&](int i) { return block.altitude[block.index(c, i)]; },
+                [&](int i, int value) { block.rooms[block.index(c, i)] = value; });
+        for (int y = 0; y < height; ++y)
+            for (int c = 0; c < columns; ++c)
+                rooms.set(first + c, y, block.rooms[block.index(c, y)]);
+    }
     for (int y = 0; y < height; ++y)
+    {
+        const size_t row = static_cast<size_t>(y) * width;
         scanLine(
-            cells, width, [&](int i) { return static_cast<size_t>(y) * width + i; },
+            width, [&](int i) { return cells.walkable[row + i] != 0; }, [&](int i) { return cells.altitude[row + i]; },
             [&](int i, int value) { rooms.set(i, y, std::min(rooms.at(i, y), value)); });
+    }
 }

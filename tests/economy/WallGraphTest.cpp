@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace BWAPI;
 
 namespace
@@ -120,6 +122,35 @@ TEST_F(WallGraphTest, SideGapIsTheNarrowestNonOverlappingGap)
     SideGapCache cache;
     EXPECT_EQ(cache.get(kStone, TilePosition(10, 20), side).kind, Gap::Touching);
     EXPECT_EQ(cache.get(kStone, TilePosition(10, 20), side).kind, Gap::Touching);
+}
+
+TEST_F(WallGraphTest, IndexedSideGapAgreesWithTheFullScan)
+{
+    // A ragged border: a diagonal run, a column, a row and cells given twice and out of order, so
+    // that equal widths and overlaps occur and the first cell in side order must win the ties.
+    WallSide side;
+    for (int i = 0; i < 24; ++i)
+        side.emplace_back(60 + i, 90 - i);
+    for (int y = 70; y < 100; ++y)
+        side.emplace_back(52, y);
+    for (int x = 40; x < 90; x += 3)
+        side.emplace_back(x, 100);
+    side.emplace_back(52, 80);
+    side.emplace_back(61, 89);
+    const SideRows rows(side);
+    for (const UnitType type : {UnitTypes::Protoss_Gateway, UnitTypes::Protoss_Pylon, UnitTypes::Terran_Supply_Depot,
+                                UnitTypes::Protoss_Nexus})
+        for (int y = 12; y < 30; ++y)
+            for (int x = 6; x < 26; ++x)
+            {
+                const Gap expected = sideGap(type, TilePosition(x, y), side);
+                const Gap found = rows.narrowestGap(Gap::footprintBox(type, TilePosition(x, y)));
+                ASSERT_EQ(std::tie(found.kind, found.x1, found.y1, found.x2, found.y2),
+                          std::tie(expected.kind, expected.x1, expected.y1, expected.x2, expected.y2))
+                    << type.getName() << " at " << x << "," << y;
+            }
+    EXPECT_EQ(SideRows(WallSide{}).narrowestGap(Gap::footprintBox(kStone, TilePosition(10, 20))).kind,
+              Gap::Overlapping);
 }
 
 TEST_F(WallGraphTest, AdjacentPlacementsFollowTheSearchOrder)

@@ -8,22 +8,52 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace
 {
 int altitude(int x, int y) { return Terrain::Map::Instance().GetMiniTile(BWAPI::WalkPosition(x, y)).Altitude(); }
 
+// One cut across a corridor, from walk cell `first` to `last` at `along` on the other axis: the
+// pass across gives every cell twice the peak altitude of the cut, the pass along gives each cell
+// twice its own altitude, and the smaller estimate stands.
+void expectSmallerEstimateAcross(const RoomGrid& grid, int along, int first, int last, bool upright)
+{
+    const auto cell = [&](int across) { return upright ? std::pair{across, along} : std::pair{along, across}; };
+    int peak = 0;
+    for (int i = first; i <= last; ++i)
+        peak = std::max(peak, altitude(cell(i).first, cell(i).second));
+    ASSERT_GT(peak, 0);
+    for (int i = first; i <= last; ++i)
+    {
+        const auto [x, y] = cell(i);
+        EXPECT_EQ(grid.rooms.at(x, y), std::min(2 * peak, 2 * altitude(x, y))) << x << "," << y;
+        if (altitude(x, y) == peak)
+        {
+            EXPECT_EQ(grid.rooms.at(x, y), 2 * peak);
+        }
+    }
+}
+
+// A square map of solid rock with one corridor carved through it and a start at each end.
+host::MapData rockWithCorridor(int size, int x0, int y0, int x1, int y1, BWAPI::TilePosition first,
+                               BWAPI::TilePosition second)
+{
+    return support::MapBuilder(size, size)
+        .fill(0, 0, size - 1, size - 1, support::Terrain::Wall)
+        .carve(x0, y0, x1, y1)
+        .start(first)
+        .start(second)
+        .build("corridor.qmap");
+}
+
+const support::TestGameSetup kNoUnits{BWAPI::Races::Protoss, BWAPI::Races::Zerg, false};
+
 // Solid rock crossed by one corridor four tiles high (walk rows 40 to 55) from edge to edge.
 class RoomGridTest : public testing::Test
 {
 protected:
-    support::TestGame game{support::MapBuilder(32, 32)
-                               .fill(0, 0, 31, 31, support::Terrain::Wall)
-                               .carve(0, 10, 31, 13)
-                               .start({2, 11})
-                               .start({26, 11})
-                               .build("corridor.qmap"),
-                           {BWAPI::Races::Protoss, BWAPI::Races::Zerg, false}};
+    support::TestGame game{rockWithCorridor(32, 0, 10, 31, 13, {2, 11}, {26, 11}), kNoUnits};
     RoomGrid& grid = RoomGrid::instance();
 
     RoomGridTest()
@@ -39,19 +69,21 @@ protected:
 TEST_F(RoomGridTest, CellsTakeTheSmallerOfTheEstimatesAcrossAndAlongTheCorridor)
 {
     for (const int x : {20, 60, 100})
+        expectSmallerEstimateAcross(grid, x, 40, 55, false);
+}
+
+// The same corridor turned upright on a map whose walk columns do not fill whole blocks of the
+// column pass: it crosses from one block into the last, narrower one.
+TEST(RoomGridUprightTest, CellsTakeTheSmallerOfTheEstimatesAlongAnUprightCorridor)
+{
+    support::TestGame game{rockWithCorridor(30, 25, 0, 28, 29, {25, 2}, {25, 26}), kNoUnits};
+    Terrain::Map::Instance().Initialize(BWAPI::BroodwarPtr);
+    RoomGrid& grid = RoomGrid::instance();
+    grid.initialize();
+    for (const int y : {20, 60, 100})
     {
-        int peak = 0;
-        for (int y = 40; y <= 55; ++y)
-            peak = std::max(peak, altitude(x, y));
-        ASSERT_GT(peak, 0);
-        for (int y = 40; y <= 55; ++y)
-        {
-            EXPECT_EQ(grid.rooms.at(x, y), std::min(2 * peak, 2 * altitude(x, y))) << x << "," << y;
-            if (altitude(x, y) == peak)
-            {
-                EXPECT_EQ(grid.rooms.at(x, y), 2 * peak);
-            }
-        }
+        expectSmallerEstimateAcross(grid, y, 100, 115, true);
+        EXPECT_EQ(grid.rooms.at(50, y), INT_MAX) << "rock left of the corridor";
     }
 }
 

@@ -56,11 +56,97 @@ void WallEdges::eraseFrom(int node)
 
 Gap SideGapCache::get(UnitType type, TilePosition tile, const WallSide& side)
 {
-    const auto key = std::make_tuple(type.getID(), tile.x, tile.y, &side);
+    auto rows = std::find_if(sides.begin(), sides.end(), [&](const auto& entry) { return entry.first == &side; });
+    if (rows == sides.end())
+    {
+        sides.emplace_back(&side, SideRows(side));
+        rows = std::prev(sides.end());
+    }
+    const auto code = [](std::ptrdiff_t value) { return std::uint64_t(value & 0xffff); };
+    const std::uint64_t key = code(type.getID()) << 48 | code(tile.x) << 32 | code(tile.y) << 16 |
+                              code(rows - sides.begin());
     const auto found = gaps.find(key);
     if (found != gaps.end())
         return found->second;
-    return gaps.emplace(key, sideGap(type, tile, side)).first->second;
+    return gaps.emplace(key, rows->second.narrowestGap(Gap::footprintBox(type, tile))).first->second;
+}
+
+SideRows::SideRows(const WallSide& side)
+{
+    if (side.empty())
+        return;
+    const auto [low, high] = std::minmax_element(side.begin(), side.end(),
+                                                 [](WalkPosition a, WalkPosition b) { return a.y < b.y; });
+    firstRow = low->y;
+    rows.resize(high->y - low->y + 1);
+    for (int i = 0; i < static_cast<int>(side.size()); ++i)
+        rows[side[i].y - firstRow].push_back(Cell{side[i].x, i});
+    for (auto& row : rows)
+        std::sort(row.begin(), row.end(), [](const Cell& a, const Cell& b) {
+            return a.x != b.x ? a.x < b.x : a.index < b.index;
+        });
+}
+
+namespace
+{
+// Free pixels between a range and a walk cell's eight pixels on one axis: no gap is narrower.
+int cellSeparation(int low, int high, int cell)
+{
+    if (8 * cell + 7 < low)
+        return low - (8 * cell + 7) - 1;
+    if (8 * cell > high)
+        return 8 * cell - high - 1;
+    return 0;
+}
+} // namespace
+
+Gap SideRows::narrowestGap(const UnitBox& box) const
+{
+    Gap best;
+    int bestWidth = INT_MAX, bestIndex = INT_MAX;
+    const int count = static_cast<int>(rows.size());
+    if (count == 0)
+        return best;
+    // Outwards from the box's middle row, each way until the rows lie farther than the best gap:
+    // a cell as far as the best gap could still tie it with a smaller index.
+    const int middle = std::clamp((box.top + box.bottom) / 2 / 8 - firstRow, 0, count - 1);
+    for (int row = middle; row < count; ++row)
+    {
+        if (cellSeparation(box.top, box.bottom, firstRow + row) > bestWidth)
+            break;
+        visitRow(row, box, best, bestWidth, bestIndex);
+    }
+    for (int row = middle - 1; row >= 0; --row)
+    {
+        if (cellSeparation(box.top, box.bottom, firstRow + row) > bestWidth)
+            break;
+        visitRow(row, box, best, bestWidth, bestIndex);
+    }
+    return best;
+}
+
+void SideRows::visitRow(int row, const UnitBox& box, Gap& best, int& bestWidth, int& bestIndex) const
+{
+    for (const Cell& cell : rows[row])
+    {
+        const int separation = cellSeparation(box.left, box.right, cell.x);
+        if (separation > bestWidth)
+        {
+            if (8 * cell.x > box.right)
+                break; // the rest of the row lies farther still
+            continue;
+        }
+        const Gap gap(box, Gap::walkCellBox(WalkPosition(cell.x, firstRow + row)));
+        if (gap.kind == Gap::Overlapping)
+            continue;
+        const int width = gap.width();
+        if (width < bestWidth || (width == bestWidth && cell.index < bestIndex))
+        {
+            best = gap;
+            bestWidth = width;
+            bestIndex = cell.index;
+        }
+    }
 }
 
 Gap sideGap(UnitType type, TilePosition tile, const WallSide& side)

@@ -24,6 +24,27 @@ struct WallGraphCache;
 
 using WallSide = std::vector<BWAPI::WalkPosition>;
 
+// A side's cells by walk row, so that a search for the narrowest gap looks only at the cells that
+// can be nearer than the best found so far.
+class SideRows
+{
+public:
+    explicit SideRows(const WallSide& side);
+    // What sideGap gives for the same box and side: the narrowest gap, the first in side order among equals.
+    Gap narrowestGap(const UnitBox& box) const;
+
+private:
+    struct Cell
+    {
+        int x;
+        int index; // in side order
+    };
+    int firstRow = 0;
+    std::vector<std::vector<Cell>> rows; // each sorted by x, then index
+
+    void visitRow(int row, const UnitBox& box, Gap& best, int& bestWidth, int& bestIndex) const;
+};
+
 // Side gaps depend only on the building's type and tile and the side: one search tries the same
 // ones many times, so it keeps them.
 class SideGapCache
@@ -32,7 +53,8 @@ public:
     Gap get(BWAPI::UnitType type, BWAPI::TilePosition tile, const WallSide& side);
 
 private:
-    std::map<std::tuple<int, int, int, const WallSide*>, Gap> gaps;
+    std::unordered_map<std::uint64_t, Gap> gaps;
+    std::vector<std::pair<const WallSide*, SideRows>> sides; // a problem has one or two
 };
 
 // The input of one wall search: the base whose depot anchors the wall, the border cells of the
