@@ -76,6 +76,68 @@ void TerranStrategy::depotThenScout()
         scoutOnce();
 }
 
+void TerranStrategy::oneBarracksSteps()
+{
+    const int s = supply();
+    if (s > 8)
+        want(Depot, 1);
+    if (s > 10)
+        want(Barracks, 1);
+    if (s > 11 && planned(Barracks) >= 1)
+        scoutOnce();
+}
+
+void TerranStrategy::twoBarracksSteps()
+{
+    const int s = supply();
+    if (s > 8)
+        depotThenScout();
+    if (s > 10)
+        want(Barracks, 1);
+    if (s > 12)
+        want(Barracks, 2);
+}
+
+void TerranStrategy::stimBarracksSteps()
+{
+    const int s = supply();
+    if (s > 13)
+        want(Depot, 2);
+    if (done(Depot) >= 2)
+        setAutoSupply();
+    if (s > 14)
+        want(Refinery, 1);
+    if (s > 17)
+        want(Academy, 1);
+    if (done(Academy))
+        researchUnlessDone(TechTypes::Stim_Packs);
+}
+
+void TerranStrategy::oneFactorySteps()
+{
+    const int s = supply();
+    if (s > 8)
+        depotThenScout();
+    if (s > 10)
+        want(Barracks, 1);
+    if (s > 11)
+        want(Refinery, 1);
+    if (s > 12)
+        want(Depot, 2);
+    if (s > 15)
+        want(Factory, 1);
+}
+
+void TerranStrategy::twoStarportWraiths()
+{
+    const int s = supply();
+    if (s > 21)
+        twoStarports();
+    if (s > 29)
+        want(Depot, 4);
+    wraithsOut();
+}
+
 void TerranStrategy::twoStarports()
 {
     want(Starport, 2);

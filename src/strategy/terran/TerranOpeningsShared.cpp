@@ -22,26 +22,10 @@ void TerranStrategy::opening2PortWraith()
     if (enemyRace() == EnemyRace::Zerg)
         searchWallOnce(false, UnitTypes::Zerg_Zergling, false);
 
-    const int s = supply();
-    if (s > 8)
-        depotThenScout();
-    if (s > 10)
-        want(Barracks, 1);
-    if (s > 11)
-        want(Refinery, 1);
-    if (s > 12)
-        want(Depot, 2);
-    if (s > 15)
-        want(Factory, 1);
-    if (s > 21)
-    {
-        twoStarports();
-        if (planned(Starport) >= 2)
-            wraithPlan = true;
-    }
-    if (s > 29)
-        want(Depot, 4);
-    wraithsOut();
+    oneFactorySteps();
+    twoStarportWraiths();
+    if (supply() > 21 && planned(Starport) >= 2)
+        wraithPlan = true;
 }
 
 // A Barracks at 8 near the enemy, Marines at once, then Vultures at home.

@@ -105,17 +105,8 @@ void TerranStrategy::openingPelkaRush()
         return;
     searchWallOnce(false, UnitTypes::Protoss_Zealot, true);
 
+    oneFactorySteps();
     const int s = supply();
-    if (s > 8)
-        depotThenScout();
-    if (s > 10)
-        want(Barracks, 1);
-    if (s > 11)
-        want(Refinery, 1);
-    if (s > 12)
-        want(Depot, 2);
-    if (s > 15)
-        want(Factory, 1);
     if (s > 18)
     {
         want(Factory, 2);
@@ -160,13 +151,8 @@ void TerranStrategy::openingShallowTwo()
         return;
     chooseBunkerTile(false);
 
+    twoBarracksSteps();
     const int s = supply();
-    if (s > 8)
-        depotThenScout();
-    if (s > 10)
-        want(Barracks, 1);
-    if (s > 12)
-        want(Barracks, 2);
     if (s > 14)
         want(Depot, 2);
     if (done(Depot) >= 2)
@@ -351,13 +337,8 @@ void TerranStrategy::openingP1RaxFe()
     if (enemyCannonRush())
         return leaveOpening(DefendCannonRush, kClearTiles);
 
+    oneBarracksSteps();
     const int s = supply();
-    if (s > 8)
-        want(Depot, 1);
-    if (s > 10)
-        want(Barracks, 1);
-    if (s > 11 && planned(Barracks) >= 1)
-        scoutOnce();
     if (s >= 15)
     {
         setWorkerTraining(false);
@@ -559,33 +540,16 @@ void TerranStrategy::openingU1Fact()
         return leaveOpening(MainMech, kClearTiles);
     searchWallOnce(false, UnitTypes::Zerg_Zergling, false);
 
+    oneFactorySteps();
     const int s = supply();
-    if (s > 8)
-        depotThenScout();
-    if (s > 10)
-        want(Barracks, 1);
-    if (s > 11)
+    if (s > 11 && Broodwar->getStartLocations().size() > 3)
+        secondScoutOnce();
+    if (s > 15 && planned(Factory) >= 1 && enemyRace() == EnemyRace::Protoss)
     {
-        want(Refinery, 1);
-        if (Broodwar->getStartLocations().size() > 3)
-            secondScoutOnce();
+        BuildingManager::instance().cancelAll(Starport);
+        return leaveOpening(MainMech, kClearTiles);
     }
-    if (s > 12)
-        want(Depot, 2);
-    if (s > 15)
-    {
-        want(Factory, 1);
-        if (planned(Factory) >= 1 && enemyRace() == EnemyRace::Protoss)
-        {
-            BuildingManager::instance().cancelAll(Starport);
-            return leaveOpening(MainMech, kClearTiles);
-        }
-    }
-    if (s > 21)
-        twoStarports();
-    if (s > 29)
-        want(Depot, 4);
-    wraithsOut();
+    twoStarportWraiths();
 }
 
 // Two Barracks of Marines and Medics with Stim Packs; a Bunker and a Comsat against Protoss.
@@ -605,34 +569,18 @@ void TerranStrategy::openingU2Rax()
     if (noGasAvailable())
         return leaveOpening(exitMode, kClearTiles);
 
+    twoBarracksSteps();
+    stimBarracksSteps();
     const int s = supply();
-    if (s > 8)
-        depotThenScout();
-    if (s > 10)
-        want(Barracks, 1);
     if (s > 11)
         secondScoutOnce();
-    if (s > 12)
-        want(Barracks, 2);
-    if (s > 13)
-        want(Depot, 2);
-    if (done(Depot) >= 2)
-        setAutoSupply();
-    if (s > 14)
-        want(Refinery, 1);
     if (s > 16 && protoss)
     {
         chooseBunkerTile(false);
         want(Bunker, 1);
     }
-    if (s > 17)
-        want(Academy, 1);
-    if (done(Academy))
-    {
-        researchUnlessDone(TechTypes::Stim_Packs);
-        if (protoss)
-            want(Comsat, 1);
-    }
+    if (done(Academy) && protoss)
+        want(Comsat, 1);
     if (done(Barracks))
         barracksMix(done(Academy) && all(Medic) >= 2 && enemyRace() != EnemyRace::Terran, false,
                     done(Academy) && all(Medic) <= 1);

@@ -158,13 +158,8 @@ void TerranStrategy::openingT1RaxFe()
         return leaveOpening(MainMech, kClearTiles);
     }
 
+    oneBarracksSteps();
     const int s = supply();
-    if (s > 8)
-        want(Depot, 1);
-    if (s > 10)
-        want(Barracks, 1);
-    if (s > 11 && planned(Barracks) >= 1)
-        scoutOnce();
     if (s > 13)
     {
         setWorkerTraining(false);

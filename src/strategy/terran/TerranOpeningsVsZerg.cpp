@@ -55,6 +55,17 @@ bool bunkerSiteThreatened(TilePosition tile)
 }
 } // namespace
 
+bool TerranStrategy::leftBioOpeningVsZerg()
+{
+    if (fastPool())
+        leaveOpening(DefendFastPool);
+    else if (inTrouble() || enemyHasLurkerTech() || cloakedUnitsSeen() || noGasAvailable())
+        leaveOpening(MainBio);
+    else
+        return false;
+    return true;
+}
+
 // Vultures with mines from behind a wall, then a Vulture drop and Valkyries.
 void TerranStrategy::openingMirelo()
 {
@@ -136,10 +147,8 @@ void TerranStrategy::openingMirelo()
 // Three Barracks of Marines, Firebats and Medics with Stim Packs and +1 weapons.
 void TerranStrategy::openingDrumet()
 {
-    if (fastPool())
-        return leaveOpening(DefendFastPool);
-    if (inTrouble() || enemyHasLurkerTech() || cloakedUnitsSeen() || noGasAvailable())
-        return leaveOpening(MainBio);
+    if (leftBioOpeningVsZerg())
+        return;
 
     const int s = supply();
     if (s > 8)
@@ -181,10 +190,8 @@ void TerranStrategy::openingDrumet()
 // Four Barracks on two bases, then 24 Marines and 4 Medics with Stim Packs.
 void TerranStrategy::openingKoshen()
 {
-    if (fastPool())
-        return leaveOpening(DefendFastPool);
-    if (inTrouble() || enemyHasLurkerTech() || cloakedUnitsSeen() || noGasAvailable())
-        return leaveOpening(MainBio);
+    if (leftBioOpeningVsZerg())
+        return;
 
     const int s = supply();
     if (s > 8)
@@ -300,28 +307,11 @@ void TerranStrategy::openingZ1RaxFe()
 // Two Barracks of Marines and Medics with Stim Packs.
 void TerranStrategy::opening2Rax()
 {
-    if (fastPool())
-        return leaveOpening(DefendFastPool);
-    if (inTrouble() || enemyHasLurkerTech() || cloakedUnitsSeen() || noGasAvailable())
-        return leaveOpening(MainBio);
+    if (leftBioOpeningVsZerg())
+        return;
 
-    const int s = supply();
-    if (s > 8)
-        depotThenScout();
-    if (s > 10)
-        want(Barracks, 1);
-    if (s > 12)
-        want(Barracks, 2);
-    if (s > 13)
-        want(Depot, 2);
-    if (done(Depot) >= 2)
-        setAutoSupply();
-    if (s > 14)
-        want(Refinery, 1);
-    if (s > 17)
-        want(Academy, 1);
-    if (done(Academy))
-        researchUnlessDone(TechTypes::Stim_Packs);
+    twoBarracksSteps();
+    stimBarracksSteps();
     if (done(Barracks))
         barracksMix(done(Academy) && all(Medic) >= 2, false, done(Academy) && all(Medic) <= 1);
     if (researched(TechTypes::Stim_Packs) && finished(Medic) >= 2)

@@ -126,6 +126,18 @@ private:
     static void twoStarports();
     // Marines, a Vulture and Wraiths; out once two Starports have made two Wraiths.
     void wraithsOut();
+    // Sequences several openings share.
+    // The Depot past 8, a Barracks past 10, and the scout once the Barracks is placed past 11.
+    static void oneBarracksSteps();
+    // The Depot and the scout past 8, Barracks past 10 and 12.
+    static void twoBarracksSteps();
+    // After two Barracks: the second Depot past 13, gas past 14, an Academy past 17 and Stim Packs.
+    static void stimBarracksSteps();
+    // The Depot and the scout past 8, Barracks past 10, gas past 11, the second Depot past 12 and a
+    // Factory past 15.
+    static void oneFactorySteps();
+    // Two Starports past 21, the fourth Depot past 29, and Wraiths out.
+    void twoStarportWraiths();
     // The second Command Center, then a Barracks; false when no base is left to take and the
     // opening ends for the mode.
     bool expandThenBarracks(int exitMode);
@@ -158,6 +170,9 @@ private:
     // The guards of most openings against Protoss: in trouble or without gas, the opening ends for
     // `exitMode`; against a cannon rush, for its defence. True when the opening ended.
     bool leftForTroubleVsProtoss(int exitMode, bool unlessWalled, OpeningExit exit = {});
+    // The guards of the infantry openings against Zerg: a fast pool calls its defence; in trouble,
+    // against Lurkers or cloaked units, or without gas, the opening ends for Main Bio. True when it ended.
+    bool leftBioOpeningVsZerg();
     // The 14 Command Center openings against Terran and Protoss, after their guards and wall search.
     void fourteenCommandCenterSteps(bool enemyExpands);
     // With Stim Packs and two Medics: the Bunkers empty, then the army attacks and the opening ends.

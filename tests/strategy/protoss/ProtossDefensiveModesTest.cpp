@@ -177,28 +177,10 @@ const ModeCase modeCases[] = {
 class DefensiveMode : public ProtossPlanTest, public testing::WithParamInterface<ModeCase>
 {
 protected:
-    std::deque<UnitInfo> records;
-
     void addRecord(const Record& record)
     {
-        auto& unit = addUnit(record.own ? self : enemy, record.type);
-        unit.completed = record.completed;
-        auto& info = records.emplace_back();
-        info.unit = &unit;
-        info.player = record.own ? &self : &enemy;
-        info.type = record.type;
-        info.borderDistance = record.borderDistance;
-        info.hitPoints = record.type.maxHitPoints();
-        info.firstSeenFrame = 0;
-        (record.own ? information.myUnits : information.enemyUnits).push_back(&info);
-        if (!record.own)
-            ++information.enemyUnitCounts[record.type];
-    }
-
-    ~DefensiveMode() override
-    {
-        information.myUnits.clear();
-        information.enemyUnits.clear();
+        PlanTest::addRecord(
+            {.type = record.type, .own = record.own, .borderDistance = record.borderDistance, .completed = record.completed});
     }
 };
 

@@ -1,21 +1,8 @@
-#include "core/GameFixture.h"
+#include "strategy/protoss/ProtossPlanFixture.h"
 
-#include "combat/TacticsManager.h"
-#include "core/InformationManager.h"
-#include "economy/BuildingManager.h"
-#include "economy/BuildingPlacementManager.h"
-#include "economy/SpendingManager.h"
-#include "economy/TrainingManager.h"
-#include "economy/WorkerManager.h"
-#include "map/BaseState.h"
 #include "map/UnitGrid.h"
-#include "map/terrain/Base.h"
-#include "strategy/EnemyOpening.h"
-#include "strategy/OpponentModel.h"
-#include "strategy/protoss/ProtossStrategy.h"
 #include "support/CaseName.h"
 
-#include <ostream>
 #include <set>
 #include <vector>
 
@@ -27,101 +14,21 @@ constexpr int kZerg = 0;
 constexpr int kTerran = 1;
 constexpr int kProtoss = 2;
 
-// Buildings: completed and under construction; units: completed and in production.
-struct Count
-{
-    UnitType type;
-    int done = 0;
-    int unfinished = 0;
-};
+using Count = PlanCount;
+using RowCase = OpeningRow; // its trained types: what the Gateways train this frame
 
-struct Want
-{
-    UnitType type;
-    int wanted = 0;
-};
-
-struct RowCase
-{
-    const char* name;
-    const char* opening;
-    int enemyRace;
-    int enemyOpening;
-    int supply;
-    std::vector<Count> buildings;
-    std::vector<Count> units;
-    std::vector<Want> wanted;
-    std::set<UnitType> gatewayUnits; // the types the Gateways train this frame
-    int mode;
-    bool forgeExpansionDone = false;
-};
-
-void PrintTo(const RowCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-class OpeningFrame : public GameFixture
+class OpeningFrame : public OpeningTest<ProtossStrategy>
 {
 protected:
-    ProtossStrategy strategy;
-    BuildingManager& buildings = BuildingManager::instance();
-    TrainingManager& training = TrainingManager::instance();
-
-    OpeningFrame()
-    {
-        OpponentModel::instance().onStart();
-        // An army that nothing near us outweighs.
-        auto& tactics = TacticsManager::instance();
-        tactics.ownArmySupply = 200;
-        tactics.ownArmyAndDefence = 200;
-    }
-
-    void setSupply(int supply) { self.supplyUsedCount = supply * 2; }
-
-    void have(const Count& count)
-    {
-        if (count.type.isBuilding())
-        {
-            auto& request = buildings.buildingRequests[count.type];
-            request.completed = count.done;
-            request.incomplete = count.unfinished;
-            request.pending = count.unfinished;
-        }
-        else
-        {
-            auto& units = training.unitCounts[count.type];
-            units.completed = count.done;
-            units.all = count.done + count.unfinished;
-            training.completedCounts[count.type] = count.done;
-        }
-    }
+    OpeningFrame() : OpeningTest(Races::Protoss, 0) { outweighEverything(); }
 
     void play(const RowCase& c)
     {
-        auto& opponent = OpponentModel::instance();
-        opponent.enemyRace = c.enemyRace;
-        opponent.enemyOpening = c.enemyOpening;
-        setSupply(c.supply);
-        for (const auto& count : c.buildings)
-            have(count);
-        for (const auto& count : c.units)
-            have(count);
-        strategy.opening = c.opening;
         strategy.fastExpandDone = c.forgeExpansionDone;
-        strategy.update();
+        OpeningTest::play(c);
     }
 
-    std::set<UnitType> gatewayUnits() const
-    {
-        std::set<UnitType> types;
-        for (const auto& [type, weight] : training.gatewayMix.weights)
-        {
-            if (weight > 0)
-                types.insert(type);
-        }
-        return types;
-    }
+    std::set<UnitType> gatewayUnits() const { return trainedBy({&training.gatewayMix}); }
 };
 
 class OpeningRows : public OpeningFrame, public testing::WithParamInterface<RowCase>
@@ -132,12 +39,11 @@ TEST_P(OpeningRows, WantBuildingsTrainUnitsAndChooseTheNextMode)
 {
     const RowCase& c = GetParam();
     play(c);
-    for (const auto& want : c.wanted)
-        EXPECT_EQ(buildings.buildingRequests[want.type].wanted, want.wanted) << want.type.getName();
+    expectWanted(c.wanted);
     // Once the opening hands over, the main plan chooses what the Gateways train.
     if (c.mode != ProtossStrategy::Main)
     {
-        EXPECT_EQ(gatewayUnits(), c.gatewayUnits);
+        EXPECT_EQ(gatewayUnits(), c.trained);
     }
     EXPECT_EQ(strategy.mode, c.mode);
 }
@@ -217,10 +123,6 @@ INSTANTIATE_TEST_SUITE_P(Protoss, OpeningRows, testing::ValuesIn(rows), support:
 class ExpansionFrame : public OpeningFrame
 {
 protected:
-    BaseState& bases = BaseState::instance();
-    Terrain::Base main{nullptr, TilePosition(4, 4), {}, {}};
-    Terrain::Base natural{nullptr, TilePosition(20, 4), {}, {}};
-
     ExpansionFrame()
     {
         bases.mainBase = &main;

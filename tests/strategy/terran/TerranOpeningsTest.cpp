@@ -16,12 +16,6 @@ constexpr int kProtoss = EnemyRace::Protoss;
 constexpr int kUnknown = EnemyRace::Unknown;
 constexpr int None = EnemyOpening::None;
 
-struct Want
-{
-    UnitType type;
-    int wanted;
-};
-
 struct RowCase
 {
     const char* name;
@@ -155,8 +149,7 @@ TEST_P(TerranOpeningRows, WantBuildingsTrainUnitsAndChooseTheNextMode)
 
     strategy.update();
 
-    for (const auto& want : c.wanted)
-        EXPECT_EQ(wanted(want.type), want.wanted) << want.type.getName();
+    expectWanted(c.wanted);
     if (c.mode == T::Opening)
     {
         EXPECT_EQ(trained(), c.trained);

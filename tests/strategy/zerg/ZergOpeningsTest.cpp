@@ -1,19 +1,7 @@
-#include "core/GameFixture.h"
+#include "strategy/zerg/ZergPlanFixture.h"
 
-#include "combat/TacticsManager.h"
-#include "core/InformationManager.h"
-#include "economy/BuildingManager.h"
-#include "economy/SpendingManager.h"
-#include "economy/TrainingManager.h"
-#include "economy/WorkerManager.h"
-#include "map/BaseState.h"
-#include "map/terrain/Base.h"
-#include "strategy/EnemyOpening.h"
-#include "strategy/OpponentModel.h"
-#include "strategy/zerg/ZergStrategy.h"
 #include "support/CaseName.h"
 
-#include <ostream>
 #include <set>
 #include <vector>
 
@@ -27,110 +15,23 @@ constexpr int kZerg = 0;
 constexpr int kTerran = 1;
 constexpr int kProtoss = 2;
 
-// Buildings: completed and under construction; units: completed and in production.
-struct Count
-{
-    UnitType type;
-    int done = 0;
-    int unfinished = 0;
-};
+using Count = PlanCount;
+using RowCase = OpeningRow; // its trained types: the types the Larvae are weighted for this frame
 
-struct Want
-{
-    UnitType type;
-    int wanted = 0;
-};
-
-struct RowCase
-{
-    const char* name;
-    const char* opening;
-    int enemyRace;
-    int enemyOpening;
-    int supply;
-    std::vector<Count> buildings;
-    std::vector<Count> units;
-    std::vector<Want> wanted;
-    std::set<UnitType> larvaTypes; // the types the Larvae are weighted for this frame
-    int mode;
-};
-
-void PrintTo(const RowCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-class ZergOpeningFrame : public GameFixture
+class ZergOpeningFrame : public OpeningTest<ZergStrategy>
 {
 protected:
-    ZergStrategy strategy;
-    BuildingManager& buildings = BuildingManager::instance();
-    TrainingManager& training = TrainingManager::instance();
-    WorkerManager& workers = WorkerManager::instance();
-    BaseState& bases = BaseState::instance();
-    Terrain::Base main{nullptr, TilePosition(4, 4), {}, {}};
-    Terrain::Base natural{nullptr, TilePosition(14, 20), {}, {}};
     Terrain::Base third{nullptr, TilePosition(40, 40), {}, {}};
 
-    ZergOpeningFrame()
+    // Between the frames on which the creep-tile searches run.
+    ZergOpeningFrame() : OpeningTest(Races::Zerg, 5001)
     {
-        self.race = Races::Zerg;
-        game.frame = 5001; // between the frames on which the creep-tile searches run
-        OpponentModel::instance().onStart();
-        bases.mainBase = &main;
-        bases.naturalBase = &natural;
-        bases.controlledBases = {&main};
-        bases.plannedBases = {&main};
+        holdTheMain();
         bases.nextExpansions = {&natural, &third};
-        // An army that nothing near us outweighs.
-        auto& tactics = TacticsManager::instance();
-        tactics.ownArmySupply = 200;
-        tactics.ownArmyAndDefence = 200;
+        outweighEverything();
     }
 
-    void setSupply(int supply) { self.supplyUsedCount = supply * 2; }
-
-    void have(const Count& count)
-    {
-        if (count.type.isBuilding())
-        {
-            auto& request = buildings.buildingRequests[count.type];
-            request.completed = count.done;
-            request.incomplete = count.unfinished;
-            request.pending = count.unfinished;
-        }
-        else
-        {
-            auto& units = training.unitCounts[count.type];
-            units.completed = count.done;
-            units.all = count.done + count.unfinished;
-            training.completedCounts[count.type] = count.done;
-        }
-    }
-
-    void play(const RowCase& c)
-    {
-        auto& opponent = OpponentModel::instance();
-        opponent.enemyRace = c.enemyRace;
-        opponent.enemyOpening = c.enemyOpening;
-        setSupply(c.supply);
-        for (const auto& count : c.buildings)
-            have(count);
-        for (const auto& count : c.units)
-            have(count);
-        strategy.opening = c.opening;
-        strategy.update();
-    }
-
-    std::set<UnitType> larvaTypes() const
-    {
-        std::set<UnitType> types;
-        for (const auto& [type, weight] : training.larvaMix.weights)
-            if (weight > 0)
-                types.insert(type);
-        return types;
-    }
-    int wanted(UnitType type) { return buildings.buildingRequests[type].wanted; }
+    std::set<UnitType> larvaTypes() const { return trainedBy({&training.larvaMix}); }
 };
 
 class ZergOpeningRows : public ZergOpeningFrame, public testing::WithParamInterface<RowCase>
@@ -141,9 +42,8 @@ TEST_P(ZergOpeningRows, WantBuildingsWeightLarvaeAndChooseTheNextMode)
 {
     const RowCase& c = GetParam();
     play(c);
-    for (const auto& want : c.wanted)
-        EXPECT_EQ(wanted(want.type), want.wanted) << want.type.getName();
-    EXPECT_EQ(larvaTypes(), c.larvaTypes);
+    expectWanted(c.wanted);
+    EXPECT_EQ(larvaTypes(), c.trained);
     EXPECT_EQ(strategy.mode, c.mode);
 }
 
