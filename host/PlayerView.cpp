@@ -14,6 +14,19 @@ namespace {
 
 constexpr std::size_t kPrintedLinesKept = 1000;
 
+bool isShell(BWAPI::UnitType type)
+{
+    return type == BWAPI::UnitTypes::Zerg_Egg || type == BWAPI::UnitTypes::Zerg_Lurker_Egg ||
+           type == BWAPI::UnitTypes::Zerg_Cocoon;
+}
+
+// A unit hatched from an egg or cocoon is new and complete, as the game reports it; a morph given up
+// turns back into what it was without completing anything.
+bool hatched(BWAPI::UnitType was, BWAPI::UnitType wasBecoming, BWAPI::UnitType now)
+{
+    return isShell(was) && now == wasBecoming && now != was;
+}
+
 std::string format(const char* pattern, va_list args)
 {
     va_list copy;
@@ -323,7 +336,7 @@ void PlayerView::dispatchEvents(BWAPI::AIModule& module)
         } else if (was.accessible && now) {
             if (unit.type != was.type)
                 events[Morph].push_back(unit.id);
-            if (unit.completed && !was.completed)
+            if ((unit.completed && !was.completed) || hatched(was.type, was.buildType, unit.type))
                 events[Complete].push_back(unit.id);
             if (unit.player != was.player)
                 events[Renegade].push_back(unit.id);
@@ -331,7 +344,7 @@ void PlayerView::dispatchEvents(BWAPI::AIModule& module)
             events[Hide].push_back(unit.id);
             events[unit.exists ? Evade : Destroy].push_back(unit.id);
         }
-        was = {now, unit.completed, unit.type, unit.player};
+        was = {now, unit.completed, unit.type, unit.buildType, unit.player};
     }
     unitsAtLastDispatch_ = world_.units().size();
 

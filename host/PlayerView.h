@@ -143,6 +143,7 @@ private:
         bool accessible = false;
         bool completed = false;
         BWAPI::UnitType type;
+        BWAPI::UnitType buildType; // what an egg or cocoon was becoming
         int player = kNoPlayer;
     };
 

@@ -13,6 +13,24 @@ namespace {
 using namespace BWAPI;
 using rulestest::RulesWorld;
 
+// Writes down the unit events of one unit.
+class UnitEvents : public AIModule
+{
+public:
+    explicit UnitEvents(int id) : id_(id) {}
+    std::vector<std::string> lines;
+    void onUnitMorph(Unit unit) override { add("morph", unit); }
+    void onUnitComplete(Unit unit) override { add("complete", unit); }
+
+private:
+    void add(const char* kind, Unit unit)
+    {
+        if (unit->getID() == id_)
+            lines.push_back(std::string(kind) + " " + unit->getType().getName());
+    }
+    int id_;
+};
+
 struct UnitMorphCase
 {
     const char* name;
@@ -38,13 +56,23 @@ TEST_P(UnitMorph, TurnsTheUnitItselfIntoOneOfTheNewType)
     game.world.createUnit(game.first, param.needs, Position(600, 600));
     const int unit = game.world.createUnit(game.first, param.from, Position(300, 300));
     const std::size_t unitsBefore = game.world.units().size();
+    host::PlayerView view(game.world, game.first);
+    UnitEvents events(unit);
+    view.dispatchEvents(events); // the units as they stand at the start
+    events.lines.clear();
 
     game.command(unit, UnitCommandTypes::Morph, host::kNoUnit, Positions::None, param.to);
     game.steps(3);
+    view.dispatchEvents(events);
     EXPECT_EQ(game.world.unit(unit).type, param.shell);
     EXPECT_TRUE(game.world.unit(unit).morphing);
     game.steps(param.to.buildTime());
+    view.dispatchEvents(events);
     EXPECT_EQ(game.world.unit(unit).type, param.to);
+    // What hatches is a finished unit of its own: the bot counts it as made.
+    const std::string shell = std::string("morph ") + param.shell.getName();
+    const std::string to = param.to.getName();
+    EXPECT_EQ(events.lines, (std::vector<std::string>{shell, "morph " + to, "complete " + to}));
     EXPECT_TRUE(game.world.unit(unit).exists);
     EXPECT_EQ(game.world.units().size(), unitsBefore) << "no second unit";
     EXPECT_EQ(game.unitsOf(game.first, param.to).size(), 1u);
@@ -59,6 +87,8 @@ const UnitMorphCase kUnitMorphs[] = {
      UnitTypes::Zerg_Greater_Spire},
     {"Mutalisk to Devourer", UnitTypes::Zerg_Mutalisk, UnitTypes::Zerg_Devourer, UnitTypes::Zerg_Cocoon,
      UnitTypes::Zerg_Greater_Spire},
+    {"Larva to Mutalisk", UnitTypes::Zerg_Larva, UnitTypes::Zerg_Mutalisk, UnitTypes::Zerg_Egg, UnitTypes::Zerg_Spire},
+    {"Larva to Drone", UnitTypes::Zerg_Larva, UnitTypes::Zerg_Drone, UnitTypes::Zerg_Egg, UnitTypes::Zerg_Spawning_Pool},
 };
 INSTANTIATE_TEST_SUITE_P(Zerg, UnitMorph, testing::ValuesIn(kUnitMorphs), support::CaseName());
 
@@ -75,24 +105,6 @@ TEST(UnitMorph, TrainOnAHydraliskMakesNoLurker)
     EXPECT_EQ(game.world.unit(hydralisk).type, UnitTypes::Zerg_Hydralisk);
     EXPECT_EQ(player.minerals, 1000);
 }
-
-// Writes down the unit events of one unit.
-class UnitEvents : public AIModule
-{
-public:
-    explicit UnitEvents(int id) : id_(id) {}
-    std::vector<std::string> lines;
-    void onUnitMorph(Unit unit) override { add("morph", unit); }
-    void onUnitComplete(Unit unit) override { add("complete", unit); }
-
-private:
-    void add(const char* kind, Unit unit)
-    {
-        if (unit->getID() == id_)
-            lines.push_back(std::string(kind) + " " + unit->getType().getName());
-    }
-    int id_;
-};
 
 // A Zerg start with a Spawning Pool and money to spare: ready to morph its Hatchery into a Lair.
 struct LairReady
@@ -233,6 +245,10 @@ TEST_P(MorphCancel, GivesBackWhatWentInAndItsRefund)
     } else {
         game.command(unit, UnitCommandTypes::Morph, host::kNoUnit, Positions::None, c.made);
     }
+    host::PlayerView view(game.world, game.first);
+    UnitEvents events(unit);
+    view.dispatchEvents(events); // the units as they stand at the start
+    events.lines.clear();
     game.steps(80);
     ASSERT_EQ(player.minerals, 1000 - c.made.mineralPrice());
     EXPECT_EQ(game.unitsOf(game.first, c.from).size(), countBefore - 1) << "it went into the morph";
@@ -240,6 +256,9 @@ TEST_P(MorphCancel, GivesBackWhatWentInAndItsRefund)
         unit = game.unitsOf(game.first, UnitTypes::Zerg_Extractor).front();
     game.command(unit, building ? UnitCommandTypes::Cancel_Construction : UnitCommandTypes::Cancel_Morph);
     game.steps(3);
+    view.dispatchEvents(events);
+    for (const std::string& line : events.lines)
+        EXPECT_TRUE(building || line.rfind("complete", 0) == std::string::npos) << "an egg given up hatches nothing: " << line;
     EXPECT_EQ(player.minerals, 1000 - c.made.mineralPrice() + c.made.mineralPrice() * c.percentBack / 100);
     EXPECT_EQ(player.gas, 1000 - c.made.gasPrice() + c.made.gasPrice() * c.percentBack / 100);
     EXPECT_EQ(game.unitsOf(game.first, c.from).size(), countBefore) << "it came back out";
