@@ -4,6 +4,7 @@
 #include "map/terrain/LazyZeroArray.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace Terrain::detail
@@ -23,7 +24,7 @@ class AltitudeSweep
 {
 public:
     // Cells row by row: 0 for sea, -1 for a cell waiting for its altitude.
-    AltitudeSweep(int width, int height, std::vector<altitude_t>& cells);
+    AltitudeSweep(int width, int height, std::span<altitude_t> cells);
 
     // Fills the waiting cells and returns the highest altitude given.
     altitude_t Run();
@@ -54,8 +55,8 @@ private:
     int OriginCell(int x, int y) const { return (y + 1) * (width_ + 2) + (x + 1); }
     bool IsSea(int x, int y) const;
     void FindOrigins();
-    std::vector<std::uint16_t> ReachAltitudes() const;
-    std::vector<int> WaitingCells(const std::vector<std::uint16_t>& reach) const;
+    LargeVector<std::uint16_t> ReachAltitudes() const;
+    LargeVector<int> WaitingCells(const LargeVector<std::uint16_t>& reach) const;
     void Schedule(int cell, int altitude) { deadlines_[altitude % kDeadlineRing].push_back({altitude, cell}); }
     int PositionAt(int cell) const { return originAt_[cell] - 1; }
     void Place(int cell, int position) { originAt_[cell] = position + 1; }
@@ -66,7 +67,7 @@ private:
 
     int width_;
     int height_;
-    std::vector<altitude_t>& cells_;
+    std::span<altitude_t> cells_;
     std::vector<Origin> origins_;
     // One more than the list position of the live origin at each cell of the map grown by one
     // cell, 0 for none; written only along the shores.

@@ -1,0 +1,63 @@
+#include "map/terrain/LargePages.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+namespace Terrain::detail
+{
+namespace
+{
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// Below this a block stays on the heap: a huge page would mostly hold nothing.
+constexpr std::size_t kLargeBlock = std::size_t{1} << 20;
+
+std::size_t roundedUp(std::size_t bytes)
+{
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+}
+
+void* AllocateZeroed(std::size_t bytes)
+{
+    if (bytes == 0) bytes = 1;
+#ifdef __linux__
+    if (bytes >= kLargeBlock)
+    {
+        // Map one huge page more than needed, then give back the parts outside a 2 MB-aligned span.
+        const std::size_t size = roundedUp(bytes);
+        void* mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) throw std::bad_alloc();
+        const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+        const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+        if (aligned > start) munmap(mapped, aligned - start);
+        const std::uintptr_t end = start + size + kHugePage;
+        if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
+        void* block = reinterpret_cast<void*>(aligned);
+        // Only a hint: without huge pages the block still works, page by page.
+        madvise(block, size, MADV_HUGEPAGE);
+        return block;
+    }
+#endif
+    void* block = std::calloc(bytes, 1);
+    if (!block) throw std::bad_alloc();
+    return block;
+}
+
+void Release(void* block, std::size_t bytes) noexcept
+{
+    if (!block) return;
+    if (bytes == 0) bytes = 1;
+#ifdef __linux__
+    if (bytes >= kLargeBlock)
+    {
+        munmap(block, roundedUp(bytes));
+        return;
+    }
+#endif
+    std::free(block);
+}
+}
