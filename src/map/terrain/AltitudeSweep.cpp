@@ -66,7 +66,7 @@ AltitudeSweep::AltitudeSweep(int width, int height, std::span<altitude_t> cells)
 {
 }
 
-std::vector<AltitudeSweep::Offset> AltitudeSweep::SortedOffsets(int range)
+LargeVector<AltitudeSweep::Offset> AltitudeSweep::SortedOffsets(int range)
 {
     // A counting sort by altitude keeps offsets of equal altitude in the order they are listed.
     std::vector<int> count(altitudeOfSquaredLength(2LL * range * range) + 2, 0);
@@ -74,7 +74,7 @@ std::vector<AltitudeSweep::Offset> AltitudeSweep::SortedOffsets(int range)
         for (int dx = dy; dx <= range; ++dx)
             if (dx != 0 || dy != 0) ++count[altitudeOfSquaredLength(dx * dx + dy * dy) + 1];
     for (size_t a = 1; a < count.size(); ++a) count[a] += count[a - 1];
-    std::vector<Offset> offsets(count.back());
+    LargeVector<Offset> offsets(count.back());
     for (int dy = 0; dy <= range; ++dy)
         for (int dx = dy; dx <= range; ++dx)
             if (dx != 0 || dy != 0)
@@ -247,7 +247,7 @@ int AltitudeSweep::FirstOriginReaching(int x, int y, const Offset* begin, const 
 
 altitude_t AltitudeSweep::Run()
 {
-    const std::vector<Offset> offsets = SortedOffsets(std::max(width_, height_) / 2 + 3);
+    const LargeVector<Offset> offsets = SortedOffsets(std::max(width_, height_) / 2 + 3);
     FindOrigins();
     const LargeVector<std::uint16_t> reach = ReachAltitudes();
     const LargeVector<int> waiting = WaitingCells(reach);

@@ -51,7 +51,7 @@ private:
     // altitude holds them all.
     static constexpr int kDeadlineRing = 64;
 
-    static std::vector<Offset> SortedOffsets(int range);
+    static LargeVector<Offset> SortedOffsets(int range);
     int OriginCell(int x, int y) const { return (y + 1) * (width_ + 2) + (x + 1); }
     bool IsSea(int x, int y) const;
     void FindOrigins();
@@ -68,13 +68,13 @@ private:
     int width_;
     int height_;
     std::span<altitude_t> cells_;
-    std::vector<Origin> origins_;
+    LargeVector<Origin> origins_;
     // One more than the list position of the live origin at each cell of the map grown by one
     // cell, 0 for none; written only along the shores.
     LazyZeroArray<int> originAt_;
     // One bit per cell of the grown map: a live origin sits there. Small enough to stay in cache
     // while most lookups find nothing.
-    std::vector<std::uint64_t> live_;
+    LargeVector<std::uint64_t> live_;
     std::vector<Deadline> deadlines_[kDeadlineRing];
     int sweptAltitude_ = 0;
 };

@@ -12,8 +12,9 @@ namespace Terrain::detail
 namespace
 {
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-// Below this a block stays on the heap: a huge page would mostly hold nothing.
-constexpr std::size_t kLargeBlock = std::size_t{1} << 20;
+// Below this a block stays on the heap. Above it one huge page, even mostly empty, costs less
+// than the traps of the small pages it replaces.
+constexpr std::size_t kLargeBlock = std::size_t{64} << 10;
 
 std::size_t roundedUp(std::size_t bytes)
 {
