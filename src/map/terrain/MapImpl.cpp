@@ -233,10 +233,10 @@ void MapImpl::ComputeAreas()
             const TilePosition t(x, y);
             DeriveTileAreaId(t);
             altitude_t lowest = 32767;
-            for (int dy = 0; dy < 4; ++dy)
-                for (int dx = 0; dx < 4; ++dx)
-                    lowest = std::min(lowest, GetMiniTile(WalkPosition(4 * x + dx, 4 * y + dy)).Altitude());
-            TileRef(t).minAltitude_ = lowest;
+            const MiniTile* row = &miniTiles_[static_cast<size_t>(4 * y) * walkSize_.x + 4 * x];
+            for (int dy = 0; dy < 4; ++dy, row += walkSize_.x)
+                for (int dx = 0; dx < 4; ++dx) lowest = std::min(lowest, row[dx].altitude_);
+            tiles_[static_cast<size_t>(y) * size_.x + x].minAltitude_ = lowest;
         }
 }
 
@@ -430,10 +430,11 @@ void MapImpl::RelabelMiniTiles(areaId_t newId, WalkPosition start)
 void MapImpl::DeriveTileAreaId(TilePosition t)
 {
     Tile& tile = TileRef(t);
-    for (int dy = 0; dy < 4; ++dy)
+    const MiniTile* row = &miniTiles_[static_cast<size_t>(4 * t.y) * walkSize_.x + 4 * t.x];
+    for (int dy = 0; dy < 4; ++dy, row += walkSize_.x)
         for (int dx = 0; dx < 4; ++dx)
         {
-            const areaId_t id = GetMiniTile(WalkPosition(4 * t.x + dx, 4 * t.y + dy)).areaId_;
+            const areaId_t id = row[dx].areaId_;
             if (id == 0) continue;
             if (tile.areaId_ == 0) tile.areaId_ = id;
             else if (tile.areaId_ != id)
