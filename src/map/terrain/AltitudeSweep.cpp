@@ -61,12 +61,12 @@ private:
 };
 }
 
-AltitudeSweep::AltitudeSweep(int width, int height, std::vector<altitude_t>& cells)
+AltitudeSweep::AltitudeSweep(int width, int height, std::span<altitude_t> cells)
     : width_(width), height_(height), cells_(cells)
 {
 }
 
-std::vector<AltitudeSweep::Offset> AltitudeSweep::SortedOffsets(int range)
+LargeVector<AltitudeSweep::Offset> AltitudeSweep::SortedOffsets(int range)
 {
     // A counting sort by altitude keeps offsets of equal altitude in the order they are listed.
     std::vector<int> count(altitudeOfSquaredLength(2LL * range * range) + 2, 0);
@@ -74,7 +74,7 @@ std::vector<AltitudeSweep::Offset> AltitudeSweep::SortedOffsets(int range)
         for (int dx = dy; dx <= range; ++dx)
             if (dx != 0 || dy != 0) ++count[altitudeOfSquaredLength(dx * dx + dy * dy) + 1];
     for (size_t a = 1; a < count.size(); ++a) count[a] += count[a - 1];
-    std::vector<Offset> offsets(count.back());
+    LargeVector<Offset> offsets(count.back());
     for (int dy = 0; dy <= range; ++dy)
         for (int dx = dy; dx <= range; ++dx)
             if (dx != 0 || dy != 0)
@@ -114,12 +114,12 @@ void AltitudeSweep::FindOrigins()
     for (const Origin& origin : origins_) Schedule(origin.cell, kSpentAltitude);
 }
 
-std::vector<std::uint16_t> AltitudeSweep::ReachAltitudes() const
+LargeVector<std::uint16_t> AltitudeSweep::ReachAltitudes() const
 {
     // The altitude of each cell's nearest origin: the distance along its column first (a pass
     // down and a pass up; the rows outside the map are all origins), then along its row.
     const int w = width_ + 2, h = height_ + 2;
-    std::vector<std::uint16_t> column(static_cast<size_t>(w) * h);
+    LargeVector<std::uint16_t> column(static_cast<size_t>(w) * h);
     std::fill_n(column.begin(), w, 0);
     for (size_t i = w; i < column.size(); ++i)
         column[i] = Live(static_cast<int>(i)) ? 0 : static_cast<std::uint16_t>(column[i - w] + 1);
@@ -127,7 +127,7 @@ std::vector<std::uint16_t> AltitudeSweep::ReachAltitudes() const
         column[i] = std::min(column[i], static_cast<std::uint16_t>(column[i + w] + 1));
 
     // Each row's reach goes over column rows already read, so one buffer serves both.
-    std::vector<std::uint16_t>& reach = column;
+    LargeVector<std::uint16_t>& reach = column;
     std::vector<long long> line(w), squared(w);
     LineDistance lineDistance(w);
     for (int y = 0; y < height_; ++y)
@@ -142,7 +142,7 @@ std::vector<std::uint16_t> AltitudeSweep::ReachAltitudes() const
     return column;
 }
 
-std::vector<int> AltitudeSweep::WaitingCells(const std::vector<std::uint16_t>& reach) const
+LargeVector<int> AltitudeSweep::WaitingCells(const LargeVector<std::uint16_t>& reach) const
 {
     // In the order they come within reach (a counting sort: altitudes are small integers).
     const int highest = cells_.empty() ? 0 : *std::max_element(reach.begin(), reach.end());
@@ -150,7 +150,7 @@ std::vector<int> AltitudeSweep::WaitingCells(const std::vector<std::uint16_t>& r
     for (size_t cell = 0; cell < cells_.size(); ++cell)
         if (cells_[cell] == -1) ++count[reach[cell] + 1];
     for (size_t a = 1; a < count.size(); ++a) count[a] += count[a - 1];
-    std::vector<int> waiting(count.back());
+    LargeVector<int> waiting(count.back());
     for (size_t cell = 0; cell < cells_.size(); ++cell)
         if (cells_[cell] == -1) waiting[count[reach[cell]]++] = static_cast<int>(cell);
     return waiting;
@@ -247,13 +247,13 @@ int AltitudeSweep::FirstOriginReaching(int x, int y, const Offset* begin, const 
 
 altitude_t AltitudeSweep::Run()
 {
-    const std::vector<Offset> offsets = SortedOffsets(std::max(width_, height_) / 2 + 3);
+    const LargeVector<Offset> offsets = SortedOffsets(std::max(width_, height_) / 2 + 3);
     FindOrigins();
-    const std::vector<std::uint16_t> reach = ReachAltitudes();
-    const std::vector<int> waiting = WaitingCells(reach);
+    const LargeVector<std::uint16_t> reach = ReachAltitudes();
+    const LargeVector<int> waiting = WaitingCells(reach);
 
     altitude_t highest = 0;
-    std::vector<int> inReach;
+    LargeVector<int> inReach;
     inReach.reserve(waiting.size());
     size_t nextWaiting = 0;
     for (size_t group = 0; group < offsets.size();)

@@ -4,6 +4,7 @@
 #include "map/terrain/LazyZeroArray.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace Terrain::detail
@@ -23,7 +24,7 @@ class AltitudeSweep
 {
 public:
     // Cells row by row: 0 for sea, -1 for a cell waiting for its altitude.
-    AltitudeSweep(int width, int height, std::vector<altitude_t>& cells);
+    AltitudeSweep(int width, int height, std::span<altitude_t> cells);
 
     // Fills the waiting cells and returns the highest altitude given.
     altitude_t Run();
@@ -50,12 +51,12 @@ private:
     // altitude holds them all.
     static constexpr int kDeadlineRing = 64;
 
-    static std::vector<Offset> SortedOffsets(int range);
+    static LargeVector<Offset> SortedOffsets(int range);
     int OriginCell(int x, int y) const { return (y + 1) * (width_ + 2) + (x + 1); }
     bool IsSea(int x, int y) const;
     void FindOrigins();
-    std::vector<std::uint16_t> ReachAltitudes() const;
-    std::vector<int> WaitingCells(const std::vector<std::uint16_t>& reach) const;
+    LargeVector<std::uint16_t> ReachAltitudes() const;
+    LargeVector<int> WaitingCells(const LargeVector<std::uint16_t>& reach) const;
     void Schedule(int cell, int altitude) { deadlines_[altitude % kDeadlineRing].push_back({altitude, cell}); }
     int PositionAt(int cell) const { return originAt_[cell] - 1; }
     void Place(int cell, int position) { originAt_[cell] = position + 1; }
@@ -66,14 +67,14 @@ private:
 
     int width_;
     int height_;
-    std::vector<altitude_t>& cells_;
-    std::vector<Origin> origins_;
+    std::span<altitude_t> cells_;
+    LargeVector<Origin> origins_;
     // One more than the list position of the live origin at each cell of the map grown by one
     // cell, 0 for none; written only along the shores.
     LazyZeroArray<int> originAt_;
     // One bit per cell of the grown map: a live origin sits there. Small enough to stay in cache
     // while most lookups find nothing.
-    std::vector<std::uint64_t> live_;
+    LargeVector<std::uint64_t> live_;
     std::vector<Deadline> deadlines_[kDeadlineRing];
     int sweptAltitude_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "map/terrain/MapImpl.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <queue>
 
 namespace Terrain
@@ -104,32 +105,31 @@ std::vector<int> Area::TileDistances(BWAPI::TilePosition start, const std::vecto
     std::size_t remaining = targets.size();
     const int mark = map.NextTileMark();
 
-    // Lowest cost first; among equal costs the earliest inserted. A tile whose cost falls is
-    // inserted again and its older entry skipped.
-    struct Entry
-    {
-        int cost;
-        long long order;
-        BWAPI::TilePosition tile;
-        bool operator>(const Entry& o) const { return cost != o.cost ? cost > o.cost : order > o.order; }
+    // Lowest cost first, as one number: the cost above the tile's index. Which of two equal costs
+    // comes out first changes no distance found. A tile whose cost falls is inserted again and
+    // its older entry skipped.
+    const int width = map.Size().x;
+    auto entry = [&](std::uint64_t cost, BWAPI::TilePosition t) {
+        return cost << 32 | static_cast<std::uint32_t>(t.y * width + t.x);
     };
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
-    long long order = 0;
-    queue.push({0, order++, start});
+    std::priority_queue<std::uint64_t, std::vector<std::uint64_t>, std::greater<>> queue;
+    queue.push(entry(0, start));
 
     while (!queue.empty() && remaining > 0)
     {
-        const Entry current = queue.top();
+        const int cost = static_cast<int>(queue.top() >> 32);
+        const int index = static_cast<int>(queue.top() & 0xffffffffU);
+        const BWAPI::TilePosition current(index % width, index / width);
         queue.pop();
-        Tile& tile = map.TileRef(current.tile);
-        if (tile.mark_ == mark || (current.tile != start && tile.scratch_ != current.cost)) continue;
+        Tile& tile = map.TileRef(current);
+        if (tile.mark_ == mark || (current != start && tile.scratch_ != cost)) continue;
         tile.mark_ = mark;
         tile.scratch_ = 0;
 
         for (std::size_t i = 0; i < targets.size(); ++i)
-            if (!found[i] && targets[i] == current.tile)
+            if (!found[i] && targets[i] == current)
             {
-                distances[i] = static_cast<int>(current.cost * 32.0 / 10000.0 + 0.5);
+                distances[i] = static_cast<int>(cost * 32.0 / 10000.0 + 0.5);
                 found[i] = true;
                 --remaining;
             }
@@ -137,23 +137,23 @@ std::vector<int> Area::TileDistances(BWAPI::TilePosition start, const std::vecto
 
         for (const BWAPI::TilePosition& delta : kNeighbours8)
         {
-            const BWAPI::TilePosition next = current.tile + delta;
+            const BWAPI::TilePosition next = current + delta;
             if (!map.Valid(next)) continue;
             Tile& nextTile = map.TileRef(next);
             if (nextTile.mark_ == mark) continue;
-            const int cost = current.cost + (delta.x != 0 && delta.y != 0 ? kDiagonalStep : kStraightStep);
+            const int nextCost = cost + (delta.x != 0 && delta.y != 0 ? kDiagonalStep : kStraightStep);
             if (nextTile.scratch_ != 0)
             {
-                if (cost < nextTile.scratch_)
+                if (nextCost < nextTile.scratch_)
                 {
-                    nextTile.scratch_ = cost;
-                    queue.push({cost, order++, next});
+                    nextTile.scratch_ = nextCost;
+                    queue.push(entry(nextCost, next));
                 }
             }
             else if (nextTile.AreaId() == id_ || nextTile.AreaId() == -1)
             {
-                nextTile.scratch_ = cost;
-                queue.push({cost, order++, next});
+                nextTile.scratch_ = nextCost;
+                queue.push(entry(nextCost, next));
             }
         }
     }
@@ -161,7 +161,8 @@ std::vector<int> Area::TileDistances(BWAPI::TilePosition start, const std::vecto
     // Leave no tile marked as queued for the next search.
     while (!queue.empty())
     {
-        Tile& tile = map.TileRef(queue.top().tile);
+        const int index = static_cast<int>(queue.top() & 0xffffffffU);
+        Tile& tile = map.TileRef(BWAPI::TilePosition(index % width, index / width));
         if (tile.mark_ != mark) tile.scratch_ = 0;
         queue.pop();
     }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdlib>
-#include <memory>
-#include <new>
+#include "map/terrain/LargePages.h"
+
+#include <cstddef>
 
 namespace Terrain::detail
 {
@@ -12,24 +12,27 @@ template <class T>
 class LazyZeroArray
 {
 public:
+    LazyZeroArray() = default;
+    LazyZeroArray(const LazyZeroArray&) = delete;
+    LazyZeroArray& operator=(const LazyZeroArray&) = delete;
+    ~LazyZeroArray() { Clear(); }
+
     // Keeps the contents when the size stays the same.
-    void Resize(size_t size)
+    void Resize(std::size_t size)
     {
         if (size == size_) return;
-        data_.reset(size ? static_cast<T*>(std::calloc(size, sizeof(T))) : nullptr);
-        if (size && !data_) throw std::bad_alloc();
+        Release(data_, size_ * sizeof(T));
+        data_ = nullptr;
+        size_ = 0;
+        if (size) data_ = static_cast<T*>(AllocateZeroed(size * sizeof(T)));
         size_ = size;
     }
     void Clear() { Resize(0); }
-    T& operator[](size_t i) { return data_.get()[i]; }
-    const T& operator[](size_t i) const { return data_.get()[i]; }
+    T& operator[](std::size_t i) { return data_[i]; }
+    const T& operator[](std::size_t i) const { return data_[i]; }
 
 private:
-    struct Free
-    {
-        void operator()(T* p) const { std::free(p); }
-    };
-    std::unique_ptr<T, Free> data_;
-    size_t size_ = 0;
+    T* data_ = nullptr;
+    std::size_t size_ = 0;
 };
 }

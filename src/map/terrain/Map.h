@@ -4,6 +4,7 @@
 #include "map/terrain/Base.h"
 #include "map/terrain/ChokePoint.h"
 #include "map/terrain/Defs.h"
+#include "map/terrain/LargePages.h"
 #include "map/terrain/Neutral.h"
 #include "map/terrain/Tile.h"
 
@@ -94,7 +95,7 @@ protected:
     BWAPI::TilePosition size_{0, 0};
     BWAPI::WalkPosition walkSize_{0, 0};
     BWAPI::Position center_{0, 0};
-    std::vector<Tile> tiles_;
-    std::vector<MiniTile> miniTiles_;
+    detail::LargeVector<Tile> tiles_;
+    detail::LargeVector<MiniTile> miniTiles_;
 };
 }

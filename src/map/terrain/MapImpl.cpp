@@ -131,7 +131,7 @@ void MapImpl::Initialize(BWAPI::Game* game)
 void MapImpl::LoadTerrain(BWAPI::Game& game)
 {
     // The game is asked once per walk cell.
-    std::vector<char> walkable(miniTiles_.size());
+    LargeVector<char> walkable(miniTiles_.size());
     for (int y = 0; y < walkSize_.y; ++y)
         for (int x = 0; x < walkSize_.x; ++x) walkable[static_cast<size_t>(y) * walkSize_.x + x] = game.isWalkable(x, y);
     auto walkableAt = [&](int x, int y) { return walkable[static_cast<size_t>(y) * walkSize_.x + x] != 0; };
@@ -212,7 +212,7 @@ void MapImpl::ClassifyUnwalkableRegions()
 
 void MapImpl::ComputeAltitude()
 {
-    std::vector<altitude_t> altitudes(miniTiles_.size());
+    LargeVector<altitude_t> altitudes(miniTiles_.size());
     std::transform(miniTiles_.begin(), miniTiles_.end(), altitudes.begin(), [](const MiniTile& m) { return m.altitude_; });
     maxAltitude_ = AltitudeSweep(walkSize_.x, walkSize_.y, altitudes).Run();
     for (size_t i = 0; i < miniTiles_.size(); ++i) miniTiles_[i].altitude_ = altitudes[i];
@@ -220,7 +220,7 @@ void MapImpl::ComputeAltitude()
 
 void MapImpl::ComputeAreas()
 {
-    const std::vector<int> order = OrderMiniTilesByAltitude();
+    const LargeVector<int> order = OrderMiniTilesByAltitude();
     std::vector<ProvisionalArea> areas(1);
     areas[0].valid = false;
     GrowProvisionalAreas(order, areas);
@@ -233,14 +233,14 @@ void MapImpl::ComputeAreas()
             const TilePosition t(x, y);
             DeriveTileAreaId(t);
             altitude_t lowest = 32767;
-            for (int dy = 0; dy < 4; ++dy)
-                for (int dx = 0; dx < 4; ++dx)
-                    lowest = std::min(lowest, GetMiniTile(WalkPosition(4 * x + dx, 4 * y + dy)).Altitude());
-            TileRef(t).minAltitude_ = lowest;
+            const MiniTile* row = &miniTiles_[static_cast<size_t>(4 * y) * walkSize_.x + 4 * x];
+            for (int dy = 0; dy < 4; ++dy, row += walkSize_.x)
+                for (int dx = 0; dx < 4; ++dx) lowest = std::min(lowest, row[dx].altitude_);
+            tiles_[static_cast<size_t>(y) * size_.x + x].minAltitude_ = lowest;
         }
 }
 
-std::vector<int> MapImpl::OrderMiniTilesByAltitude() const
+LargeVector<int> MapImpl::OrderMiniTilesByAltitude() const
 {
     // Counting sort by altitude, highest first; cells of equal altitude stay in scan order.
     const int levels = maxAltitude_ + 1;
@@ -258,7 +258,7 @@ std::vector<int> MapImpl::OrderMiniTilesByAltitude() const
         start[a] = next;
         next += counts[a];
     }
-    std::vector<int> order(total);
+    LargeVector<int> order(total);
     for (size_t i = 0; i < miniTiles_.size(); ++i)
     {
         const MiniTile& cell = miniTiles_[i];
@@ -289,7 +289,7 @@ areaId_t MapImpl::ChooseByTurn(areaId_t first, areaId_t second)
     return chosen;
 }
 
-void MapImpl::GrowProvisionalAreas(const std::vector<int>& order, std::vector<ProvisionalArea>& areas)
+void MapImpl::GrowProvisionalAreas(const LargeVector<int>& order, std::vector<ProvisionalArea>& areas)
 {
     // A merged area's walk cells keep its id, which leads to the area it went into, so no merge
     // visits the cells again; they take their area's id once the growth is over.
@@ -430,10 +430,11 @@ void MapImpl::RelabelMiniTiles(areaId_t newId, WalkPosition start)
 void MapImpl::DeriveTileAreaId(TilePosition t)
 {
     Tile& tile = TileRef(t);
-    for (int dy = 0; dy < 4; ++dy)
+    const MiniTile* row = &miniTiles_[static_cast<size_t>(4 * t.y) * walkSize_.x + 4 * t.x];
+    for (int dy = 0; dy < 4; ++dy, row += walkSize_.x)
         for (int dx = 0; dx < 4; ++dx)
         {
-            const areaId_t id = GetMiniTile(WalkPosition(4 * t.x + dx, 4 * t.y + dy)).areaId_;
+            const areaId_t id = row[dx].areaId_;
             if (id == 0) continue;
             if (tile.areaId_ == 0) tile.areaId_ = id;
             else if (tile.areaId_ != id)

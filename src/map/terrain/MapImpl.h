@@ -90,8 +90,8 @@ private:
 
     void Clear();
     // Walk cells (row-major indices) by altitude, highest first.
-    std::vector<int> OrderMiniTilesByAltitude() const;
-    void GrowProvisionalAreas(const std::vector<int>& order, std::vector<ProvisionalArea>& areas);
+    LargeVector<int> OrderMiniTilesByAltitude() const;
+    void GrowProvisionalAreas(const LargeVector<int>& order, std::vector<ProvisionalArea>& areas);
     void NumberAreas(std::vector<ProvisionalArea>& areas);
     bool MergeProvisionalAreas(BWAPI::WalkPosition m, const ProvisionalArea& smaller, const ProvisionalArea& bigger) const;
     areaId_t ChooseByTurn(areaId_t first, areaId_t second);

@@ -1,0 +1,79 @@
+#include "map/terrain/LargePages.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+// Under AddressSanitizer every block comes from the heap, where overruns are caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVEX_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVEX_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(__linux__) && !defined(QUORVEX_ADDRESS_SANITIZER)
+#define QUORVEX_HUGE_PAGES 1
+#include <sys/mman.h>
+#endif
+
+namespace Terrain::detail
+{
+#ifdef QUORVEX_HUGE_PAGES
+namespace
+{
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// Below this a block stays on the heap. Above it one huge page, even mostly empty, costs less
+// than the traps of the small pages it replaces.
+constexpr std::size_t kLargeBlock = std::size_t{64} << 10;
+
+std::size_t roundedUp(std::size_t bytes)
+{
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+void* mapHugePages(std::size_t bytes)
+{
+    // Map one huge page more than needed, then give back the parts outside a 2 MB-aligned span.
+    const std::size_t size = roundedUp(bytes);
+    void* mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+    if (aligned > start) munmap(mapped, aligned - start);
+    const std::uintptr_t end = start + size + kHugePage;
+    if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
+    void* block = reinterpret_cast<void*>(aligned);
+    // Only a hint: without huge pages the block still works, page by page.
+    madvise(block, size, MADV_HUGEPAGE);
+    return block;
+}
+}
+#endif
+
+void* AllocateZeroed(std::size_t bytes)
+{
+    if (bytes == 0) bytes = 1;
+#ifdef QUORVEX_HUGE_PAGES
+    if (bytes >= kLargeBlock) return mapHugePages(bytes);
+#endif
+    void* block = std::calloc(bytes, 1);
+    if (!block) throw std::bad_alloc();
+    return block;
+}
+
+void Release(void* block, std::size_t bytes) noexcept
+{
+    if (!block) return;
+#ifdef QUORVEX_HUGE_PAGES
+    if (bytes >= kLargeBlock)
+    {
+        munmap(block, roundedUp(bytes));
+        return;
+    }
+#else
+    static_cast<void>(bytes);
+#endif
+    std::free(block);
+}
+}
