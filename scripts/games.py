@@ -239,6 +239,16 @@ def to_json(games, args):
          "bot_frame_ms": [s["bot_frame_ms"] for s in g.summaries]} for g in games]}
 
 
+def play_all(args, games):
+    # The longest first, so the last games to finish are short ones.
+    order = sorted(games, key=lambda g: -(g.frames * g.games * (2 if g.opponent == "bot" else 1)))
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        for finished in concurrent.futures.as_completed([pool.submit(play, args, g) for g in order]):
+            game = finished.result()
+            print(f"{game.label}: {'ok' if not game.failures else '; '.join(game.failures)} ({game.seconds:.0f} s)",
+                  file=sys.stderr, flush=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--out", type=Path, required=True, help="folder for the games (one folder per game)")
@@ -260,14 +270,10 @@ def main():
     print(f"generated map seed: {args.seed} (replay it with --seed {args.seed})", flush=True)
 
     games = plan(args)
-    # The longest first, so the last games to finish are short ones.
-    order = sorted(games, key=lambda g: -(g.frames * g.games * (8 if g.sanitized else 1)
-                                          * (2 if g.opponent == "bot" else 1)))
-    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        for finished in concurrent.futures.as_completed([pool.submit(play, args, g) for g in order]):
-            game = finished.result()
-            print(f"{game.label}: {'ok' if not game.failures else '; '.join(game.failures)} ({game.seconds:.0f} s)",
-                  file=sys.stderr, flush=True)
+    # The timed games first, on their own: a sanitized build's start-up maps gigabytes of shadow memory and
+    # would slow the game starts beside it, which the release games are checked on.
+    play_all(args, [g for g in games if not g.sanitized])
+    play_all(args, [g for g in games if g.sanitized])
     failed = report(games, args)
     if args.json:
         args.json.write_text(json.dumps(to_json(games, args), indent=1) + "\n")
