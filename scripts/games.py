@@ -26,6 +26,7 @@ import random
 import re
 import subprocess
 import sys
+import threading
 import time
 from dataclasses import dataclass, field
 from pathlib import Path
@@ -46,6 +47,11 @@ SLOW_FRAME_MS_ALLOWED = 1  # frames over 55 ms
 FRAME_ZERO_LIMIT_MS = 250
 RESULT_FIELDS = 13
 RESULT_OPENING, RESULT_WIN = 5, 12
+# Games start one at a time, this far apart. A game start maps and first touches tens of megabytes; several
+# at once on one machine measure each other's page faults rather than the bot, while a tournament plays one
+# game a machine. The spacing covers a start on the largest map with both bots, under load.
+START_SPACING_S = 1.5
+START_GATE = threading.Lock()
 SANITIZER_REPORT = re.compile(r"ERROR: (Address|Leak|Memory)Sanitizer|runtime error:|UndefinedBehaviorSanitizer")
 
 
@@ -113,12 +119,16 @@ def play(args, game):
     subprocess.run(["rm", "-rf", str(game.folder)], check=True)
     game.folder.mkdir(parents=True)
     environment = dict(os.environ, ASAN_OPTIONS="detect_leaks=0", UBSAN_OPTIONS="print_stacktrace=1")
-    started = time.monotonic()
     with open(game.folder / "output.txt", "w") as output:
+        with START_GATE:
+            started = time.monotonic()
+            process = subprocess.Popen(command(args, game), stdout=output, stderr=subprocess.STDOUT, env=environment)
+            time.sleep(START_SPACING_S)
         try:
-            code = subprocess.run(command(args, game), stdout=output, stderr=subprocess.STDOUT, env=environment,
-                                  timeout=args.timeout).returncode
+            code = process.wait(timeout=args.timeout)
         except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
             code = "timeout"
     game.seconds = time.monotonic() - started
     check(game, code)
