@@ -1,5 +1,7 @@
 #include "map/terrain/LargePages.h"
 
+#include "map/terrain/PagePool.h"
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -48,6 +50,34 @@ void* mapHugePages(std::size_t bytes)
     madvise(block, size, MADV_HUGEPAGE);
     return block;
 }
+
+// What the analysis of the largest map holds at once, in huge pages.
+constexpr std::size_t kPoolPages = 20;
+
+char* filledPoolBlock()
+{
+    char* block = nullptr;
+    try
+    {
+        block = static_cast<char*>(mapHugePages(kPoolPages * kHugePage));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr; // every block then comes from the system as it is asked for
+    }
+    for (std::size_t offset = 0; offset < kPoolPages * kHugePage; offset += 4096) block[offset] = 0;
+    return block;
+}
+
+// Huge pages taken from the system and first touched as the library loads. A fresh huge page
+// costs the kernel a search for 2 MB of free memory (on a busy machine, a compaction) and a
+// clear; paid here, that falls before the game instead of in its first frame.
+PagePool& hugePagePool()
+{
+    static PagePool pool(filledPoolBlock(), kHugePage, kPoolPages);
+    return pool;
+}
+[[maybe_unused]] PagePool& poolFilledOnLoad = hugePagePool();
 }
 #endif
 
@@ -55,7 +85,11 @@ void* AllocateZeroed(std::size_t bytes)
 {
     if (bytes == 0) bytes = 1;
 #ifdef QUORVEX_HUGE_PAGES
-    if (bytes >= kLargeBlock) return mapHugePages(bytes);
+    if (bytes >= kLargeBlock)
+    {
+        if (void* block = hugePagePool().Take(bytes)) return block;
+        return mapHugePages(bytes);
+    }
 #endif
     void* block = std::calloc(bytes, 1);
     if (!block) throw std::bad_alloc();
@@ -68,7 +102,7 @@ void Release(void* block, std::size_t bytes) noexcept
 #ifdef QUORVEX_HUGE_PAGES
     if (bytes >= kLargeBlock)
     {
-        munmap(block, roundedUp(bytes));
+        if (!hugePagePool().Give(block, bytes)) munmap(block, roundedUp(bytes));
         return;
     }
 #else

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <vector>
+
+namespace Terrain::detail
+{
+// Lends out runs of whole pages of one block of memory and takes them back. The block is the
+// caller's: it is filled and first touched once, so a block lent from it costs only its zeroing.
+class PagePool
+{
+public:
+    PagePool(char* base, std::size_t pageBytes, std::size_t pages);
+
+    // A zeroed run of pages holding `bytes`, or null when no free run is long enough.
+    void* Take(std::size_t bytes);
+    // False when the block is not the pool's; the pool then leaves it alone.
+    bool Give(void* block, std::size_t bytes);
+
+private:
+    std::size_t PagesFor(std::size_t bytes) const { return (bytes + pageBytes_ - 1) / pageBytes_; }
+    void Mark(std::size_t first, std::size_t count, bool used);
+
+    char* base_;
+    std::size_t pageBytes_;
+    std::vector<bool> used_;
+    std::mutex mutex_;
+};
+}
