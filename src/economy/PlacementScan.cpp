@@ -9,8 +9,13 @@ using namespace BWAPI;
 
 PlacementGrid fitGrid(UnitType type, const PlacementGrid& grid, int margin)
 {
+    return fitGrid(type, grid, margin, {0, 0, Broodwar->mapWidth() - 1, Broodwar->mapHeight() - 1});
+}
+
+PlacementGrid fitGrid(UnitType type, const PlacementGrid& grid, int margin, const TileBox& box)
+{
     PlacementGrid fits;
-    forEachScanTile(type, [&](TilePosition tile) {
+    forEachScanTileIn(type, box, [&](TilePosition tile) {
         if (canPlaceWithMargin(type, grid, margin, tile.x, tile.y))
             fits.set(tile.x, tile.y, 1);
     });

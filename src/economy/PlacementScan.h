@@ -58,6 +58,8 @@ struct Smallest
 
 // The grid of the tiles where the type fits with the margin, computed once per search.
 PlacementGrid fitGrid(BWAPI::UnitType type, const PlacementGrid& grid, int margin);
+// The same within the box: for a grid that blocks every tile beyond it.
+PlacementGrid fitGrid(BWAPI::UnitType type, const PlacementGrid& grid, int margin, const TileBox& box);
 
 // The grid of the proxy searches: areas of bases no player starts at, off buildings, resources,
 // predicted creep and the ground route between the two start locations.

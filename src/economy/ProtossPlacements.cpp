@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <tuple>
+#include <vector>
 
 using namespace BWAPI;
 
@@ -54,17 +56,30 @@ bool isSet(const PlacementGrid& grid, TilePosition tile)
     return isTileOnMap(tile.x, tile.y) && grid.at(tile.x, tile.y);
 }
 
-// Visits every scan tile and layout whose three buildings fit their grids.
-template <class Visit>
-void forEachFittingLayout(const PlacementGrid& pylonFits, const PlacementGrid& gatewayFits, Visit&& visit)
+GatewayGroup groupAt(TilePosition tile, std::size_t layout)
 {
-    forEachScanTile(kPylon, [&](TilePosition tile) {
-        for (const GatewayLayout& layout : kGatewayLayouts)
+    const GatewayLayout& offsets = kGatewayLayouts[layout];
+    return {tile + offsets.pylon, tile + offsets.firstGateway, tile + offsets.secondGateway};
+}
+
+// The layouts reach this far right of and below their scan tile.
+constexpr int kLayoutReachX = 6;
+constexpr int kLayoutReachY = 5;
+
+// Visits every scan tile and layout whose three buildings fit their grids, fits lying only within
+// the box.
+template <class Visit>
+void forEachFittingLayout(const PlacementGrid& pylonFits, const PlacementGrid& gatewayFits, const TileBox& box,
+                          Visit&& visit)
+{
+    const TileBox scan{box.x1 - kLayoutReachX, box.y1 - kLayoutReachY, box.x2, box.y2};
+    forEachScanTileIn(kPylon, scan, [&](TilePosition tile) {
+        for (std::size_t layout = 0; layout < kGatewayLayouts.size(); ++layout)
         {
-            const GatewayGroup group{tile + layout.pylon, tile + layout.firstGateway, tile + layout.secondGateway};
+            const GatewayGroup group = groupAt(tile, layout);
             if (isSet(pylonFits, group.pylon) && isSet(gatewayFits, group.firstGateway) &&
                 isSet(gatewayFits, group.secondGateway))
-                visit(group);
+                visit(group, tile, layout);
         }
     });
 }
@@ -80,10 +95,12 @@ Position gatewayCenter(TilePosition tile)
 }
 
 // The main's chokepoint and the grid the chokepoint searches share; no chokepoint: nothing to do.
+// The grid blocks every tile beyond the box of the planned areas, so the searches scan that box.
 struct ChokepointSetup
 {
     Position chokepoint = Positions::None;
     PlacementGrid grid;
+    TileBox box{0, 0, -1, -1};
 
     ChokepointSetup()
     {
@@ -91,6 +108,7 @@ struct ChokepointSetup
         if (!exit)
             return;
         chokepoint = chokepointCenter(exit);
+        box = areasBox(baseState.plannedAreas);
         markOutsideAreas(grid, baseState.plannedAreas);
         markOccupiedTiles(grid);
         markBaseDepots(grid);
@@ -123,7 +141,9 @@ TilePosition BuildingPlacementManager::findProxyGatewayTiles()
     TileGrid<int> pylonScores;
     pylonScores.fill(-2);
     Smallest<GatewayGroup> best;
-    forEachFittingLayout(fitGrid(kPylon, grid, 1), fitGrid(kGateway, grid, 1), [&](const GatewayGroup& group) {
+    const TileBox map{0, 0, Broodwar->mapWidth() - 1, Broodwar->mapHeight() - 1};
+    forEachFittingLayout(fitGrid(kPylon, grid, 1), fitGrid(kGateway, grid, 1), map,
+                         [&](const GatewayGroup& group, TilePosition, std::size_t) {
         int score = pylonScores.at(group.pylon.x, group.pylon.y);
         if (score == -2)
         {
@@ -150,13 +170,13 @@ void BuildingPlacementManager::findMainGatewayTiles()
         return;
 
     std::vector<std::tuple<int, int, int>> gateways; // score, x, y
-    forEachScanTile(kGateway, [&](TilePosition tile) {
+    forEachScanTileIn(kGateway, setup.box, [&](TilePosition tile) {
         if (canPlaceWithMargin(kGateway, setup.grid, 2, tile.x, tile.y))
             gateways.emplace_back(distanceToBox(kGateway, gatewayCenter(tile), setup.chokepoint), tile.x, tile.y);
     });
     std::ranges::sort(gateways);
 
-    const PlacementGrid pylonFits = fitGrid(kPylon, setup.grid, 1);
+    const PlacementGrid pylonFits = fitGrid(kPylon, setup.grid, 1, setup.box);
     const Position nexus = baseState.mainBase->Center();
     auto pylonScore = [&](TilePosition pylon) {
         return edgeDistance(kPylon, centerOf2x2(pylon), UnitTypes::Protoss_Nexus, nexus);
@@ -213,24 +233,46 @@ void BuildingPlacementManager::findGatewayCannonTiles(bool withCannon)
     };
 
     Smallest<GatewayGroup> best;
-    const PlacementGrid pylonFits = fitGrid(kPylon, setup.grid, 2);
-    const PlacementGrid gatewayFits = fitGrid(kGateway, setup.grid, 2);
-    forEachFittingLayout(pylonFits, gatewayFits, [&](GatewayGroup group) {
-        const int first = distanceToBox(kGateway, gatewayCenter(group.firstGateway), chokepoint);
-        const int second = distanceToBox(kGateway, gatewayCenter(group.secondGateway), chokepoint);
+    // Groups that need a cannon: the cannon search is dear, so it runs from the best score up and
+    // stops at the first group with a cannon, the group a scan in order would keep. A group is kept
+    // as one number, small to store: its score, then its scan tile and layout, which sort in scan order.
+    std::vector<std::uint64_t> needCannon;
+    const int mapWidth = Broodwar->mapWidth();
+    const PlacementGrid pylonFits = fitGrid(kPylon, setup.grid, 2, setup.box);
+    const PlacementGrid gatewayFits = fitGrid(kGateway, setup.grid, 2, setup.box);
+    // A Gateway tile stands in many groups: its distance is measured once. Fitting tiles lie in the box.
+    const int boxWidth = setup.box.x2 - setup.box.x1 + 1;
+    std::vector<int> gatewayDistances(setup.box.empty() ? 0 : std::size_t(boxWidth) * (setup.box.y2 - setup.box.y1 + 1), -1);
+    const auto gatewayDistance = [&](TilePosition tile) {
+        int& distance = gatewayDistances[std::size_t(tile.y - setup.box.y1) * boxWidth + (tile.x - setup.box.x1)];
+        if (distance < 0)
+            distance = distanceToBox(kGateway, gatewayCenter(tile), chokepoint);
+        return distance;
+    };
+    forEachFittingLayout(pylonFits, gatewayFits, setup.box, [&](const GatewayGroup& group, TilePosition tile,
+                                                                 std::size_t layout) {
+        const int first = gatewayDistance(group.firstGateway);
+        const int second = gatewayDistance(group.secondGateway);
         const int score = first + second;
-        if (!best.beats(score))
-            return;
-        if (withCannon)
-        {
-            if (first < kCannonClearance || second < kCannonClearance)
-                return;
-            group.cannon = findCannon(group);
-            if (group.cannon == TilePositions::None)
-                return;
-        }
-        best.offer(group, score);
+        if (!withCannon)
+            best.offer(group, score);
+        else if (first >= kCannonClearance && second >= kCannonClearance)
+            needCannon.push_back((std::uint64_t(std::uint32_t(score)) << 32) |
+                                 (std::uint64_t(tile.y * mapWidth + tile.x) * kGatewayLayouts.size() + layout));
     });
+    std::ranges::sort(needCannon);
+    for (const std::uint64_t key : needCannon)
+    {
+        const int scanIndex = int((key & 0xffffffffu) / kGatewayLayouts.size());
+        GatewayGroup group = groupAt(TilePosition(scanIndex % mapWidth, scanIndex / mapWidth),
+                                     (key & 0xffffffffu) % kGatewayLayouts.size());
+        group.cannon = findCannon(group);
+        if (group.cannon != TilePositions::None)
+        {
+            best.offer(group, int(key >> 32));
+            break;
+        }
+    }
     if (!best.found || best.key <= 0)
         return;
 
@@ -248,7 +290,7 @@ void BuildingPlacementManager::findShieldBatteryTile()
         return;
     const PlacementGrid power = powerGrid(kBattery);
     Smallest<TilePosition> best;
-    forEachScanTile(kBattery, [&](TilePosition tile) {
+    forEachScanTileIn(kBattery, setup.box, [&](TilePosition tile) {
         if (power.at(tile.x, tile.y) && canPlaceWithMargin(kBattery, setup.grid, 0, tile.x, tile.y))
             best.offer(tile, distanceToBox(kBattery, Position(32 * tile.x + 48, 32 * tile.y + 32), setup.chokepoint));
     });

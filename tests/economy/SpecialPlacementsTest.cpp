@@ -5,8 +5,11 @@
 #include "economy/PlacementScan.h"
 #include "map/AreaBorder.h"
 #include "map/terrain/Base.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -104,6 +107,44 @@ TEST_F(SpecialPlacements, GatewaysAndCannonKeepClearOfTheChokepoint)
     EXPECT_EQ(stored(UnitTypes::Protoss_Gateway).size(), 4u) << "a second call appends a second set";
     EXPECT_EQ(stored(UnitTypes::Protoss_Photon_Cannon).size(), 1u);
 }
+
+// The chokepoint searches scan only the planned areas and try the dear cannon spot from the best
+// score up; the tiles they keep must stay those a scan of the whole map in order keeps.
+struct PinnedCase
+{
+    const char* name;
+    const char* map;
+    std::vector<TilePosition> pylons, gateways, cannons;
+};
+
+void PrintTo(const PinnedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const PinnedCase pinnedCases[] = {
+    {"duel_ridge", "duel-ridge.qmap", {{20, 17}, {20, 17}, {15, 14}}, {{16, 17}, {22, 17}, {16, 17}, {22, 17}, {19, 17}}, {{20, 15}}},
+    {"quad_crossing", "quad-crossing.qmap", {{20, 17}, {20, 17}, {15, 14}}, {{16, 17}, {22, 17}, {16, 17}, {22, 17}, {19, 17}}, {{20, 15}}},
+    {"great_expanse", "great-expanse.qmap", {{45, 39}, {45, 39}, {37, 36}}, {{41, 39}, {47, 39}, {41, 39}, {47, 39}, {41, 39}}, {{45, 42}}},
+};
+
+class ChokepointSearches : public SpecialPlacements, public testing::WithParamInterface<PinnedCase>
+{
+};
+
+TEST_P(ChokepointSearches, KeepTheTilesOfAWholeMapScanInOrder)
+{
+    const PinnedCase& c = GetParam();
+    startPlacement(mapFile(c.map), BWAPI::Races::Protoss, kZerg);
+    placement.findGatewayCannonTiles(true);
+    placement.findGatewayCannonTiles(false);
+    placement.findMainGatewayTiles();
+    EXPECT_EQ(stored(UnitTypes::Protoss_Pylon), c.pylons);
+    EXPECT_EQ(stored(UnitTypes::Protoss_Gateway), c.gateways);
+    EXPECT_EQ(stored(UnitTypes::Protoss_Photon_Cannon), c.cannons);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedMaps, ChokepointSearches, testing::ValuesIn(pinnedCases), support::CaseName());
 
 TEST_F(SpecialPlacements, ShieldBatteryNeedsACompletedPylon)
 {
