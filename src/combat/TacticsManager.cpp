@@ -27,7 +27,6 @@ auto& baseState = BaseState::instance();
 constexpr int kClusterLink = 512;   // records this close (approximate distance) share a cluster
 constexpr int kNearBorder = 320;
 constexpr int kMinAheadSupply = 20;
-constexpr int kSearchAgainFrames = 1500; // a base seen this recently is not searched again
 
 int ownDefenceValue(UnitType type)
 {
@@ -511,22 +510,19 @@ Position TacticsManager::getAttackPosition(bool allowUnseenStartBase) const
 Position TacticsManager::getSearchPosition() const
 {
     const Terrain::Area* home = baseState.mainBase ? baseState.mainBase->GetArea() : nullptr;
-    const Terrain::Base* stalest = nullptr;
-    int stalestFrame = Broodwar->getFrameCount() - kSearchAgainFrames;
     for (const Terrain::Base* base : baseState.allBases)
     {
-        if (baseState.plannedBases.contains(base) || !base->GetArea() ||
-            (home && base->GetArea()->GroupId() != home->GroupId()))
-            continue;
-        const auto seen = baseState.lastSeenFrames.find(base);
-        const int frame = seen == baseState.lastSeenFrames.end() ? INT_MIN : seen->second;
-        if (frame < stalestFrame)
-        {
-            stalest = base;
-            stalestFrame = frame;
-        }
+        if (!baseState.plannedBases.contains(base) && base->GetArea() && !baseState.lastSeenFrames.contains(base) &&
+            (!home || base->GetArea()->GroupId() == home->GroupId()))
+            return base->Center();
     }
-    return stalest ? stalest->Center() : Positions::Unknown;
+    if (!home)
+        return Positions::Unknown;
+    // Every base was seen: the last buildings stand away from the base centres, most likely near
+    // the enemy's start, so the ground is searched from there outward.
+    const Terrain::Base* enemyStart = enemyMainBase ? enemyMainBase : predictEnemyStartBase();
+    const Position reference = (enemyStart ? enemyStart : baseState.mainBase)->Center();
+    return baseState.searchGrid.stalest(home->GroupId(), Broodwar->getFrameCount(), reference);
 }
 
 Position TacticsManager::getEnemyMineralLinePosition() const

@@ -73,11 +73,10 @@ public:
     std::vector<const Terrain::Base*> getPossibleEnemyStartBases() const;
     // Positions::Unknown when nothing is known; the unit should then search.
     BWAPI::Position getAttackPosition(bool allowUnseenStartBase) const;
-    // Where to look for enemy buildings once none is known: the centre of the base whose site has
-    // gone unseen longest (never seen first, the first in the bases' order on ties), leaving out
-    // bases we plan to hold, those the ground from our main does not reach and those seen lately;
-    // Positions::Unknown when none is left (the units then wander, which also finds buildings off
-    // the bases).
+    // Where to look for enemy buildings once none is known: first the centre of a base never seen
+    // (in the bases' order), leaving out bases we plan to hold and those the ground from our main
+    // does not reach; then a square of that ground, searched from the enemy's start outward (see
+    // SearchGrid::stalest); Positions::Unknown when all of it was seen lately.
     BWAPI::Position getSearchPosition() const;
     BWAPI::Position getEnemyMineralLinePosition() const;
     // Would the enemy army reach our border before production (half units per minute) answers it?

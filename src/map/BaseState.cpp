@@ -91,6 +91,7 @@ void BaseState::initialize()
     for (const Terrain::Area& area : Terrain::Map::Instance().Areas())
         for (const Terrain::Base& base : area.Bases())
             allBases.push_back(&base);
+    searchGrid.initialize();
     for (const Terrain::Base* base : allBases)
     {
         basesByLocation[base->Location()] = base;
@@ -118,6 +119,7 @@ void BaseState::reset()
     areasBetweenMainAndNatural.clear();
     opponentBases.clear();
     lastSeenFrames.clear();
+    searchGrid.clear();
     mainBase = naturalBase = nullptr;
     naturalEnclosed = islandMap = gasExpansionsOnly = false;
     controlledTerritory.clear();
@@ -329,6 +331,7 @@ void BaseState::updateStartBaseSightings()
     for (const Terrain::Base* base : allBases)
         if (isAnyTileVisible(depot, base->Location()))
             lastSeenFrames[base] = BWAPI::Broodwar->getFrameCount();
+    searchGrid.update(BWAPI::Broodwar->getFrameCount());
 }
 
 const Terrain::Base* BaseState::findNatural(const Terrain::Base* start) const

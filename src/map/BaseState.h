@@ -9,6 +9,7 @@
 #include "core/Singleton.h"
 #include "core/util/LastResult.h"
 #include "map/AreaBorder.h"
+#include "map/SearchGrid.h"
 
 namespace Terrain
 {
@@ -39,6 +40,7 @@ public:
     std::vector<const Terrain::Base*> nextExpansions; // best first
     std::vector<const Terrain::Base*> unseenStartBases;
     std::map<const Terrain::Base*, int> lastSeenFrames;
+    SearchGrid searchGrid; // where the ground was last seen, for the search of hidden buildings
     const Terrain::Base* mainBase = nullptr;
     const Terrain::Base* naturalBase = nullptr;
     bool naturalEnclosed = false; // the natural reaches the enemy only through the main's area

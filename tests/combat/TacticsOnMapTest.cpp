@@ -8,6 +8,7 @@
 #include "core/Util.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace
 {
@@ -87,13 +88,15 @@ TEST_F(TacticsOnMapTest, KnownMainGivesItsDepotAndMineralLine)
     EXPECT_GT(mineralLine.getApproxDistance(main->Center()), 0);
 }
 
-// With no enemy building known the army searches the bases: those never seen first, in the bases'
-// order, until every one was seen lately; never a base of ours, nor the island the ground misses.
-TEST_F(TacticsOnMapTest, SearchesTheBasesUnseenLongestThatTheGroundReaches)
+// With no enemy building known the army searches the bases never seen first, in the bases' order;
+// never a base of ours, nor the island the ground misses. Then the ground itself, square by square,
+// from the enemy's start outward: a building away from every base centre is found too.
+TEST_F(TacticsOnMapTest, SearchesUnseenBasesThenTheGroundOutwardFromTheEnemyStart)
 {
     auto& bases = BaseState::instance();
     ASSERT_NE(bases.mainBase, nullptr);
     const auto saved = bases.lastSeenFrames;
+    const auto savedCells = bases.searchGrid.cells;
     const auto home = bases.mainBase->GetArea()->GroupId();
     const auto reached = [&](const Terrain::Base* base) { return base->GetArea()->GroupId() == home; };
     ASSERT_TRUE(std::any_of(bases.allBases.begin(), bases.allBases.end(), [&](auto base) { return !reached(base); }))
@@ -104,20 +107,44 @@ TEST_F(TacticsOnMapTest, SearchesTheBasesUnseenLongestThatTheGroundReaches)
             expected.push_back(base);
     ASSERT_GE(expected.size(), 2u);
 
-    std::vector<const Terrain::Base*> searched;
-    for (std::size_t i = 0; i <= bases.allBases.size(); ++i)
-    {
-        const Position target = tactics.getSearchPosition();
-        if (target == BWAPI::Positions::Unknown)
-            break;
+    const auto baseAt = [&](Position target) {
         const auto found = std::find_if(bases.allBases.begin(), bases.allBases.end(),
                                         [&](auto base) { return base->Center() == target; });
-        ASSERT_NE(found, bases.allBases.end());
-        searched.push_back(*found);
-        bases.lastSeenFrames[*found] = BWAPI::Broodwar->getFrameCount(); // the army got there
+        return found == bases.allBases.end() ? nullptr : *found;
+    };
+    std::vector<const Terrain::Base*> searched;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+    {
+        const Terrain::Base* base = baseAt(tactics.getSearchPosition());
+        ASSERT_NE(base, nullptr);
+        searched.push_back(base);
+        bases.lastSeenFrames[base] = BWAPI::Broodwar->getFrameCount(); // the army got there
     }
     EXPECT_EQ(searched, expected);
+
+    // Every base seen: the squares of our ground, the one nearest the enemy's start first.
+    tactics.enemyMainBase = tactics.getPossibleEnemyStartBases().front();
+    const Position enemyStart = tactics.enemyMainBase->Center();
+    int nearest = INT_MAX;
+    for (const auto& cell : bases.searchGrid.cells)
+        if (cell.group == home)
+            nearest = std::min(nearest, enemyStart.getApproxDistance(Position(cell.tile)));
+    int squares = 0;
+    for (Position target = tactics.getSearchPosition(); target != BWAPI::Positions::Unknown;
+         target = tactics.getSearchPosition(), ++squares)
+    {
+        const auto cell = std::find_if(bases.searchGrid.cells.begin(), bases.searchGrid.cells.end(),
+                                       [&](const auto& c) { return Position(c.tile) + Position(16, 16) == target; });
+        ASSERT_NE(cell, bases.searchGrid.cells.end());
+        EXPECT_EQ(cell->group, home) << "a square the ground does not reach";
+        if (squares == 0)
+            EXPECT_EQ(enemyStart.getApproxDistance(Position(cell->tile)), nearest);
+        cell->lastSeen = BWAPI::Broodwar->getFrameCount(); // seen now
+        ASSERT_LT(squares, int(bases.searchGrid.cells.size()));
+    }
+    EXPECT_GT(squares, int(bases.allBases.size())) << "the squares should cover more than the base centres";
     bases.lastSeenFrames = saved;
+    bases.searchGrid.cells = savedCells;
 }
 
 TEST_F(TacticsOnMapTest, ChokepointLinesAreWithinFivePixels)
