@@ -10,6 +10,7 @@
 #include "strategy/OpponentModel.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace BWAPI;
 
@@ -80,6 +81,24 @@ UnitMix& mixOf(UnitType producer)
             return *mix;
     }
     return training.larvaMix;
+}
+
+void mixByRatio(UnitMix& mix, double ratio, UnitType mineralUnit, std::initializer_list<GasUnitShare> gasUnits)
+{
+    mix.weights.clear();
+    const bool anyGasUnit =
+        std::any_of(gasUnits.begin(), gasUnits.end(), [](const GasUnitShare& unit) { return unit.weight > 0.0; });
+    if (!std::isfinite(ratio) || ratio <= 0.0 || !anyGasUnit)
+    {
+        mix.setWeight(mineralUnit, 1.0);
+        return;
+    }
+    double mineralShare = 0.0;
+    for (const GasUnitShare& unit : gasUnits)
+        mineralShare += (unit.perRatio * ratio - unit.base) * unit.weight;
+    mix.setWeight(mineralUnit, mineralShare > 0.0 ? mineralShare : 0.0);
+    for (const GasUnitShare& unit : gasUnits)
+        mix.setWeight(unit.type, unit.weight);
 }
 
 void train(UnitType unit, double weight)

@@ -39,6 +39,18 @@ void want(BWAPI::UnitType type, int total);
 void wantFirst(BWAPI::UnitType type, int total);
 // The production mix of a producer: a Gateway, a Barracks, a Larva, ...
 UnitMix& mixOf(BWAPI::UnitType producer);
+// A unit that costs gas in a mix weighed by the mineral-to-gas ratio r: its weight, and the share the
+// mineral unit takes beside each unit of that weight, perRatio * r - base.
+struct GasUnitShare
+{
+    BWAPI::UnitType type;
+    double weight;
+    double perRatio;
+    double base;
+};
+// Replaces the mix: the gas units by their weights, and the mineral unit with the share they leave
+// over, never below none. Without a positive, finite ratio or without a gas unit, the mineral unit alone.
+void mixByRatio(UnitMix& mix, double ratio, BWAPI::UnitType mineralUnit, std::initializer_list<GasUnitShare> gasUnits);
 // Gives the unit a weight in the mix of the producer that trains it (a Zealot: the Gateway mix).
 void train(BWAPI::UnitType unit, double weight = 1.0);
 // The unit alone in its producer's mix.

@@ -183,6 +183,23 @@ void ProtossStrategy::pylonThenScout()
         scoutOnce();
 }
 
+void ProtossStrategy::gatewaysThenScout(int gateways)
+{
+    want(Protoss_Gateway, gateways);
+    if (existing(Protoss_Gateway) >= gateways)
+        scoutOnce();
+}
+
+void ProtossStrategy::gatewayThenGasSteps(int gasSupply)
+{
+    if (supply() >= 8)
+        pylonThenScout();
+    if (supply() >= 10)
+        want(Protoss_Gateway, 1);
+    if (supply() >= gasSupply)
+        want(Protoss_Assimilator, 1);
+}
+
 bool ProtossStrategy::fightOnIfOutmatched(UnitType building)
 {
     if (!isOutmatched())

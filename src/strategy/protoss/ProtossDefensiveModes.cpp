@@ -250,9 +250,7 @@ void ProtossStrategy::defendCannonRush()
         want(Protoss_Pylon, 1);
     if (supply() >= 10)
     {
-        want(Protoss_Gateway, 1);
-        if (existing(Protoss_Gateway) >= 1)
-            scoutOnce();
+        gatewaysThenScout(1);
         setAutoSupply();
     }
     if (supply() >= 12)

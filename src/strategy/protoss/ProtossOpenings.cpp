@@ -83,12 +83,9 @@ void ProtossStrategy::opening4GateGoon()
         want(Protoss_Pylon, 1);
     if (supply() >= 10)
     {
-        want(Protoss_Gateway, 1);
+        gatewaysThenScout(1);
         if (existing(Protoss_Gateway) >= 1)
-        {
-            scoutOnce();
             findGatewayCannonTilesOnce(true);
-        }
     }
     if (supply() >= 12)
         want(Protoss_Pylon, 2);
@@ -222,11 +219,7 @@ void ProtossStrategy::opening9_9Gate()
     if (supply() >= 8)
         want(Protoss_Pylon, 1);
     if (supply() >= 9 && done(Protoss_Pylon) >= 1)
-    {
-        want(Protoss_Gateway, 2);
-        if (existing(Protoss_Gateway) >= 2)
-            scoutOnce();
-    }
+        gatewaysThenScout(2);
     nineNineZealots();
     if (finished(Protoss_Zealot) >= 4)
     {
@@ -267,9 +260,7 @@ void ProtossStrategy::opening9_9ProxyGate()
     {
         want(Protoss_Gateway, 1);
         if (existing(Protoss_Gateway) >= 1)
-            want(Protoss_Gateway, 2);
-        if (existing(Protoss_Gateway) >= 2)
-            scoutOnce();
+            gatewaysThenScout(2);
     }
     nineNineZealots();
     if (finished(Protoss_Zealot) >= 2 && TacticsManager::instance().getAttackPosition(false).isValid())

@@ -219,12 +219,7 @@ void ProtossStrategy::openingPvP2GateDtExpo()
     if (const auto exit = protossThreatExit(false))
         return leaveOpening(*exit);
 
-    if (supply() >= 8)
-        pylonThenScout();
-    if (supply() >= 10)
-        want(Protoss_Gateway, 1);
-    if (supply() >= 12)
-        want(Protoss_Assimilator, 1);
+    gatewayThenGasSteps(12);
     if (supply() >= 13)
         trainFirst(Protoss_Zealot, 1);
     if (supply() >= 16)
@@ -311,12 +306,7 @@ void ProtossStrategy::openingPvP2GateReaver()
         return leaveOpening(*exit);
 
     bool robo = false;
-    if (supply() >= 8)
-        pylonThenScout();
-    if (supply() >= 10)
-        want(Protoss_Gateway, 1);
-    if (supply() >= 11)
-        want(Protoss_Assimilator, 1);
+    gatewayThenGasSteps(11);
     if (supply() >= 13)
         want(Protoss_Cybernetics_Core, 1);
     if (supply() >= 14)
@@ -403,12 +393,7 @@ void ProtossStrategy::openingPvP3GateRobo()
     if (noGasAvailable())
         return leaveOpening(Main);
 
-    if (supply() >= 8)
-        pylonThenScout();
-    if (supply() >= 10)
-        want(Protoss_Gateway, 1);
-    if (supply() >= 12)
-        want(Protoss_Assimilator, 1);
+    gatewayThenGasSteps(12);
     if (supply() >= 14)
     {
         want(Protoss_Cybernetics_Core, 1);

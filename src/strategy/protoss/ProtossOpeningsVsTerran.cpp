@@ -105,12 +105,7 @@ void ProtossStrategy::openingPvT1GateDtExpo()
     if (noGasAvailable())
         return leaveOpening(Main, kReleaseWorkers);
 
-    if (supply() >= 8)
-        pylonThenScout();
-    if (supply() >= 10)
-        want(Protoss_Gateway, 1);
-    if (supply() >= 12)
-        want(Protoss_Assimilator, 1);
+    gatewayThenGasSteps(12);
     if (supply() >= 14)
     {
         want(Protoss_Cybernetics_Core, 1);
@@ -184,12 +179,7 @@ void ProtossStrategy::openingPvT2GateRangeExpo()
     if (noGasAvailable())
         return leaveOpening(Main);
 
-    if (supply() >= 8)
-        pylonThenScout();
-    if (supply() >= 10)
-        want(Protoss_Gateway, 1);
-    if (supply() >= 12)
-        want(Protoss_Assimilator, 1);
+    gatewayThenGasSteps(12);
     if (supply() >= 13)
         want(Protoss_Cybernetics_Core, 1);
     if (supply() >= 15)
@@ -248,12 +238,7 @@ void ProtossStrategy::openingPvT1GateReaver()
         return leaveOpening(Main);
 
     bool dragoons = false;
-    if (supply() >= 8)
-        pylonThenScout();
-    if (supply() >= 10)
-        want(Protoss_Gateway, 1);
-    if (supply() >= 11)
-        want(Protoss_Assimilator, 1);
+    gatewayThenGasSteps(11);
     if (supply() >= 13)
         want(Protoss_Cybernetics_Core, 1);
     if (supply() >= 15)
@@ -527,9 +512,7 @@ void ProtossStrategy::openingPvT12Nexus()
 // One Gateway of Dragoons with Range, the natural at 28.
 void ProtossStrategy::openingPvT28Nexus()
 {
-    if (lostOrStalled(Protoss_Cybernetics_Core))
-        return leaveOpening(Main);
-    if (noGasAvailable())
+    if (lostOrStalled(Protoss_Cybernetics_Core) || noGasAvailable())
         return leaveOpening(Main);
 
     if (supply() >= 8)
@@ -567,9 +550,7 @@ void ProtossStrategy::openingPvT28Nexus()
 // Zealots, then Dragoons with Range, the natural at 32; losses do not hold the steps back.
 void ProtossStrategy::openingPvT32Nexus()
 {
-    if (lostOrStalled(Protoss_Cybernetics_Core))
-        return leaveOpening(Main);
-    if (noGasAvailable())
+    if (lostOrStalled(Protoss_Cybernetics_Core) || noGasAvailable())
         return leaveOpening(Main);
 
     if (supplyWithLosses() >= 8)

@@ -55,12 +55,7 @@ void ProtossStrategy::openingPvZ1BaseSpeedZeal()
         placementDelayed() || noGasAvailable())
         return leaveOpening(Main);
 
-    if (supply() >= 8)
-        pylonThenScout();
-    if (supply() >= 10)
-        want(Protoss_Gateway, 1);
-    if (supply() >= 12)
-        want(Protoss_Assimilator, 1);
+    gatewayThenGasSteps(12);
     if (supply() >= 13)
         trainFirst(Protoss_Zealot, 1);
     if (supply() >= 16)
@@ -123,6 +118,15 @@ void ProtossStrategy::gatewayForgeGasAndCore(bool withForge)
     want(Protoss_Assimilator, 1);
     if (planned(Protoss_Assimilator) >= 1)
         want(Protoss_Cybernetics_Core, 1);
+}
+
+bool ProtossStrategy::gatewayTechAfterForgeExpansion(bool withForge)
+{
+    if (!readyAfterForgeExpansion())
+        return false;
+    setAutoSupply();
+    gatewayForgeGasAndCore(withForge);
+    return true;
 }
 
 // Fast Zealot speed and weapons on two bases, then Storm and a third base.
@@ -200,11 +204,9 @@ void ProtossStrategy::openingPvZ2BaseSpeedZeal()
 // Corsairs, then Dark Templar and four Gateways.
 void ProtossStrategy::openingPvZTarni()
 {
-    if (!readyAfterForgeExpansion())
+    if (!gatewayTechAfterForgeExpansion(false))
         return;
 
-    setAutoSupply();
-    gatewayForgeGasAndCore(false);
     if (supply() >= 31)
     {
         want(Protoss_Assimilator, 2);
@@ -233,11 +235,9 @@ void ProtossStrategy::openingPvZTarni()
 // Corsairs with air and ground weapons, Zealot speed, then Storm, Dragoons and Observers on three bases.
 void ProtossStrategy::openingPvZNeoTarni()
 {
-    if (!readyAfterForgeExpansion())
+    if (!gatewayTechAfterForgeExpansion(true))
         return;
 
-    setAutoSupply();
-    gatewayForgeGasAndCore(true);
     if (planned(Protoss_Cybernetics_Core) >= 1)
         want(Protoss_Assimilator, 2);
     if (done(Protoss_Cybernetics_Core) >= 1 && planned(Protoss_Assimilator) >= 2)
@@ -302,11 +302,9 @@ void ProtossStrategy::openingPvZNeoTarni()
 // Four Gateways, a Corsair, and two Archons merged from High Templar.
 void ProtossStrategy::openingPvZ4Gate2Archon()
 {
-    if (!readyAfterForgeExpansion())
+    if (!gatewayTechAfterForgeExpansion(true))
         return;
 
-    setAutoSupply();
-    gatewayForgeGasAndCore(true);
     if (supply() >= 25 && planned(Protoss_Cybernetics_Core) >= 1)
         want(Protoss_Assimilator, 2);
     if (done(Protoss_Cybernetics_Core) >= 1)
@@ -379,11 +377,9 @@ void ProtossStrategy::openingPvZ5GateGoon()
 // A Stargate of Corsairs behind Dragoons with Range and weapons.
 void ProtossStrategy::openingPvZSairGoon()
 {
-    if (!readyAfterForgeExpansion())
+    if (!gatewayTechAfterForgeExpansion(true))
         return;
 
-    setAutoSupply();
-    gatewayForgeGasAndCore(true);
     if (done(Protoss_Cybernetics_Core) >= 1)
     {
         want(Protoss_Stargate, 1);
@@ -427,11 +423,9 @@ void ProtossStrategy::openingPvZSairGoon()
 // Corsairs, then a Shuttle with a Reaver and their speed.
 void ProtossStrategy::openingPvZSairReaver()
 {
-    if (!readyAfterForgeExpansion())
+    if (!gatewayTechAfterForgeExpansion(true))
         return;
 
-    setAutoSupply();
-    gatewayForgeGasAndCore(true);
     if (planned(Protoss_Cybernetics_Core) >= 1)
     {
         want(Protoss_Assimilator, 2);

@@ -253,22 +253,11 @@ void ProtossStrategy::gatewayMixByIncome(bool dragoons, bool highTemplars, bool 
     const double spareGas =
         self->gas() + static_cast<int>(spending.gasIncome) - (robotics.gas + workers.gas + stargates.gas);
 
-    auto& mix = TrainingManager::instance().gatewayMix;
-    mix.weights.clear();
     // Without gas to spare the ratio means nothing, even when both sides are short and it comes out positive.
-    const double ratio = spareMinerals / spareGas;
-    if (spareGas <= 0.0 || !std::isfinite(ratio) || ratio <= 0.0 || !(dragoons || highTemplars || darkTemplars))
-    {
-        mix.setWeight(Protoss_Zealot, 1.0);
-        return;
-    }
-    const double dragoon = dragoons ? 1.0 : 0.0;
-    const double highTemplar = highTemplars ? 0.2 : 0.0;
-    const double darkTemplar = darkTemplars ? 0.4 : 0.0;
+    const double ratio = spareGas > 0.0 ? spareMinerals / spareGas : 0.0;
     // Zealots take up the minerals the gas units leave over.
-    const double zealot = (1.2 * ratio - 0.4) * highTemplar + (0.4 * ratio - 1.0) * dragoon + (0.8 * ratio - 1.0) * darkTemplar;
-    mix.setWeight(Protoss_Zealot, zealot > 0.0 ? zealot : 0.0);
-    mix.setWeight(Protoss_Dragoon, dragoon);
-    mix.setWeight(Protoss_High_Templar, highTemplar);
-    mix.setWeight(Protoss_Dark_Templar, darkTemplar);
+    mixByRatio(TrainingManager::instance().gatewayMix, ratio, Protoss_Zealot,
+               {{Protoss_High_Templar, highTemplars ? 0.2 : 0.0, 1.2, 0.4},
+                {Protoss_Dragoon, dragoons ? 1.0 : 0.0, 0.4, 1.0},
+                {Protoss_Dark_Templar, darkTemplars ? 0.4 : 0.0, 0.8, 1.0}});
 }

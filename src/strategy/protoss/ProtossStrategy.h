@@ -106,6 +106,10 @@ private:
     // Steps the build orders share.
     // The first step of most openings: a Pylon, and the scout once it is placed.
     void pylonThenScout();
+    // The Gateways, and the scout once they are placed.
+    void gatewaysThenScout(int gateways);
+    // The Pylon and the scout at 8, a Gateway at 10 and the gas at the given supply.
+    void gatewayThenGasSteps(int gasSupply);
     // Gateways at 10 and 12 supply; the first waits for a completed Pylon when asked.
     void tenTwelveGateSteps(bool afterPylon);
     // Zealots from those two Gateways and Pylons for them.
@@ -199,6 +203,8 @@ private:
     // Runs the forge fast expansion; true once it is complete and the opening may go on.
     bool readyAfterForgeExpansion();
     void gatewayForgeGasAndCore(bool withForge);
+    // After the forge expansion: supply by itself, then the Gateway, gas and Core; false until ready.
+    bool gatewayTechAfterForgeExpansion(bool withForge);
     void defendTheExpansion();
     void takeTheExpansion();
     void checkForgeFastExpandComplete();

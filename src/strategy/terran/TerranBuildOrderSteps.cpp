@@ -76,13 +76,49 @@ void TerranStrategy::depotThenScout()
         scoutOnce();
 }
 
-void TerranStrategy::oneBarracksSteps()
+void TerranStrategy::depotBarracksSteps()
 {
     const int s = supply();
     if (s > 8)
         want(Depot, 1);
     if (s > 10)
         want(Barracks, 1);
+}
+
+void TerranStrategy::barracksThenGas()
+{
+    want(Barracks, 1);
+    if (planned(Barracks) >= 1)
+        want(Refinery, 1);
+}
+
+void TerranStrategy::barracksGasThenScout()
+{
+    barracksThenGas();
+    if (planned(Refinery) >= 1)
+        scoutOnce();
+}
+
+void TerranStrategy::secondDepotThenAutoSupply(int depotAbove)
+{
+    if (supply() > depotAbove)
+        want(Depot, 2);
+    if (done(Depot) >= 2)
+        setAutoSupply();
+}
+
+void TerranStrategy::firstUnitThen(UnitType unit, UnitType building, int buildings)
+{
+    if (all(unit) < 1)
+        train(unit);
+    else
+        want(building, buildings);
+}
+
+void TerranStrategy::oneBarracksSteps()
+{
+    depotBarracksSteps();
+    const int s = supply();
     if (s > 11 && planned(Barracks) >= 1)
         scoutOnce();
 }
@@ -100,11 +136,8 @@ void TerranStrategy::twoBarracksSteps()
 
 void TerranStrategy::stimBarracksSteps()
 {
+    secondDepotThenAutoSupply(13);
     const int s = supply();
-    if (s > 13)
-        want(Depot, 2);
-    if (done(Depot) >= 2)
-        setAutoSupply();
     if (s > 14)
         want(Refinery, 1);
     if (s > 17)

@@ -133,11 +133,7 @@ void TerranStrategy::defendCannonRush()
     if (s > 8)
         want(Depot, 1);
     if (s > 10)
-    {
-        want(Barracks, 1);
-        if (planned(Barracks) >= 1)
-            want(Refinery, 1);
-    }
+        barracksThenGas();
     if ((insideNow || (cannonInsideTerritory && all(Marine) == 0)) && tanks() == 0 && done(Barracks))
     {
         if (all(Marine) < 4)

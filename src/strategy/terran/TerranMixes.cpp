@@ -57,22 +57,10 @@ double spareResourceRatio(bool afterFactories)
 // build time (Marine 50/0 in 360 frames, Firebat 50/25 in 360, Medic 50/25 in 450, Ghost 25/75 in 750).
 void barracksMix(bool firebats, bool ghosts, bool medics)
 {
-    auto& mix = mixOf(Barracks);
-    mix.weights.clear();
-    const double ratio = spareResourceRatio(true);
-    if (ratio <= 0.0 || !(firebats || ghosts || medics))
-    {
-        mix.setWeight(Marine, 1.0);
-        return;
-    }
-    const double f = firebats ? 1.0 : 0.0;
-    const double g = ghosts ? 0.5 : 0.0;
-    const double m = medics ? 1.0 : 0.0;
-    const double marine = (0.5 * ratio - 1) * f + (0.72 * ratio - 0.24) * g + (0.4 * ratio - 0.8) * m;
-    mix.setWeight(Marine, marine > 0.0 ? marine : 0.0);
-    mix.setWeight(Firebat, f);
-    mix.setWeight(Ghost, g);
-    mix.setWeight(Medic, m);
+    mixByRatio(mixOf(Barracks), spareResourceRatio(true), Marine,
+               {{Firebat, firebats ? 1.0 : 0.0, 0.5, 1.0},
+                {Ghost, ghosts ? 0.5 : 0.0, 0.72, 0.24},
+                {Medic, medics ? 1.0 : 0.0, 0.4, 0.8}});
 }
 
 void factoryMix(bool tanks, bool goliaths)

@@ -51,11 +51,8 @@ void TerranStrategy::openingGundamRush()
     if (leftForTroubleVsProtoss(MainMech, false))
         return;
 
+    depotBarracksSteps();
     const int s = supply();
-    if (s > 8)
-        want(Depot, 1);
-    if (s > 10)
-        want(Barracks, 1);
     if (s > 11)
         want(Refinery, 1);
     if (s > 12)
@@ -64,10 +61,7 @@ void TerranStrategy::openingGundamRush()
         want(Depot, 2);
     if (done(Barracks))
     {
-        if (all(Marine) < 1)
-            train(Marine);
-        else
-            want(Factory, 2);
+        firstUnitThen(Marine, Factory, 2);
         if (done(Factory))
         {
             want(MachineShop, 1);
@@ -152,11 +146,8 @@ void TerranStrategy::openingShallowTwo()
     chooseBunkerTile(false);
 
     twoBarracksSteps();
+    secondDepotThenAutoSupply(14);
     const int s = supply();
-    if (s > 14)
-        want(Depot, 2);
-    if (done(Depot) >= 2)
-        setAutoSupply();
     if (s > 16)
         want(Bunker, 1);
     if (s > 22)
@@ -187,8 +178,6 @@ void TerranStrategy::stimmedBioOut(int exitMode)
 // Siege expand, then six Barracks of upgraded infantry with Turrets at every base.
 void TerranStrategy::openingDeepSix()
 {
-    if (leftForTroubleVsProtoss(MainBioMech, true, kClearTiles))
-        return;
     if (siegeExpandSteps(true))
         return;
     if (done(CommandCenter) < 2 || !techDone(TechTypes::Tank_Siege_Mode))
@@ -230,8 +219,6 @@ void TerranStrategy::openingDeepSix()
 // Siege expand behind a natural wall, then the main plan with an Engineering Bay.
 void TerranStrategy::openingSiegeExpand()
 {
-    if (leftForTroubleVsProtoss(MainMech, true, kClearTiles))
-        return;
     if (siegeExpandSteps(false))
         return;
     if (supply() > 27)
@@ -242,16 +229,15 @@ void TerranStrategy::openingSiegeExpand()
 
 bool TerranStrategy::siegeExpandSteps(bool bioMech)
 {
+    const int exitMode = bioMech ? MainBioMech : MainMech;
+    if (leftForTroubleVsProtoss(exitMode, true, kClearTiles))
+        return true;
     searchWallOnce(true, UnitTypes::Protoss_Zealot, false);
     const int s = supply();
     if (s > 8)
         depotThenScout();
     if (s > 11)
-    {
-        want(Barracks, 1);
-        if (planned(Barracks) >= 1)
-            want(Refinery, 1);
-    }
+        barracksThenGas();
     if (s > 14)
         want(Depot, 2);
     if (s > 15)
@@ -273,7 +259,7 @@ bool TerranStrategy::siegeExpandSteps(bool bioMech)
         const auto& bases = BaseState::instance();
         if (bases.nextExpansions.empty())
         {
-            leaveOpening(bioMech ? MainBioMech : MainMech, kClearTiles);
+            leaveOpening(exitMode, kClearTiles);
             return true;
         }
         if (bases.plannedBases.size() < 2)
@@ -294,11 +280,8 @@ void TerranStrategy::openingP1FactFe()
     if (leftForTroubleVsProtoss(MainMech, false, kClearTiles))
         return;
 
+    depotBarracksSteps();
     const int s = supply();
-    if (s > 8)
-        want(Depot, 1);
-    if (s > 10)
-        want(Barracks, 1);
     if (s > 11 && planned(Barracks) >= 1)
         want(Refinery, 1);
     if (done(Barracks) && all(Marine) < 3)

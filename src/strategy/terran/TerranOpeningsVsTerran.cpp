@@ -42,13 +42,7 @@ void TerranStrategy::opening3FactVults()
     if (s > 8)
         want(Depot, 1);
     if (s > 10)
-    {
-        want(Barracks, 1);
-        if (planned(Barracks) >= 1)
-            want(Refinery, 1);
-        if (planned(Refinery) >= 1)
-            scoutOnce();
-    }
+        barracksGasThenScout();
     if (s > 14)
         want(Depot, 2);
     if (s > 15 && all(Marine) < 1)
@@ -66,12 +60,7 @@ void TerranStrategy::opening3FactVults()
             train(Marine);
     }
     if (done(Factory))
-    {
-        if (all(Vulture) < 1)
-            train(Vulture);
-        else
-            want(MachineShop, 1);
-    }
+        firstUnitThen(Vulture, MachineShop, 1);
     if (s > 21)
         want(Depot, 3);
     if (s > 24)
@@ -114,11 +103,7 @@ void TerranStrategy::opening1FactFe(bool bioMech)
     if (s > 8)
         want(Depot, 1);
     if (s > 11)
-    {
-        want(Barracks, 1);
-        if (planned(Barracks) >= 1)
-            want(Refinery, 1);
-    }
+        barracksThenGas();
     if (done(Barracks) && all(Marine) < 2)
         train(Marine);
     if (s > 12)
@@ -260,25 +245,14 @@ void TerranStrategy::opening1PortWraith()
     if (s > 8)
         want(Depot, 1);
     if (s > 11)
-    {
-        want(Barracks, 1);
-        if (planned(Barracks) >= 1)
-            want(Refinery, 1);
-        if (planned(Refinery) >= 1)
-            scoutOnce();
-    }
+        barracksGasThenScout();
     if (done(Barracks) && all(Marine) < 1)
         train(Marine);
     if (s > 15)
     {
         want(Factory, 1);
         if (done(Factory))
-        {
-            if (all(Vulture) < 1)
-                train(Vulture);
-            else
-                want(MachineShop, 1);
-        }
+            firstUnitThen(Vulture, MachineShop, 1);
     }
     if (s > 16)
         want(Depot, 2);

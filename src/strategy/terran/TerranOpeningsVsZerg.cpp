@@ -150,11 +150,8 @@ void TerranStrategy::openingDrumet()
     if (leftBioOpeningVsZerg())
         return;
 
+    depotBarracksSteps();
     const int s = supply();
-    if (s > 8)
-        want(Depot, 1);
-    if (s > 10)
-        want(Barracks, 1);
     if (s > 11)
         scoutOnce();
     if (s > 12)
@@ -362,11 +359,8 @@ void TerranStrategy::opening5FactGoliath()
         return leaveOpening(MainMech);
 
     auto& buildings = BuildingManager::instance();
+    depotBarracksSteps();
     const int s = supply();
-    if (s > 8)
-        want(Depot, 1);
-    if (s > 10)
-        want(Barracks, 1);
     if (s > 11)
     {
         scoutOnce();

@@ -100,7 +100,7 @@ public:
     void openingBbs();
     void openingProxyBbs();
 
-    // The steps the siege-expand openings share; true when they left the opening this frame.
+    // The guards and steps the siege-expand openings share; true when they left the opening this frame.
     bool siegeExpandSteps(bool bioMech);
 
 private:
@@ -127,6 +127,16 @@ private:
     // Marines, a Vulture and Wraiths; out once two Starports have made two Wraiths.
     void wraithsOut();
     // Sequences several openings share.
+    // The Depot past 8 and a Barracks past 10.
+    static void depotBarracksSteps();
+    // A Barracks, and the gas once it is placed.
+    static void barracksThenGas();
+    // A Barracks, the gas once it is placed, and the scout once the gas is.
+    static void barracksGasThenScout();
+    // The second Depot past the given supply; once both are done the Depots come by themselves.
+    static void secondDepotThenAutoSupply(int depotAbove);
+    // The first unit of the type, then the buildings.
+    static void firstUnitThen(BWAPI::UnitType unit, BWAPI::UnitType building, int buildings);
     // The Depot past 8, a Barracks past 10, and the scout once the Barracks is placed past 11.
     static void oneBarracksSteps();
     // The Depot and the scout past 8, Barracks past 10 and 12.

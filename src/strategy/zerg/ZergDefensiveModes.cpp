@@ -13,6 +13,7 @@
 #include "map/UnitGrid.h"
 #include "map/terrain/Base.h"
 #include "strategy/BuildSteps.h"
+#include "strategy/zerg/ZergManagers.h"
 #include "strategy/EnemyOpening.h"
 #include "strategy/OpponentModel.h"
 
@@ -21,15 +22,10 @@
 using namespace BWAPI;
 using namespace UnitTypes;
 using namespace steps;
+using namespace zerg;
 
 namespace
 {
-auto& buildings = BuildingManager::instance();
-auto& training = TrainingManager::instance();
-auto& workers = WorkerManager::instance();
-auto& tactics = TacticsManager::instance();
-auto& baseState = BaseState::instance();
-
 // A cannon this close (edge to edge) to a Hatchery at the natural would kill it as it builds.
 constexpr int kCannonReach = 320;
 

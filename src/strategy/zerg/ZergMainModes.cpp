@@ -9,17 +9,16 @@
 #include "economy/TrainingManager.h"
 #include "map/BaseState.h"
 #include "strategy/BuildSteps.h"
+#include "strategy/zerg/ZergManagers.h"
 #include "strategy/OpponentModel.h"
 
 using namespace BWAPI;
 using namespace UnitTypes;
 using namespace steps;
+using namespace zerg;
 
 namespace
 {
-auto& buildings = BuildingManager::instance();
-auto& training = TrainingManager::instance();
-
 int miningBases()
 {
     return BaseState::instance().controlledMiningBaseCount();

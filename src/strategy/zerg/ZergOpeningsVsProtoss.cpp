@@ -43,6 +43,15 @@ bool ZergStrategy::leftProtossOpeningGuards(bool dangerous, bool clearTiles)
     return leftForProtossOpening(clearTiles);
 }
 
+// The guards, then expansions only to bases with gas.
+bool ZergStrategy::leftForGasBasesVsProtoss(bool dangerous, bool clearTiles)
+{
+    if (leftProtossOpeningGuards(dangerous, clearTiles))
+        return true;
+    BaseState::instance().gasExpansionsOnly = true;
+    return false;
+}
+
 // The start of every build: a second Overlord, the Spawning Pool, and the scout once it stands.
 void ZergStrategy::poolThenScout()
 {
@@ -84,9 +93,8 @@ std::vector<const Terrain::Base*> outlyingBases()
 
 void ZergStrategy::opening2HatchMutaZvP()
 {
-    if (leftProtossOpeningGuards(inDanger(), true))
+    if (leftForGasBasesVsProtoss(inDanger(), true))
         return;
-    BaseState::instance().gasExpansionsOnly = true;
     const bool larvaeSaved = saveLarvae();
 
     poolThenScout();
@@ -151,9 +159,8 @@ bool ZergStrategy::leftThreeHatchStart(int zerglings, bool clearTiles)
 
 void ZergStrategy::opening3HatchMutaZvP()
 {
-    if (leftProtossOpeningGuards(inDanger(), false))
+    if (leftForGasBasesVsProtoss(inDanger(), false))
         return;
-    BaseState::instance().gasExpansionsOnly = true;
     const bool larvaeSaved = saveLarvae();
 
     poolThenScout();
@@ -245,9 +252,8 @@ void ZergStrategy::opening2HatchHydra()
 
 void ZergStrategy::opening9734()
 {
-    if (leftProtossOpeningGuards(inDanger(), false))
+    if (leftForGasBasesVsProtoss(inDanger(), false))
         return;
-    BaseState::instance().gasExpansionsOnly = true;
 
     poolThenScout();
     if (supply() >= 11 && leftWithoutExpansion(2, MainHydraLurkerLing))
@@ -299,9 +305,8 @@ void ZergStrategy::opening9734()
 
 void ZergStrategy::opening3HatchLurkerZvP()
 {
-    if (leftProtossOpeningGuards(inDanger(), false))
+    if (leftForGasBasesVsProtoss(inDanger(), false))
         return;
-    BaseState::instance().gasExpansionsOnly = true;
 
     poolThenScout();
     if (leftThreeHatchStart(6, false))
@@ -316,11 +321,10 @@ void ZergStrategy::opening3HatchLurkerZvP()
 
 void ZergStrategy::openingNeosauron()
 {
-    if (leftProtossOpeningGuards(workersLostBeyondScout() || placementDelayed(), false))
+    if (leftForGasBasesVsProtoss(workersLostBeyondScout() || placementDelayed(), false))
         return;
     bool hydrasMade = made(Zerg_Hydralisk) > 0;
     bool mutasMade = made(Zerg_Mutalisk) > 0;
-    BaseState::instance().gasExpansionsOnly = true;
 
     poolThenScout();
     if (all(Zerg_Overlord) >= 2)
@@ -434,9 +438,8 @@ bool ZergStrategy::neosauronLateGame(bool& mutasMade)
 
 void ZergStrategy::opening4HatchBeforeGas()
 {
-    if (leftProtossOpeningGuards(inDanger(), true))
+    if (leftForGasBasesVsProtoss(inDanger(), true))
         return;
-    BaseState::instance().gasExpansionsOnly = true;
 
     poolThenScout();
     if (leftThreeHatchStart(6, true))
@@ -465,9 +468,8 @@ void ZergStrategy::opening4HatchBeforeGas()
 
 void ZergStrategy::opening5HatchBeforeGas()
 {
-    if (leftProtossOpeningGuards(inDanger(), true))
+    if (leftForGasBasesVsProtoss(inDanger(), true))
         return;
-    BaseState::instance().gasExpansionsOnly = true;
 
     poolThenScout();
     if (leftThreeHatchStart(6, true))
@@ -517,9 +519,8 @@ void ZergStrategy::fiveHatchHydraliskTech()
 
 void ZergStrategy::opening6Hatch()
 {
-    if (leftProtossOpeningGuards(workersLostBeyondScout() || placementDelayed(), true))
+    if (leftForGasBasesVsProtoss(workersLostBeyondScout() || placementDelayed(), true))
         return;
-    BaseState::instance().gasExpansionsOnly = true;
 
     poolThenScout();
     if (supply() >= 11 && leftWithoutNextExpansion(MainHydraLurkerLing, true))

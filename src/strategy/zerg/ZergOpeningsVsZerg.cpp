@@ -86,23 +86,28 @@ void ZergStrategy::gasBuildLarvae(int drones, int zerglings, bool zerglingsReady
         train(Zerg_Zergling);
 }
 
-void ZergStrategy::opening9Gas9Pool()
+void ZergStrategy::nineGasSteps(int poolSupply)
 {
-    if (leftForFastPool(0) || leftForDanger())
-        return;
-    const bool spireSoon = almostComplete(Zerg_Spire, 350);
-
     if (supply() >= 9)
     {
         if (all(Zerg_Overlord) < 2)
             train(Zerg_Overlord);
         if (all(Zerg_Overlord) >= 2)
             want(Zerg_Extractor, 1);
-        if (planned(Zerg_Extractor) >= 1)
-            want(Zerg_Spawning_Pool, 1);
     }
+    if (supply() >= poolSupply && planned(Zerg_Extractor) >= 1)
+        want(Zerg_Spawning_Pool, 1);
     if (done(Zerg_Extractor) >= 1 && all(Zerg_Drone) >= 8)
         gasFirst();
+}
+
+void ZergStrategy::opening9Gas9Pool()
+{
+    if (leftForFastPool(0) || leftForDanger())
+        return;
+    const bool spireSoon = almostComplete(Zerg_Spire, 350);
+
+    nineGasSteps(9);
     if (supply() >= 11 && done(Zerg_Spawning_Pool) >= 1)
     {
         upgrade(Metabolic_Boost);
@@ -131,17 +136,7 @@ void ZergStrategy::opening9Gas10Pool()
         return;
     const bool spireSoon = almostComplete(Zerg_Spire, 350);
 
-    if (supply() >= 9)
-    {
-        if (all(Zerg_Overlord) < 2)
-            train(Zerg_Overlord);
-        if (all(Zerg_Overlord) >= 2)
-            want(Zerg_Extractor, 1);
-    }
-    if (supply() >= 10 && planned(Zerg_Extractor) >= 1)
-        want(Zerg_Spawning_Pool, 1);
-    if (done(Zerg_Extractor) >= 1 && all(Zerg_Drone) >= 8)
-        gasFirst();
+    nineGasSteps(10);
     if (supply() >= 12 && planned(Zerg_Spawning_Pool) >= 1)
         want(Zerg_Lair, 1);
     if (supply() >= 14 && planned(Zerg_Lair) >= 1)
@@ -232,19 +227,22 @@ void ZergStrategy::openingOverpool9Gas()
     fillWithDrones();
 }
 
+void ZergStrategy::twelvePoolSteps()
+{
+    if (supply() >= 9)
+        overlordsUpTo(2);
+    if (supply() >= 12)
+        want(Zerg_Spawning_Pool, 1);
+}
+
 void ZergStrategy::opening12Pool()
 {
     if (leftForFastPool(1))
         return;
 
-    if (supply() >= 9)
-        overlordsUpTo(2);
-    if (supply() >= 12)
-    {
-        want(Zerg_Spawning_Pool, 1);
-        if (existing(Zerg_Spawning_Pool) >= 1)
-            want(Zerg_Extractor, 1);
-    }
+    twelvePoolSteps();
+    if (supply() >= 12 && existing(Zerg_Spawning_Pool) >= 1)
+        want(Zerg_Extractor, 1);
     if (done(Zerg_Extractor) >= 1)
     {
         gasFirst();
@@ -271,10 +269,7 @@ void ZergStrategy::opening12PoolMain()
     if (leftForFastPool(1))
         return;
 
-    if (supply() >= 9)
-        overlordsUpTo(2);
-    if (supply() >= 12)
-        want(Zerg_Spawning_Pool, 1);
+    twelvePoolSteps();
     // The second Hatchery goes wherever placement puts it: a macro Hatchery, no expansion.
     if (supply() >= 11 && existing(Zerg_Spawning_Pool) >= 1)
         want(Zerg_Hatchery, 2);

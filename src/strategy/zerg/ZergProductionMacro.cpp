@@ -10,21 +10,17 @@
 #include "economy/WorkerManager.h"
 #include "map/BaseState.h"
 #include "strategy/BuildSteps.h"
+#include "strategy/zerg/ZergManagers.h"
 
 #include <algorithm>
 
 using namespace BWAPI;
 using namespace UnitTypes;
 using namespace steps;
+using namespace zerg;
 
 namespace
 {
-auto& buildings = BuildingManager::instance();
-auto& training = TrainingManager::instance();
-auto& workers = WorkerManager::instance();
-auto& spending = SpendingManager::instance();
-auto& baseState = BaseState::instance();
-
 // Three workers a patch and a refinery, and never more than 70.
 int maxDrones()
 {

@@ -19,6 +19,7 @@
 #include "map/UnitGrid.h"
 #include "map/terrain/Base.h"
 #include "strategy/BuildSteps.h"
+#include "strategy/zerg/ZergManagers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,16 +29,10 @@
 using namespace BWAPI;
 using namespace UnitTypes;
 using namespace steps;
+using namespace zerg;
 
 namespace
 {
-auto& buildings = BuildingManager::instance();
-auto& placement = BuildingPlacementManager::instance();
-auto& training = TrainingManager::instance();
-auto& workers = WorkerManager::instance();
-auto& information = InformationManager::instance();
-auto& baseState = BaseState::instance();
-
 // The top-left tile of a building's footprint from its centre.
 TilePosition footprintTile(const UnitInfo& record)
 {

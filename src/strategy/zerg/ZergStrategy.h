@@ -157,6 +157,7 @@ public:
     bool leftMutaOpeningZvT();
     bool leftForProtossOpening(bool clearTiles);
     bool leftProtossOpeningGuards(bool dangerous, bool clearTiles);
+    bool leftForGasBasesVsProtoss(bool dangerous, bool clearTiles);
     bool leftWithoutExpansion(int bases, int nextMode, bool clearTiles = false);
     bool leftWithoutNextExpansion(int nextMode, bool clearTiles = false);
     bool leftThreeHatchStart(int zerglings, bool clearTiles);
@@ -182,6 +183,11 @@ public:
     void speedFromFirstGas(bool ready);
     void extractorTrick(bool build, bool cancel);
     void poolThenScout();
+    // The second Overlord and the Extractor at 9, the Spawning Pool at the given supply once the
+    // Extractor is placed, and gas first once it is done.
+    void nineGasSteps(int poolSupply);
+    // The second Overlord at 9 and the Spawning Pool at 12.
+    void twelvePoolSteps();
     void stopScoutingOnceEnemyFound();
     // Attack.
     void attackUntilSunkenStands(int zerglings);
