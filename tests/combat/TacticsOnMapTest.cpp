@@ -138,7 +138,9 @@ TEST_F(TacticsOnMapTest, SearchesUnseenBasesThenTheGroundOutwardFromTheEnemyStar
         ASSERT_NE(cell, bases.searchGrid.cells.end());
         EXPECT_EQ(cell->group, home) << "a square the ground does not reach";
         if (squares == 0)
+        {
             EXPECT_EQ(enemyStart.getApproxDistance(Position(cell->tile)), nearest);
+        }
         cell->lastSeen = BWAPI::Broodwar->getFrameCount(); // seen now
         ASSERT_LT(squares, int(bases.searchGrid.cells.size()));
     }
