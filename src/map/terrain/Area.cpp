@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <queue>
 
 namespace Terrain
 {
@@ -12,6 +11,28 @@ namespace
 {
 constexpr int kStraightStep = 10000;
 constexpr int kDiagonalStep = 14142;
+
+// The queue of a shortest-path search whose steps cost one of two amounts. Entries pushed after
+// a step of one kind come in order of cost, since the costs popped only grow; so a first-in
+// first-out list per kind stays sorted, and the lower of the two fronts is always the least.
+class TwoStepQueue
+{
+public:
+    void Push(std::uint64_t entry, bool diagonal) { (diagonal ? diagonal_ : straight_).push_back(entry); }
+    bool Empty() const { return straightNext_ == straight_.size() && diagonalNext_ == diagonal_.size(); }
+    std::uint64_t Top() const { return TakesStraight() ? straight_[straightNext_] : diagonal_[diagonalNext_]; }
+    void Pop() { ++(TakesStraight() ? straightNext_ : diagonalNext_); }
+
+private:
+    bool TakesStraight() const
+    {
+        if (straightNext_ == straight_.size()) return false;
+        return diagonalNext_ == diagonal_.size() || straight_[straightNext_] <= diagonal_[diagonalNext_];
+    }
+
+    std::vector<std::uint64_t> straight_, diagonal_;
+    std::size_t straightNext_ = 0, diagonalNext_ = 0;
+};
 
 // Search order of the eight neighbours of a tile.
 constexpr BWAPI::TilePosition kNeighbours8[] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
@@ -112,15 +133,15 @@ std::vector<int> Area::TileDistances(BWAPI::TilePosition start, const std::vecto
     auto entry = [&](std::uint64_t cost, BWAPI::TilePosition t) {
         return cost << 32 | static_cast<std::uint32_t>(t.y * width + t.x);
     };
-    std::priority_queue<std::uint64_t, std::vector<std::uint64_t>, std::greater<>> queue;
-    queue.push(entry(0, start));
+    TwoStepQueue queue;
+    queue.Push(entry(0, start), false);
 
-    while (!queue.empty() && remaining > 0)
+    while (!queue.Empty() && remaining > 0)
     {
-        const int cost = static_cast<int>(queue.top() >> 32);
-        const int index = static_cast<int>(queue.top() & 0xffffffffU);
+        const int cost = static_cast<int>(queue.Top() >> 32);
+        const int index = static_cast<int>(queue.Top() & 0xffffffffU);
         const BWAPI::TilePosition current(index % width, index / width);
-        queue.pop();
+        queue.Pop();
         Tile& tile = map.TileRef(current);
         if (tile.mark_ == mark || (current != start && tile.scratch_ != cost)) continue;
         tile.mark_ = mark;
@@ -141,30 +162,30 @@ std::vector<int> Area::TileDistances(BWAPI::TilePosition start, const std::vecto
             if (!map.Valid(next)) continue;
             Tile& nextTile = map.TileRef(next);
             if (nextTile.mark_ == mark) continue;
-            const int nextCost = cost + (delta.x != 0 && delta.y != 0 ? kDiagonalStep : kStraightStep);
+            const bool diagonal = delta.x != 0 && delta.y != 0;
+            const int nextCost = cost + (diagonal ? kDiagonalStep : kStraightStep);
             if (nextTile.scratch_ != 0)
             {
                 if (nextCost < nextTile.scratch_)
                 {
                     nextTile.scratch_ = nextCost;
-                    queue.push(entry(nextCost, next));
+                    queue.Push(entry(nextCost, next), diagonal);
                 }
             }
             else if (nextTile.AreaId() == id_ || nextTile.AreaId() == -1)
             {
                 nextTile.scratch_ = nextCost;
-                queue.push(entry(nextCost, next));
+                queue.Push(entry(nextCost, next), diagonal);
             }
         }
     }
 
     // Leave no tile marked as queued for the next search.
-    while (!queue.empty())
+    for (; !queue.Empty(); queue.Pop())
     {
-        const int index = static_cast<int>(queue.top() & 0xffffffffU);
+        const int index = static_cast<int>(queue.Top() & 0xffffffffU);
         Tile& tile = map.TileRef(BWAPI::TilePosition(index % width, index / width));
         if (tile.mark_ != mark) tile.scratch_ = 0;
-        queue.pop();
     }
     return distances;
 }
