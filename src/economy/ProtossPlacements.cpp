@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <tuple>
 #include <vector>
 
@@ -234,10 +233,9 @@ void BuildingPlacementManager::findGatewayCannonTiles(bool withCannon)
 
     Smallest<GatewayGroup> best;
     // Groups that need a cannon: the cannon search is dear, so it runs from the best score up and
-    // stops at the first group with a cannon, the group a scan in order would keep. A group is kept
-    // as one number, small to store: its score, then its scan tile and layout, which sort in scan order.
-    std::vector<std::uint64_t> needCannon;
-    const int mapWidth = Broodwar->mapWidth();
+    // stops at the first group with a cannon, the group a scan in order would keep. Each is kept as
+    // its score, then its scan tile (row by row) and layout, which sort in scan order.
+    std::vector<std::tuple<int, int, int, std::size_t>> needCannon; // score, y, x, layout
     const PlacementGrid pylonFits = fitGrid(kPylon, setup.grid, 2, setup.box);
     const PlacementGrid gatewayFits = fitGrid(kGateway, setup.grid, 2, setup.box);
     // A Gateway tile stands in many groups: its distance is measured once. Fitting tiles lie in the box.
@@ -257,19 +255,16 @@ void BuildingPlacementManager::findGatewayCannonTiles(bool withCannon)
         if (!withCannon)
             best.offer(group, score);
         else if (first >= kCannonClearance && second >= kCannonClearance)
-            needCannon.push_back((std::uint64_t(std::uint32_t(score)) << 32) |
-                                 (std::uint64_t(tile.y * mapWidth + tile.x) * kGatewayLayouts.size() + layout));
+            needCannon.emplace_back(score, tile.y, tile.x, layout);
     });
     std::ranges::sort(needCannon);
-    for (const std::uint64_t key : needCannon)
+    for (const auto& [score, y, x, layout] : needCannon)
     {
-        const int scanIndex = int((key & 0xffffffffu) / kGatewayLayouts.size());
-        GatewayGroup group = groupAt(TilePosition(scanIndex % mapWidth, scanIndex / mapWidth),
-                                     (key & 0xffffffffu) % kGatewayLayouts.size());
+        GatewayGroup group = groupAt(TilePosition(x, y), layout);
         group.cannon = findCannon(group);
         if (group.cannon != TilePositions::None)
         {
-            best.offer(group, int(key >> 32));
+            best.offer(group, score);
             break;
         }
     }
