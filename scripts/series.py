@@ -3,13 +3,15 @@
 
 Every game runs in a fresh run folder of its own, so nothing the bot learns carries over from one
 game to the next: a row shows how the bot's first choice fares, not how it adapts. Game g plays
-with --seed g, so the start locations differ from game to game and a rerun meets the same ones.
+with --seed g and the bot's random engine seeded with g (QUORVEX_BOT_SEED), so the start locations
+and the bot's opening differ from game to game and a rerun replays the same game.
 
     scripts/series.py --out /tmp/series                        # the whole table, 3 games a row
     scripts/series.py --out /tmp/series --maps duel-ridge --rows zerg:9pool,terran:idle --games 5
     scripts/series.py --out /tmp/series --report               # only print what has been played
     scripts/series.py --out /tmp/series --maps gen:7,gen:12:players=4,size=192   # generated maps by seed
     scripts/series.py --out /tmp/terran --race terran          # the bot plays Terran (default Protoss)
+    scripts/series.py --out /tmp/old --bot /tmp/old/libquorvex.so   # another build of the bot, same host
 
 A game already played in the folder is not played again (pass --again to replay it), so a stopped
 table resumes where it was. Rows are RACE:OPENING, where OPENING is a scripted opening or "idle";
@@ -19,6 +21,7 @@ a bare race stands for all its scripted openings and "idle" for an idle enemy of
 import argparse
 import concurrent.futures
 import json
+import os
 import subprocess
 import sys
 from pathlib import Path
@@ -84,12 +87,15 @@ def play(host, args, map_name, race, opening, game):
     command = [str(host), "--map", map_argument(map_name), "--race", args.race,
                "--enemy-race", race, "--opponent", opponent, "--frames", str(args.frames),
                "--seed", str(game), "--run-dir", str(run), "--json", str(folder / "summary.json")]
+    if args.bot:
+        command += ["--bot", str(args.bot)]
     if args.snapshot_every:
         frames = list(range(args.snapshot_every, args.frames, args.snapshot_every)) + [args.frames - 1]
         for frame in frames:
             command += ["--snapshot", f"{frame}:{folder / f'f{frame:05d}.png'}"]
     with open(folder / "output.txt", "w") as output:
-        code = subprocess.run(command, stdout=output, stderr=subprocess.STDOUT).returncode
+        environment = dict(os.environ, QUORVEX_BOT_SEED=str(game))
+        code = subprocess.run(command, stdout=output, stderr=subprocess.STDOUT, env=environment).returncode
     if code != 0:
         (folder / "exit-code").write_text(f"{code}\n")
     return folder
@@ -211,6 +217,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--out", type=Path, required=True, help="folder for the games (one folder per game)")
     parser.add_argument("--host", type=Path, default=REPO / "build/release/host/quorvex-host")
+    parser.add_argument("--bot", type=Path, help="the bot library to load (default: the host's own)")
     parser.add_argument("--maps", default=",".join(MAPS), help="comma-separated map names; gen:SEED[:OPTIONS] for a generated map")
     parser.add_argument("--rows", default="zerg,terran,protoss,idle", help="RACE[:OPENING] or idle, comma-separated")
     parser.add_argument("--race", default="protoss", choices=sorted(OPENINGS), help="the bot's own race")

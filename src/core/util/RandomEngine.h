@@ -2,6 +2,6 @@
 
 #include <random>
 
-// The one random source of the bot, seeded from the clock on first use. Tests reseed it
-// (randomEngine().seed(n)) to repeat a run.
+// The one random source of the bot, seeded on first use from QUORVEX_BOT_SEED when set, else from
+// the clock. Tests reseed it (randomEngine().seed(n)) to repeat a run.
 std::mt19937& randomEngine();
