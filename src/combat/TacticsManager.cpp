@@ -510,6 +510,15 @@ Position TacticsManager::getAttackPosition(bool allowUnseenStartBase) const
 Position TacticsManager::getSearchPosition() const
 {
     const Terrain::Area* home = baseState.mainBase ? baseState.mainBase->GetArea() : nullptr;
+    const Terrain::Base* enemyStart = enemyMainBase ? enemyMainBase : predictEnemyStartBase();
+    // The last buildings most often stand in a corner of the enemy's main that the fight there
+    // never showed: look at the whole of it before walking to the other bases.
+    if (enemyStart && enemyStart->GetArea() && (!home || enemyStart->GetArea()->GroupId() == home->GroupId()))
+    {
+        const Position corner = baseState.searchGrid.nearestNeverSeen(enemyStart->GetArea(), enemyStart->Center());
+        if (corner != Positions::Unknown)
+            return corner;
+    }
     for (const Terrain::Base* base : baseState.allBases)
     {
         if (!baseState.plannedBases.contains(base) && base->GetArea() && !baseState.lastSeenFrames.contains(base) &&
@@ -520,7 +529,6 @@ Position TacticsManager::getSearchPosition() const
         return Positions::Unknown;
     // Every base was seen: the last buildings stand away from the base centres, most likely near
     // the enemy's start, so the ground is searched from there outward.
-    const Terrain::Base* enemyStart = enemyMainBase ? enemyMainBase : predictEnemyStartBase();
     const Position reference = (enemyStart ? enemyStart : baseState.mainBase)->Center();
     return baseState.searchGrid.stalest(home->GroupId(), Broodwar->getFrameCount(), reference);
 }

@@ -8,7 +8,7 @@
 namespace
 {
 // The walkable tile of the square nearest its middle, or None.
-BWAPI::TilePosition walkableTileOf(int left, int top, int width, int height, int& group)
+BWAPI::TilePosition walkableTileOf(int left, int top, int width, int height, const Terrain::Area*& found)
 {
     const auto& map = Terrain::Map::Instance();
     const BWAPI::TilePosition middle(left + width / 2, top + height / 2);
@@ -24,10 +24,15 @@ BWAPI::TilePosition walkableTileOf(int left, int top, int width, int height, int
             {
                 best = tile;
                 bestDistance = distance;
-                group = area->GroupId();
+                found = area;
             }
         }
     return best;
+}
+
+BWAPI::Position middleOf(const SearchGrid::Cell& cell)
+{
+    return BWAPI::Position(cell.tile) + BWAPI::Position(16, 16);
 }
 }
 
@@ -39,11 +44,11 @@ void SearchGrid::initialize()
     for (int top = 0; top < height; top += kCellTiles)
         for (int left = 0; left < width; left += kCellTiles)
         {
-            int group = 0;
+            const Terrain::Area* area = nullptr;
             const auto tile = walkableTileOf(left, top, std::min(kCellTiles, width - left),
-                                             std::min(kCellTiles, height - top), group);
+                                             std::min(kCellTiles, height - top), area);
             if (tile != BWAPI::TilePositions::None)
-                cells.push_back(Cell{tile, group});
+                cells.push_back(Cell{tile, area->GroupId(), INT_MIN, area});
         }
 }
 
@@ -70,5 +75,23 @@ BWAPI::Position SearchGrid::stalest(int group, int now, BWAPI::Position referenc
             bestScore = score;
         }
     }
-    return best ? BWAPI::Position(best->tile) + BWAPI::Position(16, 16) : BWAPI::Positions::Unknown;
+    return best ? middleOf(*best) : BWAPI::Positions::Unknown;
+}
+
+BWAPI::Position SearchGrid::nearestNeverSeen(const Terrain::Area* area, BWAPI::Position reference) const
+{
+    const Cell* best = nullptr;
+    int bestDistance = INT_MAX;
+    for (const Cell& cell : cells)
+    {
+        if (cell.area != area || cell.lastSeen != INT_MIN)
+            continue;
+        const int distance = reference.getApproxDistance(BWAPI::Position(cell.tile));
+        if (distance < bestDistance)
+        {
+            best = &cell;
+            bestDistance = distance;
+        }
+    }
+    return best ? middleOf(*best) : BWAPI::Positions::Unknown;
 }

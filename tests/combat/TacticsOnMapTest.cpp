@@ -149,6 +149,43 @@ TEST_F(TacticsOnMapTest, SearchesUnseenBasesThenTheGroundOutwardFromTheEnemyStar
     bases.searchGrid.cells = savedCells;
 }
 
+// The enemy's main is known and its buildings are gone: the squares of its main the army never saw
+// come first, nearest its start first, and only then the bases never seen.
+TEST_F(TacticsOnMapTest, SearchesTheUnseenCornersOfTheEnemyMainBeforeOtherBases)
+{
+    auto& bases = BaseState::instance();
+    auto& cells = bases.searchGrid.cells;
+    const auto savedCells = cells;
+    tactics.enemyMainBase = tactics.getPossibleEnemyStartBases().front();
+    const Terrain::Area* enemyMain = tactics.enemyMainBase->GetArea();
+    const Position enemyStart = tactics.enemyMainBase->Center();
+    const auto cellAt = [&](Position target) {
+        return std::find_if(cells.begin(), cells.end(),
+                            [&](const auto& c) { return Position(c.tile) + Position(16, 16) == target; });
+    };
+    const int neverSeen = int(std::count_if(cells.begin(), cells.end(), [&](const auto& c) {
+        return c.area == enemyMain && c.lastSeen == INT_MIN;
+    }));
+    ASSERT_GT(neverSeen, 1);
+
+    int lastDistance = 0;
+    for (int searched = 0; searched < neverSeen; ++searched)
+    {
+        const auto cell = cellAt(tactics.getSearchPosition());
+        ASSERT_NE(cell, cells.end());
+        EXPECT_EQ(cell->area, enemyMain);
+        const int distance = enemyStart.getApproxDistance(Position(cell->tile));
+        EXPECT_GE(distance, lastDistance) << "nearest the enemy start first";
+        lastDistance = distance;
+        cell->lastSeen = BWAPI::Broodwar->getFrameCount();
+    }
+    const Position next = tactics.getSearchPosition();
+    EXPECT_TRUE(std::any_of(bases.allBases.begin(), bases.allBases.end(),
+                            [&](auto base) { return base->Center() == next; }))
+        << "then the bases never seen";
+    cells = savedCells;
+}
+
 TEST_F(TacticsOnMapTest, ChokepointLinesAreWithinFivePixels)
 {
     const Terrain::ChokePoint* chokepoint = nullptr;
