@@ -4,7 +4,8 @@
 //   TerranMainWall/<map>       Barracks and depots at the main ramp
 //   TerranNaturalWall/<map>    Barracks, depots and a Bunker at the natural
 // on the shipped maps and on a set of generated ones (gen:SEED[:OPTIONS]). On each map the Forge
-// wall also reports whether a complete search (no cap on completions) finds the same wall.
+// wall also reports whether a complete search (no cap on completions) finds the same wall, and how
+// many candidates a search must complete to find it: the cap loses no wall while that stays under it.
 #include "GridBenchWorld.h"
 #include "core/InformationManager.h"
 #include "economy/BuildingPlacementManager.h"
@@ -52,11 +53,12 @@ public:
 
 // Every wall benchmark reports the same counters: the CSV output wants one set of columns. The
 // Terran searches have no cap on what they complete, so each is its own complete search.
-void reportWall(benchmark::State& state, bool found, int buildings, bool sameAsComplete)
+void reportWall(benchmark::State& state, bool found, int buildings, bool sameAsComplete, int completionsNeeded = 0)
 {
     state.counters["found"] = found;
     state.counters["buildings"] = buildings;
     state.counters["same_as_complete"] = sameAsComplete;
+    state.counters["completions_needed"] = completionsNeeded;
 }
 
 bool sameWall(const std::optional<FfeWallSolution>& a, const std::optional<FfeWallSolution>& b)
@@ -64,6 +66,37 @@ bool sameWall(const std::optional<FfeWallSolution>& a, const std::optional<FfeWa
     if (!a || !b)
         return a.has_value() == b.has_value();
     return a->gateway == b->gateway && a->forge == b->forge && a->pylon == b->pylon && a->cannons == b->cannons;
+}
+
+// The Forge wall a search finds when it completes at most `cap` candidates.
+std::optional<FfeWallSolution> ffeWallWithCap(std::size_t cap)
+{
+    auto& placement = BuildingPlacementManager::instance();
+    const std::size_t shipped = ffeCompletionCap;
+    ffeCompletionCap = cap;
+    placement.ffeWall.reset();
+    findFfePositioning();
+    ffeCompletionCap = shipped;
+    return placement.ffeWall;
+}
+
+// The fewest completions that find the complete search's wall, 0 when it finds none. A search
+// completes its candidates best first and stops at the first that completes, so a cap finds the
+// wall exactly when it reaches that candidate: the smallest such cap is found by doubling, then halving.
+int completionsNeeded(const std::optional<FfeWallSolution>& complete)
+{
+    if (!complete)
+        return 0;
+    std::size_t enough = 1;
+    while (!sameWall(ffeWallWithCap(enough), complete))
+        enough *= 2;
+    std::size_t tooFew = enough / 2;
+    while (enough - tooFew > 1)
+    {
+        const std::size_t middle = (tooFew + enough) / 2;
+        (sameWall(ffeWallWithCap(middle), complete) ? enough : tooFew) = middle;
+    }
+    return static_cast<int>(enough);
 }
 
 void ffeWall(benchmark::State& state, const char* map)
@@ -77,22 +110,22 @@ void ffeWall(benchmark::State& state, const char* map)
         found = findFfePositioning();
     }
     const std::optional<FfeWallSolution> capped = placement.ffeWall;
-    const std::size_t cap = ffeCompletionCap;
-    ffeCompletionCap = std::numeric_limits<std::size_t>::max();
-    placement.ffeWall.reset();
-    findFfePositioning();
-    ffeCompletionCap = cap;
+    const std::optional<FfeWallSolution> complete = ffeWallWithCap(std::numeric_limits<std::size_t>::max());
     const int buildings = capped ? 3 + static_cast<int>(capped->cannons.size()) : 0;
-    reportWall(state, found, buildings, sameWall(capped, placement.ffeWall));
+    reportWall(state, found, buildings, sameWall(capped, complete), completionsNeeded(complete));
 }
 
 void terranMainWall(benchmark::State& state, const char* map)
 {
     WallBenchWorld game(map, BWAPI::Races::Terran);
     bool found = false;
+    auto& placement = BuildingPlacementManager::instance();
     for (auto _ : state)
+    {
+        placement.terranMainWall.reset(); // none left from an earlier map
         found = findTerranMainWall(BWAPI::UnitTypes::Zerg_Zergling, false);
-    const auto& wall = BuildingPlacementManager::instance().terranMainWall;
+    }
+    const auto& wall = placement.terranMainWall;
     reportWall(state, found,
                wall ? 1 + wall->depot.isValid() + wall->secondDepot.isValid() + wall->factory.isValid() : 0, true);
 }
@@ -101,9 +134,13 @@ void terranNaturalWall(benchmark::State& state, const char* map)
 {
     WallBenchWorld game(map, BWAPI::Races::Terran);
     bool found = false;
+    auto& placement = BuildingPlacementManager::instance();
     for (auto _ : state)
+    {
+        placement.terranNaturalWall.reset(); // none left from an earlier map
         found = findTerranNaturalWall(BWAPI::UnitTypes::Zerg_Zergling, true);
-    const auto& wall = BuildingPlacementManager::instance().terranNaturalWall;
+    }
+    const auto& wall = placement.terranNaturalWall;
     reportWall(state, found,
                wall ? 1 + wall->depot.isValid() + wall->secondDepot.isValid() + wall->bunker.isValid() : 0, true);
 }

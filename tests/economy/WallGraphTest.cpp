@@ -1,4 +1,5 @@
 #include "core/GameFixture.h"
+#include "economy/FfeWallSolution.h"
 #include "economy/walls/WallGraph.h"
 #include "economy/walls/WallPlacement.h"
 
@@ -151,6 +152,47 @@ TEST_F(WallGraphTest, IndexedSideGapAgreesWithTheFullScan)
             }
     EXPECT_EQ(SideRows(WallSide{}).narrowestGap(Gap::footprintBox(kStone, TilePosition(10, 20))).kind,
               Gap::Overlapping);
+}
+
+TEST_F(WallGraphTest, CachedEvaluationTurnsDownOnlyWallsThatCannotHold)
+{
+    // Two cliffs eight tiles apart and a Gateway, a Forge and maybe a Pylon at every nearby tile:
+    // the cached evaluation, which turns most candidates down early, judges each as a fresh graph does.
+    WallSide west, east;
+    for (int y = 64; y < 100; ++y)
+    {
+        west.emplace_back(39, y);
+        east.emplace_back(72, y);
+    }
+    WallGraphCache cache;
+    const WallProblem cached{nullptr, &west, &east, nullptr, &cache};
+    const WallProblem fresh{nullptr, &west, &east, nullptr, nullptr};
+    int holding = 0, evaluated = 0;
+    for (const TilePosition pylon : {TilePositions::None, TilePosition(12, 18), TilePosition(15, 21)})
+        for (int gy = 17; gy <= 22; ++gy)
+            for (int gx = 8; gx <= 16; ++gx)
+                for (int fy = 16; fy <= 23; ++fy)
+                    for (int fx = 7; fx <= 18; ++fx)
+                    {
+                        FfeWallSolution candidate;
+                        candidate.gateway = TilePosition(gx, gy);
+                        candidate.forge = TilePosition(fx, fy);
+                        candidate.pylon = pylon;
+                        WallGraph alone;
+                        alone.evaluateFfe(fresh, candidate);
+                        cache.scratch.evaluateFfe(cached, candidate);
+                        ASSERT_EQ(cache.scratch.valid, alone.valid)
+                            << "Gateway " << gx << "," << gy << " Forge " << fx << "," << fy << " Pylon " << pylon;
+                        if (alone.valid)
+                        {
+                            ASSERT_EQ(cache.scratch.gapUnits, alone.gapUnits);
+                        }
+                        holding += alone.valid;
+                        ++evaluated;
+                    }
+    // Both kinds occur, so the comparison means something.
+    EXPECT_GT(holding, 0);
+    EXPECT_LT(holding, evaluated);
 }
 
 TEST_F(WallGraphTest, AdjacentPlacementsFollowTheSearchOrder)

@@ -244,6 +244,43 @@ std::optional<FfeWallSolution> searchAlongBorder(const FfeChokepoints& chokepoin
     }
     return wall;
 }
+// What lies around the wall base, by its angle from the depot's centre.
+struct BorderItem
+{
+    int kind; // 0 mineral, 1 own-facing chokepoint, 2 enemy-facing chokepoint, 3 border cell
+    double angle;
+    WalkPosition cell;
+};
+
+// Equal angles keep the order the items were added in, so sorting again after adding more keeps
+// the order of the first ones.
+void sortByAngle(std::vector<BorderItem>& items)
+{
+    std::stable_sort(items.begin(), items.end(),
+                     [](const BorderItem& a, const BorderItem& b) { return a.angle < b.angle; });
+}
+
+// Around the circle of landmarks (items sorted by angle), each stretch between an own-facing and
+// an enemy-facing chokepoint with no mineral between them, by the indices of its two ends: the one
+// such stretch is the side to wall.
+std::vector<std::pair<int, int>> wallStretches(const std::vector<BorderItem>& items)
+{
+    std::vector<int> landmarks;
+    for (int i = 0; i < static_cast<int>(items.size()); ++i)
+        if (items[i].kind != 3)
+            landmarks.push_back(i);
+    if (landmarks.empty())
+        return {};
+    landmarks.push_back(landmarks.front());
+    std::vector<std::pair<int, int>> stretches;
+    for (size_t i = 0; i + 1 < landmarks.size(); ++i)
+    {
+        const int a = items[landmarks[i]].kind, b = items[landmarks[i + 1]].kind;
+        if ((a == 1 && b == 2) || (a == 2 && b == 1))
+            stretches.emplace_back(landmarks[i], landmarks[i + 1]);
+    }
+    return stretches;
+}
 } // namespace
 
 bool findFfePositioning()
@@ -411,48 +448,29 @@ WallSide ffeBorderSide(const FfeChokepoints& chokepoints, bool& enemySideSecond)
     const Terrain::Base* base = chokepoints.wallBase;
     if (!base)
         return {};
-    struct Item
-    {
-        int kind; // 0 mineral, 1 own-facing chokepoint, 2 enemy-facing chokepoint, 3 border cell
-        double angle;
-        WalkPosition cell;
-    };
     const Position centre = base->Center();
     const auto angleOf = [&](Position p) { return std::atan2(double(p.y - centre.y), double(p.x - centre.x)); };
-    std::vector<Item> items;
+    std::vector<BorderItem> items;
     for (const Terrain::Mineral* mineral : base->Minerals())
         items.push_back({0, angleOf(mineral->Pos()), {}});
     for (const Terrain::ChokePoint* chokepoint : chokepoints.ownFacing)
         items.push_back({1, angleOf(chokepointCenter(chokepoint)), {}});
     for (const Terrain::ChokePoint* chokepoint : chokepoints.enemyFacing)
         items.push_back({2, angleOf(chokepointCenter(chokepoint)), {}});
+    // The landmarks alone decide whether there is one stretch to wall: the border cells, costly to
+    // gather around a large area, are gathered only then.
+    sortByAngle(items);
+    if (wallStretches(items).size() != 1)
+        return {};
     const Terrain::Area* area = base->GetArea();
     const TilePosition topLeft = area->TopLeft(), bottomRight = area->BottomRight();
     for (int wy = 4 * topLeft.y - 1; wy <= 4 * bottomRight.y + 4; ++wy)
         for (int wx = 4 * topLeft.x - 1; wx <= 4 * bottomRight.x + 4; ++wx)
             if (isBorderWalkCell(area, area, WalkPosition(wx, wy)))
                 items.push_back({3, angleOf(Position(8 * wx + 4, 8 * wy + 4)), WalkPosition(wx, wy)});
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.angle < b.angle; });
+    sortByAngle(items);
 
-    // Around the circle of landmarks, the one stretch between an own-facing and an enemy-facing
-    // chokepoint with no mineral between them is the side to wall.
-    std::vector<int> landmarks;
-    for (int i = 0; i < static_cast<int>(items.size()); ++i)
-        if (items[i].kind != 3)
-            landmarks.push_back(i);
-    if (landmarks.empty())
-        return {};
-    landmarks.push_back(landmarks.front());
-    std::vector<std::pair<int, int>> pairs;
-    for (size_t i = 0; i + 1 < landmarks.size(); ++i)
-    {
-        const int a = items[landmarks[i]].kind, b = items[landmarks[i + 1]].kind;
-        if ((a == 1 && b == 2) || (a == 2 && b == 1))
-            pairs.emplace_back(landmarks[i], landmarks[i + 1]);
-    }
-    if (pairs.size() != 1)
-        return {};
-    const auto [first, second] = pairs.front();
+    const auto [first, second] = wallStretches(items).front();
     WallSide side;
     const int count = static_cast<int>(items.size());
     for (int i = (first + 1) % count; i != second; i = (i + 1) % count)

@@ -186,6 +186,7 @@ WallGraph::WallGraph(const WallProblem& problem, UnitType blockerType, UnitType 
         fixed.cache = cache;
         fixed.addProblemNodes(problem);
         fixed.buildEdges();
+        fixed.groupProblemNodes();
         found = cache->problemGraphs.emplace(key, std::move(fixed)).first;
     }
     *this = found->second;
@@ -356,6 +357,62 @@ bool WallGraph::isOpenForDragoon(int node) const
     return true;
 }
 
+void WallGraph::groupProblemNodes()
+{
+    const int count = static_cast<int>(nodes.size());
+    problemGroups.assign(count, -1);
+    int groups = 0;
+    for (int first = 0; first < count; ++first)
+    {
+        if (problemGroups[first] >= 0)
+            continue;
+        problemGroups[first] = groups;
+        pending.assign(1, first);
+        for (size_t next = 0; next < pending.size(); ++next)
+            for (const auto& [neighbour, edge] : nodes[pending[next]].edges)
+                if (problemGroups[neighbour] < 0)
+                {
+                    problemGroups[neighbour] = groups;
+                    pending.push_back(neighbour);
+                }
+        ++groups;
+    }
+    // Past 64 groups the early test below cannot tell them apart: it turns no candidate down.
+    if (groups > 64)
+        problemGroups.clear();
+}
+
+bool WallGraph::mayJoinSourceToTarget()
+{
+    if (!cache || problemGroups.empty() || problemGroups[sourceNode] == problemGroups[targetNode])
+        return true;
+    // A chain of gaps from source to target that crosses the candidate's buildings meets only
+    // buildings that touch one another or the same group of problem nodes; such buildings merge
+    // into one cluster, and the chain needs a cluster that touches both the source's group and the
+    // target's.
+    const int count = static_cast<int>(nodes.size());
+    std::vector<std::uint64_t>& touched = touchedGroups;
+    touched.assign(count, 0);
+    for (int node = fixedNodes; node < count; ++node)
+        for (const auto& [problemNode, edge] : edgesToProblemNodes(node))
+            touched[node] |= std::uint64_t(1) << problemGroups[problemNode];
+    for (bool merged = true; merged;)
+    {
+        merged = false;
+        for (int a = fixedNodes; a < count; ++a)
+            for (int b = a + 1; b < count; ++b)
+                if (touched[a] != touched[b] && ((touched[a] & touched[b]) || edgeBetween(nodes[a], nodes[b])))
+                {
+                    touched[a] = touched[b] = touched[a] | touched[b];
+                    merged = true;
+                }
+    }
+    const std::uint64_t ends =
+        std::uint64_t(1) << problemGroups[sourceNode] | std::uint64_t(1) << problemGroups[targetNode];
+    return std::any_of(touched.begin() + fixedNodes, touched.end(),
+                       [&](std::uint64_t groups) { return (groups & ends) == ends; });
+}
+
 void WallGraph::reset(const WallProblem& problem, UnitType blocker, UnitType stopped)
 {
     if (!cache || cache != problem.cache || fixedNodes == 0 || blockerType != blocker || stoppedType != stopped)
@@ -379,6 +436,9 @@ void WallGraph::evaluateFfe(const WallProblem& problem, const FfeWallSolution& s
     addBuildingIfOnMap(UnitTypes::Protoss_Pylon, solution.pylon);
     for (const TilePosition cannon : solution.cannons)
         addBuilding(UnitTypes::Protoss_Photon_Cannon, cannon);
+    // Nearly every candidate of a search joins nothing: it is turned down before its edges are built.
+    if (!mayJoinSourceToTarget())
+        return;
     buildEdges();
     valid = isOpenForDragoon(sourceNode) && findPath();
 }
@@ -412,6 +472,7 @@ void WallGraph::evaluateNaturalWall(const WallProblem& problem, const NaturalWal
 void WallGraph::clear()
 {
     nodes.clear();
+    problemGroups.clear();
     fixedNodes = 0;
     path.clear();
     gapUnits = 0;

@@ -149,11 +149,19 @@ public:
 private:
     WallGraphCache* cache = nullptr;
     int fixedNodes = 0; // nodes whose edges among themselves are already built
+    // For each of the problem's own nodes, which group of them it belongs to: the nodes that
+    // gaps join without any building. Empty without a cache.
+    std::vector<int> problemGroups;
     // Working space of the searches, kept between the thousands of evaluations of one wall search.
     mutable std::vector<int> distance, predecessor, pending;
     mutable std::vector<char> marked;
+    std::vector<std::uint64_t> touchedGroups; // by node, a bit for each problem group it touches
 
     void addProblemNodes(const WallProblem& problem);
+    void groupProblemNodes();
+    // False when no chain of gaps can join the source to the target: decided from the problem's
+    // groups and the candidate's own buildings, before their edges are built.
+    bool mayJoinSourceToTarget();
     std::optional<WallEdge> edgeBetween(const WallNode& a, const WallNode& b) const;
     const std::vector<std::pair<int, WallEdge>>& edgesToProblemNodes(int node);
     void addEdge(int i, int j, const WallEdge& edge);
