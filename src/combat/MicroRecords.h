@@ -2,6 +2,8 @@
 
 #include <BWAPI.h>
 
+#include "core/util/UnitBoxes.h"
+
 #include <climits>
 #include <vector>
 
@@ -139,6 +141,20 @@ struct PendingMine
     BWAPI::Position position = BWAPI::Positions::None;
 };
 
+// How one unit takes part in an exchange of fire, read once for the many pairs it is weighed in:
+// none of it changes while the bot's frame runs.
+struct FireReach
+{
+    BWAPI::UnitType type;
+    UnitBox box;
+    bool flying = false;
+    bool burrowed = false;
+    bool hitsAir = false;
+    bool hitsGround = false;
+    int airRange = -1;         // against a flyer; -1 without a weapon for it
+    int groundRange = -1;
+};
+
 // What the choice of targets reads of one attackable enemy: the same for every unit weighing it.
 struct EnemyStanding
 {
@@ -147,6 +163,7 @@ struct EnemyStanding
     bool baseThreat = false;
     bool nearMain = false;
     bool atBorder = false;     // inside our territory, or a Photon Cannon near its border
+    FireReach fire;
 };
 
 // What the target choice of one unit decided.

@@ -70,12 +70,27 @@ int completedSporeColonies()
     return found == requests.end() ? 0 : found->second.completed;
 }
 
+FireReach fireReachOf(Unit unit)
+{
+    FireReach reach;
+    reach.type = unit->getType();
+    reach.box = unitBox(reach.type, unit->getPosition());
+    reach.flying = unit->isFlying();
+    reach.burrowed = unit->isBurrowed();
+    reach.hitsAir = canAttackLayer(unit, true);
+    reach.hitsGround = canAttackLayer(unit, false);
+    reach.airRange = unitRange(unit, true);
+    reach.groundRange = unitRange(unit, false);
+    return reach;
+}
+
 // The enemy has the unit in reach, or nearly, and the unit can hit it back: a unit under such fire
 // answers it rather than let it strike for free. A burrowed Lurker keeps its own rule: hit, it moves.
-bool firesOn(Unit enemy, Unit unit)
+bool firesOn(const FireReach& enemy, const FireReach& unit)
 {
-    return !unit->isBurrowed() && canAttackUnit(enemy, unit) && canAttackUnit(unit, enemy) &&
-           unit->getDistance(enemy) <= unitRange(enemy, isAirUnit(unit)) + kUnderFireMargin;
+    return !unit.burrowed && (unit.flying ? enemy.hitsAir : enemy.hitsGround) &&
+           (enemy.flying ? unit.hitsAir : unit.hitsGround) &&
+           edgeDistance(unit.box, enemy.box) <= (unit.flying ? enemy.airRange : enemy.groundRange) + kUnderFireMargin;
 }
 
 // A falling-back unit that stands at its defence position, or has none, has nowhere safer to go.
@@ -104,17 +119,20 @@ class EngagementRules
 {
 public:
     EngagementRules(Unit unit, const MicroUnitRecord& record)
-        : unit(unit), type(unit->getType()), record(record), attackPosition(record.attackPosition),
-          attacking(attackPosition.isValid()),
+        : unit(unit), type(unit->getType()), fire(fireReachOf(unit)), record(record),
+          attackPosition(record.attackPosition), attacking(attackPosition.isValid()),
           proxyPylonReserved(BuildingPlacementManager::instance().reservedPylonTile.isValid())
     {
     }
 
     bool accepts(Unit enemy, const EnemyStanding& standing) const;
+    // Cornered, the unit still answers the fire of an enemy that has it in reach.
+    bool isUnderFireFrom(const EnemyStanding& standing) const { return firesOn(standing.fire, fire); }
 
 private:
     Unit unit;
     UnitType type;
+    FireReach fire;
     const MicroUnitRecord& record;
     Position attackPosition;
     bool attacking;
@@ -198,15 +216,16 @@ EngagementDecision MicroManager::engageableTargets(Unit unit, const MicroUnitRec
     EngagementDecision decision;
     const EngagementRules rules(unit, record);
     const bool listed = attackableEnemyStandings.size() == attackableEnemyUnits.size();
-    std::vector<bool> nearMain;  // per candidate
+    std::vector<EnemyStanding> standings;  // per candidate
     for (std::size_t i = 0; i < attackableEnemyUnits.size(); ++i)
     {
         const Unit enemy = attackableEnemyUnits[i];
-        const EnemyStanding standing = listed ? attackableEnemyStandings[i] : standingOf(enemy);
+        EnemyStanding read;
+        const EnemyStanding& standing = listed ? attackableEnemyStandings[i] : (read = standingOf(enemy));
         if (!rules.accepts(enemy, standing))
             continue;
         decision.candidates.push_back(enemy);
-        nearMain.push_back(standing.nearMain);
+        standings.push_back(standing);
     }
     if (record.forceAttack)
         return decision;
@@ -250,18 +269,18 @@ EngagementDecision MicroManager::engageableTargets(Unit unit, const MicroUnitRec
 
     const Position attackPosition = record.attackPosition;
     const bool cornered = retreat && hasNowhereSaferToGo(unit, record);
-    const auto dropped = [&](Unit enemy, bool enemyNearMain) {
-        if (enemyNearMain || (reaver && willBeInWeaponRange(unit, enemy)))
+    const auto dropped = [&](Unit enemy, const EnemyStanding& standing) {
+        if (standing.nearMain || (reaver && willBeInWeaponRange(unit, enemy)))
             return false;
         if (retreat)
-            return !(cornered && firesOn(enemy, unit));
+            return !(cornered && rules.isUnderFireFrom(standing));
         return std::binary_search(excluded.begin(), excluded.end(), enemy) &&
                !(attackPosition.isValid() && attackPosition == enemy->getPosition());
     };
     std::size_t kept = 0;
     for (std::size_t i = 0; i < decision.candidates.size(); ++i)
     {
-        if (!dropped(decision.candidates[i], nearMain[i]))
+        if (!dropped(decision.candidates[i], standings[i]))
             decision.candidates[kept++] = decision.candidates[i];
     }
     decision.candidates.resize(kept);
@@ -303,6 +322,7 @@ EnemyStanding MicroManager::standingOf(Unit enemy) const
     standing.baseThreat = baseThreats.contains(enemy);
     standing.nearMain = enemiesNearMain.contains(enemy);
     standing.atBorder = standsAtOurBorder(enemy);
+    standing.fire = fireReachOf(enemy);
     return standing;
 }
 
@@ -353,14 +373,13 @@ bool EngagementRules::isHopelessChase(Unit enemy, const EnemyStanding& standing)
 // unless the unit holds a formation.
 bool EngagementRules::isEngagedAnyway(Unit enemy, const EnemyStanding& standing) const
 {
-    if (standing.inReach || firesOn(enemy, unit))
+    if (standing.inReach || firesOn(standing.fire, fire))
         return true;
     if (!record.inFormation && standing.baseThreat)
         return true;
     if (type == UnitTypes::Protoss_Reaver && willBeInWeaponRange(unit, enemy))
         return true;
-    const UnitType enemyType = enemy->getType();
-    if (enemyType == UnitTypes::Terran_Vulture_Spider_Mine && enemy->getOrderTarget() &&
+    if (standing.fire.type == UnitTypes::Terran_Vulture_Spider_Mine && enemy->getOrderTarget() &&
         enemy->getDistance(unit) <= kMineChaseReach)
         return true;
     return standing.atBorder;

@@ -394,9 +394,11 @@ void UnitPotential::avoidStorms()
         stormsCollected = true;
         storms = MicroManager::instance().getStormPositions();
     }
+    // Every storm has the same radius: its polygon is worked out once.
+    static const Octagon stormArea(80);
     double deepest = 0.0;
     for (const Position storm : storms)
-        deepest = std::max(deepest, -distanceToOctagon(boxGap(ownUnitType(), position, storm), 80));
+        deepest = std::max(deepest, -stormArea.distanceTo(boxGap(ownUnitType(), position, storm)));
     value -= deepest;
 }
 

@@ -34,11 +34,12 @@ UnitBox recordBox(const UnitInfo& record)
     return unitBox(record.type, record.position);
 }
 
-// Own workers mining or drawing gas step aside, so they never block a standing spot.
+// Own workers mining or drawing gas step aside, so they never block a standing spot. Only workers
+// gather: the type, kept in the record, spares asking the game about every other unit.
 bool isOwnGatheringUnit(const UnitInfo& record)
 {
     const Unit unit = record.unit;
-    return record.player == Broodwar->self() && unit != nullptr && unit->exists() &&
+    return record.type.isWorker() && record.player == Broodwar->self() && unit != nullptr && unit->exists() &&
            (unit->isGatheringMinerals() || unit->isGatheringGas());
 }
 

@@ -79,14 +79,19 @@ bool canAttack(Unit unit)
 
 bool canAttackUnit(Unit attacker, Unit target)
 {
+    return canAttackLayer(attacker, target->isFlying());
+}
+
+bool canAttackLayer(Unit attacker, bool targetFlies)
+{
     const UnitType type = attacker->getType();
     if (isBunker(type))
         return bunkerMarines(attacker) > 0;
     if (type == UnitTypes::Protoss_Carrier)
         return true;
     if (type == UnitTypes::Protoss_Reaver)
-        return !target->isFlying();
-    return (target->isFlying() ? type.airWeapon() : type.groundWeapon()) != WeaponTypes::None;
+        return !targetFlies;
+    return (targetFlies ? type.airWeapon() : type.groundWeapon()) != WeaponTypes::None;
 }
 
 int groundMinRange(Unit unit)

@@ -13,6 +13,8 @@
 bool isAttackable(BWAPI::Unit unit);
 bool canAttack(BWAPI::Unit unit);
 bool canAttackUnit(BWAPI::Unit attacker, BWAPI::Unit target);
+// The same answer for any target in the layer: only whether the target flies matters.
+bool canAttackLayer(BWAPI::Unit attacker, bool targetFlies);
 int groundMinRange(BWAPI::Unit unit);
 
 int weaponRange(BWAPI::Player player, BWAPI::WeaponType weapon);
