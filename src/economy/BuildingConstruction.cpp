@@ -152,7 +152,6 @@ void BuildingManager::buildPlannedBuildings(bool priorityPass)
     }
 }
 
-// Looking a required type up gives it a record, so that it too is visited in this pass.
 // The order would be refused without the building, and its price, charged every frame it is tried,
 // would hold the money back for as long as the building is missing.
 bool BuildingManager::hasCompletedRequirement(UnitType required) const
@@ -163,6 +162,7 @@ bool BuildingManager::hasCompletedRequirement(UnitType required) const
     return found != buildingRequests.end() && found->second.completed > 0;
 }
 
+// Looking a required type up gives it a record, so that it too is visited in this pass.
 bool BuildingManager::areRequirementsMet(UnitType type)
 {
     for (const auto& [required, number] : type.requiredUnits())
