@@ -152,6 +152,16 @@ void BuildingManager::buildPlannedBuildings(bool priorityPass)
     }
 }
 
+// The order would be refused without the building, and its price, charged every frame it is tried,
+// would hold the money back for as long as the building is missing.
+bool BuildingManager::hasCompletedRequirement(UnitType required) const
+{
+    if (required == UnitTypes::None)
+        return true;
+    const auto found = buildingRequests.find(required);
+    return found != buildingRequests.end() && found->second.completed > 0;
+}
+
 // Looking a required type up gives it a record, so that it too is visited in this pass.
 bool BuildingManager::areRequirementsMet(UnitType type)
 {
@@ -433,6 +443,8 @@ void BuildingManager::startUpgrades(bool priorityPass)
             // An upgrade already running elsewhere would be paid for a second time.
             if (level >= upgrade.maxRepeats() || self->isUpgrading(upgrade) || started.contains(upgrade))
                 continue;
+            if (!hasCompletedRequirement(upgrade.whatsRequired(level + 1)))
+                continue;
             // Upgrades cost as much gas as minerals.
             const int price = upgrade.mineralPrice() + std::max(level, 0) * upgrade.mineralPriceFactor();
             if (spendingManager.spend({price, price}))
@@ -463,7 +475,8 @@ void BuildingManager::startResearch(bool priorityPass)
         {
             if (type != tech.whatResearches())
                 continue;
-            if (self->hasResearched(tech) || self->isResearching(tech) || started.contains(tech))
+            if (self->hasResearched(tech) || self->isResearching(tech) || started.contains(tech) ||
+                !hasCompletedRequirement(tech.requiredUnit()))
                 continue;
             // Research too costs as much gas as minerals.
             if (spendingManager.spend({tech.mineralPrice(), tech.mineralPrice()}))

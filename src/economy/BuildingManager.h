@@ -134,6 +134,9 @@ private:
     };
 
     bool areRequirementsMet(BWAPI::UnitType type);
+    // The building an upgrade or research needs besides its maker stands completed, or none is
+    // needed; a Hive counts as a Lair, as the counts carry morphed buildings.
+    bool hasCompletedRequirement(BWAPI::UnitType required) const;
     void buildDefences(BWAPI::UnitType type, int& count, bool& failed);
     void morphColonies(BWAPI::UnitType type, int& count);
     void buildDepots(BWAPI::UnitType type, BuildingRequest& request, int& count, bool priorityPass);

@@ -86,4 +86,66 @@ TEST_P(UpgradeAndResearchStarts, ChargeOnlyAQualifyingBuildingForWhatRunsNowhere
 
 INSTANTIATE_TEST_SUITE_P(BuildingManager, UpgradeAndResearchStarts, testing::ValuesIn(startCases),
                          support::CaseName());
+
+class ZergEconomyTest : public EconomyTest
+{
+protected:
+    ZergEconomyTest() : EconomyTest(Races::Zerg) {}
+};
+
+struct RequirementCase
+{
+    const char* name;
+    bool research;    // Lurker Aspect, else Muscular Augments; both at the Hydralisk Den, both need a Lair
+    UnitType lairAs;  // what stands for the Lair: None, a Lair, a Hive, or a Lair still morphing
+    bool lairDone;
+    int charges;
+};
+
+const RequirementCase requirementCases[] = {
+    {"an upgrade without its lair is not charged", false, UnitTypes::None, false, 0},
+    {"research without its lair is not charged", true, UnitTypes::None, false, 0},
+    {"a lair still morphing does not count", false, UnitTypes::Zerg_Lair, false, 0},
+    {"an upgrade with a lair is charged", false, UnitTypes::Zerg_Lair, true, 1},
+    {"research with a lair is charged", true, UnitTypes::Zerg_Lair, true, 1},
+    {"a hive stands for the lair", false, UnitTypes::Zerg_Hive, true, 1},
+};
+
+class RequirementOfUpgradeAndResearch : public ZergEconomyTest, public testing::WithParamInterface<RequirementCase>
+{
+};
+
+// The host refuses an upgrade or research whose building is missing; charged every frame it is
+// tried, its price held back every larva for as long as the building was missing.
+TEST_P(RequirementOfUpgradeAndResearch, ChargesOnlyOnceTheRequiredBuildingStands)
+{
+    const RequirementCase& c = GetParam();
+    host::HostRules::install(world);
+    const Unit den = add(UnitTypes::Zerg_Hydralisk_Den, {300, 300});
+    add(UnitTypes::Zerg_Hatchery, {700, 600});
+    if (c.lairAs != UnitTypes::None)
+        add(c.lairAs, {400, 800}, c.lairDone);
+    recordUnits();
+    buildings.countBuildings();
+    setBudget(1000, 1000);
+    int price = 0;
+    if (c.research)
+    {
+        buildings.requestResearch(TechTypes::Lurker_Aspect, false);
+        buildings.startResearch(false);
+        price = TechTypes::Lurker_Aspect.mineralPrice();
+    }
+    else
+    {
+        buildings.requestUpgrade(UpgradeTypes::Muscular_Augments, false);
+        buildings.startUpgrades(false);
+        price = UpgradeTypes::Muscular_Augments.mineralPrice();
+    }
+    EXPECT_EQ(1000 - spending.spendableMinerals, c.charges * price);
+    EXPECT_EQ(1000 - spending.spendableGas, c.charges * price);
+    EXPECT_EQ(wasCommanded(den), c.charges > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BuildingManager, RequirementOfUpgradeAndResearch, testing::ValuesIn(requirementCases),
+                         support::CaseName());
 } // namespace
