@@ -103,6 +103,30 @@ bool ownsLargeUnit()
         return found != trainingManager.unitCounts.end() && found->second.completed > 0;
     });
 }
+
+// Whether two areas reach each other on the ground with the `closed` chokepoints shut as well.
+bool areasJoinedWithout(const Terrain::Area* from, const Terrain::Area* to,
+                        const std::vector<const Terrain::ChokePoint*>& closed)
+{
+    std::set<const Terrain::Area*> seen{from};
+    std::vector<const Terrain::Area*> open{from};
+    while (!open.empty())
+    {
+        const Terrain::Area* area = open.back();
+        open.pop_back();
+        if (area == to)
+            return true;
+        for (const auto& [neighbour, chokePoints] : area->ChokePointsByArea())
+        {
+            const bool passable = std::any_of(chokePoints.begin(), chokePoints.end(), [&](const Terrain::ChokePoint* cp) {
+                return !cp->Blocked() && std::find(closed.begin(), closed.end(), cp) == closed.end();
+            });
+            if (passable && seen.insert(neighbour).second)
+                open.push_back(neighbour);
+        }
+    }
+    return false;
+}
 } // namespace
 
 void PathFinder::analyseChokepoints()
@@ -138,8 +162,13 @@ void PathFinder::closeNarrowChokepoints()
             if (chokePoint->Blocked() || chokePoint->GetAreas().first != &area)
                 continue;
             const Gap gap = Gap::fromChokePoint(chokePoint);
-            if (!gap.isPassable(BWAPI::UnitTypes::Protoss_Dragoon) || !gap.isPassable(BWAPI::UnitTypes::Protoss_Reaver))
-                narrow.push_back(chokePoint);
+            if (gap.isPassable(BWAPI::UnitTypes::Protoss_Dragoon) && gap.isPassable(BWAPI::UnitTypes::Protoss_Reaver))
+                continue;
+            // Closing the only way between two areas (a main left by a one-tile ramp) would leave
+            // every ground unit on one side without a path, the small ones too: it stays open.
+            narrow.push_back(chokePoint);
+            if (!areasJoinedWithout(chokePoint->GetAreas().first, chokePoint->GetAreas().second, narrow))
+                narrow.pop_back();
         }
     if (!narrow.empty())
     {

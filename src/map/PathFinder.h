@@ -14,7 +14,8 @@ class ChokePoint;
 }
 
 // Moves ground units along the chokepoint paths of the map analysis, by way of the top of a ramp
-// when the unit is below it, and closes the chokepoints too narrow for the bot's large units.
+// when the unit is below it, and closes the chokepoints too narrow for the bot's large units
+// wherever another way joins the two sides.
 class PathFinder : public Singleton<PathFinder>
 {
     friend class Singleton<PathFinder>;

@@ -5,6 +5,8 @@
 #include "economy/TrainingManager.h"
 #include "map/MapFixture.h"
 
+#include <map>
+
 namespace
 {
 using BWAPI::Position;
@@ -157,5 +159,57 @@ TEST_F(PathFinderTest, ChokepointsCloseOnceTheFirstLargeUnitIsDone)
             }
         }
     EXPECT_FALSE(mainRamp->Blocked());
+}
+
+// A generated map whose mains are left by ramps one tile wide: too narrow for a Dragoon by the
+// gap's measure, yet the only way out, so closing them would leave every unit in a main without a path.
+class NarrowRampPathFinderTest : public MapFixture
+{
+protected:
+    PathFinder& pathFinder = PathFinder::instance();
+
+    void SetUp() override
+    {
+        support::TestGameSetup setup;
+        setup.startingUnits = false;
+        start(host::MapReader::readPath("gen:8"), setup);
+    }
+};
+
+TEST_F(NarrowRampPathFinderTest, ClosingNarrowChokepointsCutsNoAreaOff)
+{
+    const auto& mainChokePoints = baseState.mainBase->GetArea()->ChokePoints();
+    ASSERT_EQ(mainChokePoints.size(), 1u) << "the ramp is the main's only way out";
+    const Terrain::ChokePoint* ramp = mainChokePoints.front();
+    ASSERT_FALSE(Gap::fromChokePoint(ramp).isPassable(UnitTypes::Protoss_Dragoon));
+
+    std::map<const Terrain::Area*, int> groupBefore;
+    int blockedBefore = 0;
+    for (const Terrain::Area& area : Terrain::Map::Instance().Areas())
+    {
+        groupBefore[&area] = area.GroupId();
+        for (const Terrain::ChokePoint* chokePoint : area.ChokePoints())
+            blockedBefore += chokePoint->Blocked();
+    }
+
+    TrainingManager::instance().unitCounts[UnitTypes::Protoss_Dragoon].completed = 1;
+    pathFinder.closeNarrowChokepoints();
+    ASSERT_TRUE(pathFinder.chokepointsClosed);
+
+    EXPECT_FALSE(ramp->Blocked());
+    int blockedAfter = 0;
+    for (const Terrain::Area& area : Terrain::Map::Instance().Areas())
+    {
+        for (const Terrain::ChokePoint* chokePoint : area.ChokePoints())
+            blockedAfter += chokePoint->Blocked();
+        for (const Terrain::Area& other : Terrain::Map::Instance().Areas())
+            EXPECT_EQ(area.GroupId() == other.GroupId(), groupBefore[&area] == groupBefore[&other])
+                << "areas " << area.Id() << " and " << other.Id();
+    }
+    EXPECT_GT(blockedAfter, blockedBefore) << "a narrow chokepoint with a way round it still closes";
+
+    int length = -1;
+    Terrain::Map::Instance().GetPath(baseState.mainBase->Center(), baseState.naturalBase->Center(), &length);
+    EXPECT_GT(length, 0);
 }
 } // namespace
