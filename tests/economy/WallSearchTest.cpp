@@ -188,41 +188,33 @@ TEST_F(WallOrderTest, CandidatesSortAsTheSearchesPreferThem)
     EXPECT_TRUE(naturalWallBefore(two, one)) << "fewer gap units first whatever the size";
 }
 
-// A rock face across the map, walk column 40 (pixels 320-327), with one opening of the given height
-// in walk cells starting at walk row 40.
-host::MapData faceWithOpening(int openingCells)
-{
-    return support::MapBuilder(32, 32)
-        .walkCells(40, 0, 40, 127, false)
-        .walkCells(40, 40, 40, 40 + openingCells - 1, true)
-        .start({2, 2})
-        .start({26, 26})
-        .build("face.qmap");
-}
-
+// A rock face across the map, walk column 40 (pixels 320-327), with one opening of 32 pixels at
+// walk rows 40-43 (pixels 320-351).
 TEST_F(WallSearchTest, GroundPathNeedsAnOpeningAProbeFits)
 {
+    startOn(support::MapBuilder(32, 32)
+                .walkCells(40, 0, 40, 127, false)
+                .walkCells(40, 40, 40, 43, true)
+                .start({2, 2})
+                .start({26, 26})
+                .build("face.qmap"),
+            Races::Protoss);
     const UnitBox goal{500, 300, 531, 331};
     const TileBox whole{0, 0, 31, 31};
     struct Case
     {
-        int openingCells;
         std::vector<UnitBox> obstacles;
         bool open;
     };
     const Case cases[] = {
-        {4, {}, true},                      // 32 pixels
-        {2, {}, false},                     // 16 pixels: the Probe is 23 wide
-        {4, {{328, 300, 400, 335}}, false}, // a building against the opening
-        {4, {{328, 200, 400, 310}}, true},  // a building beside it leaves the opening free
+        {{}, true},
+        {{{328, 336, 400, 400}}, false}, // 16 pixels left: the Probe is 23 wide
+        {{{328, 300, 400, 360}}, false}, // a building across the opening
+        {{{328, 200, 400, 310}}, true},  // a building beside it leaves the opening free
     };
     for (const Case& c : cases)
-    {
-        startOn(faceWithOpening(c.openingCells), Races::Protoss);
         EXPECT_EQ(isGroundPathOpen(UnitTypes::Protoss_Probe, Position(100, 400), goal, c.obstacles, whole), c.open)
-            << c.openingCells << " cells, " << c.obstacles.size() << " obstacles";
-    }
-    startOn(faceWithOpening(4), Races::Protoss);
+            << c.obstacles.size() << " obstacles";
     EXPECT_FALSE(isGroundPathOpen(UnitTypes::Protoss_Probe, Position(100, 400), goal, {}, {0, 0, 9, 31}))
         << "the path may not leave the box";
 }
