@@ -4,6 +4,9 @@
 #include "core/GameFixture.h"
 #include "map/MapFixture.h"
 #include "map/terrain/Base.h"
+#include "map/terrain/ChokePoint.h"
+#include "core/util/Geometry.h"
+#include "support/MapBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -183,4 +186,62 @@ TEST_F(WallOrderTest, CandidatesSortAsTheSearchesPreferThem)
     two.gapUnits = 0;
     two.area = 40;
     EXPECT_TRUE(naturalWallBefore(two, one)) << "fewer gap units first whatever the size";
+}
+
+// A rock face across the map, walk column 40 (pixels 320-327), with one opening of 32 pixels at
+// walk rows 40-43 (pixels 320-351).
+TEST_F(WallSearchTest, GroundPathNeedsAnOpeningAProbeFits)
+{
+    startOn(support::MapBuilder(32, 32)
+                .walkCells(40, 0, 40, 127, false)
+                .walkCells(40, 40, 40, 43, true)
+                .start({2, 2})
+                .start({26, 26})
+                .build("face.qmap"),
+            Races::Protoss);
+    const UnitBox goal{500, 300, 531, 331};
+    const TileBox whole{0, 0, 31, 31};
+    struct Case
+    {
+        std::vector<UnitBox> obstacles;
+        bool open;
+    };
+    const Case cases[] = {
+        {{}, true},
+        {{{328, 336, 400, 400}}, false}, // 16 pixels left: the Probe is 23 wide
+        {{{328, 300, 400, 360}}, false}, // a building across the opening
+        {{{328, 200, 400, 310}}, true},  // a building beside it leaves the opening free
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isGroundPathOpen(UnitTypes::Protoss_Probe, Position(100, 400), goal, c.obstacles, whole), c.open)
+            << c.obstacles.size() << " obstacles";
+    EXPECT_FALSE(isGroundPathOpen(UnitTypes::Protoss_Probe, Position(100, 400), goal, {}, {0, 0, 9, 31}))
+        << "the path may not leave the box";
+}
+
+// On this generated map the natural lies at the foot of the main's ramp: a wall that ended
+// against the ramp's mouth left the workers no way down to the natural.
+TEST_F(WallSearchTest, ForgeWallLeavesWorkersAWayFromTheRampToTheNatural)
+{
+    startOn(host::MapReader::readPath("gen:1"), Races::Protoss);
+    const FfeChokepoints chokepoints = ffeChokepoints();
+    ASSERT_NE(chokepoints.mainRamp, nullptr);
+    ASSERT_TRUE(findFfePositioning());
+    const FfeWallSolution& wall = *placement.ffeWall;
+    ASSERT_EQ(wall.base, baseState.naturalBase);
+    const TilePosition depot = wall.base->Location();
+    std::vector<UnitBox> buildings = {Gap::footprintBox(UnitTypes::Protoss_Gateway, wall.gateway),
+                                      Gap::footprintBox(UnitTypes::Protoss_Forge, wall.forge),
+                                      Gap::footprintBox(UnitTypes::Protoss_Pylon, wall.pylon)};
+    for (const TilePosition cannon : wall.cannons)
+        buildings.push_back(Gap::footprintBox(UnitTypes::Protoss_Photon_Cannon, cannon));
+    const Position ramp = chokepointCenter(chokepoints.mainRamp);
+    const TileBox around = TileBox{ramp.x / 32, ramp.y / 32, ramp.x / 32, ramp.y / 32}
+                               .joined({depot.x, depot.y, depot.x + 3, depot.y + 2})
+                               .grown(12, 12)
+                               .clampedToMap();
+    EXPECT_TRUE(isGroundPathOpen(UnitTypes::Protoss_Probe, ramp,
+                                 Gap::footprintBox(UnitTypes::Protoss_Nexus, depot), buildings, around))
+        << "Gateway " << wall.gateway.x << "," << wall.gateway.y << ", Forge " << wall.forge.x << "," << wall.forge.y;
+    EXPECT_EQ(wall.cannons.size(), 4u);
 }

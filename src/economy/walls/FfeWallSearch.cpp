@@ -207,7 +207,7 @@ std::optional<FfeWallSolution> searchAroundChokepoint(const FfeChokepoints& chok
         logLine("#neutrals: " + std::to_string(neutrals.size()));
         WallGraphCache cache;
         const WallProblem problem{chokepoints.wallBase, &firstSide, &secondSide, &neutrals, &cache};
-        if (auto wall = searchFfeWall(grid, problem, box))
+        if (auto wall = searchFfeWall(grid, problem, box, chokepoints.mainRamp))
             return wall;
     }
     return std::nullopt;
@@ -236,7 +236,7 @@ std::optional<FfeWallSolution> searchAlongBorder(const FfeChokepoints& chokepoin
     logLine("#neutrals: " + std::to_string(neutrals.size()));
     WallGraphCache cache;
     const WallProblem problem{chokepoints.wallBase, &side, nullptr, &neutrals, &cache};
-    auto wall = searchFfeWall(grid, problem, box);
+    auto wall = searchFfeWall(grid, problem, box, chokepoints.mainRamp);
     if (wall)
     {
         wall->multipleChokepointWall = true;
@@ -308,11 +308,23 @@ FfeChokepoints ffeChokepoints()
     FacingChokepoints facing = enemyFacingChokepoints(result.wallBase->GetArea(), avoided);
     result.enemyFacing = std::move(facing.enemyFacing);
     result.ownFacing = std::move(facing.ownFacing);
+    if (!baseState.naturalEnclosed)
+    {
+        const auto& byArea = result.wallBase->GetArea()->ChokePointsByArea();
+        const auto toMain = byArea.find(baseState.mainBase->GetArea());
+        if (toMain != byArea.end())
+            for (const Terrain::ChokePoint* chokepoint : toMain->second)
+                if (!chokepoint->Blocked())
+                {
+                    result.mainRamp = chokepoint;
+                    break;
+                }
+    }
     return result;
 }
 
 std::optional<FfeWallSolution> searchFfeWall(const WallPlacementGrid& grid, const WallProblem& problem,
-                                             const TileBox& box)
+                                             const TileBox& box, const Terrain::ChokePoint* keptOpen)
 {
     WallPlacementGrid work = grid;
     std::vector<FfeWallSolution> candidates = generateFfeCandidates(work, problem, box);
@@ -327,10 +339,38 @@ std::optional<FfeWallSolution> searchFfeWall(const WallPlacementGrid& grid, cons
     {
         FfeWallSolution& candidate = candidates[i];
         completeFfeSolution(candidate, work, problem);
-        if (candidate.pylon.isValid())
+        if (candidate.pylon.isValid() && keepsWayToDepot(problem, candidate, box, keptOpen))
             return candidate;
     }
     return std::nullopt;
+}
+
+bool keepsWayToDepot(const WallProblem& problem, const FfeWallSolution& solution, const TileBox& box,
+                     const Terrain::ChokePoint* keptOpen)
+{
+    if (!keptOpen || !problem.base)
+        return true;
+    const Position start = chokepointCenter(keptOpen);
+    const TilePosition depot = problem.base->Location();
+    const TileBox area = box.joined({depot.x, depot.y, depot.x + 3, depot.y + 2})
+                             .joined({start.x / 32, start.y / 32, start.x / 32, start.y / 32})
+                             .grown(3, 3)
+                             .clampedToMap();
+    const UnitBox goal = Gap::footprintBox(UnitTypes::Protoss_Nexus, depot);
+    std::vector<UnitBox> obstacles;
+    if (problem.neutrals)
+        for (const UnitInfo* neutral : *problem.neutrals)
+            obstacles.push_back(Gap::footprintBox(neutral->type, neutralTile(*neutral)));
+    const auto isOpen = [&] { return isGroundPathOpen(UnitTypes::Protoss_Probe, start, goal, obstacles, area); };
+    // Only a way the terrain leaves and the wall's buildings close counts against the wall.
+    if (!isOpen())
+        return true;
+    obstacles.push_back(Gap::footprintBox(UnitTypes::Protoss_Gateway, solution.gateway));
+    obstacles.push_back(Gap::footprintBox(UnitTypes::Protoss_Forge, solution.forge));
+    obstacles.push_back(Gap::footprintBox(UnitTypes::Protoss_Pylon, solution.pylon));
+    for (const TilePosition cannon : solution.cannons)
+        obstacles.push_back(Gap::footprintBox(UnitTypes::Protoss_Photon_Cannon, cannon));
+    return isOpen();
 }
 
 std::vector<FfeWallSolution> generateFfeCandidates(WallPlacementGrid& grid, const WallProblem& problem,

@@ -29,11 +29,15 @@ struct FfeChokepoints
     const Terrain::Base* wallBase = nullptr;
     std::vector<const Terrain::ChokePoint*> ownFacing;
     std::vector<const Terrain::ChokePoint*> enemyFacing;
+    const Terrain::ChokePoint* mainRamp = nullptr; // from the main into the wall base, when that is the natural
 };
 FfeChokepoints ffeChokepoints();
 
+// A wall must leave workers a way from the kept-open chokepoint (when given) to the wall base's depot.
 std::optional<FfeWallSolution> searchFfeWall(const WallPlacementGrid& grid, const WallProblem& problem,
-                                             const TileBox& box);
+                                             const TileBox& box, const Terrain::ChokePoint* keptOpen = nullptr);
+bool keepsWayToDepot(const WallProblem& problem, const FfeWallSolution& solution, const TileBox& box,
+                     const Terrain::ChokePoint* keptOpen);
 std::vector<FfeWallSolution> generateFfeCandidates(WallPlacementGrid& grid, const WallProblem& problem,
                                                    const TileBox& box);
 bool ffeCandidateBefore(const FfeWallSolution& a, const FfeWallSolution& b);

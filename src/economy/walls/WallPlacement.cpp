@@ -21,6 +21,10 @@ namespace
 InformationManager& informationManager = InformationManager::instance();
 BaseState& baseState = BaseState::instance();
 
+// The ground path search moves the unit this many pixels a step, and stops this near its goal.
+constexpr int kPathStep = 4;
+constexpr int kGoalReach = 8;
+
 // Border cells this close to a chokepoint end belong to that end's side.
 constexpr int kSideReach = 32;
 // Neutral units this close to a wall box can close or open its gaps.
@@ -318,4 +322,66 @@ FacingChokepoints enemyFacingChokepoints(const Terrain::Area* wallArea, const st
                 (leadsToEnemy ? result.enemyFacing : result.ownFacing).push_back(chokepoint);
     }
     return result;
+}
+
+bool isGroundPathOpen(UnitType unit, Position start, const UnitBox& goal, const std::vector<UnitBox>& obstacles,
+                      const TileBox& box)
+{
+    const int left = 32 * box.x1, top = 32 * box.y1;
+    const int right = 32 * (box.x2 + 1) - 1, bottom = 32 * (box.y2 + 1) - 1;
+    const int columns = (right - left) / kPathStep + 1, rows = (bottom - top) / kPathStep + 1;
+    if (box.empty())
+        return false;
+    const auto bodyAt = [&](int column, int row) {
+        const int x = left + kPathStep * column, y = top + kPathStep * row;
+        return UnitBox{x - unit.dimensionLeft(), y - unit.dimensionUp(), x + unit.dimensionRight(),
+                       y + unit.dimensionDown()};
+    };
+    const auto isFree = [&](int column, int row) {
+        if (column < 0 || row < 0 || column >= columns || row >= rows)
+            return false;
+        const UnitBox body = bodyAt(column, row);
+        if (body.left < left || body.top < top || body.right > right || body.bottom > bottom)
+            return false;
+        for (int wy = body.top / 8; wy <= body.bottom / 8; ++wy)
+            for (int wx = body.left / 8; wx <= body.right / 8; ++wx)
+                if (!isWalkOnMap(wx, wy) || !Broodwar->isWalkable(WalkPosition(wx, wy)))
+                    return false;
+        return std::none_of(obstacles.begin(), obstacles.end(), [&](const UnitBox& obstacle) {
+            return body.left <= obstacle.right && obstacle.left <= body.right && body.top <= obstacle.bottom &&
+                   obstacle.top <= body.bottom;
+        });
+    };
+
+    std::vector<char> seen(static_cast<size_t>(columns) * rows, 0);
+    std::vector<std::pair<int, int>> pending;
+    // The start itself may sit a few pixels too near a cliff: the nearest free step around it serves.
+    const int startColumn = (start.x - left) / kPathStep, startRow = (start.y - top) / kPathStep;
+    for (int reach = 0; reach <= 4 && pending.empty(); ++reach)
+        for (int row = startRow - reach; row <= startRow + reach && pending.empty(); ++row)
+            for (int column = startColumn - reach; column <= startColumn + reach; ++column)
+                if (isFree(column, row))
+                {
+                    pending.emplace_back(column, row);
+                    seen[static_cast<size_t>(row) * columns + column] = 1;
+                    break;
+                }
+    for (size_t next = 0; next < pending.size(); ++next)
+    {
+        const auto [column, row] = pending[next];
+        const Position gap = gapBetween(bodyAt(column, row), goal);
+        if (gap.x <= kGoalReach && gap.y <= kGoalReach)
+            return true;
+        static constexpr int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& [dx, dy] : kSteps)
+        {
+            const int c = column + dx, r = row + dy;
+            if (c < 0 || r < 0 || c >= columns || r >= rows || seen[static_cast<size_t>(r) * columns + c])
+                continue;
+            seen[static_cast<size_t>(r) * columns + c] = 1;
+            if (isFree(c, r))
+                pending.emplace_back(c, r);
+        }
+    }
+    return false;
 }

@@ -101,6 +101,11 @@ std::pair<WallSide, WallSide> chokepointSides(const Terrain::ChokePoint* chokepo
 
 std::vector<const UnitInfo*> neutralsNearBox(const TileBox& box);
 
+// Whether a unit of the type can walk from the start to within a few pixels of the goal box
+// without touching the obstacles or leaving the box, in steps of a few pixels.
+bool isGroundPathOpen(BWAPI::UnitType unit, BWAPI::Position start, const UnitBox& goal,
+                      const std::vector<UnitBox>& obstacles, const TileBox& box);
+
 // Tiles where a building of the next type fits beside one of the placed type, in search order.
 std::vector<BWAPI::TilePosition> adjacentPlacements(const WallPlacementGrid& grid, BWAPI::UnitType placedType,
                                                     BWAPI::UnitType nextType, BWAPI::TilePosition placedTile);
