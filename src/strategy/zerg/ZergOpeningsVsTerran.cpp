@@ -77,13 +77,15 @@ int ZergStrategy::mainModeBySpire()
 }
 
 // The guards of the Mutalisk builds: a stalled building hands over at once; before the Spire and
-// a Sunken stand, a lost fight or lost Drones do too.
+// a Sunken stand, a lost fight or lost Drones do too. A Sunken holds the plan only while its Lair
+// stands or is coming: with Lair and Spire both lost the build can only refill Drones for ever,
+// its sole way out being Mutalisks it can no longer make.
 bool ZergStrategy::leftMutaOpeningZvT()
 {
     if (placementDelayed())
         return leaveOpening(mainModeBySpire()), true;
-    if (planned(Zerg_Spire) == 0 && done(Zerg_Sunken_Colony) == 0 &&
-        (isOutmatched() || workersLostBeyondScout()))
+    const bool held = planned(Zerg_Spire) >= 1 || (done(Zerg_Sunken_Colony) >= 1 && planned(Zerg_Lair) >= 1);
+    if (!held && (isOutmatched() || workersLostBeyondScout()))
         return leaveOpening(MainHydraLurkerLing), true;
     return false;
 }

@@ -206,6 +206,34 @@ TEST_F(ZergOpeningTest, SunkenBehindTheMutaliskOpeningCallsTheZerglingsHome)
     EXPECT_FALSE(strategy.attacking);
 }
 
+TEST_F(ZergOpeningTest, SunkenHoldsTheMutaliskPlanOnlyWhileItsLairStands)
+{
+    // Marines in the main outfight our army and the Sunken at the natural.
+    tactics.ownArmySupply = 0;
+    tactics.ownArmyAndDefence = 6;
+    tactics.enemyNearOffence = 40;
+    const std::vector<Count> state = {{Zerg_Hatchery, 2}, {Zerg_Lair, 1}, pool, extractor, {Zerg_Sunken_Colony, 1},
+                                      {Zerg_Drone, 12}, {Zerg_Overlord, 3}, {Zerg_Zergling, 6}};
+    for (const char* opening : {"ZvT_2hatchmuta_12hatch", "ZvT_3hatchmuta"})
+    {
+        strategy.mode = Opening;
+        run(opening, kTerran, 16, state);
+        EXPECT_EQ(strategy.mode, Opening) << opening;
+
+        // The Lair falls with the main: no Spire can come, so nothing but Drones would.
+        have({Zerg_Lair, 0});
+        strategy.update();
+        EXPECT_EQ(strategy.mode, ZergStrategy::MainHydraLurkerLing) << opening;
+
+        // A Spire on its way keeps the plan as before.
+        strategy.mode = Opening;
+        have({Zerg_Spire, 0, 1});
+        strategy.update();
+        EXPECT_EQ(strategy.mode, Opening) << opening;
+        have({Zerg_Spire, 0});
+    }
+}
+
 TEST_F(ZergOpeningTest, ThreeHatchMutaWantsOneCreepColonyAtTwentyFiveWithoutBio)
 {
     strategy.openingCreepTiles = 1;
