@@ -56,12 +56,20 @@ void droneOrArmy(ZergStrategy& strategy, UnitType mainType, bool weak, double wo
     training.wantedLurkers = mainType == Zerg_Lurker ? -1 : 0;
 }
 
-// One more Hatchery while the money for it and those building is there.
+constexpr int kBankedMinerals = 1000;
+constexpr int kMostHatcheries = 10;
+
+// One more Hatchery while the money for it and those building is there. Beyond the count the bases
+// want, minerals no Larva is left to spend buy Hatcheries too, each planned one taking its price
+// from the bank: the count alone would hold that money for good, every Larva taken as it hatches.
 void addHatchery(int wantedHatcheries)
 {
     const int hatcheries = existing(Zerg_Hatchery);
     if (spending.spendableMinerals >= (hatcheries - done(Zerg_Hatchery) + 2) * 150 && hatcheries < wantedHatcheries)
         want(Zerg_Hatchery, hatcheries + 1);
+    const int planned = steps::planned(Zerg_Hatchery);
+    if (spending.spendableMinerals >= kBankedMinerals && all(Zerg_Larva) == 0 && planned < kMostHatcheries)
+        want(Zerg_Hatchery, planned + 1);
 }
 
 // A new base once the larvae are there, and another whenever the minerals run low.
@@ -93,7 +101,7 @@ bool ZergStrategy::runMainMacro(UnitType mainType)
 
 int ZergStrategy::wantedHatcheries(int bases) const
 {
-    return std::min(10, static_cast<int>(bases * hatcheriesPerBase(bases) + 0.5));
+    return std::min(kMostHatcheries, static_cast<int>(bases * hatcheriesPerBase(bases) + 0.5));
 }
 
 // The ZvZ macro: a fourth Hatchery only with a second base, Drones to two a patch.

@@ -173,6 +173,33 @@ TEST_F(ZergProductionMacro, WeakWhenOurArmyIsBelowTwoThirdsOfTheirs)
     }
 }
 
+TEST_F(ZergProductionMacro, MineralsNoLarvaCanSpendBuyHatcheriesBeyondTheWantedCount)
+{
+    // One base against Terran wants one Hatchery; two stand, every Larva is taken.
+    struct Case
+    {
+        int spendable;
+        int larvae;
+        int hatcheries; // completed
+        int wanted;
+    };
+    const Case cases[] = {
+        {999, 0, 2, 0},  // a small bank waits for the larvae
+        {1000, 0, 2, 1}, // banked: one more Hatchery
+        {1500, 1, 2, 0}, // a Larva waits, so the money has a use
+        {1500, 0, 10, 0}, // never more than ten
+    };
+    for (const Case& c : cases)
+    {
+        buildings.buildingRequests.clear();
+        setBuildings({{UnitTypes::Zerg_Hatchery, c.hatcheries, c.hatcheries}});
+        setUnits({{UnitTypes::Zerg_Drone, 20, 20}, {UnitTypes::Zerg_Larva, c.larvae, c.larvae}});
+        spending.spendableMinerals = c.spendable;
+        strategy.runMainMacro(UnitTypes::Zerg_Zergling);
+        EXPECT_EQ(wanted(UnitTypes::Zerg_Hatchery), c.wanted) << c.spendable << " " << c.larvae << " " << c.hatcheries;
+    }
+}
+
 TEST_F(ZergProductionMacro, GasWorkersFromCompletedDrones)
 {
     struct Case
