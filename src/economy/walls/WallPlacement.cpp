@@ -344,6 +344,22 @@ UnitBox GroundPaths::bodyAt(int column, int row) const
     return UnitBox{x - unit.dimensionLeft(), y - unit.dimensionUp(), x + unit.dimensionRight(), y + unit.dimensionDown()};
 }
 
+void GroundPaths::readClosedCells()
+{
+    const int x0 = left / 8, y0 = top / 8;
+    const int width = right / 8 - x0 + 1, height = bottom / 8 - y0 + 1;
+    closedBefore.assign(static_cast<size_t>(width + 1) * (height + 1), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const int wx = x0 + x, wy = y0 + y;
+            const bool closed = !isWalkOnMap(wx, wy) || !Broodwar->isWalkable(WalkPosition(wx, wy));
+            const size_t corner = static_cast<size_t>(y + 1) * (width + 1) + x + 1;
+            closedBefore[corner] = closedBefore[corner - 1] + closedBefore[corner - (width + 1)] -
+                                   closedBefore[corner - (width + 1) - 1] + (closed ? 1 : 0);
+        }
+}
+
 bool GroundPaths::isTerrainFree(int column, int row)
 {
     std::uint8_t& known = terrain[static_cast<size_t>(row) * columns + column];
@@ -351,9 +367,17 @@ bool GroundPaths::isTerrainFree(int column, int row)
     {
         const UnitBox body = bodyAt(column, row);
         bool free = body.left >= left && body.top >= top && body.right <= right && body.bottom <= bottom;
-        for (int wy = body.top / 8; free && wy <= body.bottom / 8; ++wy)
-            for (int wx = body.left / 8; free && wx <= body.right / 8; ++wx)
-                free = isWalkOnMap(wx, wy) && Broodwar->isWalkable(WalkPosition(wx, wy));
+        if (free)
+        {
+            if (closedBefore.empty())
+                readClosedCells();
+            // The body's walk cells, counted from the box's first walk cell.
+            const int stride = right / 8 - left / 8 + 2;
+            const int x1 = body.left / 8 - left / 8, x2 = body.right / 8 - left / 8 + 1;
+            const int y1 = body.top / 8 - top / 8, y2 = body.bottom / 8 - top / 8 + 1;
+            const auto at = [&](int x, int y) { return closedBefore[static_cast<size_t>(y) * stride + x]; };
+            free = at(x2, y2) - at(x1, y2) - at(x2, y1) + at(x1, y1) == 0;
+        }
         known = free ? 1 : 2;
     }
     return known == 1;

@@ -117,6 +117,7 @@ public:
 
 private:
     UnitBox bodyAt(int column, int row) const;
+    void readClosedCells();
     bool isTerrainFree(int column, int row);
     bool isFree(int column, int row, const std::vector<UnitBox>& obstacles);
 
@@ -125,6 +126,9 @@ private:
     int left, top, right, bottom;
     int columns, rows;
     std::vector<std::uint8_t> terrain; // per step: 0 not read yet, 1 free, 2 closed
+    // How many walk cells of the box off the map or not walkable lie above and left of each walk
+    // cell corner, read from the game once: a body's cells are then counted in four reads.
+    std::vector<int> closedBefore;
     std::vector<char> seen;            // per step, during one check
     std::vector<std::pair<int, int>> pending;
 };
