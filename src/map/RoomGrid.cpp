@@ -4,27 +4,29 @@
 #include <climits>
 #include <vector>
 
+#include "map/terrain/LargePages.h"
 #include "map/terrain/Map.h"
 
 namespace
 {
-// The walk cells of the map read once: walkability and the altitude of each walkable cell.
+// The walk cells of the map: walkability read once from the game (in memory already touched, so
+// the game start pays no fresh pages), the altitude read from the analysis where it is needed.
 struct WalkCells
 {
     int width = 0;
-    std::vector<char> walkable;
-    std::vector<int> altitude;
+    const Terrain::Map& map = Terrain::Map::Instance();
+    Terrain::detail::LargeVector<char> walkable;
 
-    WalkCells(int w, int h) : width(w), walkable(static_cast<size_t>(w) * h), altitude(static_cast<size_t>(w) * h)
+    WalkCells(int w, int h) : width(w), walkable(static_cast<size_t>(w) * h)
     {
-        const Terrain::Map& map = Terrain::Map::Instance();
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-            {
-                const size_t i = static_cast<size_t>(y) * w + x;
-                walkable[i] = BWAPI::Broodwar->isWalkable(x, y);
-                altitude[i] = walkable[i] ? map.GetMiniTile(BWAPI::WalkPosition(x, y)).Altitude() : 0;
-            }
+                walkable[static_cast<size_t>(y) * w + x] = BWAPI::Broodwar->isWalkable(x, y);
+    }
+
+    int altitude(int x, int y) const
+    {
+        return walkable[static_cast<size_t>(y) * width + x] ? map.GetMiniTile(BWAPI::WalkPosition(x, y)).Altitude() : 0;
     }
 };
 
@@ -86,9 +88,8 @@ void RoomGrid::initialize()
         for (int y = 0; y < height; ++y)
             for (int c = 0; c < columns; ++c)
             {
-                const size_t from = static_cast<size_t>(y) * width + first + c;
-                block.walkable[block.index(c, y)] = cells.walkable[from];
-                block.altitude[block.index(c, y)] = cells.altitude[from];
+                block.walkable[block.index(c, y)] = cells.walkable[static_cast<size_t>(y) * width + first + c];
+                block.altitude[block.index(c, y)] = cells.altitude(first + c, y);
             }
         std::fill(block.rooms.begin(), block.rooms.end(), INT_MAX);
         for (int c = 0; c < columns; ++c)
@@ -104,7 +105,7 @@ void RoomGrid::initialize()
     {
         const size_t row = static_cast<size_t>(y) * width;
         scanLine(
-            width, [&](int i) { return cells.walkable[row + i] != 0; }, [&](int i) { return cells.altitude[row + i]; },
+            width, [&](int i) { return cells.walkable[row + i] != 0; }, [&](int i) { return cells.altitude(i, y); },
             [&](int i, int value) { rooms.set(i, y, std::min(rooms.at(i, y), value)); });
     }
 }

@@ -1,5 +1,6 @@
 #include "map/RoomGrid.h"
 
+#include "host/MapReader.h"
 #include "map/terrain/Map.h"
 #include "support/MapBuilder.h"
 #include "support/TestGame.h"
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <filesystem>
 #include <utility>
 
 namespace
@@ -92,5 +95,35 @@ TEST_F(RoomGridTest, RockBeforeTheFirstWalkableCellKeepsNoEstimate)
     EXPECT_EQ(grid.rooms.at(50, 0), INT_MAX);
     EXPECT_EQ(grid.rooms.at(50, 39), INT_MAX);
     EXPECT_EQ(grid.rooms.at(200, 50), 0) << "off the map";
+}
+
+// The estimate of every walk cell folded into one number (FNV-1a), on the shipped maps and on
+// generated maps of both sizes, as the estimate stood before its cost was cut.
+TEST(RoomGridChecksum, MapsMeasureAsBefore)
+{
+    const std::pair<std::string, std::uint64_t> cases[] = {
+        {"duel-ridge.qmap", 0x613c731e9cf8b887ULL},
+        {"quad-crossing.qmap", 0xc4349a3fff94660bULL},
+        {"great-expanse.qmap", 0xe5f5eb571813d6a7ULL},
+        {"gen:8", 0xa26a754d3b9e4a2dULL},
+        {"gen:3:size=256x256", 0xc7b1b91e61874ab9ULL},
+    };
+    for (const auto& [map, expected] : cases)
+    {
+        const auto path = map.starts_with("gen:") ? std::filesystem::path(map)
+                                                  : std::filesystem::path(QUORVEX_SOURCE_DIR) / "maps" / map;
+        support::TestGame game(host::MapReader::readPath(path), kNoUnits);
+        Terrain::Map::Instance().Initialize(BWAPI::BroodwarPtr);
+        RoomGrid& grid = RoomGrid::instance();
+        grid.initialize();
+        std::uint64_t hash = 0xcbf29ce484222325ULL;
+        for (int y = 0; y < 4 * BWAPI::Broodwar->mapHeight(); ++y)
+            for (int x = 0; x < 4 * BWAPI::Broodwar->mapWidth(); ++x)
+            {
+                hash ^= static_cast<std::uint32_t>(grid.rooms.at(x, y));
+                hash *= 0x100000001b3ULL;
+            }
+        EXPECT_EQ(hash, expected) << map << " gives 0x" << std::hex << hash;
+    }
 }
 } // namespace

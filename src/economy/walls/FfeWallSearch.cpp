@@ -335,18 +335,19 @@ std::optional<FfeWallSolution> searchFfeWall(const WallPlacementGrid& grid, cons
     // Completing a candidate costs hundreds of graph evaluations; past this many the rest are
     // unlikely to fare better, and the search must end within the game's first frames.
     const size_t attempts = std::min(candidates.size(), ffeCompletionCap);
+    DepotWayChecks wayChecks;
     for (size_t i = 0; i < attempts; ++i)
     {
         FfeWallSolution& candidate = candidates[i];
         completeFfeSolution(candidate, work, problem);
-        if (candidate.pylon.isValid() && keepsWayToDepot(problem, candidate, box, keptOpen))
+        if (candidate.pylon.isValid() && keepsWayToDepot(problem, candidate, box, keptOpen, wayChecks))
             return candidate;
     }
     return std::nullopt;
 }
 
 bool keepsWayToDepot(const WallProblem& problem, const FfeWallSolution& solution, const TileBox& box,
-                     const Terrain::ChokePoint* keptOpen)
+                     const Terrain::ChokePoint* keptOpen, DepotWayChecks& checks)
 {
     if (!keptOpen || !problem.base)
         return true;
@@ -361,9 +362,13 @@ bool keepsWayToDepot(const WallProblem& problem, const FfeWallSolution& solution
     if (problem.neutrals)
         for (const UnitInfo* neutral : *problem.neutrals)
             obstacles.push_back(Gap::footprintBox(neutral->type, neutralTile(*neutral)));
-    const auto isOpen = [&] { return isGroundPathOpen(UnitTypes::Protoss_Probe, start, goal, obstacles, area); };
+    if (!checks.paths)
+        checks.paths.emplace(UnitTypes::Protoss_Probe, area);
+    const auto isOpen = [&] { return checks.paths->isOpen(start, goal, obstacles); };
     // Only a way the terrain leaves and the wall's buildings close counts against the wall.
-    if (!isOpen())
+    if (!checks.openWithoutWall)
+        checks.openWithoutWall = isOpen();
+    if (!*checks.openWithoutWall)
         return true;
     obstacles.push_back(Gap::footprintBox(UnitTypes::Protoss_Gateway, solution.gateway));
     obstacles.push_back(Gap::footprintBox(UnitTypes::Protoss_Forge, solution.forge));

@@ -36,8 +36,15 @@ FfeChokepoints ffeChokepoints();
 // A wall must leave workers a way from the kept-open chokepoint (when given) to the wall base's depot.
 std::optional<FfeWallSolution> searchFfeWall(const WallPlacementGrid& grid, const WallProblem& problem,
                                              const TileBox& box, const Terrain::ChokePoint* keptOpen = nullptr);
+// What the way checks of one search share: the ground steps read so far and whether the terrain
+// and the neutrals alone leave a way, the same for every candidate.
+struct DepotWayChecks
+{
+    std::optional<GroundPaths> paths;
+    std::optional<bool> openWithoutWall;
+};
 bool keepsWayToDepot(const WallProblem& problem, const FfeWallSolution& solution, const TileBox& box,
-                     const Terrain::ChokePoint* keptOpen);
+                     const Terrain::ChokePoint* keptOpen, DepotWayChecks& checks);
 std::vector<FfeWallSolution> generateFfeCandidates(WallPlacementGrid& grid, const WallProblem& problem,
                                                    const TileBox& box);
 bool ffeCandidateBefore(const FfeWallSolution& a, const FfeWallSolution& b);

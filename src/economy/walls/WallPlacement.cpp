@@ -327,40 +327,85 @@ FacingChokepoints enemyFacingChokepoints(const Terrain::Area* wallArea, const st
 bool isGroundPathOpen(UnitType unit, Position start, const UnitBox& goal, const std::vector<UnitBox>& obstacles,
                       const TileBox& box)
 {
-    const int left = 32 * box.x1, top = 32 * box.y1;
-    const int right = 32 * (box.x2 + 1) - 1, bottom = 32 * (box.y2 + 1) - 1;
-    const int columns = (right - left) / kPathStep + 1, rows = (bottom - top) / kPathStep + 1;
-    if (box.empty())
-        return false;
-    const auto bodyAt = [&](int column, int row) {
-        const int x = left + kPathStep * column, y = top + kPathStep * row;
-        return UnitBox{x - unit.dimensionLeft(), y - unit.dimensionUp(), x + unit.dimensionRight(),
-                       y + unit.dimensionDown()};
-    };
-    const auto isFree = [&](int column, int row) {
-        if (column < 0 || row < 0 || column >= columns || row >= rows)
-            return false;
-        const UnitBox body = bodyAt(column, row);
-        if (body.left < left || body.top < top || body.right > right || body.bottom > bottom)
-            return false;
-        for (int wy = body.top / 8; wy <= body.bottom / 8; ++wy)
-            for (int wx = body.left / 8; wx <= body.right / 8; ++wx)
-                if (!isWalkOnMap(wx, wy) || !Broodwar->isWalkable(WalkPosition(wx, wy)))
-                    return false;
-        return std::none_of(obstacles.begin(), obstacles.end(), [&](const UnitBox& obstacle) {
-            return body.left <= obstacle.right && obstacle.left <= body.right && body.top <= obstacle.bottom &&
-                   obstacle.top <= body.bottom;
-        });
-    };
+    return GroundPaths(unit, box).isOpen(start, goal, obstacles);
+}
 
-    std::vector<char> seen(static_cast<size_t>(columns) * rows, 0);
-    std::vector<std::pair<int, int>> pending;
+GroundPaths::GroundPaths(UnitType unit, const TileBox& box)
+    : unit(unit), empty(box.empty()), left(32 * box.x1), top(32 * box.y1), right(32 * (box.x2 + 1) - 1),
+      bottom(32 * (box.y2 + 1) - 1), columns((right - left) / kPathStep + 1), rows((bottom - top) / kPathStep + 1)
+{
+    if (!empty)
+        terrain.assign(static_cast<size_t>(columns) * rows, 0);
+}
+
+UnitBox GroundPaths::bodyAt(int column, int row) const
+{
+    const int x = left + kPathStep * column, y = top + kPathStep * row;
+    return UnitBox{x - unit.dimensionLeft(), y - unit.dimensionUp(), x + unit.dimensionRight(), y + unit.dimensionDown()};
+}
+
+void GroundPaths::readClosedCells()
+{
+    const int x0 = left / 8, y0 = top / 8;
+    const int width = right / 8 - x0 + 1, height = bottom / 8 - y0 + 1;
+    closedBefore.assign(static_cast<size_t>(width + 1) * (height + 1), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const int wx = x0 + x, wy = y0 + y;
+            const bool closed = !isWalkOnMap(wx, wy) || !Broodwar->isWalkable(WalkPosition(wx, wy));
+            const size_t corner = static_cast<size_t>(y + 1) * (width + 1) + x + 1;
+            closedBefore[corner] = closedBefore[corner - 1] + closedBefore[corner - (width + 1)] -
+                                   closedBefore[corner - (width + 1) - 1] + (closed ? 1 : 0);
+        }
+}
+
+bool GroundPaths::isTerrainFree(int column, int row)
+{
+    std::uint8_t& known = terrain[static_cast<size_t>(row) * columns + column];
+    if (known == 0)
+    {
+        const UnitBox body = bodyAt(column, row);
+        bool free = body.left >= left && body.top >= top && body.right <= right && body.bottom <= bottom;
+        if (free)
+        {
+            if (closedBefore.empty())
+                readClosedCells();
+            // The body's walk cells, counted from the box's first walk cell.
+            const int stride = right / 8 - left / 8 + 2;
+            const int x1 = body.left / 8 - left / 8, x2 = body.right / 8 - left / 8 + 1;
+            const int y1 = body.top / 8 - top / 8, y2 = body.bottom / 8 - top / 8 + 1;
+            const auto at = [&](int x, int y) { return closedBefore[static_cast<size_t>(y) * stride + x]; };
+            free = at(x2, y2) - at(x1, y2) - at(x2, y1) + at(x1, y1) == 0;
+        }
+        known = free ? 1 : 2;
+    }
+    return known == 1;
+}
+
+bool GroundPaths::isFree(int column, int row, const std::vector<UnitBox>& obstacles)
+{
+    if (column < 0 || row < 0 || column >= columns || row >= rows || !isTerrainFree(column, row))
+        return false;
+    const UnitBox body = bodyAt(column, row);
+    return std::none_of(obstacles.begin(), obstacles.end(), [&](const UnitBox& obstacle) {
+        return body.left <= obstacle.right && obstacle.left <= body.right && body.top <= obstacle.bottom &&
+               obstacle.top <= body.bottom;
+    });
+}
+
+bool GroundPaths::isOpen(Position start, const UnitBox& goal, const std::vector<UnitBox>& obstacles)
+{
+    if (empty)
+        return false;
+    seen.assign(static_cast<size_t>(columns) * rows, 0);
+    pending.clear();
     // The start itself may sit a few pixels too near a cliff: the nearest free step around it serves.
     const int startColumn = (start.x - left) / kPathStep, startRow = (start.y - top) / kPathStep;
     for (int reach = 0; reach <= 4 && pending.empty(); ++reach)
         for (int row = startRow - reach; row <= startRow + reach && pending.empty(); ++row)
             for (int column = startColumn - reach; column <= startColumn + reach; ++column)
-                if (isFree(column, row))
+                if (isFree(column, row, obstacles))
                 {
                     pending.emplace_back(column, row);
                     seen[static_cast<size_t>(row) * columns + column] = 1;
@@ -379,7 +424,7 @@ bool isGroundPathOpen(UnitType unit, Position start, const UnitBox& goal, const 
             if (c < 0 || r < 0 || c >= columns || r >= rows || seen[static_cast<size_t>(r) * columns + c])
                 continue;
             seen[static_cast<size_t>(r) * columns + c] = 1;
-            if (isFree(c, r))
+            if (isFree(c, r, obstacles))
                 pending.emplace_back(c, r);
         }
     }

@@ -106,6 +106,33 @@ std::vector<const UnitInfo*> neutralsNearBox(const TileBox& box);
 bool isGroundPathOpen(BWAPI::UnitType unit, BWAPI::Position start, const UnitBox& goal,
                       const std::vector<UnitBox>& obstacles, const TileBox& box);
 
+// The same ground path check asked again and again within one box, each time with other
+// obstacles: whether the terrain leaves the unit room at a step is read once and kept.
+class GroundPaths
+{
+public:
+    GroundPaths(BWAPI::UnitType unit, const TileBox& box);
+
+    bool isOpen(BWAPI::Position start, const UnitBox& goal, const std::vector<UnitBox>& obstacles);
+
+private:
+    UnitBox bodyAt(int column, int row) const;
+    void readClosedCells();
+    bool isTerrainFree(int column, int row);
+    bool isFree(int column, int row, const std::vector<UnitBox>& obstacles);
+
+    BWAPI::UnitType unit;
+    bool empty;
+    int left, top, right, bottom;
+    int columns, rows;
+    std::vector<std::uint8_t> terrain; // per step: 0 not read yet, 1 free, 2 closed
+    // How many walk cells of the box off the map or not walkable lie above and left of each walk
+    // cell corner, read from the game once: a body's cells are then counted in four reads.
+    std::vector<int> closedBefore;
+    std::vector<char> seen;            // per step, during one check
+    std::vector<std::pair<int, int>> pending;
+};
+
 // Tiles where a building of the next type fits beside one of the placed type, in search order.
 std::vector<BWAPI::TilePosition> adjacentPlacements(const WallPlacementGrid& grid, BWAPI::UnitType placedType,
                                                     BWAPI::UnitType nextType, BWAPI::TilePosition placedTile);

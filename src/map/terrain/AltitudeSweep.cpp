@@ -144,15 +144,17 @@ LargeVector<std::uint16_t> AltitudeSweep::ReachAltitudes() const
 
 LargeVector<int> AltitudeSweep::WaitingCells(const LargeVector<std::uint16_t>& reach) const
 {
-    // In the order they come within reach (a counting sort: altitudes are small integers).
+    // In the order they come within reach (a counting sort: altitudes are small integers), each
+    // as its packed position, which spares the sweep a division per cell.
     const int highest = cells_.empty() ? 0 : *std::max_element(reach.begin(), reach.end());
     std::vector<int> count(highest + 2, 0);
     for (size_t cell = 0; cell < cells_.size(); ++cell)
         if (cells_[cell] == -1) ++count[reach[cell] + 1];
     for (size_t a = 1; a < count.size(); ++a) count[a] += count[a - 1];
     LargeVector<int> waiting(count.back());
-    for (size_t cell = 0; cell < cells_.size(); ++cell)
-        if (cells_[cell] == -1) waiting[count[reach[cell]]++] = static_cast<int>(cell);
+    for (int y = 0, cell = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x, ++cell)
+            if (cells_[cell] == -1) waiting[count[reach[cell]]++] = PackedCell(x, y);
     return waiting;
 }
 
@@ -264,19 +266,20 @@ altitude_t AltitudeSweep::Run()
 
         RemoveSpentOrigins(altitude);
         if (origins_.empty()) break;
-        for (; nextWaiting < waiting.size() && reach[waiting[nextWaiting]] <= altitude; ++nextWaiting)
+        for (; nextWaiting < waiting.size() && reach[CellOf(waiting[nextWaiting])] <= altitude; ++nextWaiting)
             inReach.push_back(waiting[nextWaiting]);
 
         size_t kept = 0;
-        for (const int cell : inReach)
+        for (const int packed : inReach)
         {
-            const int origin = FirstOriginReaching(cell % width_, cell / width_, &offsets[group], offsets.data() + groupEnd);
+            const int x = PackedX(packed), y = PackedY(packed);
+            const int origin = FirstOriginReaching(x, y, &offsets[group], offsets.data() + groupEnd);
             if (origin < 0)
             {
-                inReach[kept++] = cell;
+                inReach[kept++] = packed;
                 continue;
             }
-            cells_[cell] = static_cast<altitude_t>(altitude);
+            cells_[static_cast<size_t>(y) * width_ + x] = static_cast<altitude_t>(altitude);
             origins_[origin].lastAltitude = altitude;
             highest = static_cast<altitude_t>(altitude);
         }

@@ -51,6 +51,8 @@ private:
     // altitude holds them all.
     static constexpr int kDeadlineRing = 64;
 
+    size_t CellOf(int packed) const { return static_cast<size_t>(PackedY(packed)) * width_ + PackedX(packed); }
+
     static LargeVector<Offset> SortedOffsets(int range);
     int OriginCell(int x, int y) const { return (y + 1) * (width_ + 2) + (x + 1); }
     bool IsSea(int x, int y) const;

@@ -21,6 +21,15 @@ class StaticBuilding;
 namespace detail
 {
 class MapImpl;
+
+// A walk cell as y * 2^16 + x, for the lists of cells the analysis goes through in an order of
+// its own: reading a cell's position back then costs no division. Maps are at most 1024 walk
+// cells wide.
+inline constexpr int kPackedShift = 16;
+inline constexpr int kPackedMask = (1 << kPackedShift) - 1;
+inline int PackedCell(int x, int y) { return (y << kPackedShift) | x; }
+inline int PackedX(int packed) { return packed & kPackedMask; }
+inline int PackedY(int packed) { return packed >> kPackedShift; }
 }
 
 using altitude_t = std::int16_t;

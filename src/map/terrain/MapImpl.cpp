@@ -259,11 +259,12 @@ LargeVector<int> MapImpl::OrderMiniTilesByAltitude() const
         next += counts[a];
     }
     LargeVector<int> order(total);
-    for (size_t i = 0; i < miniTiles_.size(); ++i)
-    {
-        const MiniTile& cell = miniTiles_[i];
-        if (cell.areaId_ == -1 && cell.altitude_ >= 0) order[start[cell.altitude_]++] = static_cast<int>(i);
-    }
+    for (int y = 0, i = 0; y < walkSize_.y; ++y)
+        for (int x = 0; x < walkSize_.x; ++x, ++i)
+        {
+            const MiniTile& cell = miniTiles_[i];
+            if (cell.areaId_ == -1 && cell.altitude_ >= 0) order[start[cell.altitude_]++] = PackedCell(x, y);
+        }
     return order;
 }
 
@@ -305,9 +306,10 @@ void MapImpl::GrowProvisionalAreas(const LargeVector<int>& order, std::vector<Pr
         }
         return root;
     };
-    for (const int index : order)
+    for (const int packed : order)
     {
-        const WalkPosition m(index % walkSize_.x, index / walkSize_.x);
+        const WalkPosition m(PackedX(packed), PackedY(packed));
+        const int index = m.y * walkSize_.x + m.x;
         areaId_t first = 0;
         areaId_t second = 0;
         for (const WalkPosition& delta : kNeighbours4)

@@ -89,7 +89,7 @@ private:
     };
 
     void Clear();
-    // Walk cells (row-major indices) by altitude, highest first.
+    // Walk cells (packed positions) by altitude, highest first.
     LargeVector<int> OrderMiniTilesByAltitude() const;
     void GrowProvisionalAreas(const LargeVector<int>& order, std::vector<ProvisionalArea>& areas);
     void NumberAreas(std::vector<ProvisionalArea>& areas);
