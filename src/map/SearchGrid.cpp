@@ -122,13 +122,13 @@ BWAPI::Position SearchGrid::stalest(int group, int now, BWAPI::Position referenc
     return best ? targetOf(*best) : BWAPI::Positions::Unknown;
 }
 
-BWAPI::Position SearchGrid::nearestNeverSeen(const Terrain::Area* area, BWAPI::Position reference) const
+BWAPI::Position SearchGrid::nearestUnseenSince(const Terrain::Area* area, int since, BWAPI::Position reference) const
 {
     const Cell* best = nullptr;
     int bestDistance = INT_MAX;
     for (const Cell& cell : cells)
     {
-        if (cell.area != area || cell.lastSeen != INT_MIN)
+        if (cell.area != area || cell.lastSeen >= since)
             continue;
         const int distance = reference.getApproxDistance(BWAPI::Position(cell.tile));
         if (distance < bestDistance)

@@ -46,8 +46,9 @@ public:
     // start when never) and shrinks with its distance in pixels from `reference`: near cells are
     // searched again soon, far ones in turn. Within the cell, its least lately seen spot.
     BWAPI::Position stalest(int group, int now, BWAPI::Position reference) const;
-    // The never-seen spot of the area's cell nearest `reference`, or Positions::Unknown.
-    BWAPI::Position nearestNeverSeen(const Terrain::Area* area, BWAPI::Position reference) const;
+    // The least lately seen spot of the area's cell nearest `reference` among those not seen since
+    // the frame `since`, or Positions::Unknown.
+    BWAPI::Position nearestUnseenSince(const Terrain::Area* area, int since, BWAPI::Position reference) const;
 
     static constexpr int kSeenLately = 1500;
     // Sight lasts while a unit walks by, so each cell is looked at every few frames only.

@@ -91,7 +91,7 @@ TEST_F(SearchGridOnMapTest, ASquareSeenOnlyInItsMiddleIsSearchedAtItsUnseenCorne
     ASSERT_TRUE(BWAPI::Broodwar->isVisible(chosen->tile));
     ASSERT_FALSE(BWAPI::Broodwar->isVisible(corner));
     EXPECT_EQ(chosen->lastSeen, INT_MIN);
-    EXPECT_EQ(baseState.searchGrid.nearestNeverSeen(chosen->area, lookout), middle(corner));
+    EXPECT_EQ(baseState.searchGrid.nearestUnseenSince(chosen->area, INT_MIN + 1, lookout), middle(corner));
     EXPECT_EQ(baseState.searchGrid.stalest(chosen->group, BWAPI::Broodwar->getFrameCount(), lookout), middle(corner));
 
     // A flyer over the corner sees it; one in the middle, the whole square.
@@ -101,9 +101,16 @@ TEST_F(SearchGridOnMapTest, ASquareSeenOnlyInItsMiddleIsSearchedAtItsUnseenCorne
         addUnit(game->self(), BWAPI::UnitTypes::Zerg_Mutalisk, stop);
         stepAll();
         EXPECT_TRUE(cornerSeen());
-        EXPECT_NE(baseState.searchGrid.nearestNeverSeen(chosen->area, lookout), middle(corner));
+        EXPECT_NE(baseState.searchGrid.nearestUnseenSince(chosen->area, INT_MIN + 1, lookout), middle(corner));
     }
     EXPECT_NE(chosen->lastSeen, INT_MIN);
-    EXPECT_EQ(baseState.searchGrid.nearestNeverSeen(chosen->area, lookout), BWAPI::Positions::Unknown);
+    EXPECT_EQ(baseState.searchGrid.nearestUnseenSince(chosen->area, INT_MIN + 1, lookout), BWAPI::Positions::Unknown);
+
+    // Seen bare early on, the square is wanted again once the rest was seen since.
+    const int now = BWAPI::Broodwar->getFrameCount();
+    for (auto& cell : cells)
+        if (&cell != &*chosen)
+            cell.lastSeen = now + 1;
+    EXPECT_EQ(baseState.searchGrid.nearestUnseenSince(chosen->area, now + 1, lookout), centre);
 }
 }
