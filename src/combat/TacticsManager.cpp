@@ -512,10 +512,12 @@ Position TacticsManager::getSearchPosition() const
     const Terrain::Area* home = baseState.mainBase ? baseState.mainBase->GetArea() : nullptr;
     const Terrain::Base* enemyStart = enemyMainBase ? enemyMainBase : predictEnemyStartBase();
     // The last buildings most often stand in a corner of the enemy's main that the fight there
-    // never showed: look at the whole of it before walking to the other bases.
+    // never showed, though the early scout saw it bare: look at the whole of it again before walking
+    // to the other bases.
     if (enemyStart && enemyStart->GetArea() && (!home || enemyStart->GetArea()->GroupId() == home->GroupId()))
     {
-        const Position corner = baseState.searchGrid.nearestNeverSeen(enemyStart->GetArea(), enemyStart->Center());
+        const int since = Broodwar->getFrameCount() - SearchGrid::kSeenLately;
+        const Position corner = baseState.searchGrid.nearestUnseenSince(enemyStart->GetArea(), since, enemyStart->Center());
         if (corner != Positions::Unknown)
             return corner;
     }

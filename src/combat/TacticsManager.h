@@ -73,8 +73,8 @@ public:
     std::vector<const Terrain::Base*> getPossibleEnemyStartBases() const;
     // Positions::Unknown when nothing is known; the unit should then search.
     BWAPI::Position getAttackPosition(bool allowUnseenStartBase) const;
-    // Where to look for enemy buildings once none is known: first the centre of a base never seen
-    // (in the bases' order), leaving out bases we plan to hold and those the ground from our main
+    // Where to look for enemy buildings once none is known: first a square of the enemy's main not
+    // seen lately, nearest its start; then the centre of a base never seen (in the bases' order), leaving out bases we plan to hold and those the ground from our main
     // does not reach; then a square of that ground, searched from the enemy's start outward (see
     // SearchGrid::stalest); Positions::Unknown when all of it was seen lately.
     BWAPI::Position getSearchPosition() const;

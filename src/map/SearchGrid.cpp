@@ -7,32 +7,66 @@
 
 namespace
 {
-// The walkable tile of the square nearest its middle, or None.
-BWAPI::TilePosition walkableTileOf(int left, int top, int width, int height, const Terrain::Area*& found)
+struct Square
+{
+    int left, top, width, height;
+};
+
+// The walkable tile of the square nearest `target` (doubled tile coordinates, so a square's middle
+// and its corners are whole numbers), of `area` when one is given; None when there is none.
+BWAPI::TilePosition nearestTileOf(const Square& square, BWAPI::TilePosition target, const Terrain::Area* area,
+                                  const Terrain::Area*& found)
 {
     const auto& map = Terrain::Map::Instance();
-    const BWAPI::TilePosition middle(left + width / 2, top + height / 2);
     BWAPI::TilePosition best = BWAPI::TilePositions::None;
     int bestDistance = INT_MAX;
-    for (int y = top; y < top + height; ++y)
-        for (int x = left; x < left + width; ++x)
+    for (int y = square.top; y < square.top + square.height; ++y)
+        for (int x = square.left; x < square.left + square.width; ++x)
         {
-            const BWAPI::TilePosition tile(x, y);
-            const Terrain::Area* area = map.GetArea(tile);
-            const int distance = (x - middle.x) * (x - middle.x) + (y - middle.y) * (y - middle.y);
-            if (area && distance < bestDistance)
+            const Terrain::Area* tileArea = map.GetArea(BWAPI::TilePosition(x, y));
+            const int dx = 2 * x + 1 - target.x, dy = 2 * y + 1 - target.y;
+            const int distance = dx * dx + dy * dy;
+            if (tileArea && (!area || tileArea == area) && distance < bestDistance)
             {
-                best = tile;
+                best = BWAPI::TilePosition(x, y);
                 bestDistance = distance;
-                found = area;
+                found = tileArea;
             }
         }
     return best;
 }
 
-BWAPI::Position middleOf(const SearchGrid::Cell& cell)
+std::vector<SearchGrid::Spot> spotsOf(const Square& square, BWAPI::TilePosition middle, const Terrain::Area* area)
 {
-    return BWAPI::Position(cell.tile) + BWAPI::Position(16, 16);
+    std::vector<SearchGrid::Spot> spots{{middle}};
+    const int right = square.left + square.width, bottom = square.top + square.height;
+    const int halfWidth = (square.width + 1) / 2, halfHeight = (square.height + 1) / 2;
+    for (const bool east : {false, true})
+        for (const bool south : {false, true})
+        {
+            const Square quarter{east ? right - halfWidth : square.left, south ? bottom - halfHeight : square.top,
+                                 halfWidth, halfHeight};
+            const BWAPI::TilePosition corner(2 * (east ? right : square.left), 2 * (south ? bottom : square.top));
+            const Terrain::Area* found = nullptr;
+            const auto tile = nearestTileOf(quarter, corner, area, found);
+            if (tile != BWAPI::TilePositions::None &&
+                std::none_of(spots.begin(), spots.end(), [&](const auto& spot) { return spot.tile == tile; }))
+                spots.push_back({tile});
+        }
+    return spots;
+}
+
+BWAPI::Position middleOf(BWAPI::TilePosition tile)
+{
+    return BWAPI::Position(tile) + BWAPI::Position(16, 16);
+}
+
+// The spot seen least lately, the middle when none or when it ties.
+BWAPI::Position targetOf(const SearchGrid::Cell& cell)
+{
+    const auto stalest = std::min_element(cell.spots.begin(), cell.spots.end(),
+                                          [](const auto& a, const auto& b) { return a.lastSeen < b.lastSeen; });
+    return middleOf(stalest == cell.spots.end() ? cell.tile : stalest->tile);
 }
 }
 
@@ -44,19 +78,29 @@ void SearchGrid::initialize()
     for (int top = 0; top < height; top += kCellTiles)
         for (int left = 0; left < width; left += kCellTiles)
         {
+            const Square square{left, top, std::min(kCellTiles, width - left), std::min(kCellTiles, height - top)};
+            const BWAPI::TilePosition middle(2 * (left + square.width / 2) + 1, 2 * (top + square.height / 2) + 1);
             const Terrain::Area* area = nullptr;
-            const auto tile = walkableTileOf(left, top, std::min(kCellTiles, width - left),
-                                             std::min(kCellTiles, height - top), area);
+            const auto tile = nearestTileOf(square, middle, nullptr, area);
             if (tile != BWAPI::TilePositions::None)
-                cells.push_back(Cell{tile, area->GroupId(), INT_MIN, area});
+                cells.push_back(Cell{tile, area->GroupId(), INT_MIN, area, spotsOf(square, tile, area)});
         }
 }
 
 void SearchGrid::update(int frame)
 {
-    for (Cell& cell : cells)
-        if (BWAPI::Broodwar->isVisible(cell.tile))
-            cell.lastSeen = frame;
+    for (std::size_t i = std::size_t(frame % kUpdateStride); i < cells.size(); i += kUpdateStride)
+    {
+        Cell& cell = cells[i];
+        int oldest = INT_MAX;
+        for (Spot& spot : cell.spots)
+        {
+            if (BWAPI::Broodwar->isVisible(spot.tile))
+                spot.lastSeen = frame;
+            oldest = std::min(oldest, spot.lastSeen);
+        }
+        cell.lastSeen = oldest;
+    }
 }
 
 BWAPI::Position SearchGrid::stalest(int group, int now, BWAPI::Position reference) const
@@ -75,16 +119,16 @@ BWAPI::Position SearchGrid::stalest(int group, int now, BWAPI::Position referenc
             bestScore = score;
         }
     }
-    return best ? middleOf(*best) : BWAPI::Positions::Unknown;
+    return best ? targetOf(*best) : BWAPI::Positions::Unknown;
 }
 
-BWAPI::Position SearchGrid::nearestNeverSeen(const Terrain::Area* area, BWAPI::Position reference) const
+BWAPI::Position SearchGrid::nearestUnseenSince(const Terrain::Area* area, int since, BWAPI::Position reference) const
 {
     const Cell* best = nullptr;
     int bestDistance = INT_MAX;
     for (const Cell& cell : cells)
     {
-        if (cell.area != area || cell.lastSeen != INT_MIN)
+        if (cell.area != area || cell.lastSeen >= since)
             continue;
         const int distance = reference.getApproxDistance(BWAPI::Position(cell.tile));
         if (distance < bestDistance)
@@ -93,5 +137,5 @@ BWAPI::Position SearchGrid::nearestNeverSeen(const Terrain::Area* area, BWAPI::P
             bestDistance = distance;
         }
     }
-    return best ? middleOf(*best) : BWAPI::Positions::Unknown;
+    return best ? targetOf(*best) : BWAPI::Positions::Unknown;
 }

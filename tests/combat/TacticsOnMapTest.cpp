@@ -15,6 +15,23 @@ namespace
 using BWAPI::Position;
 namespace UnitTypes = BWAPI::UnitTypes;
 
+// The search square holding the spot the army is sent to.
+std::vector<SearchGrid::Cell>::iterator cellAt(std::vector<SearchGrid::Cell>& cells, Position target)
+{
+    const auto at = [&](BWAPI::TilePosition tile) { return Position(tile) + Position(16, 16) == target; };
+    return std::find_if(cells.begin(), cells.end(), [&](const SearchGrid::Cell& cell) {
+        return at(cell.tile) || std::any_of(cell.spots.begin(), cell.spots.end(), [&](auto s) { return at(s.tile); });
+    });
+}
+
+// The army walked over the whole square.
+void markSeen(SearchGrid::Cell& cell)
+{
+    cell.lastSeen = BWAPI::Broodwar->getFrameCount();
+    for (auto& spot : cell.spots)
+        spot.lastSeen = cell.lastSeen;
+}
+
 // Four start locations: ours, and three the enemy may hold.
 class TacticsOnMapTest : public MapFixture
 {
@@ -133,15 +150,14 @@ TEST_F(TacticsOnMapTest, SearchesUnseenBasesThenTheGroundOutwardFromTheEnemyStar
     for (Position target = tactics.getSearchPosition(); target != BWAPI::Positions::Unknown;
          target = tactics.getSearchPosition(), ++squares)
     {
-        const auto cell = std::find_if(bases.searchGrid.cells.begin(), bases.searchGrid.cells.end(),
-                                       [&](const auto& c) { return Position(c.tile) + Position(16, 16) == target; });
+        const auto cell = cellAt(bases.searchGrid.cells, target);
         ASSERT_NE(cell, bases.searchGrid.cells.end());
         EXPECT_EQ(cell->group, home) << "a square the ground does not reach";
         if (squares == 0)
         {
             EXPECT_EQ(enemyStart.getApproxDistance(Position(cell->tile)), nearest);
         }
-        cell->lastSeen = BWAPI::Broodwar->getFrameCount(); // seen now
+        markSeen(*cell); // seen now
         ASSERT_LT(squares, int(bases.searchGrid.cells.size()));
     }
     EXPECT_GT(squares, int(bases.allBases.size())) << "the squares should cover more than the base centres";
@@ -159,10 +175,6 @@ TEST_F(TacticsOnMapTest, SearchesTheUnseenCornersOfTheEnemyMainBeforeOtherBases)
     tactics.enemyMainBase = tactics.getPossibleEnemyStartBases().front();
     const Terrain::Area* enemyMain = tactics.enemyMainBase->GetArea();
     const Position enemyStart = tactics.enemyMainBase->Center();
-    const auto cellAt = [&](Position target) {
-        return std::find_if(cells.begin(), cells.end(),
-                            [&](const auto& c) { return Position(c.tile) + Position(16, 16) == target; });
-    };
     const int neverSeen = int(std::count_if(cells.begin(), cells.end(), [&](const auto& c) {
         return c.area == enemyMain && c.lastSeen == INT_MIN;
     }));
@@ -171,13 +183,13 @@ TEST_F(TacticsOnMapTest, SearchesTheUnseenCornersOfTheEnemyMainBeforeOtherBases)
     int lastDistance = 0;
     for (int searched = 0; searched < neverSeen; ++searched)
     {
-        const auto cell = cellAt(tactics.getSearchPosition());
+        const auto cell = cellAt(cells, tactics.getSearchPosition());
         ASSERT_NE(cell, cells.end());
         EXPECT_EQ(cell->area, enemyMain);
         const int distance = enemyStart.getApproxDistance(Position(cell->tile));
         EXPECT_GE(distance, lastDistance) << "nearest the enemy start first";
         lastDistance = distance;
-        cell->lastSeen = BWAPI::Broodwar->getFrameCount();
+        markSeen(*cell);
     }
     const Position next = tactics.getSearchPosition();
     EXPECT_TRUE(std::any_of(bases.allBases.begin(), bases.allBases.end(),
