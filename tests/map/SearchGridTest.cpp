@@ -36,7 +36,9 @@ TEST(SearchGridTest, SearchesFromTheReferenceOutwardAndComesBackSoonerToNearSqua
     for (const Case& c : cases)
     {
         SearchGrid grid;
-        grid.cells = {{nearTile, 1, c.nearSeen}, {farTile, 1, c.farSeen}, {islandTile, 2, c.islandSeen}};
+        grid.cells = {{nearTile, 1, c.nearSeen, nullptr, {}},
+                      {farTile, 1, c.farSeen, nullptr, {}},
+                      {islandTile, 2, c.islandSeen, nullptr, {}}};
         const Position expected =
             c.expected == TilePosition(BWAPI::TilePositions::None) ? BWAPI::Positions::Unknown : middle(c.expected);
         EXPECT_EQ(grid.stalest(1, c.now, Position(0, 0)), expected) << c.what;
