@@ -85,7 +85,7 @@ private:
     MineSpotTest mineSpots;
     std::vector<Unit> enemies;
     std::vector<Unit> friends;
-    bool stormsAround = false;  // read once: without a storm nobody has one to step out of
+    std::vector<Position> storms;  // read once: only a unit near one has a storm to step out of
 
     // Per unit.
     struct Decision
@@ -148,13 +148,13 @@ void CombatUnitControl::prepare()
     for (const PendingMine& mine : micro.pendingMines)
         busy.insert(mine.vulture);
 
-    stormsAround = !micro.getStormPositions().empty();
+    storms = micro.getStormPositions();
     micro.listAttackableEnemyStandings();
 }
 
 bool CombatUnitControl::stepOutOfStorms(Unit unit)
 {
-    return stormsAround && moveByPotential(unit, stormAvoidPotential());
+    return isStormWithinClimb(unit, storms) && moveByPotential(unit, stormAvoidPotential());
 }
 
 void CombatUnitControl::control(Unit unit)
@@ -430,10 +430,13 @@ void MicroManager::controlCombatUnits()
 {
     CombatUnitControl control(*this);
     control.prepare();
+    sharingReadings = true;
     for (const Unit unit : combatUnits)
         control.control(unit);
-    // Records may change before the next call: the list holds only while the routine runs.
+    // Records may change before the next call: the readings hold only while the routine runs.
+    sharingReadings = false;
     attackableEnemyStandings.clear();
+    spotDangers.clear();
 }
 
 void MicroManager::findNearbyUnits(std::vector<Unit>& enemies, std::vector<Unit>& friends, Unit unit)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "combat/MicroRecords.h"
+#include "combat/TargetScoring.h"
 #include "core/Singleton.h"
 #include "core/UnitInfo.h"
 
@@ -35,6 +36,10 @@ public:
     // While combat units are controlled, the standing of each attackable enemy in turn, read once
     // for every unit's choice of targets; empty otherwise.
     std::vector<EnemyStanding> attackableEnemyStandings;
+    // While combat units are controlled, the danger readings of the known enemies made so far, one
+    // per kind of unit threatened, for the other units of that kind; empty otherwise.
+    std::vector<SpotDanger> spotDangers;
+    bool sharingReadings = false;                    // combat units are being controlled
     UnitSet enemiesInReach;                          // attackable enemies reaching our buildings or workers
     UnitSet unitsBeingLoaded;                        // picked up by a transport this frame
     UnitSet reaversAwaitingScarabs;                  // inside a transport, wanting a Scarab

@@ -4,6 +4,7 @@
 #include "map/UnitGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -30,8 +31,8 @@ public:
         return blocks;
     }
 
-    // The walk cells of one row of a block, bit 0 the block's first column.
-    std::uint8_t blockRow(int blockX, int blockY, int row) { return std::uint8_t(block(blockX, blockY) >> (8 * row)); }
+    // The walk cells of a block, row by row (bit 8 * row + column).
+    std::uint64_t blockBits(int blockX, int blockY) { return block(blockX, blockY); }
 
     // Every walk cell of the rectangle (bounds included) lies on the map and is walkable.
     bool isWalkable(int left, int top, int right, int bottom)
@@ -110,12 +111,94 @@ private:
     }
 };
 
+// The boxes of the units on each map tile that stand in the way of others (all but our gatherers,
+// which step aside), read from UnitGrid when a search first touches the tile: the searches of a frame
+// share the reads, each leaving out its own unit. Forgotten when the frame, the game or the grid
+// changes.
+class TileObstacles
+{
+public:
+    struct Obstacle
+    {
+        Unit unit;
+        UnitBox box;
+    };
+
+    static TileObstacles& current()
+    {
+        static TileObstacles tiles;
+        tiles.refresh();
+        return tiles;
+    }
+
+    // The obstacles of a tile on the map.
+    std::pair<const Obstacle*, const Obstacle*> at(int x, int y)
+    {
+        Span& span = spans[std::size_t(y) * tilesWide + x];
+        if (span.stamp != generation)
+        {
+            span.stamp = generation;
+            span.first = int(obstacles.size());
+            for (const UnitInfo* record : UnitGrid::instance().unitsAt(x, y))
+            {
+                // In the way of every unit but its own, as isInTheWayOf tells.
+                if (!record->unit || isInTheWayOf(nullptr, *record))
+                    obstacles.push_back({record->unit, unitBox(record->type, record->position)});
+            }
+            span.count = int(obstacles.size()) - span.first;
+        }
+        const Obstacle* first = obstacles.data() + span.first;
+        return {first, first + span.count};
+    }
+
+private:
+    struct Span
+    {
+        int first = 0;
+        int count = 0;
+        unsigned stamp = 0;  // the generation the tile was read in
+    };
+
+    const Game* game = nullptr;
+    int frame = -1;
+    unsigned gridRevision = 0;
+    int tilesWide = 0;
+    int tilesHigh = 0;
+    unsigned generation = 0;
+    std::vector<Span> spans;
+    std::vector<Obstacle> obstacles;
+
+    void refresh()
+    {
+        const int frameNow = Broodwar->getFrameCount();
+        const unsigned revisionNow = UnitGrid::instance().revision;
+        const int wideNow = Broodwar->mapWidth();
+        const int highNow = Broodwar->mapHeight();
+        if (game == Broodwar && frame == frameNow && gridRevision == revisionNow && tilesWide == wideNow &&
+            tilesHigh == highNow)
+            return;
+        game = Broodwar;
+        frame = frameNow;
+        gridRevision = revisionNow;
+        tilesWide = wideNow;
+        tilesHigh = highNow;
+        spans.resize(std::size_t(tilesWide) * tilesHigh);
+        obstacles.clear();
+        // Zero marks no tile as read: the generation starts at one.
+        if (++generation == 0)
+        {
+            std::fill(spans.begin(), spans.end(), Span{});
+            generation = 1;
+        }
+    }
+};
+
 StandingCells::StandingCells(Unit unit, UnitType type, Position centre, int reach)
     : unit(unit), type(type), flying(type.isFlyer() || (type == unit->getType() && unit->isLifted())),
       dimensionLeft(type.dimensionLeft()), dimensionUp(type.dimensionUp()),
       dimensionRight(type.dimensionRight()), dimensionDown(type.dimensionDown()),
       mapPixelWidth(Broodwar->mapWidth() * 32), mapPixelHeight(Broodwar->mapHeight() * 32),
-      walkCells(WalkCellBlocks::current()), tileLeft(std::max(0, (centre.x - reach - kBoxMargin) / 32)), tileTop(std::max(0, (centre.y - reach - kBoxMargin) / 32)),
+      walkCells(WalkCellBlocks::current()), tileObstacles(TileObstacles::current()), tileLeft(std::max(0, (centre.x - reach - kBoxMargin) / 32)), tileTop(std::max(0, (centre.y - reach - kBoxMargin) / 32)),
       tileSide(2 * (reach + kBoxMargin) / 32 + 2), obstacleSpans(std::size_t(tileSide) * tileSide)
 {
 }
@@ -133,18 +216,22 @@ bool StandingCells::isWalkableAt(Position position)
                                 (position.x + dimensionRight) / 8, (position.y + dimensionDown) / 8);
 }
 
-void StandingCells::markCells(Position corner, int size, int side)
+void StandingCells::markCells(Position corner, int size, int side, int reachCells)
 {
     cellCorner = corner;
     cellSize = size;
     cellSide = side;
     if (flying)
         return;
+    // The marked band of columns and rows around the middle one.
+    const int band = std::min(reachCells, side);
+    const int first = std::max(0, (side - 1) / 2 - band);
+    const int last = std::min(side - 1, side / 2 + band);
     // A column keeps the box within the cache when the tiles its box spans (clipped to the map, as
     // isFreeOfUnits reads them) are all cached.
     cachedColumns.assign(std::size_t(side), 0);
     cachedRows.assign(std::size_t(side), 0);
-    for (int i = 0; i < side; ++i)
+    for (int i = first; i <= last; ++i)
     {
         const int x = corner.x + i * size;
         const int y = corner.y + i * size;
@@ -158,9 +245,15 @@ void StandingCells::markCells(Position corner, int size, int side)
     // the box's own extents; every box on a cached tile the cells' boxes reach marks the cells in its
     // grown box (a box overlapping the box at a cell shares one of those tiles with it).
     blockedCells.assign(std::size_t(side) * side, 0);
-    const int far = (side - 1) * size;
-    const int firstTileX = std::max({tileLeft, 0, floorDivide(corner.x - dimensionLeft, 32)});
-    const int firstTileY = std::max({tileTop, 0, floorDivide(corner.y - dimensionUp, 32)});
+    // Pixels to whole cells, rounded down; a shift for the usual power-of-two cell size.
+    const int sizeShift = std::has_single_bit(unsigned(size)) ? std::countr_zero(unsigned(size)) : -1;
+    const auto cellsDown = [size, sizeShift](int pixels) {
+        return sizeShift >= 0 ? pixels >> sizeShift : floorDivide(pixels, size);
+    };
+    const int near = first * size;
+    const int far = last * size;
+    const int firstTileX = std::max({tileLeft, 0, floorDivide(corner.x + near - dimensionLeft, 32)});
+    const int firstTileY = std::max({tileTop, 0, floorDivide(corner.y + near - dimensionUp, 32)});
     const int lastTileX = std::min({tileLeft + tileSide, mapPixelWidth / 32, (corner.x + far + dimensionRight) / 32 + 1}) - 1;
     const int lastTileY = std::min({tileTop + tileSide, mapPixelHeight / 32, (corner.y + far + dimensionDown) / 32 + 1}) - 1;
     for (int tileY = firstTileY; tileY <= lastTileY; ++tileY)
@@ -170,10 +263,14 @@ void StandingCells::markCells(Position corner, int size, int side)
             for (int i = span.first; i < span.first + span.count; ++i)
             {
                 const UnitBox& other = obstacles[std::size_t(i)];
-                const int left = std::max(0, -floorDivide(corner.x - (other.left - dimensionRight), size));
-                const int right = std::min(side - 1, floorDivide(other.right + dimensionLeft - corner.x, size));
-                const int top = std::max(0, -floorDivide(corner.y - (other.top - dimensionDown), size));
-                const int bottom = std::min(side - 1, floorDivide(other.bottom + dimensionUp - corner.y, size));
+                // A box is listed on every tile it overlaps: it marks its cells from the first of
+                // them read here.
+                if (tileX != std::max(firstTileX, other.left / 32) || tileY != std::max(firstTileY, other.top / 32))
+                    continue;
+                const int left = std::max(first, -cellsDown(corner.x - (other.left - dimensionRight)));
+                const int right = std::min(last, cellsDown(other.right + dimensionLeft - corner.x));
+                const int top = std::max(first, -cellsDown(corner.y - (other.top - dimensionDown)));
+                const int bottom = std::min(last, cellsDown(other.bottom + dimensionUp - corner.y));
                 for (int row = top; row <= bottom; ++row)
                     for (int column = left; column <= right; ++column)
                         blockedCells[std::size_t(row) * side + column] = 1;
@@ -213,23 +310,30 @@ void StandingCells::readWalkCells()
     }
     walkWords = right >= left ? (right - left) / 64 + 1 : 0;
     walkBits.assign(std::size_t(std::max(0, bottom - top + 1)) * walkWords, 0);
-    for (int y = top; y <= bottom; ++y)
+    if (bottom < top || right < left)
+        return;
+    // Block by block, each block read once for its rows.
+    for (int blockY = top / kBlockSide; blockY <= bottom / kBlockSide; ++blockY)
     {
-        std::uint64_t* words = &walkBits[std::size_t(y - top) * walkWords];
+        const int firstRow = std::max(top, blockY * kBlockSide);
+        const int lastRow = std::min(bottom, blockY * kBlockSide + kBlockSide - 1);
         for (int blockX = left / kBlockSide; blockX <= right / kBlockSide; ++blockX)
         {
-            std::uint64_t row = walkCells.blockRow(blockX, y / kBlockSide, y % kBlockSide);
+            const std::uint64_t bits = walkCells.blockBits(blockX, blockY);
             int offset = blockX * kBlockSide - left;
-            if (offset < 0)
-            {
-                row >>= -offset;
-                offset = 0;
-            }
+            const int dropped = offset < 0 ? -offset : 0;
+            offset = std::max(offset, 0);
             const int word = offset / 64;
             const int shift = offset % 64;
-            words[word] |= row << shift;
-            if (shift > 64 - kBlockSide && word + 1 < walkWords)
-                words[word + 1] |= row >> (64 - shift);
+            const bool spills = shift > 64 - kBlockSide && word + 1 < walkWords;
+            for (int y = firstRow; y <= lastRow; ++y)
+            {
+                const std::uint64_t row = std::uint64_t(std::uint8_t(bits >> (8 * (y % kBlockSide)))) >> dropped;
+                std::uint64_t* words = &walkBits[std::size_t(y - top) * walkWords];
+                words[word] |= row << shift;
+                if (spills)
+                    words[word + 1] |= row >> (64 - shift);
+            }
         }
     }
 }
@@ -271,10 +375,11 @@ const StandingCells::Span& StandingCells::obstaclesOnTile(int x, int y)
     if (span.first >= 0)
         return span;
     span.first = int(obstacles.size());
-    for (const UnitInfo* record : UnitGrid::instance().unitsAt(x, y))
+    const auto [first, last] = tileObstacles.at(x, y);
+    for (auto other = first; other != last; ++other)
     {
-        if (isInTheWayOf(unit, *record))
-            obstacles.push_back(unitBox(record->type, record->position));
+        if (other->unit != unit)
+            obstacles.push_back(other->box);
     }
     span.count = int(obstacles.size()) - span.first;
     return span;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class TileObstacles;
 class WalkCellBlocks;
 
 // Where a ground unit could stand, for the cell searches around one unit: the same answer as
@@ -28,7 +29,9 @@ public:
 
     // For searches over a square of cells `cellSize` apart from `corner`, `side` cells each way: marks
     // once which cells the units in the way block, so that canStandOnCell tests each with one lookup.
-    void markCells(BWAPI::Position corner, int cellSize, int side);
+    // Only the cells within `reachCells` of the middle cell on both axes are marked; the others are
+    // tested one by one.
+    void markCells(BWAPI::Position corner, int cellSize, int side, int reachCells = INT_MAX);
     // The same answer as canStandAt at the cell's point; markCells first.
     bool canStandOnCell(int column, int row)
     {
@@ -56,6 +59,7 @@ private:
     int mapPixelWidth;
     int mapPixelHeight;
     WalkCellBlocks& walkCells;
+    TileObstacles& tileObstacles;
     int tileLeft;  // build tile of the obstacle cache's corner
     int tileTop;
     int tileSide;  // tiles per cache row
@@ -173,7 +177,9 @@ void searchStandingCells(StandingCells& cells, BWAPI::Position centre, int reach
     };
     const auto queue = std::make_unique_for_overwrite<Queued[]>(std::size_t(side) * side);
     std::size_t tail = 0;
-    cells.markCells(centre - BWAPI::Position(HalfCells * CellSize, HalfCells * CellSize), CellSize, side);
+    // No cell beyond the reach on either axis is entered (nor, past that, marked).
+    cells.markCells(centre - BWAPI::Position(HalfCells * CellSize, HalfCells * CellSize), CellSize, side,
+                    reach / CellSize + 1);
     const int start = (HalfCells + 1) * stride + HalfCells + 1;
     values[std::size_t(start)] = 1;
     queue[tail++] = {start, HalfCells, HalfCells};

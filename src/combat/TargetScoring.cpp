@@ -218,7 +218,8 @@ double targetValue(const ThreatenedUnit& unit, const UnitInfo& enemy, Position s
 
 SpotDanger::SpotDanger(const ThreatenedUnit& unit, const std::vector<UnitInfo*>& enemies) : unit(unit)
 {
-    threats.reserve(enemies.size());
+    auto list = std::make_shared<std::vector<Threat>>();
+    list->reserve(enemies.size());
     for (const UnitInfo* enemy : enemies)
     {
         const UnitType type = enemy->type;
@@ -239,25 +240,31 @@ SpotDanger::SpotDanger(const ThreatenedUnit& unit, const std::vector<UnitInfo*>&
                             splashFactor(unit.flying, type);
             threat.progress = buildProgress(*enemy);
         }
-        threats.push_back(threat);
+        list->push_back(threat);
     }
+    threats = std::move(list);
 }
 
-// The same sum, enemy by enemy, as targetValue gives; where the unit stands the visible enemies are
-// weighed as they are, so targetValue weighs them all.
+SpotDanger::SpotDanger(const ThreatenedUnit& unit, const SpotDanger& sameKind) : unit(unit), threats(sameKind.threats)
+{
+}
+
+bool SpotDanger::isSameKind(const ThreatenedUnit& other) const
+{
+    return other.type == unit.type && other.player == unit.player && other.air == unit.air &&
+           other.flying == unit.flying && other.shielded == unit.shielded;
+}
+
+// The same sum, enemy by enemy, as targetValue gives; where the unit stands the visible enemies in
+// reach are weighed as they are, so targetValue weighs those.
 double SpotDanger::at(Position spot) const
 {
     double sum = 0.0;
-    if (spot == unit.position)
-    {
-        for (const Threat& threat : threats)
-            sum += targetValue(unit, *threat.enemy, spot);
-        return sum;
-    }
+    const bool here = spot == unit.position;
     const bool spotOnMap = isPositionInsideMap(spot);
     const UnitBox spotBox = unitBox(unit.type, spot);
     const int spotLevel = spotOnMap ? groundLevel(spot) : 0;
-    for (const Threat& threat : threats)
+    for (const Threat& threat : *threats)
     {
         if (!threat.plain)
         {
@@ -265,7 +272,10 @@ double SpotDanger::at(Position spot) const
             continue;
         }
         const int distance = threat.onMap && spotOnMap ? edgeDistance(spotBox, threat.box) : INT_MAX;
-        if (distance != INT_MAX && threat.minRange <= distance && distance <= threat.range)
+        const bool inReach = distance != INT_MAX && threat.minRange <= distance && distance <= threat.range;
+        if (here && inReach)
+            sum += targetValue(unit, *threat.enemy, spot);
+        else if (inReach)
         {
             double chance = kLevelHit;
             if (threat.melee)

@@ -4,6 +4,7 @@
 
 #include "core/util/UnitBoxes.h"
 
+#include <memory>
 #include <vector>
 
 struct UnitInfo;
@@ -62,7 +63,12 @@ class SpotDanger
 {
 public:
     SpotDanger(const ThreatenedUnit& unit, const std::vector<UnitInfo*>& enemies);
+    // For another unit that weighs every enemy alike (isSameKind): the enemies are not read again.
+    SpotDanger(const ThreatenedUnit& unit, const SpotDanger& sameKind);
 
+    // Same type and player, same layer, and hit on the same part: what does not depend on the spot
+    // is the same for every enemy.
+    bool isSameKind(const ThreatenedUnit& other) const;
     double at(BWAPI::Position spot) const;
 
 private:
@@ -82,8 +88,8 @@ private:
         double damage;       // with splash, before the hit chance
         double progress;     // of an unfinished Photon Cannon
     };
-    const ThreatenedUnit& unit;
-    std::vector<Threat> threats;
+    ThreatenedUnit unit;
+    std::shared_ptr<const std::vector<Threat>> threats;
 };
 double hitChance(BWAPI::Unit attacker, BWAPI::Unit target);
 double splashFactor(bool targetIsAir, BWAPI::UnitType attackerType);

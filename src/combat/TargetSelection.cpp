@@ -451,6 +451,18 @@ bool enoughScourgesOnTheWay(MicroManager& micro, Unit scourge, Unit enemy)
 
 namespace
 {
+// While combat units are controlled, units of one kind share the reading of the enemies.
+SpotDanger spotDangerFor(MicroManager& micro, const ThreatenedUnit& threatened)
+{
+    if (!micro.sharingReadings)
+        return SpotDanger(threatened, informationManager.enemyUnits);
+    const auto same = std::find_if(micro.spotDangers.begin(), micro.spotDangers.end(),
+                                   [&threatened](const SpotDanger& danger) { return danger.isSameKind(threatened); });
+    if (same != micro.spotDangers.end())
+        return SpotDanger(threatened, *same);
+    return micro.spotDangers.emplace_back(threatened, informationManager.enemyUnits);
+}
+
 // The candidate whose killing costs the least damage taken, by the cost model; null when no
 // candidate can be shot from a reachable spot.
 Unit cheapestTarget(MicroManager& micro, Unit unit, const std::vector<Unit>& fightable)
@@ -475,7 +487,7 @@ Unit cheapestTarget(MicroManager& micro, Unit unit, const std::vector<Unit>& fig
     if (scored.empty())
         return nullptr;
 
-    const SpotDanger danger(threatened, informationManager.enemyUnits);
+    const SpotDanger danger = spotDangerFor(micro, threatened);
     const double base = danger.at(here);
     for (ScoredTarget& candidate : scored)
         candidate.danger = candidate.pathLength == 0 ? base : std::max(base, danger.at(candidate.position));

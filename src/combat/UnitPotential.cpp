@@ -23,6 +23,8 @@ constexpr int kClimbSteps = 16;
 constexpr int kClimbReach = kClimbSteps * 8;
 // No unit or building reaches farther than this from its centre.
 constexpr int kLargestExtent = 128;
+// Every storm has the same radius.
+constexpr int kStormRadius = 80;
 
 bool isAir(Unit unit)
 {
@@ -395,7 +397,7 @@ void UnitPotential::avoidStorms()
         storms = MicroManager::instance().getStormPositions();
     }
     // Every storm has the same radius: its polygon is worked out once.
-    static const Octagon stormArea(80);
+    static const Octagon stormArea(kStormRadius);
     double deepest = 0.0;
     for (const Position storm : storms)
         deepest = std::max(deepest, -stormArea.distanceTo(boxGap(ownUnitType(), position, storm)));
@@ -481,6 +483,21 @@ void UnitPotential::kite(const std::vector<Unit>& enemies)
         else
             repelFromBox(1.0, enemy, ours - 4);
     }
+}
+
+bool isStormWithinClimb(Unit unit, const std::vector<Position>& storms)
+{
+    // A storm weighs on a spot only while the box there lies within its radius on both axes, as the
+    // storm's octagon lies within that square; each axis of the gap shrinks by at most the unit's
+    // extent from the centre, and the climb keeps within its reach of its start, where the unit
+    // stands or where it will stand.
+    const int bound = kStormRadius + kClimbReach + largestExtent(unit->getType());
+    const Position starts[] = {unit->getPosition(), predictPosition(unit, Broodwar->getRemainingLatencyFrames())};
+    return std::any_of(storms.begin(), storms.end(), [&starts, bound](Position storm) {
+        return std::any_of(std::begin(starts), std::end(starts), [storm, bound](Position start) {
+            return std::abs(storm.x - start.x) <= bound && std::abs(storm.y - start.y) <= bound;
+        });
+    });
 }
 
 bool moveByPotential(Unit unit, Potential potential)

@@ -104,6 +104,10 @@ private:
 
 using Potential = std::function<void(UnitPotential&)>;
 
+// Whether a storm lies near enough for a climb from the unit to feel it: away from every storm a climb
+// over the storm potential never moves the unit.
+bool isStormWithinClimb(BWAPI::Unit unit, const std::vector<BWAPI::Position>& storms);
+
 // Hill-climbs from the unit's predicted position over the potential and orders a move to the best
 // spot found. False, with no command, when nothing beats staying (also for an empty potential).
 bool moveByPotential(BWAPI::Unit unit, Potential potential);

@@ -28,6 +28,7 @@ UnitGrid::UnitGrid() : unitLists(kTilesPerRow * kTilesPerRow)
 
 void UnitGrid::update()
 {
+    ++revision;
     placeRecords();
     findChanges();
     // Every departure first: a record freed this frame may share its address with a new one.

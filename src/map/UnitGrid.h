@@ -18,6 +18,7 @@ class UnitGrid : public Singleton<UnitGrid>
 public:
     std::vector<std::vector<UnitInfo*>> unitLists; // index y * 256 + x
     TileGrid<UnitInfo*> buildingOccupants;
+    unsigned revision = 0;                         // another value after each update
 
     void update();
 

@@ -37,6 +37,20 @@ const BoxCase boxCases[] = {
 
 class StandingCellsTest : public CombatFixture, public testing::WithParamInterface<BoxCase>
 {
+protected:
+    // The drawn map with units of every size in the way, at its edges too; the Probe searched for.
+    fake::FakeUnit& placeCrowd()
+    {
+        drawTerrain(kMixedTerrain);
+        auto& unit = place(self, UnitTypes::Protoss_Probe, Position(8 * 32, 4 * 32));
+        place(self, UnitTypes::Protoss_Zealot, Position(8 * 32 + 21, 4 * 32 - 3));
+        place(enemy, UnitTypes::Protoss_Dragoon, Position(3 * 32 + 5, 2 * 32 + 17));
+        place(enemy, UnitTypes::Terran_Marine, Position(9, 6));
+        place(enemy, UnitTypes::Zerg_Ultralisk, Position(15 * 32 + 12, 7 * 32 + 20));
+        place(enemy, UnitTypes::Terran_Supply_Depot, Position(12 * 32, 3 * 32));
+        UnitGrid::instance().update();
+        return unit;
+    }
 };
 
 // Every pixel-exact position of the box over the drawn map, the edges included, gets the answer of
@@ -66,15 +80,8 @@ TEST_P(StandingCellsTest, WalkableBoxesMatchTheMapCellByCell)
 // tiles of a short reach.
 TEST_P(StandingCellsTest, MarkedCellsMatchTheBoxTestNearUnits)
 {
-    drawTerrain(kMixedTerrain);
     const UnitType type = GetParam().type;
-    auto& unit = place(self, UnitTypes::Protoss_Probe, Position(8 * 32, 4 * 32));
-    place(self, UnitTypes::Protoss_Zealot, Position(8 * 32 + 21, 4 * 32 - 3));
-    place(enemy, UnitTypes::Protoss_Dragoon, Position(3 * 32 + 5, 2 * 32 + 17));
-    place(enemy, UnitTypes::Terran_Marine, Position(9, 6));
-    place(enemy, UnitTypes::Zerg_Ultralisk, Position(15 * 32 + 12, 7 * 32 + 20));
-    place(enemy, UnitTypes::Terran_Supply_Depot, Position(12 * 32, 3 * 32));
-    UnitGrid::instance().update();
+    auto& unit = placeCrowd();
 
     struct Square
     {
@@ -104,6 +111,37 @@ TEST_P(StandingCellsTest, MarkedCellsMatchTheBoxTestNearUnits)
             }
     }
     EXPECT_GT(freeOfUnits, 100);
+    EXPECT_GT(inTheWay, 20);
+}
+
+// Marked only in a band around the middle cell, as a search of a short reach marks them, the cells
+// still answer as the box test does: inside the band by the marks, outside it one by one.
+TEST_P(StandingCellsTest, CellsMarkedInABandMatchTheBoxTestInsideAndOut)
+{
+    const UnitType type = GetParam().type;
+    auto& unit = placeCrowd();
+
+    constexpr int side = 41;
+    constexpr int cellSize = 16;
+    const Position corner = unit.position - Position(20 * cellSize, 20 * cellSize);
+    int inTheWay = 0;
+    for (const int band : {0, 3, 9, 20})
+    {
+        StandingCells cells(&unit, type, unit.position, band * cellSize);
+        cells.markCells(corner, cellSize, side, band + 1);
+        for (int row = 0; row < side; ++row)
+            for (int column = 0; column < side; ++column)
+            {
+                const Position position = corner + Position(cellSize * column, cellSize * row);
+                if (position.x < 0 || position.y < 0 || position.x >= 16 * 32 || position.y >= 8 * 32)
+                    continue;
+                const bool walkable = isWalkableBox(type, position);
+                const bool free = isFreeOfUnits(&unit, 0, type, position);
+                ASSERT_EQ(cells.canStandOnCell(column, row), walkable && free)
+                    << "band " << band << " at " << position.x << ", " << position.y;
+                inTheWay += walkable && !free;
+            }
+    }
     EXPECT_GT(inTheWay, 20);
 }
 

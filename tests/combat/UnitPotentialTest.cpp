@@ -1,6 +1,7 @@
 #include "combat/UnitPotential.h"
 
 #include "combat/CombatFixture.h"
+#include "combat/Potentials.h"
 
 #include <cstdlib>
 
@@ -162,5 +163,42 @@ TEST_F(UnitPotentialTest, PendingStormRepelsWithinEightyPixels)
     micro.pendingStorms.clear();
     EXPECT_LT(inside.value, 0.0);
     EXPECT_EQ(outside.value, 0.0);
+}
+
+// A unit is left out of the storm climb only where no spot of the climb feels a storm: the cut-off
+// lies beyond the farthest storm that still moves it, on the ground and in the air, straight and
+// diagonally, and a storm ten tiles away is left out.
+TEST_F(UnitPotentialTest, StormsBeyondTheClimbNeverMoveTheUnit)
+{
+    struct Climber
+    {
+        BWAPI::UnitType type;
+        Position at;
+    };
+    const Climber climbers[] = {{UnitTypes::Protoss_Zealot, Position(1000, 1000)},
+                                {UnitTypes::Zerg_Mutalisk, Position(1000, 1400)}};
+    const Position directions[] = {Position(1, 0), Position(0, -1), Position(1, 1), Position(-1, 2)};
+    for (const auto& [type, at] : climbers)
+    {
+        auto& unit = place(self, type, at);
+        int movedFarthest = 0;
+        for (const Position direction : directions)
+            for (int step = 0; step <= 320; step += 4)
+            {
+                const Position storm = at + Position(direction.x * step, direction.y * step);
+                micro.pendingStorms = {{nullptr, game.frame + 100, storm}};
+                const bool within = isStormWithinClimb(&unit, micro.getStormPositions());
+                const bool moved = moveByPotential(&unit, stormAvoidPotential());
+                if (moved)
+                    movedFarthest = std::max(movedFarthest, step);
+                EXPECT_TRUE(within || !moved) << type.getName() << " storm at " << storm.x << ", " << storm.y;
+                if (step == 320)
+                {
+                    EXPECT_FALSE(within) << type.getName() << " storm at " << storm.x << ", " << storm.y;
+                }
+            }
+        EXPECT_GT(movedFarthest, 80) << type.getName();
+    }
+    micro.pendingStorms.clear();
 }
 }
