@@ -343,6 +343,13 @@ void TacticsManager::updateEnemySupply()
 }
 
 // A building joins 32 px inside its range and leaves only once the enemy is beyond it.
+void TacticsManager::updateLastBuildingKnown()
+{
+    const auto& enemies = informationManager.enemyUnits;
+    if (std::any_of(enemies.begin(), enemies.end(), [](const UnitInfo* info) { return info->type.isBuilding(); }))
+        lastBuildingKnownFrame = Broodwar->getFrameCount();
+}
+
 void TacticsManager::updateActiveDefences()
 {
     const auto previous = std::move(activeDefences);
@@ -512,12 +519,12 @@ Position TacticsManager::getSearchPosition() const
     const Terrain::Area* home = baseState.mainBase ? baseState.mainBase->GetArea() : nullptr;
     const Terrain::Base* enemyStart = enemyMainBase ? enemyMainBase : predictEnemyStartBase();
     // The last buildings most often stand in a corner of the enemy's main that the fight there
-    // never showed, though the early scout saw it bare: look at the whole of it again before walking
-    // to the other bases.
+    // never showed, though the early scout saw it bare: look at the whole of it again, once, before
+    // walking to the other bases.
     if (enemyStart && enemyStart->GetArea() && (!home || enemyStart->GetArea()->GroupId() == home->GroupId()))
     {
-        const int since = Broodwar->getFrameCount() - SearchGrid::kSeenLately;
-        const Position corner = baseState.searchGrid.nearestUnseenSince(enemyStart->GetArea(), since, enemyStart->Center());
+        const Position corner =
+            baseState.searchGrid.nearestUnseenSince(enemyStart->GetArea(), lastBuildingKnownFrame, enemyStart->Center());
         if (corner != Positions::Unknown)
             return corner;
     }

@@ -7,6 +7,8 @@
 
 #include <BWAPI.h>
 
+#include <climits>
+
 #include <map>
 #include <set>
 #include <vector>
@@ -38,6 +40,9 @@ class TacticsManager : public Singleton<TacticsManager>
 
 public:
     bool perPlayerTallies = false; // count the enemy per player and take the largest
+    // The last frame an enemy building was known: the search looks over the enemy's main once more
+    // after it, not again and again.
+    int lastBuildingKnownFrame = INT_MIN + 1;
     int ownWorkerSupply = 0;
     int ownArmySupply = 0;
     int ownArmyAndDefence = 0;
@@ -61,6 +66,7 @@ public:
     // Update stage, in frame order.
     void updateOwnSupply();
     void updateEnemySupply();
+    void updateLastBuildingKnown();
     void updateActiveDefences();
     void updateClusters();
     void drawClusters() const;
@@ -74,7 +80,7 @@ public:
     // Positions::Unknown when nothing is known; the unit should then search.
     BWAPI::Position getAttackPosition(bool allowUnseenStartBase) const;
     // Where to look for enemy buildings once none is known: first a square of the enemy's main not
-    // seen lately, nearest its start; then the centre of a base never seen (in the bases' order), leaving out bases we plan to hold and those the ground from our main
+    // seen since the last enemy building was known, nearest its start; then the centre of a base never seen (in the bases' order), leaving out bases we plan to hold and those the ground from our main
     // does not reach; then a square of that ground, searched from the enemy's start outward (see
     // SearchGrid::stalest); Positions::Unknown when all of it was seen lately.
     BWAPI::Position getSearchPosition() const;

@@ -177,6 +177,7 @@ void updateManagers()
     findEnemyMainBase();
     tacticsManager.updateOwnSupply();
     tacticsManager.updateEnemySupply();
+    tacticsManager.updateLastBuildingKnown();
     tacticsManager.updateActiveDefences();
     tacticsManager.updateClusters();
     opponentModel.update();

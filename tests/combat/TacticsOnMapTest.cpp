@@ -45,6 +45,7 @@ protected:
     {
         WorkerManager::instance().lastScoutDeathPosition = BWAPI::Positions::None;
         tactics.enemyMainBase = nullptr;
+        tactics.lastBuildingKnownFrame = INT_MIN + 1;
         information.enemyUnits.clear();
     }
 
@@ -165,8 +166,8 @@ TEST_F(TacticsOnMapTest, SearchesUnseenBasesThenTheGroundOutwardFromTheEnemyStar
     bases.searchGrid.cells = savedCells;
 }
 
-// The enemy's main is known and its buildings are gone: the squares of its main the army never saw
-// come first, nearest its start first, and only then the bases never seen.
+// The enemy's main is known and its buildings are gone: the squares of its main not seen since the
+// last building was known come first, nearest its start first, and only then the bases never seen.
 TEST_F(TacticsOnMapTest, SearchesTheUnseenCornersOfTheEnemyMainBeforeOtherBases)
 {
     auto& bases = BaseState::instance();
@@ -195,6 +196,12 @@ TEST_F(TacticsOnMapTest, SearchesTheUnseenCornersOfTheEnemyMainBeforeOtherBases)
     EXPECT_TRUE(std::any_of(bases.allBases.begin(), bases.allBases.end(),
                             [&](auto base) { return base->Center() == next; }))
         << "then the bases never seen";
+
+    // An enemy building known after those looks, then gone: the main is looked over once more.
+    tactics.lastBuildingKnownFrame = BWAPI::Broodwar->getFrameCount() + 1;
+    const auto again = cellAt(cells, tactics.getSearchPosition());
+    ASSERT_NE(again, cells.end());
+    EXPECT_EQ(again->area, enemyMain);
     cells = savedCells;
 }
 
