@@ -95,11 +95,6 @@ int floorMod(int value, int divisor)
     return remainder < 0 ? remainder + divisor : remainder;
 }
 
-bool overlaps(const UnitBox& a, const UnitBox& b)
-{
-    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
-
 // Which Dark Templar boxes around the search's origin stand on walkable ground, answered from a
 // table of the walk cells summed once per search instead of each box asking its cells again.
 class WalkableBoxes

@@ -360,9 +360,7 @@ bool StandingCells::isFreeOfUnits(Position position)
             const Span& span = obstaclesOnTile(x, y);
             for (int i = span.first; i < span.first + span.count; ++i)
             {
-                const UnitBox& other = obstacles[std::size_t(i)];
-                if (box.left <= other.right && other.left <= box.right && box.top <= other.bottom &&
-                    other.top <= box.bottom)
+                if (overlaps(box, obstacles[std::size_t(i)]))
                     return false;
             }
         }

@@ -24,11 +24,6 @@ UnitBox grown(UnitBox box, int margin)
     return {box.left - margin, box.top - margin, box.right + margin, box.bottom + margin};
 }
 
-bool overlaps(const UnitBox& a, const UnitBox& b)
-{
-    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
-
 UnitBox recordBox(const UnitInfo& record)
 {
     return unitBox(record.type, record.position);

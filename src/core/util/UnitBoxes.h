@@ -18,6 +18,10 @@ struct UnitBox
 };
 
 UnitBox unitBox(BWAPI::UnitType type, BWAPI::Position position);
+inline bool overlaps(const UnitBox& a, const UnitBox& b)
+{
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
 // The per-axis gaps and the game's distance between two boxes, for callers that keep boxes.
 inline BWAPI::Position gapBetween(const UnitBox& a, const UnitBox& b)
 {

@@ -388,10 +388,7 @@ bool GroundPaths::isFree(int column, int row, const std::vector<UnitBox>& obstac
     if (column < 0 || row < 0 || column >= columns || row >= rows || !isTerrainFree(column, row))
         return false;
     const UnitBox body = bodyAt(column, row);
-    return std::none_of(obstacles.begin(), obstacles.end(), [&](const UnitBox& obstacle) {
-        return body.left <= obstacle.right && obstacle.left <= body.right && body.top <= obstacle.bottom &&
-               obstacle.top <= body.bottom;
-    });
+    return std::none_of(obstacles.begin(), obstacles.end(), [&](const UnitBox& obstacle) { return overlaps(body, obstacle); });
 }
 
 bool GroundPaths::isOpen(Position start, const UnitBox& goal, const std::vector<UnitBox>& obstacles)
