@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
-#include <new>
 
 using namespace BWAPI;
 
@@ -106,13 +105,6 @@ void drawCountedCircles(const std::map<Position, int>& counts, Color colour)
         Broodwar->drawCircleMap(position, std::clamp(count, 2, 20), colour, true);
 }
 } // namespace
-
-// Built over anew, so no field of the last game survives, including fields added later.
-void MicroManager::onStart()
-{
-    std::destroy_at(this);
-    ::new (static_cast<void*>(this)) MicroManager();
-}
 
 void MicroManager::collectUnits()
 {

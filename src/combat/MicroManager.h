@@ -113,8 +113,6 @@ public:
     UnitSet attackGroupUnits;
     UnitSet attackGroupReserve;  // kept out of the defences' reach
 
-    // A new game in the same process starts from nothing the last game left.
-    void onStart();
     // Update stage: the unit lists of this frame.
     void collectUnits();
     // Act stage: the base threats, then every routine in order.

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
-#include <new>
 #include <numeric>
 
 using namespace BWAPI;
@@ -249,12 +248,6 @@ LinkedGroups linkedGroups(const std::vector<const UnitInfo*>& records)
 } // namespace
 
 // Built over anew, so no field of the last game survives, including fields added later.
-void TacticsManager::onStart()
-{
-    std::destroy_at(this);
-    ::new (static_cast<void*>(this)) TacticsManager();
-}
-
 void SupplyTally::add(const UnitInfo& info, int defenceValue)
 {
     const int supply = info.type.supplyRequired();

@@ -61,8 +61,6 @@ public:
     int enemyMainFrame = -1;
     const Terrain::Base* enemyNaturalBase = nullptr;
 
-    // A new game in the same process starts from nothing the last game left.
-    void onStart();
     // Update stage, in frame order.
     void updateOwnSupply();
     void updateEnemySupply();

@@ -114,8 +114,7 @@ void Quorvex::onStart()
         if (Broodwar->isReplay())
             return;
         // The library may stay loaded from one game to the next.
-        tacticsManager.onStart();
-        microManager.onStart();
+        renewSingletons();
         const bool supported = createStrategy();
         noteGameKind();
         if (!supported)
@@ -126,8 +125,6 @@ void Quorvex::onStart()
         opponentModel.onStart();
         placementManager.onStart();
         seedIncomeHistory();
-        // A second game in the same process must not learn from the first one's records.
-        resultStore.reset();
         if (oneVsOne)
             resultStore.load();
         strategy->chooseOpening(oneVsOne);

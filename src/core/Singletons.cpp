@@ -47,3 +47,24 @@ bool createSingletons()
     static const std::unique_ptr<Terrain::Map> mapOwner(&Terrain::Map::Instance());
     return true;
 }
+
+void renewSingletons()
+{
+    BaseState::renew();
+    PathFinder::renew();
+    WalkabilityGrid::renew();
+    ConnectivityGrid::renew();
+    ThreatGrid::renew();
+    UnitGrid::renew();
+    RoomGrid::renew();
+    MicroManager::renew();
+    InformationManager::renew();
+    TacticsManager::renew();
+    OpponentModel::renew();
+    WorkerManager::renew();
+    BuildingManager::renew();
+    BuildingPlacementManager::renew();
+    SpendingManager::renew();
+    TrainingManager::renew();
+    ResultStore::renew();
+}
