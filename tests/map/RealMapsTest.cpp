@@ -169,6 +169,52 @@ TEST_P(MineralWalls, NoOpenChokepointLiesAtAWall)
     EXPECT_GT(wallFields, 0);
 }
 
+// Every chokepoint pair's ground distance and path, and each area's ground group.
+struct GroundPaths
+{
+    std::vector<int> distances;
+    std::vector<Terrain::ChokePointPath> paths;
+    std::vector<int> groups;
+
+    static GroundPaths of(const Terrain::Graph& graph)
+    {
+        GroundPaths result;
+        for (const Terrain::ChokePoint* a : graph.ChokePoints())
+            for (const Terrain::ChokePoint* b : graph.ChokePoints())
+            {
+                result.distances.push_back(graph.Distance(a, b));
+                result.paths.push_back(graph.Path(a, b));
+            }
+        for (const Terrain::Area& area : graph.Areas()) result.groups.push_back(area.GroupId());
+        return result;
+    }
+    bool operator==(const GroundPaths&) const = default;
+};
+
+// Mining out a wall searches again only the areas around it: the distances must be those of a
+// search over every area.
+TEST_P(MineralWalls, OpeningAWallGivesTheDistancesOfAWholeSearch)
+{
+    support::TestGame game(readMap(GetParam().name), {.startingUnits = false});
+    Terrain::detail::MapImpl map;
+    map.Initialize(&game.view());
+    map.EnablePathUpdate();
+    std::vector<BWAPI::Unit> wall;
+    for (const Terrain::Mineral* mineral : map.Minerals())
+        if (mineral->Blocking()) wall.push_back(mineral->Unit());
+    ASSERT_FALSE(wall.empty());
+
+    Terrain::Graph& graph = map.GetGraph();
+    for (BWAPI::Unit unit : wall)
+    {
+        map.OnMineralDestroyed(unit);
+        const GroundPaths updated = GroundPaths::of(graph);
+        for (int id = 1; id <= graph.AreaCount(); ++id) graph.MarkAreaDistancesStale(id);
+        graph.ComputeChokePointDistances();
+        ASSERT_TRUE(updated == GroundPaths::of(graph)) << "after the field at " << unit->getTilePosition();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(TestMaps, MineralWalls,
                          testing::Values(WallMap{"duel-ridge.qmap"}, WallMap{"quad-crossing.qmap"},
                                          WallMap{"great-expanse.qmap"}),

@@ -99,6 +99,8 @@ void Graph::Clear()
     chokePointsMatrix_.clear();
     distanceMatrix_.clear();
     paths_.clear();
+    areaPairDistances_.clear();
+    areaPairDistancesStale_.clear();
     chokePointStorage_.clear();
     areas_.clear();
     areaMark_ = 0;
@@ -259,7 +261,7 @@ void Graph::StorePairDistance(const ChokePoint* s, const ChokePoint* t, int d, b
     PathAt(s->Index(), t->Index()) = std::move(path);
 }
 
-void Graph::ComputeAreaPairDistances(const Area& area)
+std::vector<Graph::AreaPairDistance> Graph::SearchAreaPairDistances(const Area& area) const
 {
     const std::vector<const ChokePoint*>& list = area.ChokePoints();
     auto startTile = [&](const ChokePoint* cp) {
@@ -271,6 +273,7 @@ void Graph::ComputeAreaPairDistances(const Area& area)
     std::vector<BWAPI::TilePosition> tiles;
     for (const ChokePoint* cp : list) tiles.push_back(startTile(cp));
 
+    std::vector<AreaPairDistance> pairs;
     for (size_t s = 1; s < list.size(); ++s)
     {
         const std::vector<BWAPI::TilePosition> targets(tiles.begin(), tiles.begin() + s);
@@ -281,9 +284,10 @@ void Graph::ComputeAreaPairDistances(const Area& area)
             // Two chokepoints whose searches start on one tile are as far apart as their centres.
             if (tiles[t] == tiles[s])
                 d = std::max(1, pixelCentreOf(list[s]->Center()).getApproxDistance(pixelCentreOf(list[t]->Center())));
-            StorePairDistance(list[s], list[t], d, false);
+            pairs.push_back({list[s]->Index(), list[t]->Index(), d});
         }
     }
+    return pairs;
 }
 
 void Graph::ComputeGraphPairDistances()
@@ -338,7 +342,18 @@ void Graph::ComputeChokePointDistances()
     distanceMatrix_.assign(n * n, -1);
     paths_.assign(n * n, {});
 
-    for (const Area& area : areas_) ComputeAreaPairDistances(area);
+    if (areaPairDistances_.size() != areas_.size())
+    {
+        areaPairDistances_.assign(areas_.size(), {});
+        areaPairDistancesStale_.assign(areas_.size(), true);
+    }
+    for (size_t i = 0; i < areas_.size(); ++i)
+    {
+        if (areaPairDistancesStale_[i]) areaPairDistances_[i] = SearchAreaPairDistances(areas_[i]);
+        areaPairDistancesStale_[i] = false;
+        for (const AreaPairDistance& pair : areaPairDistances_[i])
+            StorePairDistance(&chokePointStorage_[pair.from], &chokePointStorage_[pair.to], pair.distance, false);
+    }
     ComputeGraphPairDistances();
 
     for (const ChokePoint* cp : chokePoints_)
@@ -348,6 +363,11 @@ void Graph::ComputeChokePointDistances()
     }
     ComputeAccessibleNeighbours();
     ComputeGroupIds();
+}
+
+void Graph::MarkAreaDistancesStale(areaId_t id)
+{
+    if (id >= 1 && id <= static_cast<int>(areaPairDistancesStale_.size())) areaPairDistancesStale_[id - 1] = true;
 }
 
 void Graph::CollectAreaContents()

@@ -40,7 +40,11 @@ public:
     // Steps of the map analysis, in the order they run.
     void CreateAreas(const std::vector<std::pair<BWAPI::WalkPosition, int>>& topsAndSizes);
     void CreateChokePoints();
+    // Ground distances and paths between every two chokepoints. Only the areas marked stale since
+    // the last call search their tiles again; the others give what they gave then.
     void ComputeChokePointDistances();
+    // The area's tiles changed: its chokepoints' distances across it must be searched again.
+    void MarkAreaDistancesStale(areaId_t id);
     void CollectAreaContents();
     void Clear();
 
@@ -53,10 +57,17 @@ public:
 
 private:
     using ClusterList = std::vector<std::deque<BWAPI::WalkPosition>>;
+    // Two chokepoints of one area and their distance across its tiles, by storage index.
+    struct AreaPairDistance
+    {
+        int from;
+        int to;
+        int distance;
+    };
 
     std::vector<const ChokePoint*>& PairList(areaId_t a, areaId_t b);
     std::vector<Neutral*> BlockingNeutralList() const;
-    void ComputeAreaPairDistances(const Area& area);
+    std::vector<AreaPairDistance> SearchAreaPairDistances(const Area& area) const;
     void ComputeGraphPairDistances();
     void StorePairDistance(const ChokePoint* s, const ChokePoint* t, int d, bool throughGraph);
     void ComputeAccessibleNeighbours();
@@ -73,6 +84,9 @@ private:
     std::vector<const ChokePoint*> chokePoints_;
     std::vector<int> distanceMatrix_;
     std::vector<ChokePointPath> paths_;
+    // By area index: the pair distances its last search gave, and whether they must be searched again.
+    std::vector<std::vector<AreaPairDistance>> areaPairDistances_;
+    std::vector<bool> areaPairDistancesStale_;
     ChokePointPath emptyPath_;
     int areaMark_ = 0;
 };

@@ -674,16 +674,43 @@ void MapImpl::OnBlockingNeutralDestroyed(Neutral& neutral)
                 const WalkPosition w(4 * topLeft.x + dx, 4 * topLeft.y + dy);
                 if (Valid(w) && GetMiniTile(w).areaId_ != 0) MiniTileRef(w).areaId_ = newId;
             }
+        std::vector<TilePosition> footprint;
         for (int dy = 0; dy < size.y; ++dy)
             for (int dx = 0; dx < size.x; ++dx)
             {
                 const TilePosition t = topLeft + TilePosition(dx, dy);
                 if (!Valid(t)) continue;
+                graph_.MarkAreaDistancesStale(GetTile(t).AreaId());
                 TileRef(t).areaId_ = 0;
                 DeriveTileAreaId(t);
+                footprint.push_back(t);
             }
+        MarkAreaDistancesStaleAround(footprint);
     }
     if (automaticPathUpdate_) graph_.ComputeChokePointDistances();
+}
+
+// An area's distance searches walk its own tiles and the tiles shared by several areas: every area
+// that touches the changed tiles, or a run of shared tiles leading to them, searches again.
+void MapImpl::MarkAreaDistancesStaleAround(const std::vector<TilePosition>& changed)
+{
+    const int mark = NextTileMark();
+    for (const TilePosition& t : changed) TileRef(t).mark_ = mark;
+    std::vector<TilePosition> stack = changed;
+    while (!stack.empty())
+    {
+        const TilePosition current = stack.back();
+        stack.pop_back();
+        graph_.MarkAreaDistancesStale(GetTile(current).AreaId());
+        for (const WalkPosition& delta : kNeighbours8)
+        {
+            const TilePosition next = current + TilePosition(delta.x, delta.y);
+            if (!Valid(next) || GetTile(next).mark_ == mark) continue;
+            TileRef(next).mark_ = mark;
+            graph_.MarkAreaDistancesStale(GetTile(next).AreaId());
+            if (GetTile(next).AreaId() == -1) stack.push_back(next);
+        }
+    }
 }
 
 void MapImpl::BlockChokePoints(const std::vector<const ChokePoint*>& chokePoints)

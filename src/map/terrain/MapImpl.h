@@ -77,6 +77,7 @@ public:
     void RelabelMiniTiles(areaId_t newId, BWAPI::WalkPosition start);
     void DeriveTileAreaId(BWAPI::TilePosition tile);
     void OnBlockingNeutralDestroyed(Neutral& neutral);
+    void MarkAreaDistancesStaleAround(const std::vector<BWAPI::TilePosition>& changed);
 
 private:
     struct ProvisionalArea
