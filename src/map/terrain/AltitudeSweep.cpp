@@ -142,19 +142,23 @@ LargeVector<std::uint16_t> AltitudeSweep::ReachAltitudes() const
     return column;
 }
 
-LargeVector<int> AltitudeSweep::WaitingCells(const LargeVector<std::uint16_t>& reach) const
+AltitudeSweep::Waiting AltitudeSweep::WaitingCells(const LargeVector<std::uint16_t>& reach) const
 {
     // In the order they come within reach (a counting sort: altitudes are small integers), each
     // as its packed position, which spares the sweep a division per cell.
     const int highest = cells_.empty() ? 0 : *std::max_element(reach.begin(), reach.end());
-    std::vector<int> count(highest + 2, 0);
+    Waiting waiting;
+    std::vector<int>& count = waiting.endAt;
+    count.assign(highest + 2, 0);
     for (size_t cell = 0; cell < cells_.size(); ++cell)
         if (cells_[cell] == -1) ++count[reach[cell] + 1];
     for (size_t a = 1; a < count.size(); ++a) count[a] += count[a - 1];
-    LargeVector<int> waiting(count.back());
+    waiting.cells.resize(count.back());
     for (int y = 0, cell = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x, ++cell)
-            if (cells_[cell] == -1) waiting[count[reach[cell]]++] = PackedCell(x, y);
+            if (cells_[cell] == -1) waiting.cells[count[reach[cell]]++] = PackedCell(x, y);
+    // Each altitude's start has moved on to its end.
+    count.pop_back();
     return waiting;
 }
 
@@ -251,12 +255,12 @@ altitude_t AltitudeSweep::Run()
 {
     const LargeVector<Offset> offsets = SortedOffsets(std::max(width_, height_) / 2 + 3);
     FindOrigins();
-    const LargeVector<std::uint16_t> reach = ReachAltitudes();
-    const LargeVector<int> waiting = WaitingCells(reach);
+    // The sweep reads the cells' reach only through the waiting list's ends.
+    const Waiting waiting = WaitingCells(ReachAltitudes());
 
     altitude_t highest = 0;
     LargeVector<int> inReach;
-    inReach.reserve(waiting.size());
+    inReach.reserve(waiting.cells.size());
     size_t nextWaiting = 0;
     for (size_t group = 0; group < offsets.size();)
     {
@@ -266,8 +270,8 @@ altitude_t AltitudeSweep::Run()
 
         RemoveSpentOrigins(altitude);
         if (origins_.empty()) break;
-        for (; nextWaiting < waiting.size() && reach[CellOf(waiting[nextWaiting])] <= altitude; ++nextWaiting)
-            inReach.push_back(waiting[nextWaiting]);
+        const size_t reached = static_cast<size_t>(waiting.endAt[std::min<size_t>(altitude, waiting.endAt.size() - 1)]);
+        for (; nextWaiting < reached; ++nextWaiting) inReach.push_back(waiting.cells[nextWaiting]);
 
         size_t kept = 0;
         for (const int packed : inReach)

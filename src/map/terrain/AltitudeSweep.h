@@ -51,14 +51,19 @@ private:
     // altitude holds them all.
     static constexpr int kDeadlineRing = 64;
 
-    size_t CellOf(int packed) const { return static_cast<size_t>(PackedY(packed)) * width_ + PackedX(packed); }
-
     static LargeVector<Offset> SortedOffsets(int range);
     int OriginCell(int x, int y) const { return (y + 1) * (width_ + 2) + (x + 1); }
     bool IsSea(int x, int y) const;
     void FindOrigins();
     LargeVector<std::uint16_t> ReachAltitudes() const;
-    LargeVector<int> WaitingCells(const LargeVector<std::uint16_t>& reach) const;
+    // The waiting cells in the order they come within reach, and for each reach altitude the
+    // end of the cells reached by then.
+    struct Waiting
+    {
+        LargeVector<int> cells;
+        std::vector<int> endAt;
+    };
+    Waiting WaitingCells(const LargeVector<std::uint16_t>& reach) const;
     void Schedule(int cell, int altitude) { deadlines_[altitude % kDeadlineRing].push_back({altitude, cell}); }
     int PositionAt(int cell) const { return originAt_[cell] - 1; }
     void Place(int cell, int position) { originAt_[cell] = position + 1; }

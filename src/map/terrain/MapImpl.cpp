@@ -290,6 +290,14 @@ areaId_t MapImpl::ChooseByTurn(areaId_t first, areaId_t second)
     return chosen;
 }
 
+void MapImpl::PrefetchAround(int packed) const
+{
+    const MiniTile* cell = &miniTiles_[static_cast<size_t>(PackedY(packed)) * walkSize_.x + PackedX(packed)];
+    __builtin_prefetch(cell, 1);
+    if (PackedY(packed) > 0) __builtin_prefetch(cell - walkSize_.x);
+    if (PackedY(packed) + 1 < walkSize_.y) __builtin_prefetch(cell + walkSize_.x);
+}
+
 void MapImpl::GrowProvisionalAreas(const LargeVector<int>& order, std::vector<ProvisionalArea>& areas)
 {
     // A merged area's walk cells keep its id, which leads to the area it went into, so no merge
@@ -306,8 +314,12 @@ void MapImpl::GrowProvisionalAreas(const LargeVector<int>& order, std::vector<Pr
         }
         return root;
     };
-    for (const int packed : order)
+    // Cells come by altitude, all over the map: their rows are fetched a few cells ahead.
+    constexpr size_t kPrefetchAhead = 16;
+    for (size_t i = 0; i < order.size(); ++i)
     {
+        if (i + kPrefetchAhead < order.size()) PrefetchAround(order[i + kPrefetchAhead]);
+        const int packed = order[i];
         const WalkPosition m(PackedX(packed), PackedY(packed));
         const int index = m.y * walkSize_.x + m.x;
         areaId_t first = 0;
@@ -500,14 +512,18 @@ std::vector<WalkPosition> MapImpl::FindDoors(const Neutral& candidate) const
             border.push_back(w);
         }
 
-    // Each group of border cells joined along the obstacle's edge is one door.
+    // Each group of border cells joined along the obstacle's edge is one door. Visits are marked
+    // with a fresh counter value per door, as in IsTrueDoor.
+    miniTileSearchMarks_.Resize(miniTiles_.size());
+    auto markOf = [&](WalkPosition w) -> int& { return miniTileSearchMarks_[static_cast<size_t>(w.y) * walkSize_.x + w.x]; };
     std::vector<WalkPosition> doors;
     while (!border.empty())
     {
         const WalkPosition door = border.back();
         doors.push_back(door);
+        const int mark = ++searchMark_;
         std::vector<WalkPosition> toVisit{door};
-        std::vector<WalkPosition> visited{door};
+        markOf(door) = mark;
         while (!toVisit.empty())
         {
             const WalkPosition current = toVisit.back();
@@ -515,15 +531,13 @@ std::vector<WalkPosition> MapImpl::FindDoors(const Neutral& candidate) const
             for (const WalkPosition& delta : kNeighbours4)
             {
                 const WalkPosition next = current + delta;
-                if (!Valid(next) || std::find(visited.begin(), visited.end(), next) != visited.end()) continue;
+                if (!Valid(next) || markOf(next) == mark) continue;
                 if (!GetMiniTile(next).Walkable() || HasNeutral(next) || !TouchesObstacle(next)) continue;
                 toVisit.push_back(next);
-                visited.push_back(next);
+                markOf(next) = mark;
             }
         }
-        std::erase_if(border, [&](const WalkPosition& w) {
-            return std::find(visited.begin(), visited.end(), w) != visited.end();
-        });
+        std::erase_if(border, [&](const WalkPosition& w) { return markOf(w) == mark; });
     }
     return doors;
 }

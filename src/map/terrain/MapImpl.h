@@ -92,6 +92,8 @@ private:
     void Clear();
     // Walk cells (packed positions) by altitude, highest first.
     LargeVector<int> OrderMiniTilesByAltitude() const;
+    // Asks the cache for a walk cell and the cells above and below it.
+    void PrefetchAround(int packed) const;
     void GrowProvisionalAreas(const LargeVector<int>& order, std::vector<ProvisionalArea>& areas);
     void NumberAreas(std::vector<ProvisionalArea>& areas);
     bool MergeProvisionalAreas(BWAPI::WalkPosition m, const ProvisionalArea& smaller, const ProvisionalArea& bigger) const;
