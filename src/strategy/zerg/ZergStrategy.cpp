@@ -3,6 +3,7 @@
 #include "core/Configuration.h"
 #include "economy/TrainingManager.h"
 #include "economy/WorkerManager.h"
+#include "strategy/BuildSteps.h"
 #include "strategy/OpeningChoice.h"
 #include "strategy/OpponentModel.h"
 
@@ -29,6 +30,14 @@ std::string ZergStrategy::getLateGameStrategyName()
 void ZergStrategy::update()
 {
     table().runMode(*this, mode);
+    rebuildLostHatchery();
+}
+
+// Without a Hatchery nothing makes larvae again: a Drone left puts one back, in every mode.
+void ZergStrategy::rebuildLostHatchery()
+{
+    if (steps::planned(UnitTypes::Zerg_Hatchery) == 0 && steps::all(UnitTypes::Zerg_Drone) > 0)
+        steps::wantFirst(UnitTypes::Zerg_Hatchery, 1);
 }
 
 void ZergStrategy::runOpening()

@@ -106,6 +106,7 @@ public:
     void clearLarvaMix();
     // Drones when the larvae have nothing else to become this frame.
     void fillWithDrones();
+    void rebuildLostHatchery();
     // Once `ready`, the opening's first attack starts; from then on attacks are decided as usual.
     void zerglingLatch(bool ready);
     // Asks for creep-colony tiles at the natural, every 25 frames, until `tiles` are granted.

@@ -95,7 +95,8 @@ const ModeCase modeCases[] = {
      .nextMode = Z::MainHydraLurkerLing},
 
     // Defend proxy rax.
-    {.name = "proxy rax pool at twelve", .mode = Z::DefendProxyRax, .supply = 12, .units = {drones(12), overlords(2)},
+    {.name = "proxy rax pool at twelve", .mode = Z::DefendProxyRax, .supply = 12, .buildings = {oneHatchery},
+     .units = {drones(12), overlords(2)},
      .wants = {{UnitTypes::Zerg_Spawning_Pool, 1}, {UnitTypes::Zerg_Hatchery, 0}}, .larva = Types{}},
     {.name = "proxy rax drones to twelve on one hatchery", .mode = Z::DefendProxyRax, .supply = 11,
      .units = {drones(11), overlords(2)}, .larva = Types{UnitTypes::Zerg_Drone}},

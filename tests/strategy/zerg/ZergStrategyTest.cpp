@@ -100,4 +100,34 @@ TEST_F(ZergOpeningDispatch, FillWithDronesOnlyWhenTheLarvaeHaveNothingElse)
     strategy.fillWithDrones();
     EXPECT_EQ(training.larvaMix.getWeight(UnitTypes::Zerg_Drone), 0.0);
 }
+
+// The last Hatchery lost while Drones live: one comes back first, whatever the mode.
+TEST_F(ZergOpeningDispatch, LostLastHatcheryIsRebuiltInEveryMode)
+{
+    struct Case
+    {
+        int mode;
+        int hatcheries;
+        int drones;
+        int wantedFirst;
+    };
+    const Case cases[] = {
+        {Z::Opening, 0, 4, 1},
+        {Z::DefendProxyRax, 0, 4, 1},
+        {Z::MainHydraLurkerLing, 0, 4, 1},
+        {Z::MainZvZ, 0, 1, 1},
+        {Z::MainUltraLing, 0, 0, 0}, // no Drone left to build it
+        {Z::MainHydraLurkerLing, 1, 4, 0}, // a Hatchery or a Lair stands
+    };
+    strategy.opening = "ZvZ_not_in_any_list";
+    for (const Case& c : cases)
+    {
+        buildings.buildingRequests.clear();
+        have({{UnitTypes::Zerg_Hatchery, c.hatcheries}, {UnitTypes::Zerg_Drone, c.drones}});
+        strategy.mode = c.mode;
+        strategy.update();
+        EXPECT_EQ(wantedPriority(UnitTypes::Zerg_Hatchery), c.wantedFirst)
+            << strategy.getModeName() << ", " << c.hatcheries << " Hatcheries, " << c.drones << " Drones";
+    }
+}
 } // namespace
