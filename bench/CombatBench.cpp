@@ -21,8 +21,8 @@ auto& micro = MicroManager::instance();
 // the managers afresh, as a new game does (the routines keep records of their own per unit).
 void forgetUnits()
 {
-    micro.onStart();
-    tactics.onStart();
+    MicroManager::renew();
+    TacticsManager::renew();
 }
 
 void prepareGrids()
