@@ -50,13 +50,7 @@ bool createSingletons()
 
 void renewSingletons()
 {
-    BaseState::renew();
-    PathFinder::renew();
-    WalkabilityGrid::renew();
-    ConnectivityGrid::renew();
-    ThreatGrid::renew();
-    UnitGrid::renew();
-    RoomGrid::renew();
+    UnitGrid::instance().clear();
     MicroManager::renew();
     InformationManager::renew();
     TacticsManager::renew();

@@ -5,9 +5,10 @@
 // Returns true so that it can initialise a variable.
 bool createSingletons();
 
-// Builds every manager and grid over anew, except the configuration (read again from its files)
-// and the map analysis (analysed again): the library may stay loaded from one game to the next,
-// and the last game's units are gone.
+// The library may stay loaded from one game to the next, and the last game's units are gone:
+// builds every manager over anew and empties the unit grid's lists. The configuration is read
+// again from its files, the map analysed again and the other grids set up again at the start;
+// their full-map buffers are kept, as building them again would fault in megabytes.
 void renewSingletons();
 
 // Every source file that binds singleton references at file scope includes this header first:

@@ -26,6 +26,19 @@ UnitGrid::UnitGrid() : unitLists(kTilesPerRow * kTilesPerRow)
         list.reserve(kReservedUnitsPerTile);
 }
 
+void UnitGrid::clear()
+{
+    ++revision;
+    for (auto& list : unitLists)
+        list.clear();
+    buildingOccupants.fill(nullptr);
+    placements.clear();
+    newPlacements.clear();
+    departures.clear();
+    arrivals.clear();
+    occupiedTiles.clear();
+}
+
 void UnitGrid::update()
 {
     ++revision;

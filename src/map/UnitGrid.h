@@ -20,6 +20,9 @@ public:
     TileGrid<UnitInfo*> buildingOccupants;
     unsigned revision = 0;                         // another value after each update
 
+    // A new game: every list emptied in place, keeping its room (65,536 lists are costly to
+    // build again at a game start).
+    void clear();
     void update();
 
     const std::vector<UnitInfo*>& unitsAt(int x, int y) const;
