@@ -247,7 +247,6 @@ LinkedGroups linkedGroups(const std::vector<const UnitInfo*>& records)
 }
 } // namespace
 
-// Built over anew, so no field of the last game survives, including fields added later.
 void SupplyTally::add(const UnitInfo& info, int defenceValue)
 {
     const int supply = info.type.supplyRequired();
@@ -335,7 +334,6 @@ void TacticsManager::updateEnemySupply()
     maxEnemyArmySupply = std::max(maxEnemyArmySupply, total.army);
 }
 
-// A building joins 32 px inside its range and leaves only once the enemy is beyond it.
 void TacticsManager::updateLastBuildingKnown()
 {
     const auto& enemies = informationManager.enemyUnits;
@@ -343,6 +341,7 @@ void TacticsManager::updateLastBuildingKnown()
         lastBuildingKnownFrame = Broodwar->getFrameCount();
 }
 
+// A building joins 32 px inside its range and leaves only once the enemy is beyond it.
 void TacticsManager::updateActiveDefences()
 {
     const auto previous = std::move(activeDefences);

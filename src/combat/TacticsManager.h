@@ -8,7 +8,6 @@
 #include <BWAPI.h>
 
 #include <climits>
-
 #include <map>
 #include <set>
 #include <vector>

@@ -77,7 +77,6 @@ public:
     void RelabelMiniTiles(areaId_t newId, BWAPI::WalkPosition start);
     void DeriveTileAreaId(BWAPI::TilePosition tile);
     void OnBlockingNeutralDestroyed(Neutral& neutral);
-    void MarkAreaDistancesStaleAround(const std::vector<BWAPI::TilePosition>& changed);
 
 private:
     struct ProvisionalArea
@@ -94,6 +93,7 @@ private:
     LargeVector<int> OrderMiniTilesByAltitude() const;
     // Asks the cache for a walk cell and the cells above and below it.
     void PrefetchAround(int packed) const;
+    void MarkAreaDistancesStaleAround(const std::vector<BWAPI::TilePosition>& changed);
     void GrowProvisionalAreas(const LargeVector<int>& order, std::vector<ProvisionalArea>& areas);
     void NumberAreas(std::vector<ProvisionalArea>& areas);
     bool MergeProvisionalAreas(BWAPI::WalkPosition m, const ProvisionalArea& smaller, const ProvisionalArea& bigger) const;
