@@ -9,103 +9,157 @@
 
 namespace
 {
-// The walk cells of the map: walkability read once from the game (in memory already touched, so
-// the game start pays no fresh pages), the altitude read from the analysis where it is needed.
-struct WalkCells
+constexpr int kRock = -1; // a cell no unit walks on
+
+// Each walk cell's altitude, or kRock, row after row: read once from the game and the analysis so
+// that every later pass walks memory in order.
+struct WalkHeights
 {
     int width = 0;
-    const Terrain::Map& map = Terrain::Map::Instance();
-    Terrain::detail::LargeVector<char> walkable;
+    int height = 0;
+    Terrain::detail::LargeVector<Terrain::altitude_t> cells;
 
-    WalkCells(int w, int h) : width(w), walkable(static_cast<size_t>(w) * h)
+    WalkHeights(int w, int h) : width(w), height(h), cells(static_cast<size_t>(w) * h)
     {
+        const Terrain::Map& map = Terrain::Map::Instance();
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                walkable[static_cast<size_t>(y) * w + x] = BWAPI::Broodwar->isWalkable(x, y);
+                cells[static_cast<size_t>(y) * w + x] =
+                    BWAPI::Broodwar->isWalkable(x, y)
+                        ? map.GetMiniTile(BWAPI::WalkPosition(x, y)).Altitude()
+                        : static_cast<Terrain::altitude_t>(kRock);
     }
 
-    int altitude(int x, int y) const
+    const Terrain::altitude_t* row(int y) const { return cells.data() + static_cast<size_t>(y) * width; }
+};
+
+bool walkable(int cell) { return cell != kRock; }
+int heightOf(int cell) { return std::max(cell, 0); }
+
+// Splits a line of walk cells into stretches from one local minimum of altitude to the next; each
+// cell of a stretch gets twice the stretch's peak altitude, the width of the open space it crosses.
+// Cells before the line's first walkable one belong to no stretch. The line is fed a cell at a
+// time, so that all the map's columns can be split in one pass down its rows.
+class StretchSplitter
+{
+public:
+    enum class Step { NoStretch, SameStretch, NewStretch };
+
+    // On `NewStretch` the stretch before, if any, ended at the cell before, worth `endedValue()`.
+    Step feed(int cell)
     {
-        return walkable[static_cast<size_t>(y) * width + x] ? map.GetMiniTile(BWAPI::WalkPosition(x, y)).Altitude() : 0;
+        switch (phase)
+        {
+        case Phase::BeforeFirstWalkable:
+            if (!walkable(cell))
+                return Step::NoStretch;
+            open(cell);
+            return Step::NewStretch;
+        case Phase::Rising:
+            if (walkable(cell) && heightOf(cell) >= peak)
+                peak = heightOf(cell);
+            else
+            {
+                // The first cell past the peak belongs to the stretch whatever it is.
+                low = heightOf(cell);
+                phase = Phase::Falling;
+            }
+            return Step::SameStretch;
+        case Phase::Falling:
+            if (walkable(cell) && heightOf(cell) <= low)
+            {
+                low = heightOf(cell);
+                return Step::SameStretch;
+            }
+            endedPeak = peak;
+            open(cell);
+            return Step::NewStretch;
+        }
+        return Step::NoStretch;
+    }
+
+    bool started() const { return phase != Phase::BeforeFirstWalkable; }
+    int value() const { return 2 * peak; }
+    int endedValue() const { return 2 * endedPeak; }
+
+private:
+    enum class Phase { BeforeFirstWalkable, Rising, Falling };
+    Phase phase = Phase::BeforeFirstWalkable;
+    int peak = 0;
+    int low = 0;
+    int endedPeak = 0;
+
+    void open(int cell)
+    {
+        peak = heightOf(cell);
+        phase = Phase::Rising;
     }
 };
 
-// Splits a line of walk cells into stretches from one local minimum of altitude to the next and
-// hands each stretch with twice its peak altitude, the width of the open space it crosses.
-// `walkable(i)` and `heightAt(i)` read the line's i-th cell.
-template <class Walkable, class Height, class Write>
-void scanLine(int length, Walkable walkable, Height heightAt, Write write)
+constexpr int kNoStretch = -1;
+
+// Splits every column, walking the rows in order; each cell's stretch is numbered in `rooms` and
+// the stretches' values are returned by number.
+std::vector<int> splitColumns(const WalkHeights& heights, WalkGrid<int>& rooms)
 {
-    int i = 0;
-    while (i < length && !walkable(i))
-        ++i;
-    while (i < length)
+    std::vector<StretchSplitter> columns(heights.width);
+    std::vector<int> stretchOf(heights.width, kNoStretch);
+    std::vector<int> values;
+    for (int y = 0; y < heights.height; ++y)
     {
-        const int start = i;
-        int peak = heightAt(i);
-        ++i;
-        while (i < length && walkable(i) && heightAt(i) >= peak)
-            peak = heightAt(i++);
-        int low = i < length && walkable(i) ? heightAt(i) : 0;
-        ++i;
-        while (i < length && walkable(i) && heightAt(i) <= low)
-            low = heightAt(i++);
-        for (int j = start; j < std::min(i, length); ++j)
-            write(j, 2 * peak);
+        const Terrain::altitude_t* row = heights.row(y);
+        for (int x = 0; x < heights.width; ++x)
+        {
+            const auto step = columns[x].feed(row[x]);
+            if (step == StretchSplitter::Step::NewStretch)
+            {
+                if (stretchOf[x] != kNoStretch)
+                    values[stretchOf[x]] = columns[x].endedValue();
+                stretchOf[x] = static_cast<int>(values.size());
+                values.push_back(0);
+            }
+            rooms.set(x, y, step == StretchSplitter::Step::NoStretch ? kNoStretch : stretchOf[x]);
+        }
     }
+    for (int x = 0; x < heights.width; ++x)
+        if (columns[x].started())
+            values[stretchOf[x]] = columns[x].value();
+    return values;
 }
 
-// A few neighbouring columns copied out column by column: walking a column of the row-major
-// grids directly touches a new page at every step.
-struct ColumnBlock
+// Splits one row and keeps in each cell the smaller of its two estimates.
+void splitRow(const WalkHeights& heights, int y, WalkGrid<int>& rooms)
 {
-    static constexpr int kColumns = 16;
-    int height;
-    std::vector<char> walkable;
-    std::vector<int> altitude;
-    std::vector<int> rooms;
-
-    explicit ColumnBlock(int height)
-        : height(height), walkable(kColumns * static_cast<size_t>(height)),
-          altitude(kColumns * static_cast<size_t>(height)), rooms(kColumns * static_cast<size_t>(height))
-    {
-    }
-
-    size_t index(int column, int y) const { return static_cast<size_t>(column) * height + y; }
-};
+    const Terrain::altitude_t* row = heights.row(y);
+    auto lower = [&](int first, int last, int value) {
+        for (int x = first; x < last; ++x)
+            rooms.set(x, y, std::min(rooms.at(x, y), value));
+    };
+    StretchSplitter splitter;
+    int start = kNoStretch;
+    for (int x = 0; x < heights.width; ++x)
+        if (splitter.feed(row[x]) == StretchSplitter::Step::NewStretch)
+        {
+            if (start != kNoStretch)
+                lower(start, x, splitter.endedValue());
+            start = x;
+        }
+    if (start != kNoStretch)
+        lower(start, heights.width, splitter.value());
+}
 } // namespace
 
 void RoomGrid::initialize()
 {
-    const int width = BWAPI::Broodwar->mapWidth() * 4, height = BWAPI::Broodwar->mapHeight() * 4;
-    const WalkCells cells(width, height);
-    for (int y = 0; y < height; ++y)
-        rooms.fillRow(y, 0, width - 1, INT_MAX);
-    ColumnBlock block(height);
-    for (int first = 0; first < width; first += ColumnBlock::kColumns)
+    const WalkHeights heights(BWAPI::Broodwar->mapWidth() * 4, BWAPI::Broodwar->mapHeight() * 4);
+    const std::vector<int> values = splitColumns(heights, rooms);
+    for (int y = 0; y < heights.height; ++y)
     {
-        const int columns = std::min(ColumnBlock::kColumns, width - first);
-        for (int y = 0; y < height; ++y)
-            for (int c = 0; c < columns; ++c)
-            {
-                block.walkable[block.index(c, y)] = cells.walkable[static_cast<size_t>(y) * width + first + c];
-                block.altitude[block.index(c, y)] = cells.altitude(first + c, y);
-            }
-        std::fill(block.rooms.begin(), block.rooms.end(), INT_MAX);
-        for (int c = 0; c < columns; ++c)
-            scanLine(
-                height, [&](int i) { return block.walkable[block.index(c, i)] != 0; },
-                [&](int i) { return block.altitude[block.index(c, i)]; },
-                [&](int i, int value) { block.rooms[block.index(c, i)] = value; });
-        for (int y = 0; y < height; ++y)
-            for (int c = 0; c < columns; ++c)
-                rooms.set(first + c, y, block.rooms[block.index(c, y)]);
-    }
-    for (int y = 0; y < height; ++y)
-    {
-        const size_t row = static_cast<size_t>(y) * width;
-        scanLine(
-            width, [&](int i) { return cells.walkable[row + i] != 0; }, [&](int i) { return cells.altitude(i, y); },
-            [&](int i, int value) { rooms.set(i, y, std::min(rooms.at(i, y), value)); });
+        for (int x = 0; x < heights.width; ++x)
+        {
+            const int stretch = rooms.at(x, y);
+            rooms.set(x, y, stretch == kNoStretch ? INT_MAX : values[stretch]);
+        }
+        splitRow(heights, y, rooms);
     }
 }
