@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <vector>
 
 #include "map/terrain/LargePages.h"
@@ -9,7 +10,8 @@
 
 namespace
 {
-constexpr int kRock = -1; // a cell no unit walks on
+// A cell no unit walks on; no altitude takes this value.
+constexpr int kRock = std::numeric_limits<Terrain::altitude_t>::min();
 
 // Each walk cell's altitude, or kRock, row after row: read once from the game and the analysis so
 // that every later pass walks memory in order.
@@ -34,7 +36,7 @@ struct WalkHeights
 };
 
 bool walkable(int cell) { return cell != kRock; }
-int heightOf(int cell) { return std::max(cell, 0); }
+int heightOf(int cell) { return walkable(cell) ? cell : 0; }
 
 // Splits a line of walk cells into stretches from one local minimum of altitude to the next; each
 // cell of a stretch gets twice the stretch's peak altitude, the width of the open space it crosses.
