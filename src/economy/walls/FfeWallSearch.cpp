@@ -358,12 +358,15 @@ bool keepsWayToDepot(const WallProblem& problem, const FfeWallSolution& solution
                              .grown(3, 3)
                              .clampedToMap();
     const UnitBox goal = Gap::footprintBox(UnitTypes::Protoss_Nexus, depot);
-    std::vector<UnitBox> obstacles;
-    if (problem.neutrals)
-        for (const UnitInfo* neutral : *problem.neutrals)
-            obstacles.push_back(Gap::footprintBox(neutral->type, neutralTile(*neutral)));
     if (!checks.paths)
-        checks.paths.emplace(UnitTypes::Protoss_Probe, area);
+    {
+        std::vector<UnitBox> neutrals;
+        if (problem.neutrals)
+            for (const UnitInfo* neutral : *problem.neutrals)
+                neutrals.push_back(Gap::footprintBox(neutral->type, neutralTile(*neutral)));
+        checks.paths.emplace(UnitTypes::Protoss_Probe, area, std::move(neutrals));
+    }
+    std::vector<UnitBox> obstacles;
     const auto isOpen = [&] { return checks.paths->isOpen(start, goal, obstacles); };
     // Only a way the terrain leaves and the wall's buildings close counts against the wall.
     if (!checks.openWithoutWall)

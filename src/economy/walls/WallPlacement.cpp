@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include "core/InformationManager.h"
 #include "core/Util.h"
@@ -29,6 +30,16 @@ constexpr int kGoalReach = 8;
 constexpr int kSideReach = 32;
 // Neutral units this close to a wall box can close or open its gaps.
 constexpr int kNeutralReach = 128;
+
+// The smallest box holding every one of the boxes; for none, a box that overlaps nothing.
+UnitBox boxAround(const std::vector<UnitBox>& boxes)
+{
+    UnitBox around{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (const UnitBox& box : boxes)
+        around = {std::min(around.left, box.left), std::min(around.top, box.top), std::max(around.right, box.right),
+                  std::max(around.bottom, box.bottom)};
+    return around;
+}
 
 bool isTileOnMap(int x, int y)
 {
@@ -330,9 +341,10 @@ bool isGroundPathOpen(UnitType unit, Position start, const UnitBox& goal, const 
     return GroundPaths(unit, box).isOpen(start, goal, obstacles);
 }
 
-GroundPaths::GroundPaths(UnitType unit, const TileBox& box)
+GroundPaths::GroundPaths(UnitType unit, const TileBox& box, std::vector<UnitBox> standing)
     : unit(unit), empty(box.empty()), left(32 * box.x1), top(32 * box.y1), right(32 * (box.x2 + 1) - 1),
-      bottom(32 * (box.y2 + 1) - 1), columns((right - left) / kPathStep + 1), rows((bottom - top) / kPathStep + 1)
+      bottom(32 * (box.y2 + 1) - 1), columns((right - left) / kPathStep + 1), rows((bottom - top) / kPathStep + 1),
+      standing(std::move(standing))
 {
     if (!empty)
         terrain.assign(static_cast<size_t>(columns) * rows, 0);
@@ -378,16 +390,20 @@ bool GroundPaths::isTerrainFree(int column, int row)
             const auto at = [&](int x, int y) { return closedBefore[static_cast<size_t>(y) * stride + x]; };
             free = at(x2, y2) - at(x1, y2) - at(x2, y1) + at(x1, y1) == 0;
         }
+        free = free && std::none_of(standing.begin(), standing.end(),
+                                    [&](const UnitBox& obstacle) { return overlaps(body, obstacle); });
         known = free ? 1 : 2;
     }
     return known == 1;
 }
 
-bool GroundPaths::isFree(int column, int row, const std::vector<UnitBox>& obstacles)
+bool GroundPaths::isFree(int column, int row, const std::vector<UnitBox>& obstacles, const UnitBox& around)
 {
     if (column < 0 || row < 0 || column >= columns || row >= rows || !isTerrainFree(column, row))
         return false;
     const UnitBox body = bodyAt(column, row);
+    if (!overlaps(body, around))
+        return true;
     return std::none_of(obstacles.begin(), obstacles.end(), [&](const UnitBox& obstacle) { return overlaps(body, obstacle); });
 }
 
@@ -397,20 +413,31 @@ bool GroundPaths::isOpen(Position start, const UnitBox& goal, const std::vector<
         return false;
     seen.assign(static_cast<size_t>(columns) * rows, 0);
     pending.clear();
+    // A body clear of the box around every obstacle is clear of each.
+    const UnitBox around = boxAround(obstacles);
+    // Steps nearest the goal first: where a way is open it is found without flooding the box,
+    // and where none is, every step that can be reached is tried all the same.
+    const auto push = [&](int column, int row) {
+        const Position gap = gapBetween(bodyAt(column, row), goal);
+        pending.push_back({gap.x + gap.y, column, row});
+        std::push_heap(pending.begin(), pending.end(), std::greater<>());
+        seen[static_cast<size_t>(row) * columns + column] = 1;
+    };
     // The start itself may sit a few pixels too near a cliff: the nearest free step around it serves.
     const int startColumn = (start.x - left) / kPathStep, startRow = (start.y - top) / kPathStep;
     for (int reach = 0; reach <= 4 && pending.empty(); ++reach)
         for (int row = startRow - reach; row <= startRow + reach && pending.empty(); ++row)
             for (int column = startColumn - reach; column <= startColumn + reach; ++column)
-                if (isFree(column, row, obstacles))
+                if (isFree(column, row, obstacles, around))
                 {
-                    pending.emplace_back(column, row);
-                    seen[static_cast<size_t>(row) * columns + column] = 1;
+                    push(column, row);
                     break;
                 }
-    for (size_t next = 0; next < pending.size(); ++next)
+    while (!pending.empty())
     {
-        const auto [column, row] = pending[next];
+        std::pop_heap(pending.begin(), pending.end(), std::greater<>());
+        const auto [gapLength, column, row] = pending.back();
+        pending.pop_back();
         const Position gap = gapBetween(bodyAt(column, row), goal);
         if (gap.x <= kGoalReach && gap.y <= kGoalReach)
             return true;
@@ -421,8 +448,8 @@ bool GroundPaths::isOpen(Position start, const UnitBox& goal, const std::vector<
             if (c < 0 || r < 0 || c >= columns || r >= rows || seen[static_cast<size_t>(r) * columns + c])
                 continue;
             seen[static_cast<size_t>(r) * columns + c] = 1;
-            if (isFree(c, r, obstacles))
-                pending.emplace_back(c, r);
+            if (isFree(c, r, obstacles, around))
+                push(c, r);
         }
     }
     return false;

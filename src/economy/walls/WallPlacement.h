@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -107,30 +108,33 @@ bool isGroundPathOpen(BWAPI::UnitType unit, BWAPI::Position start, const UnitBox
                       const std::vector<UnitBox>& obstacles, const TileBox& box);
 
 // The same ground path check asked again and again within one box, each time with other
-// obstacles: whether the terrain leaves the unit room at a step is read once and kept.
+// obstacles: whether the terrain and the obstacles standing in every check (`standing`) leave
+// the unit room at a step is read once and kept.
 class GroundPaths
 {
 public:
-    GroundPaths(BWAPI::UnitType unit, const TileBox& box);
+    GroundPaths(BWAPI::UnitType unit, const TileBox& box, std::vector<UnitBox> standing = {});
 
+    // With the standing obstacles and these.
     bool isOpen(BWAPI::Position start, const UnitBox& goal, const std::vector<UnitBox>& obstacles);
 
 private:
     UnitBox bodyAt(int column, int row) const;
     void readClosedCells();
     bool isTerrainFree(int column, int row);
-    bool isFree(int column, int row, const std::vector<UnitBox>& obstacles);
+    bool isFree(int column, int row, const std::vector<UnitBox>& obstacles, const UnitBox& around);
 
     BWAPI::UnitType unit;
     bool empty;
     int left, top, right, bottom;
     int columns, rows;
-    std::vector<std::uint8_t> terrain; // per step: 0 not read yet, 1 free, 2 closed
+    std::vector<UnitBox> standing;
+    std::vector<std::uint8_t> terrain; // per step, terrain and standing obstacles: 0 not read yet, 1 free, 2 closed
     // How many walk cells of the box off the map or not walkable lie above and left of each walk
     // cell corner, read from the game once: a body's cells are then counted in four reads.
     std::vector<int> closedBefore;
     std::vector<char> seen;            // per step, during one check
-    std::vector<std::pair<int, int>> pending;
+    std::vector<std::tuple<int, int, int>> pending; // a heap of (gap to the goal, column, row)
 };
 
 // Tiles where a building of the next type fits beside one of the placed type, in search order.
