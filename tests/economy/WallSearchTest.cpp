@@ -215,6 +215,16 @@ TEST_F(WallSearchTest, GroundPathNeedsAnOpeningAProbeFits)
     for (const Case& c : cases)
         EXPECT_EQ(isGroundPathOpen(UnitTypes::Protoss_Probe, Position(100, 400), goal, c.obstacles, whole), c.open)
             << c.obstacles.size() << " obstacles";
+    // The same answers with the obstacles standing in every check, and with a standing building
+    // that leaves the opening free while each case's obstacles are checked in turn on one search.
+    GroundPaths besideStanding(UnitTypes::Protoss_Probe, whole, {{328, 200, 400, 310}});
+    for (const Case& c : cases)
+    {
+        GroundPaths standing(UnitTypes::Protoss_Probe, whole, c.obstacles);
+        EXPECT_EQ(standing.isOpen(Position(100, 400), goal, {}), c.open) << c.obstacles.size() << " standing";
+        EXPECT_EQ(besideStanding.isOpen(Position(100, 400), goal, c.obstacles), c.open)
+            << c.obstacles.size() << " checked beside a standing building";
+    }
     EXPECT_FALSE(isGroundPathOpen(UnitTypes::Protoss_Probe, Position(100, 400), goal, {}, {0, 0, 9, 31}))
         << "the path may not leave the box";
 }
