@@ -2,11 +2,13 @@
 #include "economy/BuildingPlacementManager.h"
 
 #include "core/Util.h"
+#include "core/util/Geometry.h"
 #include "economy/PlacementFit.h"
 #include "economy/PlacementScan.h"
 #include "map/AreaBorder.h"
 #include "map/BaseState.h"
 #include "map/terrain/Base.h"
+#include "map/terrain/Map.h"
 
 #include <algorithm>
 #include <tuple>
@@ -28,6 +30,24 @@ const Terrain::ChokePoint* widestExit(const Terrain::Base* base)
 {
     const AreaBorder border(reachableAreasWithin(base->GetArea(), baseState.plannedAreas));
     return border.widestChokePoint(base->GetArea());
+}
+
+// A colony whose centre is this near a path fires on the units walking it.
+constexpr int kColonyCover = 7 * 32;
+
+// Where ground attackers cross a base outside the main on their way up to it: from the base's exit to
+// the chokepoint it leaves by towards the main. Empty (both ends None) for the main itself or a base
+// with no such way.
+std::pair<Position, Position> routeToMain(const Terrain::Base* base, Position exitCentre)
+{
+    const Terrain::Base* main = baseState.mainBase;
+    if (!main || main == base || exitCentre == Positions::None)
+        return {Positions::None, Positions::None};
+    int length = -1;
+    const auto& path = Terrain::Map::Instance().GetPath(base->Center(), main->Center(), &length);
+    if (length < 0 || path.empty())
+        return {Positions::None, Positions::None};
+    return {exitCentre, chokepointCenter(path.front())};
 }
 
 // The base's own area, free of buildings, resources with the given room, and depot sites.
@@ -57,8 +77,12 @@ int BuildingPlacementManager::findCreepColonyTiles(const Terrain::Base* base, in
     const Position chokepoint = exit ? chokepointCenter(exit) : Positions::None;
     const int limit = exit ? chokepoint.getApproxDistance(depot) : 0;
 
+    // At a base outside the main the colonies also stand over the way to the main: attackers who walk
+    // past them out of range would leave them unfired while the main falls.
+    const auto [routeStart, routeEnd] = routeToMain(base, chokepoint);
+
     PlacementGrid grid = baseAreaGrid(base, false);
-    std::vector<std::tuple<int, int, int>> candidates; // distance to the depot, x, y
+    std::vector<std::tuple<int, int, int, int>> candidates; // off the route, distance to the depot, x, y
     forEachScanTileIn(kColony, areasBox({base->GetArea()}), [&](TilePosition tile) {
         if (!canPlaceWithMargin(kColony, grid, 0, tile.x, tile.y))
             return;
@@ -69,7 +93,10 @@ int BuildingPlacementManager::findCreepColonyTiles(const Terrain::Base* base, in
         // The colony stands nearer the chokepoint than the depot does.
         if (exit && centre.getApproxDistance(chokepoint) >= limit)
             return;
-        candidates.emplace_back(distance, tile.x, tile.y);
+        const int offRoute = routeStart == Positions::None
+                                 ? 0
+                                 : std::max(0, distanceToSegment(routeStart, routeEnd, centre) - kColonyCover);
+        candidates.emplace_back(offRoute, distance, tile.x, tile.y);
     });
     std::ranges::sort(candidates);
 
@@ -83,7 +110,7 @@ int BuildingPlacementManager::findCreepColonyTiles(const Terrain::Base* base, in
         markFootprint(blocked, kColony, tile.x, tile.y);
     }
     int placed = 0;
-    for (const auto& [distance, x, y] : candidates)
+    for (const auto& [offRoute, distance, x, y] : candidates)
     {
         if (placed >= count)
             break;

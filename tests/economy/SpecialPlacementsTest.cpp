@@ -1,8 +1,10 @@
 #include "economy/BuildingPlacementManager.h"
 
 #include "core/Util.h"
+#include "core/util/Geometry.h"
 #include "economy/PlacementMapFixture.h"
 #include "economy/PlacementScan.h"
+#include "host/rules/Creep.h"
 #include "map/AreaBorder.h"
 #include "map/terrain/Base.h"
 #include "support/CaseName.h"
@@ -183,6 +185,39 @@ TEST_F(SpecialPlacements, CreepColoniesLineUpTowardsTheExit)
         for (std::size_t j = 0; j < i; ++j)
             EXPECT_FALSE(overlaps(all[i], UnitTypes::Zerg_Creep_Colony, all[j], UnitTypes::Zerg_Creep_Colony))
                 << "a second search leaves the stored tiles to their colonies";
+}
+
+// On Duel Ridge the way from the natural's exit up to the main passes a dozen tiles from the natural's
+// Hatchery: colonies next to the Hatchery never fire on attackers walking to the main.
+TEST_F(SpecialPlacements, NaturalColoniesCoverTheWayToTheMain)
+{
+    startPlacement(mapFile("duel-ridge.qmap"), BWAPI::Races::Zerg, kZerg);
+    const Terrain::Base* natural = baseState.naturalBase;
+    ASSERT_NE(natural, nullptr);
+    const BWAPI::Unit hatchery = addBuilding(game->self(), UnitTypes::Zerg_Hatchery, natural->Location());
+    host::Creep::spread(game->world(), game->world().unit(hatchery->getID()));
+    game->step();
+    refresh();
+    ASSERT_NE(natural->GetArea(), baseState.mainBase->GetArea());
+
+    const AreaBorder border(reachableAreasWithin(natural->GetArea(), baseState.plannedAreas));
+    const Terrain::ChokePoint* exit = border.widestChokePoint(natural->GetArea());
+    ASSERT_NE(exit, nullptr);
+    const auto& path = Terrain::Map::Instance().GetPath(natural->Center(), baseState.mainBase->Center());
+    ASSERT_FALSE(path.empty());
+    const Position exitCentre = chokepointCenter(exit), towardsMain = chokepointCenter(path.front());
+    ASSERT_GT(distanceToSegment(exitCentre, towardsMain, natural->Center()), 12 * 32) << "the case this map makes";
+
+    ASSERT_EQ(placement.findCreepColonyTiles(natural, 2), 2);
+    for (const TilePosition tile : stored(UnitTypes::Zerg_Creep_Colony))
+    {
+        const Position centre = centreAt(UnitTypes::Zerg_Creep_Colony, tile);
+        EXPECT_LE(distanceToSegment(exitCentre, towardsMain, centre), 7 * 32) << tile;
+        EXPECT_TRUE(BWAPI::Broodwar->hasCreep(tile));
+        EXPECT_GE(centre.getApproxDistance(natural->Center()), 128);
+        EXPECT_LT(centre.getApproxDistance(exitCentre), exitCentre.getApproxDistance(natural->Center()));
+        EXPECT_EQ(Terrain::Map::Instance().GetArea(tile), natural->GetArea());
+    }
 }
 
 TEST_F(SpecialPlacements, CreepColonySearchCountsOnlyNewTilesAndRestsWhenNothingFits)

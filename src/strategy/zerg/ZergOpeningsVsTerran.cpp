@@ -96,7 +96,8 @@ int ZergStrategy::sunkensAgainstTerran(int none)
     if (enemyExists(Terran_Vulture))
         return 2;
     const int bio = enemyCount(Terran_Medic) + enemyCount(Terran_Firebat) + enemyCount(Terran_Marine);
-    if (enemyOpeningIs({EnemyOpening::T_2rax, EnemyOpening::None}) && bio >= 5)
+    // Barracks-Barracks-Supply is the same Marine rush as two Barracks, only sooner.
+    if (enemyOpeningIs({EnemyOpening::T_2rax, EnemyOpening::T_bbs, EnemyOpening::None}) && bio >= 5)
         return 3;
     return none;
 }

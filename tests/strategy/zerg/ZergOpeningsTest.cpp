@@ -361,6 +361,33 @@ TEST_F(ZergOpeningTest, TenHatchlingExtractorTrickRunsOnce)
     EXPECT_EQ(wanted(Zerg_Extractor), 0);
 }
 
+// Sunkens at the natural answer the Marine rushes and the Vultures; a Terran expanding gets none.
+TEST_F(ZergOpeningTest, SunkensAgainstTerranByOpeningAndBio)
+{
+    struct Case
+    {
+        int opening;
+        int marines;
+        bool vulture;
+        int sunkens;
+    };
+    const Case cases[] = {
+        {EnemyOpening::T_2rax, 5, false, 3},     {EnemyOpening::T_bbs, 5, false, 3},
+        {EnemyOpening::None, 5, false, 3},       {EnemyOpening::T_bbs, 4, false, -1},
+        {EnemyOpening::T_1raxfe, 8, false, -1},  {EnemyOpening::T_bbs, 8, true, 2},
+        {EnemyOpening::T_1fact, 0, true, 2},
+    };
+    auto& enemies = InformationManager::instance().enemyUnitCounts;
+    for (const Case& c : cases)
+    {
+        OpponentModel::instance().enemyOpening = c.opening;
+        enemies[Terran_Marine] = c.marines;
+        enemies[Terran_Vulture] = c.vulture ? 1 : 0;
+        EXPECT_EQ(strategy.sunkensAgainstTerran(-1), c.sunkens)
+            << "opening " << c.opening << ", " << c.marines << " Marines, Vulture " << c.vulture;
+    }
+}
+
 // A map whose main has no natural: every request for tiles at the natural is skipped and grants none.
 TEST_F(ZergOpeningTest, NoNaturalGrantsNoCreepTiles)
 {
