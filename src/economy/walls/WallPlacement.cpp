@@ -214,7 +214,11 @@ bool tileInAreas(const Terrain::Area* first, const Terrain::Area* second, TilePo
     return true;
 }
 
-bool isBorderWalkCell(const Terrain::Area* first, const Terrain::Area* second, WalkPosition cell)
+namespace
+{
+// An unwalkable cell beside a walk cell of either area; `areaAt(x, y)` gives a cell's area.
+template <class AreaAt>
+bool isBorderCell(const Terrain::Area* first, const Terrain::Area* second, WalkPosition cell, const AreaAt& areaAt)
 {
     if (isWalkOnMap(cell.x, cell.y) && Broodwar->isWalkable(cell))
         return false;
@@ -224,11 +228,40 @@ bool isBorderWalkCell(const Terrain::Area* first, const Terrain::Area* second, W
         const int x = cell.x + dx, y = cell.y + dy;
         if (!isWalkOnMap(x, y))
             continue;
-        const Terrain::Area* area = areaAtWalk(x, y);
+        const Terrain::Area* area = areaAt(x, y);
         if (area && (area == first || area == second))
             return true;
     }
     return false;
+}
+
+// The area of every walk cell of a block and of the ring round it, read once: a border test
+// asks for each cell's area from all eight of its neighbours.
+class WalkAreas
+{
+public:
+    WalkAreas(int x1, int y1, int x2, int y2)
+        : left(x1 - 1), top(y1 - 1), width(x2 - x1 + 3), areas(static_cast<size_t>(width) * (y2 - y1 + 3), nullptr)
+    {
+        for (int y = top; y <= y2 + 1; ++y)
+            for (int x = left; x <= x2 + 1; ++x)
+                if (isWalkOnMap(x, y))
+                    areas[index(x, y)] = areaAtWalk(x, y);
+    }
+
+    const Terrain::Area* operator()(int x, int y) const { return areas[index(x, y)]; }
+
+private:
+    int left, top, width;
+    std::vector<const Terrain::Area*> areas;
+
+    size_t index(int x, int y) const { return static_cast<size_t>(y - top) * width + (x - left); }
+};
+} // namespace
+
+bool isBorderWalkCell(const Terrain::Area* first, const Terrain::Area* second, WalkPosition cell)
+{
+    return isBorderCell(first, second, cell, areaAtWalk);
 }
 
 std::pair<WallSide, WallSide> chokepointSides(const Terrain::ChokePoint* chokepoint, const TileBox& box)
@@ -237,11 +270,12 @@ std::pair<WallSide, WallSide> chokepointSides(const Terrain::ChokePoint* chokepo
     const auto [areaA, areaB] = chokepoint->GetAreas();
     const Position e1(end1), e2(end2);
     WallSide first, second, undecided;
+    const WalkAreas areas(4 * box.x1, 4 * box.y1, 4 * box.x2 + 2, 4 * box.y2 + 2);
     for (int y = 4 * box.y1; y <= 4 * box.y2 + 2; ++y)
         for (int x = 4 * box.x1; x <= 4 * box.x2 + 2; ++x)
         {
             const WalkPosition cell(x, y);
-            if (!isBorderWalkCell(areaA, areaB, cell))
+            if (!isBorderCell(areaA, areaB, cell, areas))
                 continue;
             const int d1 = approxDistance(Position(cell), e1);
             const int d2 = approxDistance(Position(cell), e2);
