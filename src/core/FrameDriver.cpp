@@ -200,13 +200,29 @@ void resetFrameFlags()
     microManager.mergeAllHighTemplars = false;
 }
 
+// The larvae's projected supply counts only the larvae that use supply: an Overlord wished for in
+// the mix would otherwise shrink the projection by its share, and the supply it was meant to cover
+// would run out while the cheaper units take every larva.
+namespace
+{
+double projectedLarvaSupplyPerMinute()
+{
+    const UnitMix& mix = trainingManager.larvaMix;
+    const double total = mix.positiveWeightSum();
+    const double supplyUsers = total - std::max(0.0, mix.getWeight(UnitTypes::Zerg_Overlord));
+    if (supplyUsers <= 0.0)
+        return 0.0;
+    return spendingManager.projectedArmySpending(Races::Zerg).supply * total / supplyUsers;
+}
+} // namespace
+
 // Overlords come before army when the supply the larvae will use in the next 600 frames is not covered.
 void planOverlords()
 {
     const auto self = Broodwar->self();
     if (!trainingManager.autoOverlords || self->supplyTotal(Races::Zerg) >= 400)
         return;
-    double need = spendingManager.projectedArmySpending(Races::Zerg).supply * 0.4166666666666667;
+    double need = projectedLarvaSupplyPerMinute() * 0.4166666666666667;
     if (trainingManager.wantedLurkers != 0)
     {
         // Each Hydralisk about to become a Lurker needs 4 more half units.

@@ -312,6 +312,36 @@ TEST_P(LurkerSupply, CountsTheHydralisksStillToMorph)
 
 INSTANTIATE_TEST_SUITE_P(Table, LurkerSupply, testing::ValuesIn(lurkerCases), support::CaseName());
 
+struct WishedOverlordCase
+{
+    const char* name;
+    int supplyUsed;
+    bool overlords; // one Hatchery's Drones use about 3.5 half units in 600 frames
+};
+
+const WishedOverlordCase wishedOverlordCases[] = {
+    {"two half units free are short of the drones to come", 34, true},
+    {"six half units free cover them", 30, false},
+};
+
+class WishedOverlordSupply : public OverlordPlanning, public testing::WithParamInterface<WishedOverlordCase>
+{
+};
+
+// An Overlord wished beside Drones must not halve the supply the Drones are projected to use.
+TEST_P(WishedOverlordSupply, CountsOnlyTheLarvaeThatUseSupply)
+{
+    const auto& c = GetParam();
+    self.supplyUsedCount = c.supplyUsed;
+    self.supplyTotalCount = 36;
+    BuildingManager::instance().buildingRequests[UnitTypes::Zerg_Hatchery] = {.completed = 1};
+    TrainingManager::instance().larvaMix.weights = {{UnitTypes::Zerg_Drone, 1.0}, {UnitTypes::Zerg_Overlord, 1.0}};
+    EXPECT_EQ(larvaeMakeOverlordsOnly(), c.overlords);
+    BuildingManager::instance().buildingRequests.clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WishedOverlordSupply, testing::ValuesIn(wishedOverlordCases), support::CaseName());
+
 struct CreepCase
 {
     const char* name;

@@ -126,8 +126,8 @@ void ZergStrategy::runMainHydraLurkerLing(bool withMutalisks)
         else
         {
             want(Zerg_Hydralisk_Den, 1);
-            if (!enemy.terran && planned(Zerg_Hydralisk_Den) >= 1 &&
-                hasUpgrade(UpgradeTypes::Muscular_Augments, 1) && hasUpgrade(UpgradeTypes::Grooved_Spines, 1))
+            // The Hydralisk upgrades themselves need the Lair, so it cannot wait for them.
+            if (!enemy.terran && planned(Zerg_Hydralisk_Den) >= 1)
                 want(Zerg_Lair, 1);
         }
     }

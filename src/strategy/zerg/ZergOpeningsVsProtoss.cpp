@@ -236,6 +236,10 @@ void ZergStrategy::opening2HatchHydra()
         train(Zerg_Hydralisk);
     if (done(Zerg_Hydralisk_Den) >= 1)
     {
+        // Both Hydralisk upgrades need a Lair, and the build waits for them with more Hydralisks
+        // than its three Overlords can hold.
+        want(Zerg_Lair, 1);
+        autoOverlords();
         if (level(Muscular_Augments) < 1)
             upgrade(Muscular_Augments);
         else if (level(Grooved_Spines) < 1)

@@ -60,6 +60,8 @@ const MainCase mainCases[] = {
     {.name = "mech lair then spire for mutalisks", .mode = Z::MainHydraLurkerLing,
      .enemies = {{UnitTypes::Terran_Vulture, 4}}, .buildings = {poolDone},
      .wants = {{UnitTypes::Zerg_Lair, 1}, {UnitTypes::Zerg_Spire, 0}}},
+    {.name = "protoss lair before the hydra upgrades that need it", .mode = Z::MainHydraLurkerLing,
+     .enemyRace = Races::Protoss, .buildings = {poolDone, denDone}, .wants = {{UnitTypes::Zerg_Lair, 1}}},
     {.name = "protoss hydra speed then range", .mode = Z::MainHydraLurkerLing, .enemyRace = Races::Protoss,
      .buildings = {poolDone, lairDone, denDone}, .upgradesRequested = {UpgradeTypes::Muscular_Augments},
      .upgradesNotRequested = {UpgradeTypes::Grooved_Spines}},
