@@ -35,9 +35,9 @@ TilePosition floodSearch(TilePosition start, Accepts&& accepts)
     if (!isOnMap(start))
         return TilePositions::None;
     const Terrain::Area* area = Terrain::Map::Instance().GetArea(start);
-    PlacementGrid visited;
+    ScratchGrid visited;
     std::deque<TilePosition> queue{start};
-    visited.set(start.x, start.y, 1);
+    visited->set(start.x, start.y, 1);
     constexpr TilePosition kSteps[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     while (!queue.empty())
     {
@@ -50,9 +50,9 @@ TilePosition floodSearch(TilePosition start, Accepts&& accepts)
         for (const TilePosition step : kSteps)
         {
             const TilePosition next = tile + step;
-            if (isOnMap(next) && !visited.at(next.x, next.y))
+            if (isOnMap(next) && !visited->at(next.x, next.y))
             {
-                visited.set(next.x, next.y, 1);
+                visited->set(next.x, next.y, 1);
                 queue.push_back(next);
             }
         }
@@ -90,8 +90,8 @@ TilePosition spotOfLeastServedBase(const std::map<const Terrain::Base*, std::vec
 // The grids of the per-base queries.
 struct BaseGrids
 {
-    PlacementGrid blocked;
-    PlacementGrid resources;
+    ScratchGrid blocked;
+    ScratchGrid resources;
 
     explicit BaseGrids(bool withCannonSpots)
     {
@@ -127,10 +127,10 @@ TilePosition BuildingPlacementManager::searchPlannedBases(Search&& search) const
 
 TilePosition BuildingPlacementManager::getBuildingLocation(UnitType type)
 {
-    PlacementGrid blocked;
+    ScratchGrid blocked;
     markOccupiedTiles(blocked);
     markGroundThreat(blocked);
-    PlacementGrid resources;
+    ScratchGrid resources;
     markResources(resources);
 
     if (const auto stored = storedTiles.find(type); stored != storedTiles.end())
@@ -230,7 +230,7 @@ TilePosition BuildingPlacementManager::findPylonNear(const PlacementGrid& blocke
                                                      TilePosition start) const
 {
     // The tiles too close to an own Pylon, marked once: the search reads them at every tile.
-    PlacementGrid crowded;
+    ScratchGrid crowded;
     for (const TilePosition pylon : ownPylonTiles())
         markRectangle(crowded, pylon.x - kPylonSpacingX + 1, pylon.y - kPylonSpacingY + 1,
                       pylon.x + kPylonSpacingX - 1, pylon.y + kPylonSpacingY - 1);
@@ -244,7 +244,7 @@ TilePosition BuildingPlacementManager::findPylonNear(const PlacementGrid& blocke
     const UnitType pylon = UnitTypes::Protoss_Pylon;
     // The walkable ring is by far the dearest test, so it comes last.
     return floodSearch(start, [&](TilePosition tile) {
-        return isFootprintFree(blockedGrid, resourceGrid, pylon, tile.x, tile.y) && !crowded.at(tile.x, tile.y) &&
+        return isFootprintFree(blockedGrid, resourceGrid, pylon, tile.x, tile.y) && !crowded->at(tile.x, tile.y) &&
                !overlapsPylonSpot(tile) && leavesWalkableRing(blockedGrid, pylon, tile.x, tile.y);
     });
 }

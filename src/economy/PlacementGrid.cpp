@@ -109,6 +109,33 @@ bool isSplitTileOutside(int x, int y, const std::set<const Terrain::Area*>& area
 }
 } // namespace
 
+namespace
+{
+std::vector<std::unique_ptr<PlacementGrid>>& spareGrids()
+{
+    static std::vector<std::unique_ptr<PlacementGrid>> grids;
+    return grids;
+}
+} // namespace
+
+ScratchGrid::ScratchGrid()
+{
+    auto& spares = spareGrids();
+    if (spares.empty())
+        grid = std::make_unique<PlacementGrid>();
+    else
+    {
+        grid = std::move(spares.back());
+        spares.pop_back();
+        grid->fill(0);
+    }
+}
+
+ScratchGrid::~ScratchGrid()
+{
+    spareGrids().push_back(std::move(grid));
+}
+
 void markRectangle(PlacementGrid& grid, int left, int top, int right, int bottom, unsigned char value)
 {
     left = std::max(left, 0);

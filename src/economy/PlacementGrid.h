@@ -5,6 +5,7 @@
 
 #include <BWAPI.h>
 
+#include <memory>
 #include <set>
 
 namespace Terrain
@@ -16,6 +17,25 @@ class Area;
 // builds its grids afresh from the markers below; a marker only sets tiles, and skips tiles off
 // the map.
 using PlacementGrid = TileGrid<unsigned char>;
+
+// A cleared placement grid lent to one query and given back when it ends. Queries that ran often
+// late in a game spent more on the page faults of their fresh 64 KB grids than on their searches.
+class ScratchGrid
+{
+public:
+    ScratchGrid();
+    ~ScratchGrid();
+    ScratchGrid(const ScratchGrid&) = delete;
+    ScratchGrid& operator=(const ScratchGrid&) = delete;
+
+    operator PlacementGrid&() { return *grid; }
+    operator const PlacementGrid&() const { return *grid; }
+    PlacementGrid* operator->() { return grid.get(); }
+    const PlacementGrid* operator->() const { return grid.get(); }
+
+private:
+    std::unique_ptr<PlacementGrid> grid;
+};
 
 bool isTileOnMap(int x, int y);
 // The whole footprint of the type at (x, y) lies on the map.

@@ -172,3 +172,22 @@ TEST_F(PlacementFixture, PowerGridStopsAtTheMapEdge)
     EXPECT_GT(countMarked(grid, 0, 0, 19, 9), 0);
 }
 } // namespace
+
+namespace
+{
+// A grid given back dirty must come out cleared, and grids lent at once must not share cells.
+TEST(ScratchGrid, LendsClearedGridsOfTheirOwn)
+{
+    const PlacementGrid clear;
+    {
+        ScratchGrid used;
+        used->fill(1);
+    }
+    ScratchGrid first;
+    EXPECT_TRUE(first->sameCells(clear)) << "a reused grid starts empty";
+    first->set(5, 7, 1);
+    ScratchGrid second;
+    EXPECT_TRUE(second->sameCells(clear)) << "a second grid lent at the same time is another grid";
+    EXPECT_EQ(static_cast<const PlacementGrid&>(first).at(5, 7), 1);
+}
+} // namespace
