@@ -107,10 +107,7 @@ bool isSplitTileOutside(int x, int y, const std::set<const Terrain::Area*>& area
     }
     return !anyArea;
 }
-} // namespace
 
-namespace
-{
 std::vector<std::unique_ptr<PlacementGrid>>& spareGrids()
 {
     static std::vector<std::unique_ptr<PlacementGrid>> grids;
