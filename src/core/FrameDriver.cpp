@@ -153,6 +153,18 @@ bool canHurtGround(Unit unit)
     return type.groundWeapon() != WeaponTypes::None || type == UnitTypes::Protoss_Carrier ||
            type == UnitTypes::Protoss_Reaver;
 }
+// The supply the larvae are projected to use counts only the larvae that use supply: an Overlord
+// wished for in the mix would otherwise shrink the projection by its share, and the supply it was
+// meant to cover would run out while the cheaper units take every larva.
+double projectedLarvaSupplyPerMinute()
+{
+    const UnitMix& mix = trainingManager.larvaMix;
+    const double total = mix.positiveWeightSum();
+    const double supplyUsers = total - std::max(0.0, mix.getWeight(UnitTypes::Zerg_Overlord));
+    if (supplyUsers <= 0.0)
+        return 0.0;
+    return spendingManager.projectedArmySpending(Races::Zerg).supply * total / supplyUsers;
+}
 } // namespace
 
 void updateManagers()
@@ -199,22 +211,6 @@ void resetFrameFlags()
     microManager.highTemplarsToKeep = 0;
     microManager.mergeAllHighTemplars = false;
 }
-
-// The larvae's projected supply counts only the larvae that use supply: an Overlord wished for in
-// the mix would otherwise shrink the projection by its share, and the supply it was meant to cover
-// would run out while the cheaper units take every larva.
-namespace
-{
-double projectedLarvaSupplyPerMinute()
-{
-    const UnitMix& mix = trainingManager.larvaMix;
-    const double total = mix.positiveWeightSum();
-    const double supplyUsers = total - std::max(0.0, mix.getWeight(UnitTypes::Zerg_Overlord));
-    if (supplyUsers <= 0.0)
-        return 0.0;
-    return spendingManager.projectedArmySpending(Races::Zerg).supply * total / supplyUsers;
-}
-} // namespace
 
 // Overlords come before army when the supply the larvae will use in the next 600 frames is not covered.
 void planOverlords()
