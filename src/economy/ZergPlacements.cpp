@@ -79,7 +79,7 @@ int BuildingPlacementManager::findCreepColonyTiles(const Terrain::Base* base, in
 
     // At a base outside the main the colonies also stand over the way to the main: attackers who walk
     // past them out of range would leave them unfired while the main falls.
-    const auto [routeStart, routeEnd] = routeToMain(base, chokepoint);
+    const auto route = routeToMain(base, chokepoint);
 
     PlacementGrid grid = baseAreaGrid(base, false);
     std::vector<std::tuple<int, int, int, int>> candidates; // off the route, distance to the depot, x, y
@@ -93,9 +93,9 @@ int BuildingPlacementManager::findCreepColonyTiles(const Terrain::Base* base, in
         // The colony stands nearer the chokepoint than the depot does.
         if (exit && centre.getApproxDistance(chokepoint) >= limit)
             return;
-        const int offRoute = routeStart == Positions::None
+        const int offRoute = route.first == Positions::None
                                  ? 0
-                                 : std::max(0, distanceToSegment(routeStart, routeEnd, centre) - kColonyCover);
+                                 : std::max(0, distanceToSegment(route.first, route.second, centre) - kColonyCover);
         candidates.emplace_back(offRoute, distance, tile.x, tile.y);
     });
     std::ranges::sort(candidates);
