@@ -1,4 +1,4 @@
-// Benchmarks of the map analysis on every map of the project:
+// Benchmarks of the map analysis on every map of the project and two generated ones:
 //   MapAnalysis/<map>          the whole analysis at game start
 //   GetPath/<map>              one chokepoint path and ground length between two ground positions
 //   ChokepointDistances/<map>  reopening a blocking mineral's passage and recomputing every
@@ -23,6 +23,9 @@ std::vector<fs::path> mapPaths()
     for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(QUORVEX_SOURCE_DIR) / "maps"))
         if (entry.path().extension() == ".qmap" || fs::exists(entry.path() / "info.txt")) paths.push_back(entry.path());
     std::sort(paths.begin(), paths.end());
+    // Maps the shipped ones don't cover: a generated 128 x 128 and a four-player 256 x 256.
+    paths.emplace_back("gen:8");
+    paths.emplace_back("gen:44:players=4,size=256");
     return paths;
 }
 
