@@ -34,6 +34,45 @@ private:
     std::size_t straightNext_ = 0, diagonalNext_ = 0;
 };
 
+// The target tiles a distance search has still to reach, by tile index: a settled tile is
+// compared with the target list only when a bit says a target stands on it.
+class TargetTiles
+{
+public:
+    TargetTiles(const std::vector<BWAPI::TilePosition>& targets, int width, int height)
+        : targets_(targets), width_(width), bits_((static_cast<std::size_t>(width) * height + 63) / 64, 0)
+    {
+        for (const BWAPI::TilePosition& t : targets)
+        {
+            if (t.x < 0 || t.x >= width || t.y < 0 || t.y >= height || Holds(t.y * width + t.x)) continue;
+            bits_[Word(t.y * width + t.x)] |= Bit(t.y * width + t.x);
+            ++remaining_;
+        }
+    }
+
+    std::size_t Remaining() const { return remaining_; }
+    bool Holds(int index) const { return (bits_[Word(index)] & Bit(index)) != 0; }
+
+    // Every target on the tile gets the distance; the tile is then done.
+    void Reach(int index, int distance, std::vector<int>& distances)
+    {
+        const BWAPI::TilePosition tile(index % width_, index / width_);
+        for (std::size_t i = 0; i < targets_.size(); ++i)
+            if (targets_[i] == tile) distances[i] = distance;
+        bits_[Word(index)] &= ~Bit(index);
+        --remaining_;
+    }
+
+private:
+    static std::size_t Word(int index) { return static_cast<std::size_t>(index) / 64; }
+    static std::uint64_t Bit(int index) { return std::uint64_t{1} << (index % 64); }
+
+    const std::vector<BWAPI::TilePosition>& targets_;
+    int width_;
+    std::vector<std::uint64_t> bits_;
+    std::size_t remaining_ = 0;
+};
+
 // Search order of the eight neighbours of a tile.
 constexpr BWAPI::TilePosition kNeighbours8[] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
 
@@ -121,46 +160,43 @@ void Area::CreateBases(detail::MapImpl& map, std::vector<Base>& storage)
 std::vector<int> Area::TileDistances(BWAPI::TilePosition start, const std::vector<BWAPI::TilePosition>& targets) const
 {
     detail::MapImpl& map = graph_->Impl();
+    const int width = map.Size().x;
+    const int height = map.Size().y;
     std::vector<int> distances(targets.size(), 0);
-    std::vector<bool> found(targets.size(), false);
-    std::size_t remaining = targets.size();
+    TargetTiles pending(targets, width, height);
     const int mark = map.NextTileMark();
 
     // Lowest cost first, as one number: the cost above the tile's index. Which of two equal costs
     // comes out first changes no distance found. A tile whose cost falls is inserted again and
     // its older entry skipped.
-    const int width = map.Size().x;
-    auto entry = [&](std::uint64_t cost, BWAPI::TilePosition t) {
-        return cost << 32 | static_cast<std::uint32_t>(t.y * width + t.x);
-    };
+    auto entry = [](std::uint64_t cost, int index) { return cost << 32 | static_cast<std::uint32_t>(index); };
+    const int startIndex = start.y * width + start.x;
     TwoStepQueue queue;
-    queue.Push(entry(0, start), false);
+    queue.Push(entry(0, startIndex), false);
 
-    while (!queue.Empty() && remaining > 0)
+    while (!queue.Empty() && pending.Remaining() > 0)
     {
         const int cost = static_cast<int>(queue.Top() >> 32);
         const int index = static_cast<int>(queue.Top() & 0xffffffffU);
-        const BWAPI::TilePosition current(index % width, index / width);
         queue.Pop();
-        Tile& tile = map.TileRef(current);
-        if (tile.mark_ == mark || (current != start && tile.scratch_ != cost)) continue;
+        Tile& tile = map.TileAt(index);
+        if (tile.mark_ == mark || (index != startIndex && tile.scratch_ != cost)) continue;
         tile.mark_ = mark;
         tile.scratch_ = 0;
 
-        for (std::size_t i = 0; i < targets.size(); ++i)
-            if (!found[i] && targets[i] == current)
-            {
-                distances[i] = static_cast<int>(cost * 32.0 / 10000.0 + 0.5);
-                found[i] = true;
-                --remaining;
-            }
-        if (remaining == 0) break;
+        if (pending.Holds(index))
+        {
+            pending.Reach(index, static_cast<int>(cost * 32.0 / 10000.0 + 0.5), distances);
+            if (pending.Remaining() == 0) break;
+        }
 
+        const int x = index % width;
+        const int y = index / width;
         for (const BWAPI::TilePosition& delta : kNeighbours8)
         {
-            const BWAPI::TilePosition next = current + delta;
-            if (!map.Valid(next)) continue;
-            Tile& nextTile = map.TileRef(next);
+            if (x + delta.x < 0 || x + delta.x >= width || y + delta.y < 0 || y + delta.y >= height) continue;
+            const int next = index + delta.y * width + delta.x;
+            Tile& nextTile = map.TileAt(next);
             if (nextTile.mark_ == mark) continue;
             const bool diagonal = delta.x != 0 && delta.y != 0;
             const int nextCost = cost + (diagonal ? kDiagonalStep : kStraightStep);
@@ -183,8 +219,7 @@ std::vector<int> Area::TileDistances(BWAPI::TilePosition start, const std::vecto
     // Leave no tile marked as queued for the next search.
     for (; !queue.Empty(); queue.Pop())
     {
-        const int index = static_cast<int>(queue.Top() & 0xffffffffU);
-        Tile& tile = map.TileRef(BWAPI::TilePosition(index % width, index / width));
+        Tile& tile = map.TileAt(static_cast<int>(queue.Top() & 0xffffffffU));
         if (tile.mark_ != mark) tile.scratch_ = 0;
     }
     return distances;

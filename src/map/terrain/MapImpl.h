@@ -53,6 +53,8 @@ public:
     // Writable records for the analysis steps and the records' own bookkeeping.
     Tile& TileRef(BWAPI::TilePosition p);
     MiniTile& MiniTileRef(BWAPI::WalkPosition p);
+    // Unchecked, by row-major index: for the inner loops of the distance searches.
+    Tile& TileAt(int index) { return tiles_[static_cast<std::size_t>(index)]; }
     Graph& GetGraph() { return graph_; }
     const Graph& GetGraph() const { return graph_; }
     const BaseLocationFinder& GetBaseLocationFinder() const { return baseLocationFinder_; }
