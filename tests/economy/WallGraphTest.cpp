@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <tuple>
 
 using namespace BWAPI;
@@ -121,8 +122,8 @@ TEST_F(WallGraphTest, SideGapIsTheNarrowestNonOverlappingGap)
     EXPECT_EQ(sideGap(kStone, TilePosition(10, 20), WallSide{WalkPosition(41, 80)}).kind, Gap::Overlapping);
 
     SideGapCache cache;
-    EXPECT_EQ(cache.get(kStone, TilePosition(10, 20), side).kind, Gap::Touching);
-    EXPECT_EQ(cache.get(kStone, TilePosition(10, 20), side).kind, Gap::Touching);
+    EXPECT_EQ(cache.get(kStone, TilePosition(10, 20), side, INT_MAX).kind, Gap::Touching);
+    EXPECT_EQ(cache.get(kStone, TilePosition(10, 20), side, INT_MAX).kind, Gap::Touching);
 }
 
 TEST_F(WallGraphTest, IndexedSideGapAgreesWithTheFullScan)
@@ -149,6 +150,15 @@ TEST_F(WallGraphTest, IndexedSideGapAgreesWithTheFullScan)
                 ASSERT_EQ(std::tie(found.kind, found.x1, found.y1, found.x2, found.y2),
                           std::tie(expected.kind, expected.x1, expected.y1, expected.x2, expected.y2))
                     << type.getName() << " at " << x << "," << y;
+                // Looking only for gaps up to a width finds the same one, or none when it is wider.
+                for (const int widest : {0, 9, 40})
+                {
+                    const Gap capped = rows.narrowestGap(Gap::footprintBox(type, TilePosition(x, y)), widest);
+                    const Gap wanted = expected.width() <= widest ? expected : Gap();
+                    ASSERT_EQ(std::tie(capped.kind, capped.x1, capped.y1, capped.x2, capped.y2),
+                              std::tie(wanted.kind, wanted.x1, wanted.y1, wanted.x2, wanted.y2))
+                        << type.getName() << " at " << x << "," << y << " up to " << widest;
+                }
             }
     EXPECT_EQ(SideRows(WallSide{}).narrowestGap(Gap::footprintBox(kStone, TilePosition(10, 20))).kind,
               Gap::Overlapping);

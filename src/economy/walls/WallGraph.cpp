@@ -54,7 +54,7 @@ void WallEdges::eraseFrom(int node)
     entries.erase(at, entries.end());
 }
 
-Gap SideGapCache::get(UnitType type, TilePosition tile, const WallSide& side)
+Gap SideGapCache::get(UnitType type, TilePosition tile, const WallSide& side, int widest)
 {
     auto rows = std::find_if(sides.begin(), sides.end(), [&](const auto& entry) { return entry.first == &side; });
     if (rows == sides.end())
@@ -64,11 +64,11 @@ Gap SideGapCache::get(UnitType type, TilePosition tile, const WallSide& side)
     }
     const auto code = [](std::ptrdiff_t value) { return std::uint64_t(value & 0xffff); };
     const std::uint64_t key = code(type.getID()) << 48 | code(tile.x) << 32 | code(tile.y) << 16 |
-                              code(rows - sides.begin());
+                              code(rows - sides.begin()) << 15 | code(std::min(widest, 0x7fff));
     const auto found = gaps.find(key);
     if (found != gaps.end())
         return found->second;
-    return gaps.emplace(key, rows->second.narrowestGap(Gap::footprintBox(type, tile))).first->second;
+    return gaps.emplace(key, rows->second.narrowestGap(Gap::footprintBox(type, tile), widest)).first->second;
 }
 
 SideRows::SideRows(const WallSide& side)
@@ -100,10 +100,10 @@ int cellSeparation(int low, int high, int cell)
 }
 } // namespace
 
-Gap SideRows::narrowestGap(const UnitBox& box) const
+Gap SideRows::narrowestGap(const UnitBox& box, int widest) const
 {
     Gap best;
-    int bestWidth = INT_MAX, bestIndex = INT_MAX;
+    int bestWidth = widest, bestIndex = INT_MAX;
     const int count = static_cast<int>(rows.size());
     if (count == 0)
         return best;
@@ -162,6 +162,26 @@ Gap sideGap(UnitType type, TilePosition tile, const WallSide& side)
     return best;
 }
 
+namespace
+{
+// The widest gap that kMaxBlockersPerGap blockers can still close. A wider gap of any kind needs
+// more: a straight gap across its width, a diagonal one on its wider axis.
+int widestPluggableGap(UnitType blocker, UnitType stopped)
+{
+    Gap horizontal, vertical;
+    horizontal.kind = Gap::Horizontal;
+    vertical.kind = Gap::Vertical;
+    for (int width = 1;; ++width)
+    {
+        horizontal.x2 = width - 1;
+        vertical.y2 = width - 1;
+        if (std::min(horizontal.blockerCount(blocker, stopped), vertical.blockerCount(blocker, stopped)) >
+            kMaxBlockersPerGap)
+            return width - 1;
+    }
+}
+} // namespace
+
 TilePosition neutralTile(const UnitInfo& neutral)
 {
     return TilePosition((neutral.position.x - 16 * neutral.type.tileWidth()) / 32,
@@ -169,7 +189,8 @@ TilePosition neutralTile(const UnitInfo& neutral)
 }
 
 WallGraph::WallGraph(const WallProblem& problem, UnitType blockerType, UnitType stoppedType)
-    : blockerType(blockerType), stoppedType(stoppedType), cache(problem.cache)
+    : blockerType(blockerType), stoppedType(stoppedType),
+      widestPluggable(widestPluggableGap(blockerType, stoppedType)), cache(problem.cache)
 {
     if (!cache)
     {
@@ -183,6 +204,7 @@ WallGraph::WallGraph(const WallProblem& problem, UnitType blockerType, UnitType 
         WallGraph fixed;
         fixed.blockerType = blockerType;
         fixed.stoppedType = stoppedType;
+        fixed.widestPluggable = widestPluggable;
         fixed.cache = cache;
         fixed.addProblemNodes(problem);
         fixed.buildEdges();
@@ -238,7 +260,8 @@ std::optional<WallEdge> WallGraph::edgeBetween(const WallNode& a, const WallNode
     {
         const WallNode& unit = a.side ? b : a;
         const WallSide& side = a.side ? *a.side : *b.side;
-        gap = cache ? cache->sideGaps.get(unit.type, unit.tile, side) : sideGap(unit.type, unit.tile, side);
+        gap = cache ? cache->sideGaps.get(unit.type, unit.tile, side, widestPluggable)
+                    : sideGap(unit.type, unit.tile, side);
     }
     else
         gap = Gap(a.footprint, b.footprint);
@@ -250,21 +273,24 @@ std::optional<WallEdge> WallGraph::edgeBetween(const WallNode& a, const WallNode
     return WallEdge{gap, blockers};
 }
 
-const std::vector<std::pair<int, WallEdge>>& WallGraph::edgesToProblemNodes(int node)
+const ProblemEdges& WallGraph::problemEdgesOf(UnitType type, TilePosition tile)
 {
-    const WallNode& building = nodes[node];
     const auto code = [](int value) { return std::uint64_t(value & 0xffff); };
-    const std::uint64_t key = code(building.type.getID()) << 48 | code(building.tile.x) << 32 |
-                              code(building.tile.y) << 16 | code(blockerType.getID()) << 8 |
-                              code(stoppedType.getID());
+    const std::uint64_t key = code(type.getID()) << 48 | code(tile.x) << 32 | code(tile.y) << 16 |
+                              code(blockerType.getID()) << 8 | code(stoppedType.getID());
     auto found = cache->problemEdges.find(key);
     if (found == cache->problemEdges.end())
     {
-        std::vector<std::pair<int, WallEdge>> edges;
+        const WallNode building{nullptr, type, tile, {}, Gap::footprintBox(type, tile)};
+        ProblemEdges entry;
         for (int j = 0; j < fixedNodes; ++j)
             if (const std::optional<WallEdge> edge = edgeBetween(nodes[j], building))
-                edges.emplace_back(j, *edge);
-        found = cache->problemEdges.emplace(key, std::move(edges)).first;
+            {
+                entry.edges.emplace_back(j, *edge);
+                if (!problemGroups.empty())
+                    entry.groups |= std::uint64_t(1) << problemGroups[j];
+            }
+        found = cache->problemEdges.emplace(key, std::move(entry)).first;
     }
     return found->second;
 }
@@ -280,7 +306,7 @@ void WallGraph::buildEdges()
     const int count = static_cast<int>(nodes.size());
     for (int j = fixedNodes; j < count; ++j)
         if (cache && !nodes[j].side)
-            for (const auto& [i, edge] : edgesToProblemNodes(j))
+            for (const auto& [i, edge] : problemEdgesOf(nodes[j].type, nodes[j].tile).edges)
                 addEdge(i, j, edge);
     const int firstUncached = cache ? fixedNodes : 0;
     for (int i = 0; i < count; ++i)
@@ -382,9 +408,21 @@ void WallGraph::groupProblemNodes()
         problemGroups.clear();
 }
 
+bool WallGraph::screensCandidates() const
+{
+    return cache && !problemGroups.empty() && problemGroups[sourceNode] != problemGroups[targetNode];
+}
+
+bool WallGraph::reachesBothEnds(std::uint64_t groups) const
+{
+    const std::uint64_t ends =
+        std::uint64_t(1) << problemGroups[sourceNode] | std::uint64_t(1) << problemGroups[targetNode];
+    return (groups & ends) == ends;
+}
+
 bool WallGraph::mayJoinSourceToTarget()
 {
-    if (!cache || problemGroups.empty() || problemGroups[sourceNode] == problemGroups[targetNode])
+    if (!screensCandidates())
         return true;
     // A chain of gaps from source to target that crosses the candidate's buildings meets only
     // buildings that touch one another or the same group of problem nodes; such buildings merge
@@ -394,8 +432,7 @@ bool WallGraph::mayJoinSourceToTarget()
     std::vector<std::uint64_t>& touched = touchedGroups;
     touched.assign(count, 0);
     for (int node = fixedNodes; node < count; ++node)
-        for (const auto& [problemNode, edge] : edgesToProblemNodes(node))
-            touched[node] |= std::uint64_t(1) << problemGroups[problemNode];
+        touched[node] = problemEdgesOf(nodes[node].type, nodes[node].tile).groups;
     for (bool merged = true; merged;)
     {
         merged = false;
@@ -407,10 +444,8 @@ bool WallGraph::mayJoinSourceToTarget()
                     merged = true;
                 }
     }
-    const std::uint64_t ends =
-        std::uint64_t(1) << problemGroups[sourceNode] | std::uint64_t(1) << problemGroups[targetNode];
     return std::any_of(touched.begin() + fixedNodes, touched.end(),
-                       [&](std::uint64_t groups) { return (groups & ends) == ends; });
+                       [&](std::uint64_t groups) { return reachesBothEnds(groups); });
 }
 
 void WallGraph::reset(const WallProblem& problem, UnitType blocker, UnitType stopped)
@@ -420,9 +455,13 @@ void WallGraph::reset(const WallProblem& problem, UnitType blocker, UnitType sto
         *this = WallGraph(problem, blocker, stopped);
         return;
     }
-    nodes.resize(fixedNodes);
-    for (WallNode& node : nodes)
-        node.edges.eraseFrom(fixedNodes);
+    // A candidate turned down before its buildings were added left nothing to drop.
+    if (nodes.size() > static_cast<size_t>(fixedNodes))
+    {
+        nodes.resize(fixedNodes);
+        for (WallNode& node : nodes)
+            node.edges.eraseFrom(fixedNodes);
+    }
     path.clear();
     gapUnits = 0;
     valid = false;
@@ -431,12 +470,28 @@ void WallGraph::reset(const WallProblem& problem, UnitType blocker, UnitType sto
 void WallGraph::evaluateFfe(const WallProblem& problem, const FfeWallSolution& solution)
 {
     reset(problem, UnitTypes::Protoss_Zealot, UnitTypes::Zerg_Zergling);
+    // Nearly every candidate of a search joins nothing: the groups its buildings reach, kept per
+    // building, turn most down before any of them is added.
+    if (screensCandidates())
+    {
+        std::uint64_t groups = 0;
+        const auto reach = [&](UnitType type, TilePosition tile) {
+            if (tile.isValid())
+                groups |= problemEdgesOf(type, tile).groups;
+        };
+        reach(UnitTypes::Protoss_Gateway, solution.gateway);
+        reach(UnitTypes::Protoss_Forge, solution.forge);
+        reach(UnitTypes::Protoss_Pylon, solution.pylon);
+        for (const TilePosition cannon : solution.cannons)
+            reach(UnitTypes::Protoss_Photon_Cannon, cannon);
+        if (!reachesBothEnds(groups))
+            return;
+    }
     addBuildingIfOnMap(UnitTypes::Protoss_Gateway, solution.gateway);
     addBuildingIfOnMap(UnitTypes::Protoss_Forge, solution.forge);
     addBuildingIfOnMap(UnitTypes::Protoss_Pylon, solution.pylon);
     for (const TilePosition cannon : solution.cannons)
         addBuilding(UnitTypes::Protoss_Photon_Cannon, cannon);
-    // Nearly every candidate of a search joins nothing: it is turned down before its edges are built.
     if (!mayJoinSourceToTarget())
         return;
     buildEdges();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -30,8 +31,9 @@ class SideRows
 {
 public:
     explicit SideRows(const WallSide& side);
-    // What sideGap gives for the same box and side: the narrowest gap, the first in side order among equals.
-    Gap narrowestGap(const UnitBox& box) const;
+    // What sideGap gives for the same box and side: the narrowest gap, the first in side order among
+    // equals; with a widest width, the all-zero gap when none is that narrow.
+    Gap narrowestGap(const UnitBox& box, int widest = INT_MAX) const;
 
 private:
     struct Cell
@@ -50,7 +52,8 @@ private:
 class SideGapCache
 {
 public:
-    Gap get(BWAPI::UnitType type, BWAPI::TilePosition tile, const WallSide& side);
+    // The narrowest gap no wider than `widest` (the all-zero gap when there is none).
+    Gap get(BWAPI::UnitType type, BWAPI::TilePosition tile, const WallSide& side, int widest);
 
 private:
     std::unordered_map<std::uint64_t, Gap> gaps;
@@ -112,6 +115,14 @@ struct WallNode
     UnitBox footprint{}; // a unit's, kept: every edge to it needs it
 };
 
+// The edges from a building to a problem's own nodes, and the groups of those nodes they reach,
+// a bit each.
+struct ProblemEdges
+{
+    std::vector<std::pair<int, WallEdge>> edges;
+    std::uint64_t groups = 0;
+};
+
 // The obstacles of a wall (terrain sides, the depot, neutrals, buildings) joined by the gaps
 // between them: the wall holds when a chain of pluggable gaps joins the source to the target.
 class WallGraph
@@ -125,6 +136,7 @@ public:
     bool valid = false;
     BWAPI::UnitType blockerType = BWAPI::UnitTypes::None;
     BWAPI::UnitType stoppedType = BWAPI::UnitTypes::None;
+    int widestPluggable = INT_MAX; // pixels: any wider gap needs more blockers than an edge allows
 
     WallGraph() = default;
     WallGraph(const WallProblem& problem, BWAPI::UnitType blockerType, BWAPI::UnitType stoppedType);
@@ -162,8 +174,12 @@ private:
     // False when no chain of gaps can join the source to the target: decided from the problem's
     // groups and the candidate's own buildings, before their edges are built.
     bool mayJoinSourceToTarget();
+    // Whether the early test can turn candidates down, and whether buildings reaching these problem
+    // groups may join the source to the target.
+    bool screensCandidates() const;
+    bool reachesBothEnds(std::uint64_t groups) const;
     std::optional<WallEdge> edgeBetween(const WallNode& a, const WallNode& b) const;
-    const std::vector<std::pair<int, WallEdge>>& edgesToProblemNodes(int node);
+    const ProblemEdges& problemEdgesOf(BWAPI::UnitType type, BWAPI::TilePosition tile);
     void addEdge(int i, int j, const WallEdge& edge);
     void addBuildingIfOnMap(BWAPI::UnitType type, BWAPI::TilePosition tile);
     void buildTerranWall(const WallProblem& problem, BWAPI::UnitType enemyType, BWAPI::TilePosition barracks,
@@ -178,7 +194,7 @@ struct WallGraphCache
     SideGapCache sideGaps;
     // The edges from a building (by type, tile, blocker and stopped type) to the problem's own
     // nodes: candidates put the same building at the same tile again and again.
-    std::unordered_map<std::uint64_t, std::vector<std::pair<int, WallEdge>>> problemEdges;
+    std::unordered_map<std::uint64_t, ProblemEdges> problemEdges;
     std::map<std::pair<int, int>, WallGraph> problemGraphs; // by blocker and stopped type
     WallGraph scratch; // where the candidates are evaluated, one after another
 };
