@@ -512,10 +512,9 @@ WallSide ffeBorderSide(const FfeChokepoints& chokepoints, bool& enemySideSecond)
         return {};
     const Terrain::Area* area = base->GetArea();
     const TilePosition topLeft = area->TopLeft(), bottomRight = area->BottomRight();
-    for (int wy = 4 * topLeft.y - 1; wy <= 4 * bottomRight.y + 4; ++wy)
-        for (int wx = 4 * topLeft.x - 1; wx <= 4 * bottomRight.x + 4; ++wx)
-            if (isBorderWalkCell(area, area, WalkPosition(wx, wy)))
-                items.push_back({3, angleOf(Position(8 * wx + 4, 8 * wy + 4)), WalkPosition(wx, wy)});
+    for (const WalkPosition cell : borderWalkCells(area, 4 * topLeft.x - 1, 4 * topLeft.y - 1, 4 * bottomRight.x + 4,
+                                                   4 * bottomRight.y + 4))
+        items.push_back({3, angleOf(Position(8 * cell.x + 4, 8 * cell.y + 4)), cell});
     sortByAngle(items);
 
     const auto [first, second] = wallStretches(items).front();

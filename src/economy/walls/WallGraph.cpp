@@ -471,12 +471,13 @@ void WallGraph::evaluateFfe(const WallProblem& problem, const FfeWallSolution& s
 {
     reset(problem, UnitTypes::Protoss_Zealot, UnitTypes::Zerg_Zergling);
     // Nearly every candidate of a search joins nothing: the groups its buildings reach, kept per
-    // building, turn most down before any of them is added.
+    // building, turn most down before any of them is added. A building off the map only adds
+    // groups, so the test stays on the safe side without asking the map.
     if (screensCandidates())
     {
         std::uint64_t groups = 0;
         const auto reach = [&](UnitType type, TilePosition tile) {
-            if (tile.isValid())
+            if (tile != TilePositions::None)
                 groups |= problemEdgesOf(type, tile).groups;
         };
         reach(UnitTypes::Protoss_Gateway, solution.gateway);

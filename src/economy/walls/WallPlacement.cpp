@@ -235,33 +235,46 @@ bool isBorderCell(const Terrain::Area* first, const Terrain::Area* second, WalkP
     return false;
 }
 
-// The area of every walk cell of a block and of the ring round it, read once: a border test
-// asks for each cell's area from all eight of its neighbours.
+// The area of every walk cell of a block and of the ring round it, each read once, when first
+// asked: a border test asks for each cell's area from all eight of its neighbours.
 class WalkAreas
 {
 public:
     WalkAreas(int x1, int y1, int x2, int y2)
-        : left(x1 - 1), top(y1 - 1), width(x2 - x1 + 3), areas(static_cast<size_t>(width) * (y2 - y1 + 3), nullptr)
+        : left(x1 - 1), top(y1 - 1), width(x2 - x1 + 3), areas(static_cast<size_t>(width) * (y2 - y1 + 3), nullptr),
+          read(areas.size(), 0)
     {
-        for (int y = top; y <= y2 + 1; ++y)
-            for (int x = left; x <= x2 + 1; ++x)
-                if (isWalkOnMap(x, y))
-                    areas[index(x, y)] = areaAtWalk(x, y);
     }
 
-    const Terrain::Area* operator()(int x, int y) const { return areas[index(x, y)]; }
+    const Terrain::Area* operator()(int x, int y) const
+    {
+        const size_t i = index(x, y);
+        if (!read[i])
+        {
+            areas[i] = isWalkOnMap(x, y) ? areaAtWalk(x, y) : nullptr;
+            read[i] = 1;
+        }
+        return areas[i];
+    }
 
 private:
     int left, top, width;
-    std::vector<const Terrain::Area*> areas;
+    mutable std::vector<const Terrain::Area*> areas;
+    mutable std::vector<char> read;
 
     size_t index(int x, int y) const { return static_cast<size_t>(y - top) * width + (x - left); }
 };
 } // namespace
 
-bool isBorderWalkCell(const Terrain::Area* first, const Terrain::Area* second, WalkPosition cell)
+std::vector<WalkPosition> borderWalkCells(const Terrain::Area* area, int x1, int y1, int x2, int y2)
 {
-    return isBorderCell(first, second, cell, areaAtWalk);
+    const WalkAreas areas(x1, y1, x2, y2);
+    std::vector<WalkPosition> cells;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            if (isBorderCell(area, area, WalkPosition(x, y), areas))
+                cells.emplace_back(x, y);
+    return cells;
 }
 
 std::pair<WallSide, WallSide> chokepointSides(const Terrain::ChokePoint* chokepoint, const TileBox& box)

@@ -95,7 +95,8 @@ void forEachBuildingPair(WallPlacementGrid& grid, const TileBox& box, BWAPI::Uni
 }
 
 bool tileInAreas(const Terrain::Area* first, const Terrain::Area* second, BWAPI::TilePosition tile);
-bool isBorderWalkCell(const Terrain::Area* first, const Terrain::Area* second, BWAPI::WalkPosition cell);
+// The area's border cells within a block of walk cells (corners included), row by row.
+std::vector<BWAPI::WalkPosition> borderWalkCells(const Terrain::Area* area, int x1, int y1, int x2, int y2);
 
 // The border cells on either side of a chokepoint's opening, within the box.
 std::pair<WallSide, WallSide> chokepointSides(const Terrain::ChokePoint* chokepoint, const TileBox& box);
