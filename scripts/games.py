@@ -249,10 +249,10 @@ def to_json(games, args):
          "bot_frame_ms": [s["bot_frame_ms"] for s in g.summaries]} for g in games]}
 
 
-def play_all(args, games):
+def play_all(args, games, jobs):
     # The longest first, so the last games to finish are short ones.
     order = sorted(games, key=lambda g: -(g.frames * g.games * (2 if g.opponent == "bot" else 1)))
-    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         for finished in concurrent.futures.as_completed([pool.submit(play, args, g) for g in order]):
             game = finished.result()
             print(f"{game.label}: {'ok' if not game.failures else '; '.join(game.failures)} ({game.seconds:.0f} s)",
@@ -282,8 +282,10 @@ def main():
     games = plan(args)
     # The timed games first, on their own: a sanitized build's start-up maps gigabytes of shadow memory and
     # would slow the game starts beside it, which the release games are checked on.
-    play_all(args, [g for g in games if not g.sanitized])
-    play_all(args, [g for g in games if g.sanitized])
+    play_all(args, [g for g in games if not g.sanitized], args.jobs)
+    # Nothing times the sanitized games: a quarter more of them than there are jobs share the cores, so
+    # that the nine on eight cores end together rather than one playing alone after the rest.
+    play_all(args, [g for g in games if g.sanitized], args.jobs + args.jobs // 4)
     failed = report(games, args)
     if args.json:
         args.json.write_text(json.dumps(to_json(games, args), indent=1) + "\n")
