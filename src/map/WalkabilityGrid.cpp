@@ -4,6 +4,7 @@
 
 #include "core/InformationManager.h"
 #include "economy/WorkerManager.h"
+#include "map/terrain/Map.h"
 
 namespace
 {
@@ -39,6 +40,7 @@ void WalkabilityGrid::update()
 {
     clearedRectangles.clear();
     addBuildingFootprints();
+    addUnseenNeutralFootprints();
     addPlannedSites();
     if (terrainChanged || clearedRectangles != layerRectangles)
         rebuildFrameLayer();
@@ -67,6 +69,22 @@ void WalkabilityGrid::addBuildingFootprints()
         const int top = (info.position.y - info.type.tileHeight() * 16) / 32;
         clearedRectangles.push_back({left, top, left + info.type.tileWidth() - 1, top + info.type.tileHeight() - 1});
     }
+}
+
+// A mineral wall far from our bases stays unseen for most of a game: its fields, known from the map
+// since the start, block the ground as the seen ones do, or paths would lead through the wall.
+void WalkabilityGrid::addUnseenNeutralFootprints()
+{
+    const Terrain::Map& map = Terrain::Map::Instance();
+    const auto add = [this](const auto& neutrals) {
+        for (const auto* neutral : neutrals)
+            if (!informationManager.allUnits.contains(neutral->Unit()))
+                clearedRectangles.push_back({neutral->TopLeft().x, neutral->TopLeft().y, neutral->BottomRight().x,
+                                             neutral->BottomRight().y});
+    };
+    add(map.Minerals());
+    add(map.Geysers());
+    add(map.StaticBuildings());
 }
 
 void WalkabilityGrid::addPlannedSites()

@@ -43,6 +43,7 @@ private:
     TileGrid<unsigned char> previousFrameLayer; // only meaningful during update
 
     void addBuildingFootprints();
+    void addUnseenNeutralFootprints();
     void addPlannedSites();
     void rebuildFrameLayer();
     void clearRectangle(const Rectangle& rectangle);

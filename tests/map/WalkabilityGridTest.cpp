@@ -1,6 +1,8 @@
 #include "map/WalkabilityGrid.h"
 
 #include "map/GridFixture.h"
+#include "map/MapFixture.h"
+#include "map/terrain/Neutral.h"
 
 namespace
 {
@@ -180,5 +182,31 @@ TEST_F(WalkabilityGridTest, NearestWalkable)
     EXPECT_EQ(grid.nearestWalkable(blocked, 20), Position(48, 80));
     EXPECT_EQ(grid.nearestWalkable(blocked, 64), Position(48, 80));
     EXPECT_EQ(grid.nearestWalkable(blocked, 19), BWAPI::Positions::None);
+}
+
+// Great Expanse closes a way into each natural with a wall of mineral fields that no unit of ours
+// sees for most of a game: the ground through the wall's unseen fields is blocked all the same, or
+// safe paths lead units into the wall, where they stand until the enemy comes.
+class WalkabilityOnMap : public MapFixture
+{
+};
+
+TEST_F(WalkabilityOnMap, UnseenMineralWallBlocksTheGround)
+{
+    start(mapFile("great-expanse.qmap"));
+    WalkabilityGrid& grid = WalkabilityGrid::instance();
+    grid.initialize();
+    grid.update();
+    int unseenWallFields = 0;
+    for (const Terrain::Mineral* field : Terrain::Map::Instance().Minerals())
+    {
+        if (!field->Blocking() || InformationManager::instance().allUnits.contains(field->Unit()))
+            continue;
+        ++unseenWallFields;
+        for (int y = field->TopLeft().y; y <= field->BottomRight().y; ++y)
+            for (int x = field->TopLeft().x; x <= field->BottomRight().x; ++x)
+                EXPECT_FALSE(grid.isWalkable(x, y)) << x << "," << y;
+    }
+    ASSERT_GT(unseenWallFields, 0) << "the case this map makes";
 }
 } // namespace
