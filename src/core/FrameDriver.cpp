@@ -6,6 +6,7 @@
 #include "combat/TacticsManager.h"
 #include "core/Configuration.h"
 #include "core/InformationManager.h"
+#include "core/StepTimer.h"
 #include "core/Util.h"
 #include "economy/BuildingManager.h"
 #include "economy/SpendingManager.h"
@@ -100,9 +101,9 @@ void replaceFinishedOrders()
 
 void buildingPass(bool priority)
 {
-    buildingManager.buildPlannedBuildings(priority);
-    buildingManager.startUpgrades(priority);
-    buildingManager.startResearch(priority);
+    QUORVEX_TIMED(buildingManager.buildPlannedBuildings(priority));
+    QUORVEX_TIMED(buildingManager.startUpgrades(priority));
+    QUORVEX_TIMED(buildingManager.startResearch(priority));
 }
 
 void applyWorkerOrders()
@@ -169,34 +170,34 @@ double projectedLarvaSupplyPerMinute()
 
 void updateManagers()
 {
-    informationManager.update();
-    walkabilityGrid.update();
-    connectivityGrid.update();
-    baseState.update();
-    pathFinder.closeNarrowChokepoints();
-    unitGrid.update();
-    trainingManager.countUnits();
-    buildingManager.countBuildings();
-    buildingManager.countDefences();
+    QUORVEX_TIMED(informationManager.update());
+    QUORVEX_TIMED(walkabilityGrid.update());
+    QUORVEX_TIMED(connectivityGrid.update());
+    QUORVEX_TIMED(baseState.update());
+    QUORVEX_TIMED(pathFinder.closeNarrowChokepoints());
+    QUORVEX_TIMED(unitGrid.update());
+    QUORVEX_TIMED(trainingManager.countUnits());
+    QUORVEX_TIMED(buildingManager.countBuildings());
+    QUORVEX_TIMED(buildingManager.countDefences());
     buildingManager.upgradeRequests.clear();
     buildingManager.researchRequests.clear();
-    buildingManager.planSupplyProviders();
-    informationManager.recountEnemies();
-    informationManager.updateUpgradeLevels();
-    informationManager.updateBullets();
-    informationManager.updateBunkerSamples();
-    informationManager.detectMarineRangeUpgrade();
-    findEnemyMainBase();
-    tacticsManager.updateOwnSupply();
-    tacticsManager.updateEnemySupply();
-    tacticsManager.updateLastBuildingKnown();
-    tacticsManager.updateActiveDefences();
-    tacticsManager.updateClusters();
-    opponentModel.update();
-    threatGrid.update();
-    microManager.collectUnits();
-    addNewWorkers();
-    replaceFinishedOrders();
+    QUORVEX_TIMED(buildingManager.planSupplyProviders());
+    QUORVEX_TIMED(informationManager.recountEnemies());
+    QUORVEX_TIMED(informationManager.updateUpgradeLevels());
+    QUORVEX_TIMED(informationManager.updateBullets());
+    QUORVEX_TIMED(informationManager.updateBunkerSamples());
+    QUORVEX_TIMED(informationManager.detectMarineRangeUpgrade());
+    QUORVEX_TIMED(findEnemyMainBase());
+    QUORVEX_TIMED(tacticsManager.updateOwnSupply());
+    QUORVEX_TIMED(tacticsManager.updateEnemySupply());
+    QUORVEX_TIMED(tacticsManager.updateLastBuildingKnown());
+    QUORVEX_TIMED(tacticsManager.updateActiveDefences());
+    QUORVEX_TIMED(tacticsManager.updateClusters());
+    QUORVEX_TIMED(opponentModel.update());
+    QUORVEX_TIMED(threatGrid.update());
+    QUORVEX_TIMED(microManager.collectUnits());
+    QUORVEX_TIMED(addNewWorkers());
+    QUORVEX_TIMED(replaceFinishedOrders());
 }
 
 void resetFrameFlags()
@@ -255,29 +256,29 @@ void requestCreepColonies()
 
 void executeManagers()
 {
-    spendingManager.update();
-    workerManager.updateThreatenedBases();
-    workerManager.defendBases();
-    workerManager.defendCannonRush();
-    workerManager.updateResourceAssignments();
-    planOverlords();
+    QUORVEX_TIMED(spendingManager.update());
+    QUORVEX_TIMED(workerManager.updateThreatenedBases());
+    QUORVEX_TIMED(workerManager.defendBases());
+    QUORVEX_TIMED(workerManager.defendCannonRush());
+    QUORVEX_TIMED(workerManager.updateResourceAssignments());
+    QUORVEX_TIMED(planOverlords());
     if (trainingManager.workerTraining && !trainingManager.workersLate)
-        trainingManager.trainWorkers();
-    requestCreepColonies();
-    buildingPass(true);
+        QUORVEX_TIMED(trainingManager.trainWorkers());
+    QUORVEX_TIMED(requestCreepColonies());
+    QUORVEX_TIMED(buildingPass(true));
     if (trainingManager.armyFirst)
-        trainingManager.trainArmy();
-    buildingPass(false);
+        QUORVEX_TIMED(trainingManager.trainArmy());
+    QUORVEX_TIMED(buildingPass(false));
     if (!trainingManager.armyFirst)
-        trainingManager.trainArmy();
+        QUORVEX_TIMED(trainingManager.trainArmy());
     if (trainingManager.workerTraining && trainingManager.workersLate)
-        trainingManager.trainWorkers();
-    buildingManager.repairBuildings();
-    buildingManager.continueUnfinishedBuildings();
-    workerManager.assignIdleWorkers();
-    applyWorkerOrders();
-    microManager.update();
-    cancelDoomedBuildings();
+        QUORVEX_TIMED(trainingManager.trainWorkers());
+    QUORVEX_TIMED(buildingManager.repairBuildings());
+    QUORVEX_TIMED(buildingManager.continueUnfinishedBuildings());
+    QUORVEX_TIMED(workerManager.assignIdleWorkers());
+    QUORVEX_TIMED(applyWorkerOrders());
+    QUORVEX_TIMED(microManager.update());
+    QUORVEX_TIMED(cancelDoomedBuildings());
 }
 
 void checkSurrender()

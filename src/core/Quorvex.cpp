@@ -7,6 +7,7 @@
 #include "core/Configuration.h"
 #include "core/FrameDriver.h"
 #include "core/InformationManager.h"
+#include "core/StepTimer.h"
 #include "core/Util.h"
 #include "economy/BuildingManager.h"
 #include "economy/BuildingPlacementManager.h"
@@ -239,17 +240,21 @@ void Quorvex::onFrame()
             return;
         if (configuration.schnail && Broodwar->getFrameCount() == 240)
             Broodwar->sendText("glhf");
-        runFrame();
+        {
+            QUORVEX_STEP("onFrame");
+            runFrame();
+        }
+        QUORVEX_STEP_END_FRAME(Broodwar->getFrameCount());
     });
 }
 
 void Quorvex::runFrame()
 {
     const auto frameStart = std::chrono::steady_clock::now();
-    updateManagers();
+    QUORVEX_TIMED(updateManagers());
     resetFrameFlags();
-    strategyFrame();
-    executeManagers();
+    QUORVEX_TIMED(strategyFrame());
+    QUORVEX_TIMED(executeManagers());
     checkSurrender();
     if (!configuration.draw)
         return;
@@ -268,10 +273,10 @@ void Quorvex::runFrame()
 void Quorvex::strategyFrame()
 {
     strategy->defenceOverrides.clear();
-    strategy->update();
-    strategy->updatePositions();
+    QUORVEX_TIMED(strategy->update());
+    QUORVEX_TIMED(strategy->updatePositions());
     updateMaxed();
-    strategy->updateArmyTargets();
+    QUORVEX_TIMED(strategy->updateArmyTargets());
 }
 
 // Hysteresis keeps a plan for a maxed army from flickering while supply hovers near the limit.
@@ -419,6 +424,7 @@ void Quorvex::onNukeDetect(Position)
 
 void Quorvex::onUnitDiscover(Unit unit)
 {
+    QUORVEX_STEP("onUnitDiscover");
     guarded([&] {
         if (unit->getType().isBuilding())
             connectivityGrid.invalidate();
@@ -429,6 +435,7 @@ void Quorvex::onUnitDiscover(Unit unit)
 
 void Quorvex::onUnitEvade(Unit unit)
 {
+    QUORVEX_STEP("onUnitEvade");
     guarded([&] { informationManager.onUnitEvade(unit); });
 }
 
@@ -442,6 +449,7 @@ void Quorvex::onUnitHide(Unit)
 
 void Quorvex::onUnitCreate(Unit unit)
 {
+    QUORVEX_STEP("onUnitCreate");
     guarded([&] {
         const auto type = unit->getType();
         if (type.isBuilding())
@@ -458,6 +466,7 @@ void Quorvex::onUnitCreate(Unit unit)
 
 void Quorvex::onUnitDestroy(Unit unit)
 {
+    QUORVEX_STEP("onUnitDestroy");
     guarded([&] {
         const auto type = unit->getType();
         informationManager.allUnits.erase(unit);
@@ -480,6 +489,7 @@ void Quorvex::onUnitDestroy(Unit unit)
 
 void Quorvex::onUnitMorph(Unit unit)
 {
+    QUORVEX_STEP("onUnitMorph");
     guarded([&] {
         const auto type = unit->getType();
         if (!type.isWorker())
@@ -495,6 +505,7 @@ void Quorvex::onUnitMorph(Unit unit)
 
 void Quorvex::onUnitRenegade(Unit unit)
 {
+    QUORVEX_STEP("onUnitRenegade");
     guarded([&] { workerManager.onWorkerLost(unit); });
 }
 
@@ -504,6 +515,7 @@ void Quorvex::onSaveGame(std::string)
 
 void Quorvex::onUnitComplete(Unit unit)
 {
+    QUORVEX_STEP("onUnitComplete");
     guarded([&] {
         if (!isOwn(unit))
             return;
