@@ -11,6 +11,7 @@
 #include "map/BaseState.h"
 #include "map/ConnectivityGrid.h"
 #include "map/terrain/ChokePoint.h"
+#include "core/StepTimer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,7 +174,8 @@ TargetDecision MicroManager::chooseTarget(Unit unit)
         decision.target = chooseReserveTarget(*this, unit);
         return decision;
     }
-    EngagementDecision engagement = engageableTargets(unit, record);
+    EngagementDecision engagement;
+    QUORVEX_TIMED(engagement = engageableTargets(unit, record));
     decision.mayFallBack = engagement.mayFallBack;
     decision.mayAdvance = engagement.mayAdvance;
     decision.target = unit->getType() == UnitTypes::Protoss_Reaver ? chooseReaverTarget(unit, engagement.candidates)
@@ -392,9 +394,12 @@ Unit MicroManager::chooseBestTarget(Unit unit, const std::vector<Unit>& candidat
     if (candidates.empty())
         return nullptr;
     const int component = connectivityGrid.componentAt(unit->getPosition()).id;
-    const std::vector<Unit> fightable = fightableTargets(*this, unit, candidates, component);
+    std::vector<Unit> fightable;
+    QUORVEX_TIMED(fightable = fightableTargets(*this, unit, candidates, component));
 
-    Unit target = cheapestTarget(*this, unit, fightable);
+    Unit target;
+    QUORVEX_TIMED(target = cheapestTarget(*this, unit, fightable));
+    QUORVEX_STEP("afterCheapest");
     if (!target)
         target = firstSmallest(fightable, [unit](Unit enemy) {
             return std::make_tuple(isLowPriorityTarget(enemy), unit->getDistance(enemy), orderRank(unit, enemy));
@@ -470,7 +475,10 @@ Unit cheapestTarget(MicroManager& micro, Unit unit, const std::vector<Unit>& fig
     const ThreatenedUnit threatened(unit);
     const Position here = threatened.position;
     std::vector<ScoredTarget> scored;
-    for (const auto& [enemy, spot] : micro.attackSpots(unit, fightable))
+    MicroManager::UnitMap<AttackSpot> spots;
+    QUORVEX_TIMED(spots = micro.attackSpots(unit, fightable));
+    QUORVEX_STEP("scoreTargets");
+    for (const auto& [enemy, spot] : spots)
     {
         const UnitInfo* info = recordOf(enemy);
         if (!info)
@@ -487,6 +495,7 @@ Unit cheapestTarget(MicroManager& micro, Unit unit, const std::vector<Unit>& fig
     if (scored.empty())
         return nullptr;
 
+    QUORVEX_STEP("danger");
     const SpotDanger danger = spotDangerFor(micro, threatened);
     const double base = danger.at(here);
     for (ScoredTarget& candidate : scored)
