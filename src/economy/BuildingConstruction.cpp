@@ -211,9 +211,10 @@ bool BuildingManager::refreshLocation(LocationCacheEntry& entry, UnitType type,
     if (entry.validUntil >= now)
         return false;
     QUORVEX_STEP("location search");
-    const TilePosition site = query();
+    TilePosition site;
+    QUORVEX_TIMED(site = query());
     entry.site = site;
-    entry.travelFrames = site.isValid() ? workerManager.framesToReachSite(type, site.x, site.y) : -1;
+    QUORVEX_TIMED(entry.travelFrames = site.isValid() ? workerManager.framesToReachSite(type, site.x, site.y) : -1);
     entry.validUntil = now + kLocationCacheFrames;
     return true;
 }
