@@ -378,22 +378,22 @@ void CombatUnitControl::moveWithoutTarget(Unit unit, const MicroUnitRecord& reco
 {
     if (micro.attackGroupUnits.contains(unit) || micro.attackGroupReserve.contains(unit))
     {
-        QUORVEX_TIMED(micro.moveToGroupPosition(unit, micro.attackGroupPosition));
+        micro.moveToGroupPosition(unit, micro.attackGroupPosition);
         return;
     }
     const Position attackPosition = record.attackPosition;
     // Searching for the enemy is advancing too: a retreating unit falls back instead.
     if (attackPosition == Positions::Unknown && decision.advance)
     {
-        QUORVEX_TIMED(moveRandomly(unit));
+        moveRandomly(unit);
         return;
     }
     if (isValidPosition(attackPosition) && decision.advance)
     {
         if (record.pressAttack)
-            QUORVEX_TIMED(micro.moveAlongPath(unit, attackPosition));
+            micro.moveAlongPath(unit, attackPosition);
         else
-            QUORVEX_TIMED(pathFinder.moveUnit(unit, attackPosition, throttledMoveFallback(unit, attackPosition)));
+            pathFinder.moveUnit(unit, attackPosition, throttledMoveFallback(unit, attackPosition));
         return;
     }
     if (stepOutOfStorms(unit))
@@ -402,7 +402,7 @@ void CombatUnitControl::moveWithoutTarget(Unit unit, const MicroUnitRecord& reco
     if (isValidPosition(defence) && decision.fallBack)
     {
         if (!fallBackLayingMines(unit, defence, oldApproach))
-            QUORVEX_TIMED(micro.moveToDefencePosition(unit, defence));
+            micro.moveToDefencePosition(unit, defence);
         return;
     }
     if (canLayMines(unit) && mineSpots.accepts(kMineSpotMargin, unit->getPosition()))

@@ -211,10 +211,9 @@ bool BuildingManager::refreshLocation(LocationCacheEntry& entry, UnitType type,
     if (entry.validUntil >= now)
         return false;
     QUORVEX_STEP("location search");
-    TilePosition site;
-    QUORVEX_TIMED(site = query());
+    const TilePosition site = query();
     entry.site = site;
-    QUORVEX_TIMED(entry.travelFrames = site.isValid() ? workerManager.framesToReachSite(type, site.x, site.y) : -1);
+    entry.travelFrames = site.isValid() ? workerManager.framesToReachSite(type, site.x, site.y) : -1;
     entry.validUntil = now + kLocationCacheFrames;
     return true;
 }
