@@ -3,10 +3,8 @@
 #include "combat/StandingCells.h"
 #include "combat/UnitKinds.h"
 #include "core/Util.h"
-#include "core/StepTimer.h"
 
 #include <algorithm>
-#include <optional>
 
 using namespace BWAPI;
 
@@ -96,19 +94,13 @@ void groundSpots(MicroManager::UnitMap<AttackSpot>& spots, Unit unit, const std:
     // Most calls find nothing within a walk: the buckets of the whole square are not worth filling.
     if (open.empty())
         return;
-    QUORVEX_STEP("groundSearch");
     CellBuckets<kCell, kHalfCells> nearCells(here);
     for (std::size_t index = 0; index < open.size(); ++index)
         nearCells.add(int(index), open[index].position, open[index].cellReach);
     std::size_t left = open.size();
 
     const UnitBox ownBox = unitBox(type, Position(0, 0));
-    std::optional<StandingCells> cellsHolder;
-    {
-    QUORVEX_STEP("standingCtor");
-    cellsHolder.emplace(unit, type, here, reachLimit);
-    }
-    StandingCells& cells = *cellsHolder;
+    StandingCells cells(unit, type, here, reachLimit);
     searchStandingCells<kCell, kHalfCells>(cells, here, reachLimit, [&](Position point, int value) {
         const UnitBox boxAtPoint{point.x + ownBox.left, point.y + ownBox.top, point.x + ownBox.right,
                                  point.y + ownBox.bottom};

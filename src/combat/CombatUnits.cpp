@@ -11,7 +11,6 @@
 #include "core/Util.h"
 #include "economy/TrainingManager.h"
 #include "map/PathFinder.h"
-#include "core/StepTimer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -160,18 +159,12 @@ bool CombatUnitControl::stepOutOfStorms(Unit unit)
 
 void CombatUnitControl::control(Unit unit)
 {
-    {
-    QUORVEX_STEP("leftAlone");
     if (isLeftAlone(unit) || useAbility(unit))
         return;
-    }
+
     const UnitType type = unit->getType();
     const MicroUnitRecord& record = micro.unitRecords[unit];
-    Decision decision;
-    {
-    QUORVEX_STEP("decideTarget");
-    decision = decideTarget(unit, record);
-    }
+    const Decision decision = decideTarget(unit, record);
 
     if (micro.useBunkers && type == UnitTypes::Terran_Marine &&
         (isBoardingBunker(unit) ||
@@ -187,9 +180,9 @@ void CombatUnitControl::control(Unit unit)
         oldApproach = std::exchange(micro.mineApproaches[unit], MineApproach{});
 
     if (decision.target)
-        QUORVEX_TIMED(fight(unit, decision.target));
+        fight(unit, decision.target);
     else
-        QUORVEX_TIMED(moveWithoutTarget(unit, record, decision, oldApproach));
+        moveWithoutTarget(unit, record, decision, oldApproach);
 }
 
 // Units being picked up, Dragoons whose shot is leaving, stalled units and units busy with a
@@ -315,11 +308,9 @@ void CombatUnitControl::kite(Unit unit, Unit target)
         unit->stop();
         return;
     }
-    QUORVEX_TIMED(micro.findNearbyUnits(enemies, friends, unit));
+    micro.findNearbyUnits(enemies, friends, unit);
     const bool repelGroup = micro.attackGroupReserve.contains(unit) && !micro.attackGroupEnemies.empty();
-    bool moved;
-    QUORVEX_TIMED(moved = moveByPotential(unit, combatPotential(target, enemies, friends, repelGroup)));
-    if (moved)
+    if (moveByPotential(unit, combatPotential(target, enemies, friends, repelGroup)))
         return;
     if (unit->isIdle() || unit->isMoving() || type == UnitTypes::Protoss_Reaver)
         return;
@@ -332,7 +323,6 @@ void CombatUnitControl::attack(Unit unit, Unit target, bool dodged)
         return;
     if (unit->getType() == UnitTypes::Protoss_Carrier && backOffCarrier(unit, target))
         return;
-    QUORVEX_STEP("attack");
     const Position lead = leadPosition(unit, target);
     const LastStep attackOrMove = attackOrMoveFallback(unit, target, lead);
     // Without a ground path (another ground region, or a target over cliffs) a unit still shoots
@@ -439,7 +429,7 @@ bool CombatUnitControl::fallBackLayingMines(Unit unit, Position defence, const M
 void MicroManager::controlCombatUnits()
 {
     CombatUnitControl control(*this);
-    QUORVEX_TIMED(control.prepare());
+    control.prepare();
     sharingReadings = true;
     for (const Unit unit : combatUnits)
         control.control(unit);

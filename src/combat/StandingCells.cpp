@@ -242,11 +242,7 @@ void StandingCells::markCells(Position corner, int size, int side, int reachCell
         cachedRows[std::size_t(i)] = std::max(0, (y - dimensionUp) / 32) >= tileTop &&
                                      std::min(mapPixelHeight / 32 - 1, (y + dimensionDown) / 32) < tileTop + tileSide;
     }
-    {
-    QUORVEX_STEP("readWalkCells");
     readWalkCells();
-    }
-    QUORVEX_STEP("markObstacles");
     // The box at a point overlaps another box exactly when the point lies in the other box grown by
     // the box's own extents; every box on a cached tile the cells' boxes reach marks the cells in its
     // grown box (a box overlapping the box at a cell shares one of those tiles with it).

@@ -4,7 +4,6 @@
 
 #include "core/util/Geometry.h"
 #include "core/util/UnitBoxes.h"
-#include "core/StepTimer.h"
 
 #include <algorithm>
 #include <array>
@@ -179,12 +178,8 @@ void searchStandingCells(StandingCells& cells, BWAPI::Position centre, int reach
     const auto queue = std::make_unique_for_overwrite<Queued[]>(std::size_t(side) * side);
     std::size_t tail = 0;
     // No cell beyond the reach on either axis is entered (nor, past that, marked).
-    {
-    QUORVEX_STEP("markCells");
     cells.markCells(centre - BWAPI::Position(HalfCells * CellSize, HalfCells * CellSize), CellSize, side,
                     reach / CellSize + 1);
-    }
-    QUORVEX_STEP("bfs");
     const int start = (HalfCells + 1) * stride + HalfCells + 1;
     values[std::size_t(start)] = 1;
     queue[tail++] = {start, HalfCells, HalfCells};

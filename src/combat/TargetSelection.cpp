@@ -11,7 +11,6 @@
 #include "map/BaseState.h"
 #include "map/ConnectivityGrid.h"
 #include "map/terrain/ChokePoint.h"
-#include "core/StepTimer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -174,8 +173,7 @@ TargetDecision MicroManager::chooseTarget(Unit unit)
         decision.target = chooseReserveTarget(*this, unit);
         return decision;
     }
-    EngagementDecision engagement;
-    QUORVEX_TIMED(engagement = engageableTargets(unit, record));
+    EngagementDecision engagement = engageableTargets(unit, record);
     decision.mayFallBack = engagement.mayFallBack;
     decision.mayAdvance = engagement.mayAdvance;
     decision.target = unit->getType() == UnitTypes::Protoss_Reaver ? chooseReaverTarget(unit, engagement.candidates)
@@ -394,12 +392,9 @@ Unit MicroManager::chooseBestTarget(Unit unit, const std::vector<Unit>& candidat
     if (candidates.empty())
         return nullptr;
     const int component = connectivityGrid.componentAt(unit->getPosition()).id;
-    std::vector<Unit> fightable;
-    QUORVEX_TIMED(fightable = fightableTargets(*this, unit, candidates, component));
+    const std::vector<Unit> fightable = fightableTargets(*this, unit, candidates, component);
 
-    Unit target;
-    QUORVEX_TIMED(target = cheapestTarget(*this, unit, fightable));
-    QUORVEX_STEP("afterCheapest");
+    Unit target = cheapestTarget(*this, unit, fightable);
     if (!target)
         target = firstSmallest(fightable, [unit](Unit enemy) {
             return std::make_tuple(isLowPriorityTarget(enemy), unit->getDistance(enemy), orderRank(unit, enemy));
@@ -475,10 +470,7 @@ Unit cheapestTarget(MicroManager& micro, Unit unit, const std::vector<Unit>& fig
     const ThreatenedUnit threatened(unit);
     const Position here = threatened.position;
     std::vector<ScoredTarget> scored;
-    MicroManager::UnitMap<AttackSpot> spots;
-    QUORVEX_TIMED(spots = micro.attackSpots(unit, fightable));
-    QUORVEX_STEP("scoreTargets");
-    for (const auto& [enemy, spot] : spots)
+    for (const auto& [enemy, spot] : micro.attackSpots(unit, fightable))
     {
         const UnitInfo* info = recordOf(enemy);
         if (!info)
@@ -495,7 +487,6 @@ Unit cheapestTarget(MicroManager& micro, Unit unit, const std::vector<Unit>& fig
     if (scored.empty())
         return nullptr;
 
-    QUORVEX_STEP("danger");
     const SpotDanger danger = spotDangerFor(micro, threatened);
     const double base = danger.at(here);
     for (ScoredTarget& candidate : scored)

@@ -17,7 +17,6 @@ struct Step
     const char* name;
     int depth;
     double ms;
-    int calls;
 };
 
 std::vector<Step> steps;
@@ -52,26 +51,19 @@ void writeLine(std::FILE* file, int frame, double total)
     std::fprintf(file, "frame %d total %.3f", frame, total);
     for (const Step& step : steps)
         if (step.ms >= kShownMs)
-            std::fprintf(file, " %s%s=%.3f/%d", std::string(std::size_t(step.depth), '>').c_str(), step.name, step.ms, step.calls);
+            std::fprintf(file, " %s%s=%.3f", std::string(std::size_t(step.depth), '>').c_str(), step.name, step.ms);
     std::fprintf(file, "\n");
 }
 } // namespace
 
-Scope::Scope(const char* name) : index(steps.size()), start(0.0)
+Scope::Scope(const char* name) : index(steps.size()), start(cpuMs())
 {
-    for (std::size_t i = 0; i < steps.size(); ++i)
-        if (steps[i].name == name && steps[i].depth == depth)
-            index = i;
-    if (index == steps.size())
-        steps.push_back({name, depth, 0.0, 0});
-    ++depth;
-    ++steps[index].calls;
-    start = cpuMs();
+    steps.push_back({name, depth++, 0.0});
 }
 
 Scope::~Scope()
 {
-    steps[index].ms += cpuMs() - start;
+    steps[index].ms = cpuMs() - start;
     --depth;
 }
 
