@@ -4,7 +4,6 @@
 #include "combat/UnitCluster.h"
 #include "combat/UnitKinds.h"
 #include "core/InformationManager.h"
-#include "core/StepTimer.h"
 #include "core/Util.h"
 #include "economy/BuildingPlacementManager.h"
 #include "economy/WorkerManager.h"
@@ -266,7 +265,7 @@ void MicroManager::collectEnemiesInReach()
 
 void MicroManager::update()
 {
-    QUORVEX_TIMED(updateThreats());
+    updateThreats();
     runRoutines();
 }
 
@@ -337,24 +336,24 @@ void MicroManager::updateWorkerScouts()
 
 void MicroManager::runRoutines()
 {
-    QUORVEX_TIMED(controlTransports());
-    QUORVEX_TIMED(controlOverlords());
-    QUORVEX_TIMED(controlCombatUnits());
-    QUORVEX_TIMED(controlDarkTemplars());
-    QUORVEX_TIMED(controlLurkers());
-    QUORVEX_TIMED(controlSiegeTanks());
-    QUORVEX_TIMED(controlCorsairsValkyries());
-    QUORVEX_TIMED(controlMutalisks());
-    QUORVEX_TIMED(controlObservers());
-    QUORVEX_TIMED(controlArbiters());
-    QUORVEX_TIMED(controlScienceVessels());
-    QUORVEX_TIMED(controlHighTemplars());
-    QUORVEX_TIMED(controlDefilers());
-    QUORVEX_TIMED(controlMedics());
-    QUORVEX_TIMED(controlDarkArchons());
-    QUORVEX_TIMED(controlComsats());
-    QUORVEX_TIMED(controlLiftedBuildings());
-    QUORVEX_TIMED(expireSpellMemory());
+    controlTransports();
+    controlOverlords();
+    controlCombatUnits();
+    controlDarkTemplars();
+    controlLurkers();
+    controlSiegeTanks();
+    controlCorsairsValkyries();
+    controlMutalisks();
+    controlObservers();
+    controlArbiters();
+    controlScienceVessels();
+    controlHighTemplars();
+    controlDefilers();
+    controlMedics();
+    controlDarkArchons();
+    controlComsats();
+    controlLiftedBuildings();
+    expireSpellMemory();
 }
 
 void MicroManager::drawTargets() const

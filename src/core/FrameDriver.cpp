@@ -6,7 +6,6 @@
 #include "combat/TacticsManager.h"
 #include "core/Configuration.h"
 #include "core/InformationManager.h"
-#include "core/StepTimer.h"
 #include "core/Util.h"
 #include "economy/BuildingManager.h"
 #include "economy/SpendingManager.h"
@@ -101,9 +100,9 @@ void replaceFinishedOrders()
 
 void buildingPass(bool priority)
 {
-    QUORVEX_TIMED(buildingManager.buildPlannedBuildings(priority));
-    QUORVEX_TIMED(buildingManager.startUpgrades(priority));
-    QUORVEX_TIMED(buildingManager.startResearch(priority));
+    buildingManager.buildPlannedBuildings(priority);
+    buildingManager.startUpgrades(priority);
+    buildingManager.startResearch(priority);
 }
 
 void applyWorkerOrders()
@@ -170,34 +169,34 @@ double projectedLarvaSupplyPerMinute()
 
 void updateManagers()
 {
-    QUORVEX_TIMED(informationManager.update());
-    QUORVEX_TIMED(walkabilityGrid.update());
-    QUORVEX_TIMED(connectivityGrid.update());
-    QUORVEX_TIMED(baseState.update());
-    QUORVEX_TIMED(pathFinder.closeNarrowChokepoints());
-    QUORVEX_TIMED(unitGrid.update());
-    QUORVEX_TIMED(trainingManager.countUnits());
-    QUORVEX_TIMED(buildingManager.countBuildings());
-    QUORVEX_TIMED(buildingManager.countDefences());
+    informationManager.update();
+    walkabilityGrid.update();
+    connectivityGrid.update();
+    baseState.update();
+    pathFinder.closeNarrowChokepoints();
+    unitGrid.update();
+    trainingManager.countUnits();
+    buildingManager.countBuildings();
+    buildingManager.countDefences();
     buildingManager.upgradeRequests.clear();
     buildingManager.researchRequests.clear();
-    QUORVEX_TIMED(buildingManager.planSupplyProviders());
-    QUORVEX_TIMED(informationManager.recountEnemies());
-    QUORVEX_TIMED(informationManager.updateUpgradeLevels());
-    QUORVEX_TIMED(informationManager.updateBullets());
-    QUORVEX_TIMED(informationManager.updateBunkerSamples());
-    QUORVEX_TIMED(informationManager.detectMarineRangeUpgrade());
-    QUORVEX_TIMED(findEnemyMainBase());
-    QUORVEX_TIMED(tacticsManager.updateOwnSupply());
-    QUORVEX_TIMED(tacticsManager.updateEnemySupply());
-    QUORVEX_TIMED(tacticsManager.updateLastBuildingKnown());
-    QUORVEX_TIMED(tacticsManager.updateActiveDefences());
-    QUORVEX_TIMED(tacticsManager.updateClusters());
-    QUORVEX_TIMED(opponentModel.update());
-    QUORVEX_TIMED(threatGrid.update());
-    QUORVEX_TIMED(microManager.collectUnits());
-    QUORVEX_TIMED(addNewWorkers());
-    QUORVEX_TIMED(replaceFinishedOrders());
+    buildingManager.planSupplyProviders();
+    informationManager.recountEnemies();
+    informationManager.updateUpgradeLevels();
+    informationManager.updateBullets();
+    informationManager.updateBunkerSamples();
+    informationManager.detectMarineRangeUpgrade();
+    findEnemyMainBase();
+    tacticsManager.updateOwnSupply();
+    tacticsManager.updateEnemySupply();
+    tacticsManager.updateLastBuildingKnown();
+    tacticsManager.updateActiveDefences();
+    tacticsManager.updateClusters();
+    opponentModel.update();
+    threatGrid.update();
+    microManager.collectUnits();
+    addNewWorkers();
+    replaceFinishedOrders();
 }
 
 void resetFrameFlags()
@@ -256,29 +255,29 @@ void requestCreepColonies()
 
 void executeManagers()
 {
-    QUORVEX_TIMED(spendingManager.update());
-    QUORVEX_TIMED(workerManager.updateThreatenedBases());
-    QUORVEX_TIMED(workerManager.defendBases());
-    QUORVEX_TIMED(workerManager.defendCannonRush());
-    QUORVEX_TIMED(workerManager.updateResourceAssignments());
-    QUORVEX_TIMED(planOverlords());
+    spendingManager.update();
+    workerManager.updateThreatenedBases();
+    workerManager.defendBases();
+    workerManager.defendCannonRush();
+    workerManager.updateResourceAssignments();
+    planOverlords();
     if (trainingManager.workerTraining && !trainingManager.workersLate)
-        QUORVEX_TIMED(trainingManager.trainWorkers());
-    QUORVEX_TIMED(requestCreepColonies());
-    QUORVEX_TIMED(buildingPass(true));
+        trainingManager.trainWorkers();
+    requestCreepColonies();
+    buildingPass(true);
     if (trainingManager.armyFirst)
-        QUORVEX_TIMED(trainingManager.trainArmy());
-    QUORVEX_TIMED(buildingPass(false));
+        trainingManager.trainArmy();
+    buildingPass(false);
     if (!trainingManager.armyFirst)
-        QUORVEX_TIMED(trainingManager.trainArmy());
+        trainingManager.trainArmy();
     if (trainingManager.workerTraining && trainingManager.workersLate)
-        QUORVEX_TIMED(trainingManager.trainWorkers());
-    QUORVEX_TIMED(buildingManager.repairBuildings());
-    QUORVEX_TIMED(buildingManager.continueUnfinishedBuildings());
-    QUORVEX_TIMED(workerManager.assignIdleWorkers());
-    QUORVEX_TIMED(applyWorkerOrders());
-    QUORVEX_TIMED(microManager.update());
-    QUORVEX_TIMED(cancelDoomedBuildings());
+        trainingManager.trainWorkers();
+    buildingManager.repairBuildings();
+    buildingManager.continueUnfinishedBuildings();
+    workerManager.assignIdleWorkers();
+    applyWorkerOrders();
+    microManager.update();
+    cancelDoomedBuildings();
 }
 
 void checkSurrender()

@@ -7,7 +7,6 @@
 #include "core/Configuration.h"
 #include "core/FrameDriver.h"
 #include "core/InformationManager.h"
-#include "core/StepTimer.h"
 #include "core/Util.h"
 #include "economy/BuildingManager.h"
 #include "economy/BuildingPlacementManager.h"
@@ -240,21 +239,17 @@ void Quorvex::onFrame()
             return;
         if (configuration.schnail && Broodwar->getFrameCount() == 240)
             Broodwar->sendText("glhf");
-        {
-            QUORVEX_STEP("onFrame");
-            runFrame();
-        }
-        QUORVEX_STEP_END_FRAME(Broodwar->getFrameCount());
+        runFrame();
     });
 }
 
 void Quorvex::runFrame()
 {
     const auto frameStart = std::chrono::steady_clock::now();
-    QUORVEX_TIMED(updateManagers());
+    updateManagers();
     resetFrameFlags();
-    QUORVEX_TIMED(strategyFrame());
-    QUORVEX_TIMED(executeManagers());
+    strategyFrame();
+    executeManagers();
     checkSurrender();
     if (!configuration.draw)
         return;
@@ -273,10 +268,10 @@ void Quorvex::runFrame()
 void Quorvex::strategyFrame()
 {
     strategy->defenceOverrides.clear();
-    QUORVEX_TIMED(strategy->update());
-    QUORVEX_TIMED(strategy->updatePositions());
+    strategy->update();
+    strategy->updatePositions();
     updateMaxed();
-    QUORVEX_TIMED(strategy->updateArmyTargets());
+    strategy->updateArmyTargets();
 }
 
 // Hysteresis keeps a plan for a maxed army from flickering while supply hovers near the limit.
@@ -424,7 +419,6 @@ void Quorvex::onNukeDetect(Position)
 
 void Quorvex::onUnitDiscover(Unit unit)
 {
-    QUORVEX_STEP("onUnitDiscover");
     guarded([&] {
         if (unit->getType().isBuilding())
             connectivityGrid.invalidate();
@@ -435,7 +429,6 @@ void Quorvex::onUnitDiscover(Unit unit)
 
 void Quorvex::onUnitEvade(Unit unit)
 {
-    QUORVEX_STEP("onUnitEvade");
     guarded([&] { informationManager.onUnitEvade(unit); });
 }
 
@@ -449,7 +442,6 @@ void Quorvex::onUnitHide(Unit)
 
 void Quorvex::onUnitCreate(Unit unit)
 {
-    QUORVEX_STEP("onUnitCreate");
     guarded([&] {
         const auto type = unit->getType();
         if (type.isBuilding())
@@ -466,7 +458,6 @@ void Quorvex::onUnitCreate(Unit unit)
 
 void Quorvex::onUnitDestroy(Unit unit)
 {
-    QUORVEX_STEP("onUnitDestroy");
     guarded([&] {
         const auto type = unit->getType();
         informationManager.allUnits.erase(unit);
@@ -489,7 +480,6 @@ void Quorvex::onUnitDestroy(Unit unit)
 
 void Quorvex::onUnitMorph(Unit unit)
 {
-    QUORVEX_STEP("onUnitMorph");
     guarded([&] {
         const auto type = unit->getType();
         if (!type.isWorker())
@@ -505,7 +495,6 @@ void Quorvex::onUnitMorph(Unit unit)
 
 void Quorvex::onUnitRenegade(Unit unit)
 {
-    QUORVEX_STEP("onUnitRenegade");
     guarded([&] { workerManager.onWorkerLost(unit); });
 }
 
@@ -515,7 +504,6 @@ void Quorvex::onSaveGame(std::string)
 
 void Quorvex::onUnitComplete(Unit unit)
 {
-    QUORVEX_STEP("onUnitComplete");
     guarded([&] {
         if (!isOwn(unit))
             return;

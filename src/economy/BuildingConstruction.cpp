@@ -2,7 +2,6 @@
 
 #include "core/Configuration.h"
 #include "core/InformationManager.h"
-#include "core/StepTimer.h"
 #include "economy/BuildingPlacementManager.h"
 #include "economy/SpendingManager.h"
 #include "economy/TrainingManager.h"
@@ -210,7 +209,6 @@ bool BuildingManager::refreshLocation(LocationCacheEntry& entry, UnitType type,
     const int now = Broodwar->getFrameCount();
     if (entry.validUntil >= now)
         return false;
-    QUORVEX_STEP("location search");
     const TilePosition site = query();
     entry.site = site;
     entry.travelFrames = site.isValid() ? workerManager.framesToReachSite(type, site.x, site.y) : -1;
