@@ -29,10 +29,13 @@ public:
     // The entry at (x, y), inside the size given.
     T& at(int x, int y)
     {
-        std::unique_ptr<T[]>& page = pages[std::size_t(y / PageSide) * std::size_t(pagesWide) + std::size_t(x / PageSide)];
+        // Unsigned: the page and the place in it are a shift and a mask.
+        const std::size_t column = std::size_t(unsigned(x));
+        const std::size_t row = std::size_t(unsigned(y));
+        std::unique_ptr<T[]>& page = pages[row / PageSide * std::size_t(pagesWide) + column / PageSide];
         if (!page)
             page = std::make_unique<T[]>(std::size_t(PageSide) * PageSide);
-        return page[std::size_t(y % PageSide) * PageSide + std::size_t(x % PageSide)];
+        return page[row % PageSide * PageSide + column % PageSide];
     }
 
     // Every entry back to its initial value, the pages kept.
