@@ -1,6 +1,7 @@
 #include "combat/StandingCells.h"
 
 #include "core/UnitInfo.h"
+#include "core/util/PagedGrid.h"
 #include "map/UnitGrid.h"
 
 #include <algorithm>
@@ -60,15 +61,19 @@ public:
 private:
     static constexpr std::uint64_t kEveryRow = 0x0101010101010101;
 
+    struct Block
+    {
+        std::uint64_t bits = 0;
+        unsigned stamp = 0;  // the generation the block was read in
+    };
+
     const Game* game = nullptr;
     int frame = -1;
     std::string mapHash;
     int width = 0;  // walk cells
     int height = 0;
-    int blocksWide = 0;
     unsigned generation = 0;
-    std::vector<std::uint64_t> bits;
-    std::vector<unsigned> stamps;  // the generation a block was read in
+    PagedGrid<Block> blocks;
 
     void refresh()
     {
@@ -83,17 +88,14 @@ private:
         mapHash = std::move(hashNow);
         width = widthNow;
         height = heightNow;
-        blocksWide = (width + kBlockSide - 1) / kBlockSide;
-        const std::size_t blockCount = std::size_t(blocksWide) * ((height + kBlockSide - 1) / kBlockSide);
-        bits.resize(blockCount);
-        stamps.resize(blockCount);
+        blocks.resize((width + kBlockSide - 1) / kBlockSide, (height + kBlockSide - 1) / kBlockSide);
         ++generation;
     }
 
     std::uint64_t block(int blockX, int blockY)
     {
-        const std::size_t index = std::size_t(blockY) * blocksWide + blockX;
-        if (stamps[index] != generation)
+        Block& entry = blocks.at(blockX, blockY);
+        if (entry.stamp != generation)
         {
             std::uint64_t read = 0;
             for (int row = 0; row < kBlockSide; ++row)
@@ -104,10 +106,10 @@ private:
                     if (x < width && y < height && Broodwar->isWalkable(x, y))
                         read |= std::uint64_t{1} << (kBlockSide * row + column);
                 }
-            bits[index] = read;
-            stamps[index] = generation;
+            entry.bits = read;
+            entry.stamp = generation;
         }
-        return bits[index];
+        return entry.bits;
     }
 };
 
@@ -134,7 +136,7 @@ public:
     // The obstacles of a tile on the map.
     std::pair<const Obstacle*, const Obstacle*> at(int x, int y)
     {
-        Span& span = spans[std::size_t(y) * tilesWide + x];
+        Span& span = spans.at(x, y);
         if (span.stamp != generation)
         {
             span.stamp = generation;
@@ -165,7 +167,7 @@ private:
     int tilesWide = 0;
     int tilesHigh = 0;
     unsigned generation = 0;
-    std::vector<Span> spans;
+    PagedGrid<Span> spans;
     std::vector<Obstacle> obstacles;
 
     void refresh()
@@ -182,12 +184,12 @@ private:
         gridRevision = revisionNow;
         tilesWide = wideNow;
         tilesHigh = highNow;
-        spans.resize(std::size_t(tilesWide) * tilesHigh);
+        spans.resize(tilesWide, tilesHigh);
         obstacles.clear();
         // Zero marks no tile as read: the generation starts at one.
         if (++generation == 0)
         {
-            std::fill(spans.begin(), spans.end(), Span{});
+            spans.reset();
             generation = 1;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/util/Numbers.h"
+#include "core/util/PagedGrid.h"
 
 #include <algorithm>
 #include <array>
@@ -38,14 +39,14 @@ public:
         unsigned flags = 0;
     };
 
-    explicit JumpPointSearch(const CellTest& cellTest) : test(cellTest), nodeIndex(kCells, -1) {}
+    explicit JumpPointSearch(const CellTest& cellTest) : test(cellTest) { nodeSlots.resize(kGridWidth, kGridWidth); }
 
     // Drops the nodes of earlier searches, so that a search object kept for reuse starts the next
     // search as a fresh one would, without clearing its whole index.
     void forgetNodes()
     {
         for (const Node& node : nodes)
-            nodeIndex[node.y * kGridWidth + node.x] = -1;
+            nodeSlots.at(node.x, node.y) = 0;
         nodes.clear();
     }
 
@@ -104,13 +105,13 @@ public:
 
     Node* getNode(PathCell cell)
     {
-        int& slot = nodeIndex[cell.y * kGridWidth + cell.x];
-        if (slot < 0)
+        int& slot = nodeSlots.at(cell.x, cell.y);
+        if (slot == 0)
         {
-            slot = static_cast<int>(nodes.size());
             nodes.push_back(Node{0, 0, cell.x, cell.y, nullptr, 0});
+            slot = static_cast<int>(nodes.size());
         }
-        return &nodes[slot];
+        return &nodes[std::size_t(slot - 1)];
     }
 
     // The shortcut of one diagonal run followed by one straight run, taken without any search.
@@ -308,7 +309,6 @@ public:
 
 private:
     static constexpr int kGridWidth = 256;
-    static constexpr int kCells = kGridWidth * kGridWidth;
     static constexpr unsigned kOpen = 1;
     static constexpr unsigned kClosed = 2;
     static constexpr PathCell kNone{-1, -1};
@@ -348,5 +348,8 @@ private:
     PathCell goalPosition{-1, -1};
     std::vector<Node*> open;
     std::deque<Node> nodes;
-    std::vector<int> nodeIndex; // cell -> position in nodes, -1 before its node exists
+    // Cell -> position in nodes plus one, 0 before its node exists. In pages taken where the search
+    // goes: a search made for one call filled a whole 256 KB index first, often more work than the
+    // search, and the first search of a game paid the page faults of it all.
+    PagedGrid<int, 32> nodeSlots;
 };

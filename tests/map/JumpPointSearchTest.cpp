@@ -126,6 +126,27 @@ TEST(JumpPointSearch, AgreesWithBreadthFirstSearchOnRandomGrids)
     EXPECT_GT(notFound, 500);
 }
 
+// A search kept for many queries, its nodes forgotten in between, finds what a fresh search finds,
+// on a grid wide enough that the paths cross several pages of its node index.
+TEST(JumpPointSearch, KeptSearchFindsTheSamePathsAsFreshOnes)
+{
+    std::mt19937 random(20261216);
+    const PictureCellTest test = randomGrid(random, 120, 20);
+    std::uniform_int_distribution<int> coordinate(0, 119);
+    JumpPointSearch kept(test);
+    for (int query = 0; query < 200; ++query)
+    {
+        const PathCell start{coordinate(random), coordinate(random)};
+        const PathCell goal{coordinate(random), coordinate(random)};
+        std::vector<PathCell> keptPath, freshPath;
+        kept.forgetNodes();
+        const bool keptFound = kept.findPath(keptPath, start.x, start.y, goal.x, goal.y);
+        JumpPointSearch fresh(test);
+        ASSERT_EQ(keptFound, fresh.findPath(freshPath, start.x, start.y, goal.x, goal.y)) << "query " << query;
+        ASSERT_EQ(keptPath, freshPath) << "query " << query;
+    }
+}
+
 TEST(JumpPointSearch, SameCellIsAnEmptyPathOnlyWhenItPasses)
 {
     const PictureCellTest test{{".#"}};
