@@ -189,8 +189,7 @@ TilePosition neutralTile(const UnitInfo& neutral)
 }
 
 WallGraph::WallGraph(const WallProblem& problem, UnitType blockerType, UnitType stoppedType)
-    : blockerType(blockerType), stoppedType(stoppedType),
-      widestPluggable(widestPluggableGap(blockerType, stoppedType)), cache(problem.cache)
+    : blockerType(blockerType), stoppedType(stoppedType), cache(problem.cache)
 {
     if (!cache)
     {
@@ -204,7 +203,8 @@ WallGraph::WallGraph(const WallProblem& problem, UnitType blockerType, UnitType 
         WallGraph fixed;
         fixed.blockerType = blockerType;
         fixed.stoppedType = stoppedType;
-        fixed.widestPluggable = widestPluggable;
+        // Read only through the cache's side gaps: worked out once per pair of types.
+        fixed.widestPluggable = widestPluggableGap(blockerType, stoppedType);
         fixed.cache = cache;
         fixed.addProblemNodes(problem);
         fixed.buildEdges();
