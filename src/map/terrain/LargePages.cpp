@@ -72,9 +72,11 @@ char* filledPoolBlock()
 // Huge pages taken from the system and first touched as the library loads. A fresh huge page
 // costs the kernel a search for 2 MB of free memory (on a busy machine, a compaction) and a
 // clear; paid here, that falls before the game instead of in its first frame.
+// The pool is never destroyed: objects made before it (the map singleton among them) give their
+// blocks back at exit, after a static pool would already be gone.
 PagePool& hugePagePool()
 {
-    static PagePool pool(filledPoolBlock(), kHugePage, kPoolPages);
+    static PagePool& pool = *new PagePool(filledPoolBlock(), kHugePage, kPoolPages);
     return pool;
 }
 [[maybe_unused]] PagePool& poolFilledOnLoad = hugePagePool();
