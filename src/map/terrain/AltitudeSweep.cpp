@@ -23,20 +23,20 @@ int altitudeOfSquaredLength(long long squared)
 class LineDistance
 {
 public:
-    explicit LineDistance(int length) : v_(length), z_(length + 1) {}
+    explicit LineDistance(int length) : v_(length), z_(length + 1), lifted_(length) {}
 
     void Run(const long long* f, long long* d, int n)
     {
+        for (int q = 0; q < n; ++q) lifted_[q] = f[q] + 1LL * q * q;
         int k = -1;
         for (int q = 0; q < n; ++q)
         {
-            while (k > 0)
+            if (k >= 0)
             {
-                const Fraction s = Meet(f, q, v_[k]);
-                if (s.num * z_[k].den > z_[k].num * s.den) break;
-                --k;
+                Fraction s = Meet(q, v_[k]);
+                while (k > 0 && s.num * z_[k].den <= z_[k].num * s.den) s = Meet(q, v_[--k]);
+                z_[k + 1] = s;
             }
-            if (k >= 0) z_[k + 1] = Meet(f, q, v_[k]);
             v_[++k] = q;
         }
         for (int q = 0, j = 0; q < n; ++q)
@@ -51,13 +51,11 @@ private:
     {
         long long num, den;
     };
-    static Fraction Meet(const long long* f, int q, int p)
-    {
-        return Fraction{(f[q] + 1LL * q * q) - (f[p] + 1LL * p * p), 2LL * (q - p)};
-    }
+    Fraction Meet(int q, int p) const { return Fraction{lifted_[q] - lifted_[p], 2LL * (q - p)}; }
 
     std::vector<int> v_;
     std::vector<Fraction> z_;
+    std::vector<long long> lifted_;
 };
 }
 
@@ -85,33 +83,37 @@ LargeVector<AltitudeSweep::Offset> AltitudeSweep::SortedOffsets(int range)
     return offsets;
 }
 
-bool AltitudeSweep::IsSea(int x, int y) const
-{
-    return cells_[static_cast<size_t>(y) * width_ + x] == 0;
-}
-
 void AltitudeSweep::FindOrigins()
 {
     const size_t grownCells = static_cast<size_t>(width_ + 2) * (height_ + 2);
     originAt_.Resize(grownCells);
     live_.assign((grownCells + 63) / 64, 0);
-    auto onMap = [&](int x, int y) { return 0 <= x && x < width_ && 0 <= y && y < height_; };
-    const int around[4][2] = {{0, -1}, {-1, 0}, {1, 0}, {0, 1}};
+    // Origins in scan order of the grown map: its border, and the sea cells beside land.
     for (int y = -1; y <= height_; ++y)
+    {
+        const bool outside = y < 0 || y == height_;
+        const altitude_t* row = outside ? nullptr : cells_.data() + static_cast<size_t>(y) * width_;
+        const altitude_t* above = !outside && y > 0 ? row - width_ : nullptr;
+        const altitude_t* below = !outside && y + 1 < height_ ? row + width_ : nullptr;
         for (int x = -1; x <= width_; ++x)
-        {
-            bool origin = !onMap(x, y);
-            if (!origin && IsSea(x, y))
-                for (const auto& d : around)
-                    origin = origin || (onMap(x + d[0], y + d[1]) && !IsSea(x + d[0], y + d[1]));
-            if (!origin) continue;
-            const int cell = OriginCell(x, y);
-            Place(cell, static_cast<int>(origins_.size()));
-            live_[cell >> 6] |= std::uint64_t{1} << (cell & 63);
-            origins_.push_back({cell, 0});
-        }
+            if (outside || x < 0 || x == width_ || IsShore(row, above, below, x)) AddOrigin(OriginCell(x, y));
+    }
     // Every origin starts out having reached nothing.
     for (const Origin& origin : origins_) Schedule(origin.cell, kSpentAltitude);
+}
+
+bool AltitudeSweep::IsShore(const altitude_t* row, const altitude_t* above, const altitude_t* below, int x) const
+{
+    if (row[x] != 0) return false;
+    return (x > 0 && row[x - 1] != 0) || (x + 1 < width_ && row[x + 1] != 0) || (above && above[x] != 0) ||
+           (below && below[x] != 0);
+}
+
+void AltitudeSweep::AddOrigin(int cell)
+{
+    Place(cell, static_cast<int>(origins_.size()));
+    live_[cell >> 6] |= std::uint64_t{1} << (cell & 63);
+    origins_.push_back({cell, 0});
 }
 
 LargeVector<std::uint16_t> AltitudeSweep::ReachAltitudes() const
@@ -217,38 +219,58 @@ void AltitudeSweep::RemoveSpentOrigins(int altitude)
     }
 }
 
-int AltitudeSweep::FirstOriginReaching(int x, int y, const Offset* begin, const Offset* end) const
+std::vector<AltitudeSweep::ImageSteps> AltitudeSweep::StepsOf(const Offset* begin, const Offset* end) const
 {
     const int stride = width_ + 2;
+    std::vector<ImageSteps> steps;
+    steps.reserve(end - begin);
     for (const Offset* o = begin; o != end; ++o)
     {
-        // dx >= dy, so every mirror image lies on the grown map when the widest one does.
-        if (x - o->dx >= -1 && x + o->dx <= width_ && y - o->dx >= -1 && y + o->dx <= height_)
+        const int a = o->dx, b = o->dy;
+        steps.push_back({{-b * stride - a, -b * stride + a, b * stride - a, b * stride + a, -a * stride - b,
+                          -a * stride + b, a * stride - b, a * stride + b},
+                         a});
+    }
+    return steps;
+}
+
+int AltitudeSweep::FirstOriginReaching(int packed, const Offset* offsets, const std::vector<ImageSteps>& steps) const
+{
+    const int x = PackedX(packed), y = PackedY(packed);
+    const int here = OriginCell(x, y);
+    // dx >= dy, so every mirror image lies on the grown map when the widest one does.
+    const int border = std::min({x + 1, y + 1, width_ - x, height_ - y});
+    for (size_t k = 0; k < steps.size(); ++k)
+    {
+        const ImageSteps& images = steps[k];
+        if (images.widest > border)
         {
-            const int a = o->dx, b = o->dy;
-            const int here = OriginCell(x, y);
-            const int images[8] = {here - b * stride - a, here - b * stride + a, here + b * stride - a, here + b * stride + a,
-                                   here - a * stride - b, here - a * stride + b, here + a * stride - b, here + a * stride + b};
-            // Only the images holding a live origin are read in the (much larger) position grid.
-            unsigned first = UINT_MAX;
-            for (const int image : images)
-                if (Live(image)) first = std::min(first, static_cast<unsigned>(PositionAt(image)));
-            if (first != UINT_MAX) return static_cast<int>(first);
+            const int first = FirstOriginNearBorder(x, y, offsets[k]);
+            if (first >= 0) return first;
             continue;
         }
-        const int mirrors[8][2] = {{o->dx, o->dy},  {-o->dx, o->dy}, {o->dx, -o->dy}, {-o->dx, -o->dy},
-                                   {o->dy, o->dx},  {-o->dy, o->dx}, {o->dy, -o->dx}, {-o->dy, -o->dx}};
-        int first = INT_MAX;
-        for (const auto& m : mirrors)
-        {
-            const int ox = x - m[0], oy = y - m[1];
-            if (ox < -1 || ox > width_ || oy < -1 || oy > height_) continue;
-            const int index = PositionAt(OriginCell(ox, oy));
-            if (index >= 0) first = std::min(first, index);
-        }
-        if (first != INT_MAX) return first;
+        // Only the images holding a live origin are read in the (much larger) position grid.
+        unsigned first = UINT_MAX;
+        for (const int step : images.step)
+            if (Live(here + step)) first = std::min(first, static_cast<unsigned>(PositionAt(here + step)));
+        if (first != UINT_MAX) return static_cast<int>(first);
     }
     return -1;
+}
+
+int AltitudeSweep::FirstOriginNearBorder(int x, int y, const Offset& o) const
+{
+    const int mirrors[8][2] = {{o.dx, o.dy},  {-o.dx, o.dy}, {o.dx, -o.dy}, {-o.dx, -o.dy},
+                               {o.dy, o.dx},  {-o.dy, o.dx}, {o.dy, -o.dx}, {-o.dy, -o.dx}};
+    int first = INT_MAX;
+    for (const auto& m : mirrors)
+    {
+        const int ox = x - m[0], oy = y - m[1];
+        if (ox < -1 || ox > width_ || oy < -1 || oy > height_) continue;
+        const int index = PositionAt(OriginCell(ox, oy));
+        if (index >= 0) first = std::min(first, index);
+    }
+    return first == INT_MAX ? -1 : first;
 }
 
 altitude_t AltitudeSweep::Run()
@@ -259,8 +281,9 @@ altitude_t AltitudeSweep::Run()
     const Waiting waiting = WaitingCells(ReachAltitudes());
 
     altitude_t highest = 0;
-    LargeVector<int> inReach;
-    inReach.reserve(waiting.cells.size());
+    // Cells in reach that no origin has reached yet; few, as a cell's nearest origin is most
+    // often still live when the sweep comes to it.
+    std::vector<int> missed, stillMissed;
     size_t nextWaiting = 0;
     for (size_t group = 0; group < offsets.size();)
     {
@@ -270,24 +293,25 @@ altitude_t AltitudeSweep::Run()
 
         RemoveSpentOrigins(altitude);
         if (origins_.empty()) break;
-        const size_t reached = static_cast<size_t>(waiting.endAt[std::min<size_t>(altitude, waiting.endAt.size() - 1)]);
-        for (; nextWaiting < reached; ++nextWaiting) inReach.push_back(waiting.cells[nextWaiting]);
-
-        size_t kept = 0;
-        for (const int packed : inReach)
-        {
-            const int x = PackedX(packed), y = PackedY(packed);
-            const int origin = FirstOriginReaching(x, y, &offsets[group], offsets.data() + groupEnd);
+        const std::vector<ImageSteps> steps = StepsOf(&offsets[group], offsets.data() + groupEnd);
+        // Within one altitude the order of the cells does not matter: which origins are live
+        // changes only between altitudes.
+        auto reach = [&](int packed) {
+            const int origin = FirstOriginReaching(packed, &offsets[group], steps);
             if (origin < 0)
             {
-                inReach[kept++] = packed;
-                continue;
+                stillMissed.push_back(packed);
+                return;
             }
-            cells_[static_cast<size_t>(y) * width_ + x] = static_cast<altitude_t>(altitude);
+            cells_[static_cast<size_t>(PackedY(packed)) * width_ + PackedX(packed)] = static_cast<altitude_t>(altitude);
             origins_[origin].lastAltitude = altitude;
             highest = static_cast<altitude_t>(altitude);
-        }
-        inReach.resize(kept);
+        };
+        for (const int packed : missed) reach(packed);
+        const size_t reached = static_cast<size_t>(waiting.endAt[std::min<size_t>(altitude, waiting.endAt.size() - 1)]);
+        for (; nextWaiting < reached; ++nextWaiting) reach(waiting.cells[nextWaiting]);
+        missed.swap(stillMissed);
+        stillMissed.clear();
         group = groupEnd;
     }
     return highest;

@@ -35,6 +35,12 @@ private:
         std::int16_t dx, dy;
         int altitude;
     };
+    // The eight mirror images of an offset as steps on the grown map, and its larger coordinate.
+    struct ImageSteps
+    {
+        int step[8];
+        int widest;
+    };
     struct Origin
     {
         int cell; // on the map grown by one cell
@@ -53,8 +59,9 @@ private:
 
     static LargeVector<Offset> SortedOffsets(int range);
     int OriginCell(int x, int y) const { return (y + 1) * (width_ + 2) + (x + 1); }
-    bool IsSea(int x, int y) const;
     void FindOrigins();
+    bool IsShore(const altitude_t* row, const altitude_t* above, const altitude_t* below, int x) const;
+    void AddOrigin(int cell);
     LargeVector<std::uint16_t> ReachAltitudes() const;
     // The waiting cells in the order they come within reach, and for each reach altitude the
     // end of the cells reached by then.
@@ -70,7 +77,11 @@ private:
     bool Live(int cell) const { return (live_[cell >> 6] >> (cell & 63)) & 1; }
     void Forget(int cell);
     void RemoveSpentOrigins(int altitude);
-    int FirstOriginReaching(int x, int y, const Offset* begin, const Offset* end) const;
+    std::vector<ImageSteps> StepsOf(const Offset* begin, const Offset* end) const;
+    // The list position of the origin that reaches the cell at one of the altitude's offsets
+    // first, or -1.
+    int FirstOriginReaching(int packed, const Offset* offsets, const std::vector<ImageSteps>& steps) const;
+    int FirstOriginNearBorder(int x, int y, const Offset& o) const;
 
     int width_;
     int height_;
