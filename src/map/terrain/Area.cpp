@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 namespace Terrain
 {
@@ -75,6 +76,7 @@ private:
 
 // Search order of the eight neighbours of a tile.
 constexpr BWAPI::TilePosition kNeighbours8[] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+constexpr bool kDiagonalNeighbour[] = {true, false, true, false, false, true, false, true};
 
 // Static resources out of sight answer only their initial state.
 bool sameTiles(const Mineral* mineral, const std::vector<BWAPI::Unit>& units)
@@ -171,6 +173,9 @@ std::vector<int> Area::TileDistances(BWAPI::TilePosition start, const std::vecto
     // its older entry skipped.
     auto entry = [](std::uint64_t cost, int index) { return cost << 32 | static_cast<std::uint32_t>(index); };
     const int startIndex = start.y * width + start.x;
+    // Each neighbour as a step in the tile index; only tiles on the map's edge check the steps.
+    int steps[std::size(kNeighbours8)];
+    for (size_t k = 0; k < std::size(kNeighbours8); ++k) steps[k] = kNeighbours8[k].y * width + kNeighbours8[k].x;
     TwoStepQueue queue;
     queue.Push(entry(0, startIndex), false);
 
@@ -192,13 +197,15 @@ std::vector<int> Area::TileDistances(BWAPI::TilePosition start, const std::vecto
 
         const int x = index % width;
         const int y = index / width;
-        for (const BWAPI::TilePosition& delta : kNeighbours8)
+        const bool inside = x > 0 && y > 0 && x + 1 < width && y + 1 < height;
+        for (size_t k = 0; k < std::size(kNeighbours8); ++k)
         {
-            if (x + delta.x < 0 || x + delta.x >= width || y + delta.y < 0 || y + delta.y >= height) continue;
-            const int next = index + delta.y * width + delta.x;
+            const BWAPI::TilePosition& delta = kNeighbours8[k];
+            if (!inside && (x + delta.x < 0 || x + delta.x >= width || y + delta.y < 0 || y + delta.y >= height)) continue;
+            const int next = index + steps[k];
             Tile& nextTile = map.TileAt(next);
             if (nextTile.mark_ == mark) continue;
-            const bool diagonal = delta.x != 0 && delta.y != 0;
+            const bool diagonal = kDiagonalNeighbour[k];
             const int nextCost = cost + (diagonal ? kDiagonalStep : kStraightStep);
             if (nextTile.scratch_ != 0)
             {
