@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace Terrain::detail
 {
@@ -314,6 +315,9 @@ void MapImpl::GrowProvisionalAreas(const LargeVector<int>& order, std::vector<Pr
         }
         return root;
     };
+    // Each neighbour as a step in the cell index; only cells on the map's edge check the steps.
+    int steps[std::size(kNeighbours4)];
+    for (size_t k = 0; k < std::size(kNeighbours4); ++k) steps[k] = kNeighbours4[k].y * walkSize_.x + kNeighbours4[k].x;
     // Cells come by altitude, all over the map: their rows are fetched a few cells ahead.
     constexpr size_t kPrefetchAhead = 16;
     for (size_t i = 0; i < order.size(); ++i)
@@ -322,13 +326,13 @@ void MapImpl::GrowProvisionalAreas(const LargeVector<int>& order, std::vector<Pr
         const int packed = order[i];
         const WalkPosition m(PackedX(packed), PackedY(packed));
         const int index = m.y * walkSize_.x + m.x;
+        const bool inside = m.x > 0 && m.y > 0 && m.x + 1 < walkSize_.x && m.y + 1 < walkSize_.y;
         areaId_t first = 0;
         areaId_t second = 0;
-        for (const WalkPosition& delta : kNeighbours4)
+        for (size_t k = 0; k < std::size(kNeighbours4); ++k)
         {
-            const WalkPosition n = m + delta;
-            if (!Valid(n)) continue;
-            const areaId_t stored = miniTiles_[index + delta.y * walkSize_.x + delta.x].areaId_;
+            if (!inside && !Valid(m + kNeighbours4[k])) continue;
+            const areaId_t stored = miniTiles_[index + steps[k]].areaId_;
             if (stored <= 0) continue;
             const areaId_t id = current(stored);
             if (first == 0) first = id;
