@@ -209,8 +209,10 @@ void BuildingPlacementManager::computeCreepColonySpots()
 
         Smallest<TilePosition> best;
         forEachScanTileIn(UnitTypes::Zerg_Creep_Colony, areasBox({base->GetArea()}), [&](TilePosition tile) {
-            if (canPlaceWithMargin(UnitTypes::Zerg_Creep_Colony, grid, 0, tile.x, tile.y))
-                best.offer(tile, Position(32 * tile.x + 32, 32 * tile.y + 32).getApproxDistance(target));
+            // The distance is cheap and the fit is not: a tile no nearer than the best is passed.
+            const int distance = Position(32 * tile.x + 32, 32 * tile.y + 32).getApproxDistance(target);
+            if (best.beats(distance) && canPlaceWithMargin(UnitTypes::Zerg_Creep_Colony, grid, 0, tile.x, tile.y))
+                best.offer(tile, distance);
         });
         if (best.found)
             creepColonyTiles[base] = best.best;
