@@ -88,6 +88,9 @@ public:
     // Zerg defences and extra hatcheries; the colony search answers how many new tiles it stored,
     // leaving out tiles stored before, and rests 25 frames at a base where it found none.
     int findCreepColonyTiles(const Terrain::Base* base, int count);
+    // Whether colonies on the base's creep can stand over the way from its exit up to the main; true
+    // for the main, for a base off that way, and while the base has no creep yet.
+    bool coloniesReachWayToMain(const Terrain::Base* base) const;
     void findHatcheryTile(const Terrain::Base* base);
 
     // Terran openings and defences; each stores and returns the tile it chose.
