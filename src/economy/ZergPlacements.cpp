@@ -54,12 +54,14 @@ std::pair<Position, Position> routeToMain(const Terrain::Base* base, Position ex
     return {exitCentre, chokepointCenter(path.front())};
 }
 
-// The base's own area, free of buildings, resources with the given room, and depot sites.
-PlacementGrid baseAreaGrid(const Terrain::Base* base, bool depotRoom)
+// The base's own area, free of resources with the given room and of depot sites, and of buildings
+// unless they are left out.
+PlacementGrid baseAreaGrid(const Terrain::Base* base, bool depotRoom, bool freeOfBuildings = true)
 {
     PlacementGrid grid;
     markOutsideAreas(grid, {base->GetArea()});
-    markOccupiedTiles(grid);
+    if (freeOfBuildings)
+        markOccupiedTiles(grid);
     markResourceMargins(grid, depotRoom);
     markBaseDepots(grid);
     return grid;
@@ -178,11 +180,14 @@ bool BuildingPlacementManager::coloniesReachWayToMain(const Terrain::Base* base)
         return true;
     bool creep = false;
     bool reaches = false;
-    forEachColonyCandidate(base, site, baseAreaGrid(base, false), [&](TilePosition tile, int, int offRoute) {
+    // Buildings do not count: a colony already standing over the way is one that reaches it.
+    forEachColonyCandidate(base, site, baseAreaGrid(base, false, false), [&](TilePosition tile, int, int offRoute) {
         if (!creepUnderColony(tile))
             return;
         creep = true;
-        reaches = reaches || offRoute == 0;
+        // A colony a little out of reach still covers the near side of a wide way; only creep a whole
+        // range further off leaves the way to the attackers.
+        reaches = reaches || offRoute <= kColonyCover;
     });
     // Before its Hatchery lays creep a base cannot tell yet.
     return reaches || !creep;

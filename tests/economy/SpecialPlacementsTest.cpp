@@ -261,6 +261,12 @@ TEST_P(NaturalColonies, CoverTheWayFromTheEntranceToTheMain)
         EXPECT_LT(centre.getApproxDistance(entranceCentre), entranceCentre.getApproxDistance(natural->Center()));
         EXPECT_EQ(Terrain::Map::Instance().GetArea(tile), natural->GetArea());
     }
+
+    // Colonies standing on the tiles do not turn the answer: they are the ones that reach the way.
+    for (const TilePosition tile : stored(UnitTypes::Zerg_Creep_Colony))
+        addBuilding(game->self(), UnitTypes::Zerg_Creep_Colony, tile);
+    refresh();
+    EXPECT_EQ(placement.coloniesReachWayToMain(natural), GetParam().reachesWayToMain);
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedMaps, NaturalColonies, testing::ValuesIn(naturalColonyCases), support::CaseName());
