@@ -202,6 +202,8 @@ const bool registered = [] {
         {"GatewaysOnly", {BWAPI::Races::Protoss, [] { placement.findGatewayCannonTiles(false); }}},
         {"ShieldBattery", {BWAPI::Races::Protoss, [] { placement.findShieldBatteryTile(); }}},
         {"CreepColonies", {BWAPI::Races::Zerg, [] { placement.findCreepColonyTiles(BaseState::instance().mainBase, 2); }}},
+        {"NaturalColoniesReachMain",
+         {BWAPI::Races::Zerg, [] { placement.coloniesReachWayToMain(BaseState::instance().naturalBase); }}},
         {"Hatchery", {BWAPI::Races::Zerg, [] { placement.findHatcheryTile(BaseState::instance().mainBase); }}},
         {"ProxyBarracks", {BWAPI::Races::Terran, [] { placement.findProxyBarracksTiles(); }}},
         {"Bunker", {BWAPI::Races::Terran, [] { placement.findBunkerTile(true); }}},

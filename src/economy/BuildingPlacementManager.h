@@ -88,6 +88,9 @@ public:
     // Zerg defences and extra hatcheries; the colony search answers how many new tiles it stored,
     // leaving out tiles stored before, and rests 25 frames at a base where it found none.
     int findCreepColonyTiles(const Terrain::Base* base, int count);
+    // Whether colonies on the base's creep can stand near the way from its exit up to the main (within
+    // twice a Sunken's range); true for the main, for a base off that way, and before it has creep.
+    bool coloniesReachWayToMain(const Terrain::Base* base) const;
     void findHatcheryTile(const Terrain::Base* base);
 
     // Terran openings and defences; each stores and returns the tile it chose.

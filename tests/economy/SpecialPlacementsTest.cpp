@@ -187,38 +187,89 @@ TEST_F(SpecialPlacements, CreepColoniesLineUpTowardsTheExit)
                 << "a second search leaves the stored tiles to their colonies";
 }
 
-// On Duel Ridge the way from the natural's exit up to the main passes a dozen tiles from the natural's
-// Hatchery: colonies next to the Hatchery never fire on attackers walking to the main.
-TEST_F(SpecialPlacements, NaturalColoniesCoverTheWayToTheMain)
+// The widest chokepoint from the natural's area to an area outside the territory: where attackers come in.
+const Terrain::ChokePoint* naturalEntrance(const Terrain::Base* natural, const BaseState::AreaSet& territory)
 {
-    startPlacement(mapFile("duel-ridge.qmap"), BWAPI::Races::Zerg, kZerg);
+    const Terrain::ChokePoint* widest = nullptr;
+    for (const auto& [neighbour, chokepoints] : natural->GetArea()->ChokePointsByArea())
+        for (const Terrain::ChokePoint* chokepoint : chokepoints)
+            if (!territory.contains(neighbour) && !chokepoint->Blocked() &&
+                (!widest || chokepointWidth(chokepoint) > chokepointWidth(widest)))
+                widest = chokepoint;
+    return widest;
+}
+
+struct NaturalColonyCase
+{
+    const char* name;
+    const char* map;
+    bool naturalInTerritory;
+    bool reachesWayToMain;
+};
+
+void PrintTo(const NaturalColonyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const NaturalColonyCase naturalColonyCases[] = {
+    // The way from the natural's entrance up to the main passes a dozen tiles from its Hatchery.
+    {"duel_ridge", "duel-ridge.qmap", true, true},
+    {"quad_crossing", "quad-crossing.qmap", true, true},
+    // The natural lies on open ground outside the territory, and the way up to the main passes 30
+    // tiles from its Hatchery, beyond any colony on its creep: the colonies still face its entrance.
+    {"great_expanse", "great-expanse.qmap", false, false},
+};
+
+class NaturalColonies : public SpecialPlacements, public testing::WithParamInterface<NaturalColonyCase>
+{
+};
+
+// Colonies next to the natural's Hatchery never fire on attackers walking past it to the main.
+TEST_P(NaturalColonies, CoverTheWayFromTheEntranceToTheMain)
+{
+    startPlacement(mapFile(GetParam().map), BWAPI::Races::Zerg, kZerg);
     const Terrain::Base* natural = baseState.naturalBase;
     ASSERT_NE(natural, nullptr);
+    EXPECT_TRUE(placement.coloniesReachWayToMain(baseState.mainBase));
+    EXPECT_TRUE(placement.coloniesReachWayToMain(natural)) << "no creep yet to tell";
     const BWAPI::Unit hatchery = addBuilding(game->self(), UnitTypes::Zerg_Hatchery, natural->Location());
     host::Creep::spread(game->world(), game->world().unit(hatchery->getID()));
     game->step();
     refresh();
     ASSERT_NE(natural->GetArea(), baseState.mainBase->GetArea());
+    ASSERT_EQ(baseState.plannedAreas.contains(natural->GetArea()), GetParam().naturalInTerritory)
+        << "the case this map makes";
 
-    const AreaBorder border(reachableAreasWithin(natural->GetArea(), baseState.plannedAreas));
-    const Terrain::ChokePoint* exit = border.widestChokePoint(natural->GetArea());
-    ASSERT_NE(exit, nullptr);
+    const Terrain::ChokePoint* entrance = naturalEntrance(natural, baseState.plannedAreas);
+    ASSERT_NE(entrance, nullptr);
     const auto& path = Terrain::Map::Instance().GetPath(natural->Center(), baseState.mainBase->Center());
     ASSERT_FALSE(path.empty());
-    const Position exitCentre = chokepointCenter(exit), towardsMain = chokepointCenter(path.front());
-    ASSERT_GT(distanceToSegment(exitCentre, towardsMain, natural->Center()), 12 * 32) << "the case this map makes";
+    const Position entranceCentre = chokepointCenter(entrance), towardsMain = chokepointCenter(path.front());
+    EXPECT_EQ(placement.coloniesReachWayToMain(natural), GetParam().reachesWayToMain);
 
     ASSERT_EQ(placement.findCreepColonyTiles(natural, 2), 2);
     for (const TilePosition tile : stored(UnitTypes::Zerg_Creep_Colony))
     {
         const Position centre = centreAt(UnitTypes::Zerg_Creep_Colony, tile);
-        EXPECT_LE(distanceToSegment(exitCentre, towardsMain, centre), 7 * 32) << tile;
+        if (GetParam().reachesWayToMain)
+        {
+            EXPECT_LE(distanceToSegment(entranceCentre, towardsMain, centre), 7 * 32) << tile;
+        }
         EXPECT_TRUE(BWAPI::Broodwar->hasCreep(tile));
         EXPECT_GE(centre.getApproxDistance(natural->Center()), 128);
-        EXPECT_LT(centre.getApproxDistance(exitCentre), exitCentre.getApproxDistance(natural->Center()));
+        EXPECT_LT(centre.getApproxDistance(entranceCentre), entranceCentre.getApproxDistance(natural->Center()));
         EXPECT_EQ(Terrain::Map::Instance().GetArea(tile), natural->GetArea());
     }
+
+    // Colonies standing on the tiles do not turn the answer: they are the ones that reach the way.
+    for (const TilePosition tile : stored(UnitTypes::Zerg_Creep_Colony))
+        addBuilding(game->self(), UnitTypes::Zerg_Creep_Colony, tile);
+    refresh();
+    EXPECT_EQ(placement.coloniesReachWayToMain(natural), GetParam().reachesWayToMain);
 }
+
+INSTANTIATE_TEST_SUITE_P(ShippedMaps, NaturalColonies, testing::ValuesIn(naturalColonyCases), support::CaseName());
 
 TEST_F(SpecialPlacements, CreepColonySearchCountsOnlyNewTilesAndRestsWhenNothingFits)
 {

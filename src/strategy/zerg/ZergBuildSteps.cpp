@@ -3,6 +3,7 @@
 // natural.
 #include "strategy/zerg/ZergStrategy.h"
 
+#include "economy/BuildingPlacementManager.h"
 #include "economy/UnitMix.h"
 #include "map/BaseState.h"
 #include "strategy/BuildSteps.h"
@@ -33,7 +34,7 @@ void ZergStrategy::requestNaturalCreepTiles(int tiles)
     // Searched every 25 frames at most: placement is costly and the room changes slowly.
     if (Broodwar->getFrameCount() % 25 != 0 || tiles <= 0 || tiles <= openingCreepTiles)
         return;
-    const Terrain::Base* natural = BaseState::instance().naturalBase;
+    const Terrain::Base* natural = naturalColonyBase();
     if (openingCreepTiles < 0)
         openingCreepTiles = requestCreepTiles(natural, tiles);
     else
@@ -44,5 +45,14 @@ void ZergStrategy::naturalCreepTilesOnce(int tiles)
 {
     const bool noneGranted = openingCreepTiles == 0 && Broodwar->getFrameCount() % 50 == 0;
     if (openingCreepTiles < 0 || noneGranted)
-        openingCreepTiles = requestCreepTiles(BaseState::instance().naturalBase, tiles);
+        openingCreepTiles = requestCreepTiles(naturalColonyBase(), tiles);
+}
+
+const Terrain::Base* ZergStrategy::naturalColonyBase() const
+{
+    const BaseState& bases = BaseState::instance();
+    // On a wide natural the attackers pass too far from its creep for a colony to reach them.
+    if (bases.naturalBase && !BuildingPlacementManager::instance().coloniesReachWayToMain(bases.naturalBase))
+        return bases.mainBase;
+    return bases.naturalBase;
 }

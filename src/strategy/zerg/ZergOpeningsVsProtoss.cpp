@@ -195,7 +195,7 @@ void ZergStrategy::threeHatchMutalisks()
     if (supply() >= 24 && all(Zerg_Overlord) < 4)
         train(Zerg_Overlord);
     if (planned(Zerg_Spire) >= 1 && openingCreepTiles == -1)
-        openingCreepTiles = requestCreepTiles(BaseState::instance().naturalBase, 2);
+        openingCreepTiles = requestCreepTiles(naturalColonyBase(), 2);
     if (openingCreepTiles > 0)
         want(Zerg_Sunken_Colony, openingCreepTiles);
     if (openingCreepTiles != -1 && planned(Zerg_Sunken_Colony) >= openingCreepTiles)
@@ -406,7 +406,7 @@ void ZergStrategy::neosauronHydraliskTech()
     if (hasUpgrade(Zerg_Missile_Attacks, 1))
     {
         if (openingCreepTiles == -1)
-            openingCreepTiles = requestCreepTiles(BaseState::instance().naturalBase, 2);
+            openingCreepTiles = requestCreepTiles(naturalColonyBase(), 2);
         want(Zerg_Sunken_Colony, openingCreepTiles);
     }
 }

@@ -233,7 +233,7 @@ void ZergStrategy::opening2_5HatchMuta()
         else
         {
             if (openingCreepTiles == -1)
-                openingCreepTiles = requestCreepTiles(BaseState::instance().naturalBase, 2);
+                openingCreepTiles = requestCreepTiles(naturalColonyBase(), 2);
             want(Zerg_Sunken_Colony, openingCreepTiles);
         }
     }
@@ -395,7 +395,7 @@ void ZergStrategy::sunkensAgainstVultures()
     const auto& bases = BaseState::instance();
     if (openingCreepTiles == 1)
     {
-        openingCreepTiles += requestCreepTiles(bases.naturalBase, 1);
+        openingCreepTiles += requestCreepTiles(naturalColonyBase(), 1);
         openingCreepTiles += requestCreepTiles(bases.mainBase, 1);
     }
     BuildingManager::instance().requestSunkenAt(bases.mainBase);

@@ -113,6 +113,9 @@ public:
     void requestNaturalCreepTiles(int tiles);
     // The first creep-colony tiles at the natural: once, or every 50 frames while none was granted.
     void naturalCreepTilesOnce(int tiles);
+    // Where the opening's colonies "at the natural" go: the natural, or the main when the natural's
+    // creep lies off the way attackers take up to the main. Null without a natural.
+    const Terrain::Base* naturalColonyBase() const;
 
     // Build orders against Zerg.
     void opening9PoolSpire();

@@ -3,6 +3,8 @@
 #include "economy/BuildingManager.h"
 #include "economy/PlacementMapFixture.h"
 #include "economy/TrainingManager.h"
+#include "host/rules/Creep.h"
+#include "map/terrain/Map.h"
 #include "map/terrain/Base.h"
 
 #include <gtest/gtest.h>
@@ -96,4 +98,36 @@ TEST_F(SunkensAtBorderBases, NoNaturalGrantsNoTiles)
     strategy.requestSunkens(1) ;
     EXPECT_FALSE(strategy.creepTilesByBase.contains(nullptr));
 }
+
+// The opening's colonies "at the natural" guard the way into the main: where the natural's creep lies
+// too far off that way (Great Expanse), they stand in the main.
+class OpeningColonies : public PlacementMapFixture, public testing::WithParamInterface<std::pair<const char*, bool>>
+{
+protected:
+    ZergStrategy strategy;
+};
+
+TEST_P(OpeningColonies, StandWhereTheyGuardTheWayIntoTheMain)
+{
+    const auto [map, atNatural] = GetParam();
+    startPlacement(mapFile(map), Races::Zerg, 0);
+    const Terrain::Base* natural = baseState.naturalBase;
+    ASSERT_NE(natural, nullptr);
+    const Unit hatchery = addBuilding(game->self(), UnitTypes::Zerg_Hatchery, natural->Location());
+    host::Creep::spread(game->world(), game->world().unit(hatchery->getID()));
+    game->step();
+    refresh();
+
+    const Terrain::Base* expected = atNatural ? natural : baseState.mainBase;
+    EXPECT_EQ(strategy.naturalColonyBase(), expected);
+    strategy.naturalCreepTilesOnce(2);
+    EXPECT_EQ(strategy.openingCreepTiles, 2);
+    EXPECT_EQ(strategy.creepTilesByBase[expected], 2);
+    for (const TilePosition tile : placement.storedTiles[UnitTypes::Zerg_Creep_Colony])
+        EXPECT_EQ(Terrain::Map::Instance().GetArea(tile), expected->GetArea()) << tile;
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedMaps, OpeningColonies,
+                         testing::Values(std::pair{"duel-ridge.qmap", true}, std::pair{"great-expanse.qmap", false}),
+                         [](const auto& info) { return info.index == 0 ? "duel_ridge" : "great_expanse"; });
 } // namespace
