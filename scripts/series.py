@@ -89,6 +89,8 @@ def play(host, args, map_name, race, opening, game):
                "--seed", str(game), "--run-dir", str(run), "--json", str(folder / "summary.json")]
     if args.bot:
         command += ["--bot", str(args.bot)]
+    if args.frame_clock:
+        command += ["--frame-clock", args.frame_clock]
     if args.snapshot_every:
         frames = list(range(args.snapshot_every, args.frames, args.snapshot_every)) + [args.frames - 1]
         for frame in frames:
@@ -231,6 +233,8 @@ def main():
     parser.add_argument("--games", type=int, default=3)
     parser.add_argument("--frames", type=int, default=20000)
     parser.add_argument("--jobs", type=int, default=2, help="games at once")
+    parser.add_argument("--frame-clock", choices=["wall", "cpu"],
+                        help="what the bot's frame times count (the host's default: wall); cpu holds under load")
     parser.add_argument("--snapshot-every", type=int, default=0, metavar="FRAMES",
                         help="keep a picture every FRAMES frames and at the last frame")
     parser.add_argument("--again", action="store_true", help="replay games already played")
