@@ -30,6 +30,12 @@ double FrameTimes::max() const
     return samples_.empty() ? 0 : *std::max_element(samples_.begin(), samples_.end());
 }
 
+int FrameTimes::slowest() const
+{
+    return samples_.empty() ? -1
+                            : static_cast<int>(std::max_element(samples_.begin(), samples_.end()) - samples_.begin());
+}
+
 int FrameTimes::over(double milliseconds) const
 {
     return static_cast<int>(

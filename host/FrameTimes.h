@@ -13,6 +13,7 @@ public:
     double mean() const;
     double percentile99() const;
     double max() const;
+    int slowest() const; // the index of the max sample, -1 when empty
     int over(double milliseconds) const;
     // The first frame holds the bot's start; the rest are the game's ordinary frames.
     double first() const { return samples_.empty() ? 0 : samples_.front(); }

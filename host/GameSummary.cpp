@@ -166,8 +166,8 @@ PlayerSummary playerFrom(const json& in)
 json framesJson(const FrameFigures& figures)
 {
     return {{"frame_zero", figures.frameZero}, {"frames", figures.frames}, {"mean", figures.mean},
-            {"p99", figures.p99},              {"max", figures.max},       {"over_55ms", figures.over55ms},
-            {"over_1s", figures.over1s},       {"over_10s", figures.over10s}};
+            {"p99", figures.p99},              {"max", figures.max},       {"max_frame", figures.maxFrame},
+            {"over_55ms", figures.over55ms},   {"over_1s", figures.over1s}, {"over_10s", figures.over10s}};
 }
 
 FrameFigures framesFrom(const json& in)
@@ -178,6 +178,7 @@ FrameFigures framesFrom(const json& in)
     in.at("mean").get_to(figures.mean);
     in.at("p99").get_to(figures.p99);
     in.at("max").get_to(figures.max);
+    in.at("max_frame").get_to(figures.maxFrame);
     in.at("over_55ms").get_to(figures.over55ms);
     in.at("over_1s").get_to(figures.over1s);
     in.at("over_10s").get_to(figures.over10s);
@@ -188,8 +189,9 @@ FrameFigures framesFrom(const json& in)
 
 FrameFigures FrameFigures::of(double frameZero, const FrameTimes& later)
 {
-    return {frameZero,           later.count(),   later.mean(),     later.percentile99(), later.max(),
-            later.over(55),      later.over(1000), later.over(10000)};
+    // The later frames start at frame 1.
+    return {frameZero,      later.count(),    later.mean(),     later.percentile99(), later.max(), later.slowest() + 1,
+            later.over(55), later.over(1000), later.over(10000)};
 }
 
 GameSummary GameSummary::of(const World& world, const Match& match, const GameRecorder& recorder)
@@ -233,17 +235,20 @@ std::string GameSummary::text() const
     }
     const FrameFigures& times = botFrames;
     std::snprintf(line, sizeof line,
-                  "bot frame ms: mean %.3f, p99 %.3f, max %.3f; frames over 55 ms: %d, over 1 s: %d, over 10 s: %d; "
-                  "frame 0 on its own: %.3f\n",
-                  times.mean, times.p99, times.max, times.over55ms, times.over1s, times.over10s, times.frameZero);
+                  "bot frame ms: mean %.3f, p99 %.3f, max %.3f at frame %d; frames over 55 ms: %d, over 1 s: %d, "
+                  "over 10 s: %d; frame 0 on its own: %.3f\n",
+                  times.mean, times.p99, times.max, times.maxFrame, times.over55ms, times.over1s, times.over10s,
+                  times.frameZero);
     return out + line;
 }
 
 std::string GameSummary::line(int game) const
 {
     char text[256];
-    std::snprintf(text, sizeof text, "game %d: %s in %d frames on %s; bot frame ms mean %.3f, max %.3f, frame 0 %.3f\n",
-                  game, result.c_str(), frames, map.c_str(), botFrames.mean, botFrames.max, botFrames.frameZero);
+    std::snprintf(text, sizeof text,
+                  "game %d: %s in %d frames on %s; bot frame ms mean %.3f, max %.3f at frame %d, frame 0 %.3f\n",
+                  game, result.c_str(), frames, map.c_str(), botFrames.mean, botFrames.max, botFrames.maxFrame,
+                  botFrames.frameZero);
     return text;
 }
 

@@ -70,6 +70,7 @@ struct FrameFigures
     double mean = 0;
     double p99 = 0;
     double max = 0;
+    int maxFrame = 0; // the game frame that took max
     int over55ms = 0;
     int over1s = 0;
     int over10s = 0;

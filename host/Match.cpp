@@ -2,21 +2,34 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 namespace host {
 
 namespace {
 
+// The bot runs on the host's thread, so the thread's CPU time is the bot's.
+double threadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
+double wallMilliseconds()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 class Stopwatch
 {
 public:
-    double milliseconds() const
-    {
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
-    }
+    explicit Stopwatch(FrameClock clock) : read_(clock == FrameClock::Cpu ? threadCpuMilliseconds : wallMilliseconds) {}
+    double milliseconds() const { return read_() - start_; }
 
 private:
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    double (*read_)();
+    double start_ = read_();
 };
 
 bool isOut(const PlayerState& player)
@@ -81,7 +94,7 @@ void Match::deliverFrame(BotSeat& seat, bool withStart)
 {
     enterFolder(seat);
     seat.view->beginFrame();
-    Stopwatch watch;
+    Stopwatch watch(clock_);
     if (withStart)
         seat.module->onStart();
     seat.view->dispatchEvents(*seat.module);

@@ -1,6 +1,7 @@
 #pragma once
 #include "host/BotLibrary.h"
 #include "host/FrameTimes.h"
+#include "host/Options.h"
 #include "host/PlayerView.h"
 #include "host/World.h"
 
@@ -30,7 +31,7 @@ const char* outcomeName(Outcome outcome);
 class Match
 {
 public:
-    explicit Match(World& world) : world_(world) {}
+    explicit Match(World& world, FrameClock clock = FrameClock::Wall) : world_(world), clock_(clock) {}
 
     // The bot's folder gets bwapi-data/AI, read and write. A library opened a second time must be
     // a private copy, so that each bot has its own globals.
@@ -54,6 +55,7 @@ private:
     void judge();
 
     World& world_;
+    FrameClock clock_;
     std::vector<std::unique_ptr<BotSeat>> seats_;
     bool over_ = false;
     std::vector<int> winners_;

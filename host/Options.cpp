@@ -37,7 +37,8 @@ const char* Options::usage()
            "                    [--opponent idle|bot|script|script:OPENING] [--frames N] [--games N]\n"
            "                    [--run-dir DIR] [--seed N] [--json FILE] [--bot PATH]\n"
            "                    [--snapshot FRAME:FILE.png]... [--drawings FRAME:FILE.json]...\n"
-           "                    [--latency N] [--enemy-name TEXT] [--enemy-type player|computer]\n";
+           "                    [--latency N] [--enemy-name TEXT] [--enemy-type player|computer]\n"
+           "                    [--frame-clock wall|cpu]\n";
 }
 
 Options Options::parse(const std::vector<std::string>& arguments)
@@ -86,6 +87,10 @@ Options Options::parse(const std::vector<std::string>& arguments)
             options.drawings.push_back(parseFrameFile(option, value, "FRAME:FILE.json"));
         } else if (option == "--latency") {
             options.latency = static_cast<int>(parseNumber(option, value, 1, 30));
+        } else if (option == "--frame-clock") {
+            if (value != "wall" && value != "cpu")
+                throw UsageError("--frame-clock must be wall or cpu, not '" + value + "'");
+            options.frameClock = value == "cpu" ? FrameClock::Cpu : FrameClock::Wall;
         } else if (option == "--enemy-name") {
             if (value.empty())
                 throw UsageError("--enemy-name needs a name");

@@ -14,6 +14,9 @@ public:
 };
 
 enum class Opponent { Idle, Bot, Script };
+// What the bot's frame times count: the wall clock, as a tournament does, or the bot's own CPU time,
+// which other work on the machine does not inflate.
+enum class FrameClock { Wall, Cpu };
 
 // The command line of quorvex-host.
 struct Options
@@ -37,6 +40,7 @@ struct Options
     std::vector<Snapshot> snapshots; // --snapshot FRAME:FILE.png, as often as wanted
     std::vector<Snapshot> drawings;  // --drawings FRAME:FILE.json: what the bot drew that frame
     int latency = 2;                                // frames, as in a LAN game
+    FrameClock frameClock = FrameClock::Wall;
     std::optional<std::string> enemyName;            // default: after the opponent
     std::optional<std::string> enemyType;            // "player" or "computer"; default: after the opponent
 

@@ -89,7 +89,7 @@ host::GameSummary playGame(const host::Options& options, const GameSetup& setup)
     world.startGame(options.seed == 0 ? 0 : options.seed + static_cast<unsigned>(setup.index));
     auto recorder = host::GameRecorder::install(world);
 
-    host::Match match(world);
+    host::Match match(world, options.frameClock);
     match.seatBot(bot, *options.botLibrary, host::BotLibrary::Isolation::Shared, options.runFolder);
     if (opponentIsBot) {
         auto isolation = host::BotLibrary::namespacesAvailable() ? host::BotLibrary::Isolation::Namespace

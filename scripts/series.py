@@ -89,6 +89,8 @@ def play(host, args, map_name, race, opening, game):
                "--seed", str(game), "--run-dir", str(run), "--json", str(folder / "summary.json")]
     if args.bot:
         command += ["--bot", str(args.bot)]
+    if args.frame_clock:
+        command += ["--frame-clock", args.frame_clock]
     if args.snapshot_every:
         frames = list(range(args.snapshot_every, args.frames, args.snapshot_every)) + [args.frames - 1]
         for frame in frames:
@@ -153,6 +155,7 @@ def read_game(folder):
         "enemy_supply": enemy["supply_used"] // 2,
         "enemy_left": units_left(enemy),
         "max_ms": summary["bot_frame_ms"]["max"],
+        "max_frame": summary["bot_frame_ms"].get("max_frame", "?"),
         "over_1s": summary["bot_frame_ms"]["over_1s"],
         "opening": fields[RESULT_OPENING] if fields else "?",
         "enemy_opening": fields[RESULT_ENEMY_OPENING] if fields else "?",
@@ -172,15 +175,21 @@ def verdict(opening, letters, games_in_row):
     return " **miss**" if missed else ""
 
 
+def worst_text(game):
+    """The slowest frame after frame 0 of a game, in ms, and at which frame: "2.1@956"."""
+    return f"{game['max_ms']:.1f}@{game['max_frame']}" if game else "0"
+
+
 def row_line(map_name, race, opening, games, games_in_row):
     letters = [letter(g) for _, g in games]
     wins, losses = letters.count("W"), letters.count("L")
     win_frames = sorted(g["frames"] for _, g in games if g["result"] == "win")
     played = [g for _, g in games if g["result"] != "crash"]
+    worst = max(played, key=lambda g: g["max_ms"], default=None)
     return (f"| {MAP_SHORT.get(map_name, map_name)} | {race} | {opening} | "
             f"{wins}/{losses}/{len(letters) - wins - losses}{verdict(opening, letters, games_in_row)} | "
             f"{' '.join(map(str, win_frames)) or '-'} | {' '.join(str(g['workers_lost']) for g in played)} | "
-            f"{max((g['max_ms'] for g in played), default=0):.0f} | "
+            f"{worst_text(worst)} | "
             f"{' '.join(sorted(set(g['opening'] for g in played)))} | {''.join(letters)} |")
 
 
@@ -224,6 +233,8 @@ def main():
     parser.add_argument("--games", type=int, default=3)
     parser.add_argument("--frames", type=int, default=20000)
     parser.add_argument("--jobs", type=int, default=2, help="games at once")
+    parser.add_argument("--frame-clock", choices=["wall", "cpu"],
+                        help="what the bot's frame times count (the host's default: wall); cpu holds under load")
     parser.add_argument("--snapshot-every", type=int, default=0, metavar="FRAMES",
                         help="keep a picture every FRAMES frames and at the last frame")
     parser.add_argument("--again", action="store_true", help="replay games already played")

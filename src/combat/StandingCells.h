@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TileObstacles;
@@ -215,7 +216,16 @@ template <int CellSize, int HalfCells>
 class CellBuckets
 {
 public:
-    explicit CellBuckets(BWAPI::Position centre) : centre(centre), heads(side * side, -1), tails(side * side, -1) {}
+    explicit CellBuckets(BWAPI::Position centre)
+        : centre(centre), heads(side * side, -1), tails(side * side, -1), entries(std::move(spareEntries()))
+    {
+        entries.clear();
+    }
+    // The entries' memory is kept for the next search: against many enemies in reach a search lists
+    // megabytes, and fresh memory for them in every search cost more than the search itself.
+    ~CellBuckets() { spareEntries() = std::move(entries); }
+    CellBuckets(const CellBuckets&) = delete;
+    CellBuckets& operator=(const CellBuckets&) = delete;
 
     void add(int item, BWAPI::Position position, int reach)
     {
@@ -257,4 +267,10 @@ private:
     std::vector<int> heads;
     std::vector<int> tails;
     std::vector<Entry> entries;
+
+    static std::vector<Entry>& spareEntries()
+    {
+        static std::vector<Entry> spare;
+        return spare;
+    }
 };

@@ -8,6 +8,7 @@
 #include "core/InformationManager.h"
 #include "core/Util.h"
 #include "economy/BuildingManager.h"
+#include "economy/PlacementGrid.h"
 #include "economy/SpendingManager.h"
 #include "economy/TrainingManager.h"
 #include "economy/WorkerManager.h"
@@ -195,6 +196,7 @@ void updateManagers()
     opponentModel.update();
     threatGrid.update();
     microManager.collectUnits();
+    ScratchGrid::readyOneSpare();
     addNewWorkers();
     replaceFinishedOrders();
 }

@@ -135,10 +135,11 @@ TilePosition BuildingPlacementManager::getBuildingLocation(UnitType type)
 
     if (const auto stored = storedTiles.find(type); stored != storedTiles.end())
     {
-        const PlacementGrid power = powerGrid(type);
+        ScratchGrid power;
+        markPower(power, type);
         for (const TilePosition tile : stored->second)
         {
-            const bool powered = !type.requiresPsi() || (isOnMap(tile) && power.at(tile.x, tile.y));
+            const bool powered = !type.requiresPsi() || (isOnMap(tile) && power->at(tile.x, tile.y));
             if (powered && canBuildAt(blocked, resources, type, false, tile))
                 return tile;
         }
@@ -155,9 +156,10 @@ TilePosition BuildingPlacementManager::getBuildingLocation(UnitType type)
     }
     if (type == UnitTypes::Protoss_Photon_Cannon)
     {
-        const PlacementGrid power = powerGrid(type);
+        ScratchGrid power;
+        markPower(power, type);
         const TilePosition spot = spotOfLeastServedBase(cannonTiles, [&](TilePosition tile) {
-            return isOnMap(tile) && power.at(tile.x, tile.y) && canBuildAt(blocked, resources, type, false, tile);
+            return isOnMap(tile) && power->at(tile.x, tile.y) && canBuildAt(blocked, resources, type, false, tile);
         });
         if (isOnMap(spot))
             return spot;
@@ -292,10 +294,11 @@ TilePosition BuildingPlacementManager::getCannonLocation(const Terrain::Base* ba
         return TilePositions::None;
     const BaseGrids grids(false);
     const UnitType cannon = UnitTypes::Protoss_Photon_Cannon;
-    const PlacementGrid power = powerGrid(cannon);
+    ScratchGrid power;
+    markPower(power, cannon);
     for (const TilePosition tile : *spots)
     {
-        if (isOnMap(tile) && power.at(tile.x, tile.y) && canBuildAt(grids.blocked, grids.resources, cannon, false, tile))
+        if (isOnMap(tile) && power->at(tile.x, tile.y) && canBuildAt(grids.blocked, grids.resources, cannon, false, tile))
             return tile;
     }
     return TilePositions::None;

@@ -305,12 +305,11 @@ const std::set<TilePosition>* BuildingPlacementManager::powerOffsets(UnitType ty
     return nullptr;
 }
 
-PlacementGrid BuildingPlacementManager::powerGrid(UnitType type) const
+void BuildingPlacementManager::markPower(PlacementGrid& grid, UnitType type) const
 {
-    PlacementGrid grid;
     const auto* offsets = type.requiresPsi() ? powerOffsets(type) : nullptr;
     if (!offsets)
-        return grid;
+        return;
     for (const TilePosition pylon : completedPylonTiles())
     {
         for (const TilePosition offset : *offsets)
@@ -320,7 +319,6 @@ PlacementGrid BuildingPlacementManager::powerGrid(UnitType type) const
                 grid.set(tile.x, tile.y, 1);
         }
     }
-    return grid;
 }
 
 bool BuildingPlacementManager::isPoweredBy(UnitType type, TilePosition pylonTile, TilePosition buildingTile) const

@@ -64,7 +64,7 @@ public:
 
     // Psi power: which tiles own completed Pylons power for the type, and whether a Pylon at one
     // tile would power the type at another.
-    PlacementGrid powerGrid(BWAPI::UnitType type) const;
+    void markPower(PlacementGrid& grid, BWAPI::UnitType type) const;
     bool isPoweredBy(BWAPI::UnitType type, BWAPI::TilePosition pylonTile, BWAPI::TilePosition buildingTile) const;
 
     // Build tiles for new buildings.

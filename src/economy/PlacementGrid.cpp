@@ -133,6 +133,13 @@ ScratchGrid::~ScratchGrid()
     spareGrids().push_back(std::move(grid));
 }
 
+void ScratchGrid::readyOneSpare()
+{
+    auto& spares = spareGrids();
+    if (spares.size() < kGridsAtOnce)
+        spares.push_back(std::make_unique<PlacementGrid>());
+}
+
 void markRectangle(PlacementGrid& grid, int left, int top, int right, int bottom, unsigned char value)
 {
     left = std::max(left, 0);
@@ -275,12 +282,11 @@ void markTurretTiles(PlacementGrid& grid)
 
 void markGroundThreat(PlacementGrid& grid)
 {
-    static const PlacementGrid noThreat;
     const int width = Broodwar->mapWidth(), height = Broodwar->mapHeight();
     for (int y = 0; y < height; ++y)
     {
         // Threat covers few rows: a whole row is compared at once and passed over when empty.
-        if (threatGrid.groundThreat.sameRows(noThreat, y, y))
+        if (threatGrid.groundThreat.isRowEmpty(y))
             continue;
         for (int x = 0; x < width; ++x)
         {

@@ -283,10 +283,11 @@ void BuildingPlacementManager::findShieldBatteryTile()
     const ChokepointSetup setup;
     if (!setup.found())
         return;
-    const PlacementGrid power = powerGrid(kBattery);
+    ScratchGrid power;
+    markPower(power, kBattery);
     Smallest<TilePosition> best;
     forEachScanTileIn(kBattery, setup.box, [&](TilePosition tile) {
-        if (power.at(tile.x, tile.y) && canPlaceWithMargin(kBattery, setup.grid, 0, tile.x, tile.y))
+        if (power->at(tile.x, tile.y) && canPlaceWithMargin(kBattery, setup.grid, 0, tile.x, tile.y))
             best.offer(tile, distanceToBox(kBattery, Position(32 * tile.x + 48, 32 * tile.y + 32), setup.chokepoint));
     });
     if (best.found && best.key > 0)

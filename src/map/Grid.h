@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 // A fixed-size grid stored as one flat array, row after row (index y * Width + x).
@@ -68,6 +69,15 @@ public:
             return true;
         return std::equal(cells.begin() + index(0, first), cells.begin() + index(0, last + 1),
                           other.cells.begin() + index(0, first));
+    }
+
+    // Whether every cell of row y is empty (rows off the grid are).
+    bool isRowEmpty(int y) const
+    {
+        static const std::array<T, Width> emptyRow{};
+        if (y < 0 || y >= Height)
+            return true;
+        return std::equal(emptyRow.begin(), emptyRow.end(), cells.begin() + index(0, y));
     }
 
     static int index(int x, int y) { return y * Width + x; }

@@ -146,4 +146,31 @@ TEST_P(StandingCellsTest, CellsMarkedInABandMatchTheBoxTestInsideAndOut)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StandingCellsTest, testing::ValuesIn(boxCases), support::CaseName());
+// Buckets reuse the memory of earlier ones: each must list only its own items, in the order added,
+// whether the earlier ones are gone or still alive.
+TEST(CellBuckets, ListOnlyTheirOwnItemsWhateverCameBefore)
+{
+    const Position centre(400, 400);
+    const auto listed = [](const CellBuckets<16, 4>& buckets, Position point) {
+        std::vector<int> items;
+        buckets.forEachAt(point, [&](int item) { items.push_back(item); });
+        return items;
+    };
+    {
+        CellBuckets<16, 4> crowded(centre);
+        for (int item = 0; item < 50; ++item)
+            crowded.add(item, centre, 64);
+    }
+    CellBuckets<16, 4> first(centre);
+    first.add(7, centre, 16);
+    first.add(3, centre + Position(32, 0), 16);
+    CellBuckets<16, 4> second(centre);
+    second.add(9, centre, 0);
+    EXPECT_EQ(listed(first, centre + Position(16, 0)), (std::vector<int>{7, 3}));
+    EXPECT_EQ(listed(first, centre + Position(48, 0)), (std::vector<int>{3}));
+    EXPECT_EQ(listed(first, centre - Position(32, 0)), (std::vector<int>{}));
+    EXPECT_EQ(listed(second, centre), (std::vector<int>{9}));
+    EXPECT_EQ(listed(second, centre + Position(16, 0)), (std::vector<int>{}));
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "economy/PlacementFixture.h"
 #include "economy/PsiField.h"
+#include "map/ThreatGrid.h"
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,23 @@ TEST_F(PlacementFixture, MarkersSkipTilesOffTheMap)
     EXPECT_EQ(countMarked(blocked, 0, 0, 255, 255), 6 * 5) << "columns 14-19, rows 5-9";
     markFootprint(resources, UnitTypes::Terran_Command_Center, 16, 8);
     EXPECT_EQ(countMarked(resources, 0, 0, 255, 255), 4 * 2);
+}
+
+// Rows without threat are passed over whole: a threat at either end of a row, or in the last row,
+// must still be seen.
+TEST_F(PlacementFixture, GroundThreatMarksEveryThreatenedTileAndNoOther)
+{
+    prepareOpen(40, 30);
+    auto& threat = ThreatGrid::instance().groundThreat;
+    threat.fill(0);
+    const TilePosition threatened[] = {{39, 3}, {0, 4}, {17, 29}};
+    for (const TilePosition tile : threatened)
+        threat.set(tile.x, tile.y, 2);
+    markGroundThreat(blocked);
+    threat.fill(0);
+    EXPECT_EQ(countMarked(blocked, 0, 0, 255, 255), 3);
+    for (const TilePosition tile : threatened)
+        EXPECT_EQ(blocked.at(tile.x, tile.y), 1) << tile.x << "," << tile.y;
 }
 
 TEST_F(PlacementFixture, OccupiedTilesHoldBuildingsSitesAndLarvaRoom)
@@ -150,24 +168,31 @@ TEST_F(PlacementFixture, ShapesHoldTheTableRows)
     EXPECT_TRUE(PsiField::rowsFor(1, 1).empty());
 }
 
+PlacementGrid powerOf(const BuildingPlacementManager& placement, UnitType type)
+{
+    PlacementGrid grid;
+    placement.markPower(grid, type);
+    return grid;
+}
+
 TEST_F(PlacementFixture, PowerGridCoversTheFieldsOfCompletedPylonsOnly)
 {
     prepareOpen(40, 30);
     addBuilding(self, UnitTypes::Protoss_Pylon, {10, 10});
     addBuilding(self, UnitTypes::Protoss_Pylon, {30, 20}, false);
-    const PlacementGrid cannons = placement.powerGrid(UnitTypes::Protoss_Photon_Cannon);
+    const PlacementGrid cannons = powerOf(placement, UnitTypes::Protoss_Photon_Cannon);
     EXPECT_EQ(countMarked(cannons, 0, 0, 39, 29), static_cast<int>(placement.powerOffsets2x2.size()));
     EXPECT_TRUE(cannons.at(3, 10));
     EXPECT_FALSE(cannons.at(2, 10));
-    EXPECT_EQ(countMarked(placement.powerGrid(UnitTypes::Protoss_Pylon), 0, 0, 39, 29), 0);
-    EXPECT_EQ(countMarked(placement.powerGrid(UnitTypes::Terran_Barracks), 0, 0, 39, 29), 0);
+    EXPECT_EQ(countMarked(powerOf(placement, UnitTypes::Protoss_Pylon), 0, 0, 39, 29), 0);
+    EXPECT_EQ(countMarked(powerOf(placement, UnitTypes::Terran_Barracks), 0, 0, 39, 29), 0);
 }
 
 TEST_F(PlacementFixture, PowerGridStopsAtTheMapEdge)
 {
     prepareOpen(20, 10);
     addBuilding(self, UnitTypes::Protoss_Pylon, {16, 7});
-    const PlacementGrid grid = placement.powerGrid(UnitTypes::Protoss_Gateway);
+    const PlacementGrid grid = powerOf(placement, UnitTypes::Protoss_Gateway);
     EXPECT_EQ(countMarked(grid, 0, 0, 255, 255), countMarked(grid, 0, 0, 19, 9));
     EXPECT_GT(countMarked(grid, 0, 0, 19, 9), 0);
 }

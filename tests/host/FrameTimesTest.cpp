@@ -15,6 +15,7 @@ TEST(FrameTimes, SummarisesSamplesAgainstTournamentLimits)
     EXPECT_NEAR(times.mean(), (5050 + 1500 + 12000) / 102.0, 1e-9);
     EXPECT_EQ(times.percentile99(), 1500);
     EXPECT_EQ(times.max(), 12000);
+    EXPECT_EQ(times.slowest(), 101);
     EXPECT_EQ(times.over(55), 47);
     EXPECT_EQ(times.over(1000), 2);
     EXPECT_EQ(times.over(10000), 1);
@@ -26,6 +27,7 @@ TEST(FrameTimes, EmptyIsAllZero)
     EXPECT_EQ(times.mean(), 0);
     EXPECT_EQ(times.percentile99(), 0);
     EXPECT_EQ(times.max(), 0);
+    EXPECT_EQ(times.slowest(), -1);
     EXPECT_EQ(times.over(55), 0);
 }
 

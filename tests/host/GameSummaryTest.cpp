@@ -38,7 +38,7 @@ host::GameSummary fullSummary()
     player.chat = {"say \"gg\"\\", "two\nlines"};
     player.printed = {"debug line"};
     summary.players.push_back(player);
-    summary.botFrames = {250.5, 9, 1.25, 60, 60, 1, 0, 0};
+    summary.botFrames = {250.5, 9, 1.25, 60, 60, 7, 1, 0, 0};
     return summary;
 }
 
@@ -54,6 +54,7 @@ TEST(GameSummary, JsonRoundTripKeepsEveryFigure)
     EXPECT_EQ(back.players[0].actionsByType, summary.players[0].actionsByType);
     EXPECT_EQ(back.players[0].effects, summary.players[0].effects);
     EXPECT_EQ(back.botFrames.frameZero, 250.5);
+    EXPECT_EQ(back.botFrames.maxFrame, 7);
 }
 
 TEST(GameSummary, ArmyLeavesOutWorkersAndOverlords)
@@ -70,12 +71,14 @@ TEST(GameSummary, FrameZeroStandsApartFromTheFrameStatistics)
     host::FrameTimes times;
     times.add(900); // the start: map analysis and all
     times.add(2);
-    times.add(60);
+    times.add(60); // frame 2
+    times.add(5);
     const host::FrameFigures figures = host::FrameFigures::of(times.first(), times.afterFirst());
     EXPECT_EQ(figures.frameZero, 900);
-    EXPECT_EQ(figures.frames, 2);
-    EXPECT_EQ(figures.mean, 31);
+    EXPECT_EQ(figures.frames, 3);
+    EXPECT_EQ(figures.mean, 67.0 / 3);
     EXPECT_EQ(figures.max, 60);
+    EXPECT_EQ(figures.maxFrame, 2);
     EXPECT_EQ(figures.over55ms, 1);
 }
 

@@ -11,7 +11,7 @@ TEST(Options, ReadsEveryOption)
                                                   "out/run", "--seed", "7", "--json", "out/game.json", "--bot",
                                                   "lib/libQuorvex.so", "--snapshot", "600:out/a.png", "--snapshot",
                                                   "1200:b.png", "--latency", "6", "--enemy-name", "../x/..", "--enemy-type",
-                                                  "player"});
+                                                  "player", "--frame-clock", "cpu"});
     EXPECT_EQ(options.map, "maps/duel-ridge.qmap");
     EXPECT_EQ(options.race, "zerg");
     EXPECT_EQ(options.enemyRace, "random");
@@ -29,6 +29,8 @@ TEST(Options, ReadsEveryOption)
     EXPECT_EQ(options.enemyName, "../x/..");
     EXPECT_EQ(options.enemyType, "player");
     EXPECT_EQ(options.games, 1);
+    EXPECT_EQ(options.frameClock, host::FrameClock::Cpu);
+    EXPECT_EQ(host::Options::parse({"--map", "m"}).frameClock, host::FrameClock::Wall);
 }
 
 TEST(Options, ReadsASeriesAgainstAScriptedOpening)
@@ -71,6 +73,7 @@ TEST(Options, RejectsBadArgumentsWithTheReason)
         {"zero latency", {"--map", "m", "--latency", "0"}, "--latency needs a number from 1 to 30"},
         {"empty enemy name", {"--map", "m", "--enemy-name", ""}, "--enemy-name needs a name"},
         {"unknown enemy type", {"--map", "m", "--enemy-type", "observer"}, "--enemy-type must be player or computer"},
+        {"unknown frame clock", {"--map", "m", "--frame-clock", "gpu"}, "--frame-clock must be wall or cpu"},
         {"stray word", {"--map", "m", "extra"}, "unexpected 'extra'"},
     };
     for (const BadArguments& bad : cases) {
