@@ -78,8 +78,7 @@ LargeVector<AltitudeSweep::Offset> AltitudeSweep::SortedOffsets(int range)
             if (dx != 0 || dy != 0)
             {
                 const int altitude = altitudeOfSquaredLength(dx * dx + dy * dy);
-                offsets[count[altitude]++] = {static_cast<std::int16_t>(dx), static_cast<std::int16_t>(dy), altitude,
-                                              dx * dx + dy * dy};
+                offsets[count[altitude]++] = {static_cast<std::int16_t>(dx), static_cast<std::int16_t>(dy), altitude};
             }
     return offsets;
 }
@@ -117,10 +116,10 @@ void AltitudeSweep::AddOrigin(int cell)
     origins_.push_back({cell, 0});
 }
 
-AltitudeSweep::Reach AltitudeSweep::ReachAltitudes() const
+LargeVector<std::uint16_t> AltitudeSweep::ReachAltitudes() const
 {
-    // The distance of each cell's nearest origin: along its column first (a pass down and a pass
-    // up; the rows outside the map are all origins), then along its row.
+    // The altitude of each cell's nearest origin: the distance along its column first (a pass
+    // down and a pass up; the rows outside the map are all origins), then along its row.
     const int w = width_ + 2, h = height_ + 2;
     LargeVector<std::uint16_t> column(static_cast<size_t>(w) * h);
     std::fill_n(column.begin(), w, 0);
@@ -129,43 +128,37 @@ AltitudeSweep::Reach AltitudeSweep::ReachAltitudes() const
     for (size_t i = column.size() - w; i-- > 0;)
         column[i] = std::min(column[i], static_cast<std::uint16_t>(column[i + w] + 1));
 
-    // Each row's altitudes go over column rows already read, so one buffer serves both.
-    Reach reach{std::move(column), LargeVector<std::uint32_t>(cells_.size())};
+    // Each row's reach goes over column rows already read, so one buffer serves both.
+    LargeVector<std::uint16_t>& reach = column;
     std::vector<long long> line(w), squared(w);
     LineDistance lineDistance(w);
     for (int y = 0; y < height_; ++y)
     {
-        const std::uint16_t* row = reach.altitude.data() + static_cast<size_t>(y + 1) * w;
+        const std::uint16_t* row = column.data() + static_cast<size_t>(y + 1) * w;
         for (int x = 0; x < w; ++x) line[x] = 1LL * row[x] * row[x];
         lineDistance.Run(line.data(), squared.data(), w);
-        const size_t start = static_cast<size_t>(y) * width_;
         for (int x = 0; x < width_; ++x)
-        {
-            reach.squared[start + x] = static_cast<std::uint32_t>(squared[x + 1]);
-            reach.altitude[start + x] = static_cast<std::uint16_t>(altitudeOfSquaredLength(squared[x + 1]));
-        }
+            reach[static_cast<size_t>(y) * width_ + x] = static_cast<std::uint16_t>(altitudeOfSquaredLength(squared[x + 1]));
     }
-    reach.altitude.resize(cells_.size());
-    return reach;
+    reach.resize(cells_.size());
+    return column;
 }
 
-AltitudeSweep::Waiting AltitudeSweep::WaitingCells(const Reach& reach) const
+AltitudeSweep::Waiting AltitudeSweep::WaitingCells(const LargeVector<std::uint16_t>& reach) const
 {
     // In the order they come within reach (a counting sort: altitudes are small integers), each
     // as its packed position, which spares the sweep a division per cell.
-    const LargeVector<std::uint16_t>& altitude = reach.altitude;
-    const int highest = cells_.empty() ? 0 : *std::max_element(altitude.begin(), altitude.end());
+    const int highest = cells_.empty() ? 0 : *std::max_element(reach.begin(), reach.end());
     Waiting waiting;
     std::vector<int>& count = waiting.endAt;
     count.assign(highest + 2, 0);
     for (size_t cell = 0; cell < cells_.size(); ++cell)
-        if (cells_[cell] == -1) ++count[altitude[cell] + 1];
+        if (cells_[cell] == -1) ++count[reach[cell] + 1];
     for (size_t a = 1; a < count.size(); ++a) count[a] += count[a - 1];
     waiting.cells.resize(count.back());
     for (int y = 0, cell = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x, ++cell)
-            if (cells_[cell] == -1)
-                waiting.cells[count[altitude[cell]]++] = {PackedCell(x, y), static_cast<int>(reach.squared[cell])};
+            if (cells_[cell] == -1) waiting.cells[count[reach[cell]]++] = PackedCell(x, y);
     // Each altitude's start has moved on to its end.
     count.pop_back();
     return waiting;
@@ -236,22 +229,20 @@ std::vector<AltitudeSweep::ImageSteps> AltitudeSweep::StepsOf(const Offset* begi
         const int a = o->dx, b = o->dy;
         steps.push_back({{-b * stride - a, -b * stride + a, b * stride - a, b * stride + a, -a * stride - b,
                           -a * stride + b, a * stride - b, a * stride + b},
-                         a, o->squared});
+                         a});
     }
     return steps;
 }
 
-int AltitudeSweep::FirstOriginReaching(WaitingCell waiting, const Offset* offsets, const std::vector<ImageSteps>& steps) const
+int AltitudeSweep::FirstOriginReaching(int packed, const Offset* offsets, const std::vector<ImageSteps>& steps) const
 {
-    const int x = PackedX(waiting.packed), y = PackedY(waiting.packed);
+    const int x = PackedX(packed), y = PackedY(packed);
     const int here = OriginCell(x, y);
     // dx >= dy, so every mirror image lies on the grown map when the widest one does.
     const int border = std::min({x + 1, y + 1, width_ - x, height_ - y});
     for (size_t k = 0; k < steps.size(); ++k)
     {
         const ImageSteps& images = steps[k];
-        // No origin at all lies nearer than the nearest one.
-        if (images.squared < waiting.nearest) continue;
         if (images.widest > border)
         {
             const int first = FirstOriginNearBorder(x, y, offsets[k]);
@@ -292,7 +283,7 @@ altitude_t AltitudeSweep::Run()
     altitude_t highest = 0;
     // Cells in reach that no origin has reached yet; few, as a cell's nearest origin is most
     // often still live when the sweep comes to it.
-    std::vector<WaitingCell> missed, stillMissed;
+    std::vector<int> missed, stillMissed;
     size_t nextWaiting = 0;
     for (size_t group = 0; group < offsets.size();)
     {
@@ -305,18 +296,18 @@ altitude_t AltitudeSweep::Run()
         const std::vector<ImageSteps> steps = StepsOf(&offsets[group], offsets.data() + groupEnd);
         // Within one altitude the order of the cells does not matter: which origins are live
         // changes only between altitudes.
-        auto reach = [&](WaitingCell cell) {
-            const int origin = FirstOriginReaching(cell, &offsets[group], steps);
+        auto reach = [&](int packed) {
+            const int origin = FirstOriginReaching(packed, &offsets[group], steps);
             if (origin < 0)
             {
-                stillMissed.push_back(cell);
+                stillMissed.push_back(packed);
                 return;
             }
-            cells_[static_cast<size_t>(PackedY(cell.packed)) * width_ + PackedX(cell.packed)] = static_cast<altitude_t>(altitude);
+            cells_[static_cast<size_t>(PackedY(packed)) * width_ + PackedX(packed)] = static_cast<altitude_t>(altitude);
             origins_[origin].lastAltitude = altitude;
             highest = static_cast<altitude_t>(altitude);
         };
-        for (const WaitingCell cell : missed) reach(cell);
+        for (const int packed : missed) reach(packed);
         const size_t reached = static_cast<size_t>(waiting.endAt[std::min<size_t>(altitude, waiting.endAt.size() - 1)]);
         for (; nextWaiting < reached; ++nextWaiting) reach(waiting.cells[nextWaiting]);
         missed.swap(stillMissed);

@@ -34,25 +34,12 @@ private:
     {
         std::int16_t dx, dy;
         int altitude;
-        int squared; // length
     };
     // The eight mirror images of an offset as steps on the grown map, and its larger coordinate.
     struct ImageSteps
     {
         int step[8];
         int widest;
-        int squared;
-    };
-    // A cell waiting for its altitude, and the squared distance of its nearest origin, live or not.
-    struct WaitingCell
-    {
-        int packed;
-        int nearest;
-    };
-    struct Reach
-    {
-        LargeVector<std::uint16_t> altitude;
-        LargeVector<std::uint32_t> squared;
     };
     struct Origin
     {
@@ -75,15 +62,15 @@ private:
     void FindOrigins();
     bool IsShore(const altitude_t* row, const altitude_t* above, const altitude_t* below, int x) const;
     void AddOrigin(int cell);
-    Reach ReachAltitudes() const;
+    LargeVector<std::uint16_t> ReachAltitudes() const;
     // The waiting cells in the order they come within reach, and for each reach altitude the
     // end of the cells reached by then.
     struct Waiting
     {
-        LargeVector<WaitingCell> cells;
+        LargeVector<int> cells;
         std::vector<int> endAt;
     };
-    Waiting WaitingCells(const Reach& reach) const;
+    Waiting WaitingCells(const LargeVector<std::uint16_t>& reach) const;
     void Schedule(int cell, int altitude) { deadlines_[altitude % kDeadlineRing].push_back({altitude, cell}); }
     int PositionAt(int cell) const { return originAt_[cell] - 1; }
     void Place(int cell, int position) { originAt_[cell] = position + 1; }
@@ -93,7 +80,7 @@ private:
     std::vector<ImageSteps> StepsOf(const Offset* begin, const Offset* end) const;
     // The list position of the origin that reaches the cell at one of the altitude's offsets
     // first, or -1.
-    int FirstOriginReaching(WaitingCell waiting, const Offset* offsets, const std::vector<ImageSteps>& steps) const;
+    int FirstOriginReaching(int packed, const Offset* offsets, const std::vector<ImageSteps>& steps) const;
     int FirstOriginNearBorder(int x, int y, const Offset& o) const;
 
     int width_;
