@@ -219,11 +219,10 @@ void AltitudeSweep::RemoveSpentOrigins(int altitude)
     }
 }
 
-std::vector<AltitudeSweep::ImageSteps> AltitudeSweep::StepsOf(const Offset* begin, const Offset* end) const
+void AltitudeSweep::StepsOf(const Offset* begin, const Offset* end, std::vector<ImageSteps>& steps) const
 {
     const int stride = width_ + 2;
-    std::vector<ImageSteps> steps;
-    steps.reserve(end - begin);
+    steps.clear();
     for (const Offset* o = begin; o != end; ++o)
     {
         const int a = o->dx, b = o->dy;
@@ -231,7 +230,6 @@ std::vector<AltitudeSweep::ImageSteps> AltitudeSweep::StepsOf(const Offset* begi
                           -a * stride + b, a * stride - b, a * stride + b},
                          a});
     }
-    return steps;
 }
 
 int AltitudeSweep::FirstOriginReaching(int packed, const Offset* offsets, const std::vector<ImageSteps>& steps) const
@@ -284,6 +282,8 @@ altitude_t AltitudeSweep::Run()
     // Cells in reach that no origin has reached yet; few, as a cell's nearest origin is most
     // often still live when the sweep comes to it.
     std::vector<int> missed, stillMissed;
+    // One altitude's image steps; the buffer serves every altitude.
+    std::vector<ImageSteps> steps;
     size_t nextWaiting = 0;
     for (size_t group = 0; group < offsets.size();)
     {
@@ -293,7 +293,7 @@ altitude_t AltitudeSweep::Run()
 
         RemoveSpentOrigins(altitude);
         if (origins_.empty()) break;
-        const std::vector<ImageSteps> steps = StepsOf(&offsets[group], offsets.data() + groupEnd);
+        StepsOf(&offsets[group], offsets.data() + groupEnd, steps);
         // Within one altitude the order of the cells does not matter: which origins are live
         // changes only between altitudes.
         auto reach = [&](int packed) {

@@ -77,7 +77,7 @@ private:
     bool Live(int cell) const { return (live_[cell >> 6] >> (cell & 63)) & 1; }
     void Forget(int cell);
     void RemoveSpentOrigins(int altitude);
-    std::vector<ImageSteps> StepsOf(const Offset* begin, const Offset* end) const;
+    void StepsOf(const Offset* begin, const Offset* end, std::vector<ImageSteps>& steps) const;
     // The list position of the origin that reaches the cell at one of the altitude's offsets
     // first, or -1.
     int FirstOriginReaching(int packed, const Offset* offsets, const std::vector<ImageSteps>& steps) const;
