@@ -40,10 +40,21 @@ bool isMineralField(BWAPI::UnitType type)
 
 void BaseLocationFinder::findBaseLocations(BWAPI::Game& game)
 {
+    findBaseLocations(game, [&game](BWAPI::TilePosition t) {
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i)
+                if (!game.isWalkable(4 * t.x + i, 4 * t.y + j)) return false;
+        return true;
+    });
+}
+
+void BaseLocationFinder::findBaseLocations(BWAPI::Game& game,
+                                           const std::function<bool(BWAPI::TilePosition)>& wholeTileWalkable)
+{
     gridWidth_ = game.mapWidth();
     gridHeight_ = game.mapHeight();
     gridStride_ = gridWidth_ + 2;
-    markBlockedTiles(game);
+    markBlockedTiles(wholeTileWalkable);
 
     const size_t cells = static_cast<size_t>(gridStride_) * (gridHeight_ + 2);
     baseCandidates_.clear();
@@ -73,18 +84,12 @@ void BaseLocationFinder::findBaseLocations(BWAPI::Game& game)
     chooseCandidates(resources);
 }
 
-void BaseLocationFinder::markBlockedTiles(BWAPI::Game& game)
+void BaseLocationFinder::markBlockedTiles(const std::function<bool(BWAPI::TilePosition)>& wholeTileWalkable)
 {
     // The one-cell border stays blocked: it stops every walk at the map's edge.
     blockedTiles_.assign(static_cast<size_t>(gridStride_) * (gridHeight_ + 2), true);
     for (int y = 0; y < gridHeight_; ++y)
-        for (int x = 0; x < gridWidth_; ++x)
-        {
-            bool blocked = false;
-            for (int j = 0; j < 4 && !blocked; ++j)
-                for (int i = 0; i < 4 && !blocked; ++i) blocked = !game.isWalkable(4 * x + i, 4 * y + j);
-            blockedTiles_[cellOf(x, y)] = blocked;
-        }
+        for (int x = 0; x < gridWidth_; ++x) blockedTiles_[cellOf(x, y)] = !wholeTileWalkable(BWAPI::TilePosition(x, y));
 }
 
 void BaseLocationFinder::chooseCandidates(std::vector<BWAPI::Unit>& resources)

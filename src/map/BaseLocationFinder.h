@@ -3,6 +3,7 @@
 #include <BWAPI.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // A depot's top-left tile with the resources that belong to it.
@@ -24,6 +25,8 @@ class BaseLocationFinder
 public:
     // Rebuilds everything from the game's static resources and walkability.
     void findBaseLocations(BWAPI::Game& game);
+    // The same, told which tiles the game reports wholly walkable by one who has read them.
+    void findBaseLocations(BWAPI::Game& game, const std::function<bool(BWAPI::TilePosition)>& wholeTileWalkable);
 
     // The chosen depots, in the order they were chosen.
     const std::vector<BaseCandidate>& baseCandidates() const { return baseCandidates_; }
@@ -43,7 +46,7 @@ public:
     bool reserved(int x, int y) const { return reservedTiles_.at(cellOf(x, y)); }
 
 private:
-    void markBlockedTiles(BWAPI::Game& game);
+    void markBlockedTiles(const std::function<bool(BWAPI::TilePosition)>& wholeTileWalkable);
     bool lineUnblocked(int x, int y, int dx, int dy, int count) const;
     void scoreSide(int testX, int testY, int testDx, int testDy, int testCount, int runX, int runY, int runDx,
                    int runDy, int overlap, int reachExtra, int step, int multiplier);

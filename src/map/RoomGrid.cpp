@@ -23,13 +23,16 @@ struct WalkHeights
 
     WalkHeights(int w, int h) : width(w), height(h), cells(static_cast<size_t>(w) * h)
     {
+        // The analysis holds the game's walkability of this map, so the game is not asked again.
         const Terrain::Map& map = Terrain::Map::Instance();
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                cells[static_cast<size_t>(y) * w + x] =
-                    BWAPI::Broodwar->isWalkable(x, y)
-                        ? map.GetMiniTile(BWAPI::WalkPosition(x, y)).Altitude()
-                        : static_cast<Terrain::altitude_t>(kRock);
+            {
+                const BWAPI::WalkPosition cell(x, y);
+                cells[static_cast<size_t>(y) * w + x] = map.GameWalkable(cell)
+                                                            ? map.GetMiniTile(cell).Altitude()
+                                                            : static_cast<Terrain::altitude_t>(kRock);
+            }
     }
 
     const Terrain::altitude_t* row(int y) const { return cells.data() + static_cast<size_t>(y) * width; }

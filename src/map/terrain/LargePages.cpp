@@ -83,20 +83,26 @@ PagePool& hugePagePool()
 }
 #endif
 
-void* AllocateZeroed(std::size_t bytes)
+namespace
+{
+void* Allocate(std::size_t bytes, [[maybe_unused]] PagePool::Contents contents)
 {
     if (bytes == 0) bytes = 1;
 #ifdef QUORVEX_HUGE_PAGES
     if (bytes >= kLargeBlock)
     {
-        if (void* block = hugePagePool().Take(bytes)) return block;
-        return mapHugePages(bytes);
+        if (void* block = hugePagePool().Take(bytes, contents)) return block;
+        return mapHugePages(bytes); // fresh pages are zero
     }
 #endif
-    void* block = std::calloc(bytes, 1);
+    void* block = contents == PagePool::Contents::Zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
     if (!block) throw std::bad_alloc();
     return block;
 }
+}
+
+void* AllocateZeroed(std::size_t bytes) { return Allocate(bytes, PagePool::Contents::Zeroed); }
+void* AllocateUninitialized(std::size_t bytes) { return Allocate(bytes, PagePool::Contents::Any); }
 
 void Release(void* block, std::size_t bytes) noexcept
 {

@@ -12,9 +12,12 @@ namespace Terrain::detail
 // 2 MB), a small one from the usual heap. The huge pages the analysis of the largest map needs at
 // once are taken and touched as the library loads, and lent out from there.
 void* AllocateZeroed(std::size_t bytes);
+// The same memory without the zeroing, for callers that write every byte before reading it.
+void* AllocateUninitialized(std::size_t bytes);
 void Release(void* block, std::size_t bytes) noexcept;
 
-// Allocator for vectors of map size; the contents start as zeros.
+// Allocator for vectors of map size. The vector constructs every element itself, so the memory
+// comes unzeroed rather than cleared twice.
 template <class T>
 struct LargePageAllocator
 {
@@ -26,7 +29,7 @@ struct LargePageAllocator
     {
     }
 
-    T* allocate(std::size_t n) { return static_cast<T*>(AllocateZeroed(n * sizeof(T))); }
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocateUninitialized(n * sizeof(T))); }
     void deallocate(T* p, std::size_t n) noexcept { Release(p, n * sizeof(T)); }
 
     template <class U>

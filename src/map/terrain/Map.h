@@ -88,6 +88,20 @@ public:
         if (!Valid(p)) throw std::out_of_range("walk cell off the map");
         return miniTiles_[static_cast<size_t>(p.y) * walkSize_.x + p.x];
     }
+    // The game's own walkability of a walk cell, as read for the analysis (before obstacles grow
+    // by a cell); false off the map. Asked of the analysis, it costs no call into the game.
+    bool GameWalkable(BWAPI::WalkPosition p) const
+    {
+        return Valid(p) && gameWalkable_[static_cast<size_t>(p.y) * walkSize_.x + p.x] != 0;
+    }
+    // Whether the game reports all 16 walk cells of the tile walkable.
+    bool GameWalkableTile(BWAPI::TilePosition t) const
+    {
+        for (int dy = 0; dy < 4; ++dy)
+            for (int dx = 0; dx < 4; ++dx)
+                if (!GameWalkable(BWAPI::WalkPosition(4 * t.x + dx, 4 * t.y + dy))) return false;
+        return true;
+    }
 
 protected:
     Map() = default;
@@ -97,5 +111,6 @@ protected:
     BWAPI::Position center_{0, 0};
     detail::LargeVector<Tile> tiles_;
     detail::LargeVector<MiniTile> miniTiles_;
+    detail::LargeVector<char> gameWalkable_;
 };
 }

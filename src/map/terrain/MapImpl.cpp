@@ -90,6 +90,7 @@ void MapImpl::Clear()
     baseStorage_.clear();
     graph_.Clear();
     miniTiles_.clear();
+    gameWalkable_.clear();
     tiles_.clear();
     size_ = TilePosition(0, 0);
     walkSize_ = WalkPosition(0, 0);
@@ -106,11 +107,12 @@ void MapImpl::Clear()
 void MapImpl::Initialize(BWAPI::Game* game)
 {
     Clear();
-    baseLocationFinder_.findBaseLocations(*game);
-
     size_ = TilePosition(game->mapWidth(), game->mapHeight());
-    tiles_.assign(static_cast<size_t>(size_.x) * size_.y, Tile());
     walkSize_ = WalkPosition(size_.x * 4, size_.y * 4);
+    ReadWalkability(*game);
+    baseLocationFinder_.findBaseLocations(*game, [this](TilePosition t) { return GameWalkableTile(t); });
+
+    tiles_.assign(static_cast<size_t>(size_.x) * size_.y, Tile());
     miniTiles_.assign(static_cast<size_t>(walkSize_.x) * walkSize_.y, MiniTile());
     center_ = BWAPI::Position(size_.x * 16, size_.y * 16);
     for (const TilePosition& start : game->getStartLocations()) startingLocations_.push_back(start);
@@ -129,13 +131,18 @@ void MapImpl::Initialize(BWAPI::Game* game)
 
 // ---- Terrain -----------------------------------------------------------------------------------
 
+void MapImpl::ReadWalkability(BWAPI::Game& game)
+{
+    // The game is asked once per walk cell; every later reader of the start asks the copy.
+    gameWalkable_.resize(static_cast<size_t>(walkSize_.x) * walkSize_.y);
+    for (int y = 0; y < walkSize_.y; ++y)
+        for (int x = 0; x < walkSize_.x; ++x)
+            gameWalkable_[static_cast<size_t>(y) * walkSize_.x + x] = game.isWalkable(x, y);
+}
+
 void MapImpl::LoadTerrain(BWAPI::Game& game)
 {
-    // The game is asked once per walk cell.
-    LargeVector<char> walkable(miniTiles_.size());
-    for (int y = 0; y < walkSize_.y; ++y)
-        for (int x = 0; x < walkSize_.x; ++x) walkable[static_cast<size_t>(y) * walkSize_.x + x] = game.isWalkable(x, y);
-    auto walkableAt = [&](int x, int y) { return walkable[static_cast<size_t>(y) * walkSize_.x + x] != 0; };
+    auto walkableAt = [&](int x, int y) { return gameWalkable_[static_cast<size_t>(y) * walkSize_.x + x] != 0; };
 
     // Obstacles grow by one walk cell in every direction...
     for (int y = 0; y < walkSize_.y; ++y)
@@ -159,10 +166,7 @@ void MapImpl::LoadTerrain(BWAPI::Game& game)
         {
             Tile& tile = tiles_[static_cast<size_t>(y) * size_.x + x];
             tile.buildable_ = game.isBuildable(x, y, false);
-            bool allWalkable = true;
-            for (int dy = 0; dy < 4 && allWalkable; ++dy)
-                for (int dx = 0; dx < 4 && allWalkable; ++dx) allWalkable = walkableAt(4 * x + dx, 4 * y + dy);
-            if (tile.buildable_ || allWalkable)
+            if (tile.buildable_ || GameWalkableTile(TilePosition(x, y)))
                 for (int dy = 0; dy < 4; ++dy)
                     for (int dx = 0; dx < 4; ++dx)
                         miniTiles_[static_cast<size_t>(4 * y + dy) * walkSize_.x + 4 * x + dx] = MiniTile();

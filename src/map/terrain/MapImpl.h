@@ -68,6 +68,7 @@ public:
     Position SearchNearest(Position start, EndCondition end, QueueCondition queue) const;
 
     // Steps of Initialize, in the order they run.
+    void ReadWalkability(BWAPI::Game& game);
     void LoadTerrain(BWAPI::Game& game);
     void ClassifyUnwalkableRegions();
     void CreateNeutrals(BWAPI::Game& game);

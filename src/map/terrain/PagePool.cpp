@@ -9,7 +9,7 @@ PagePool::PagePool(char* base, std::size_t pageBytes, std::size_t pages)
 {
 }
 
-void* PagePool::Take(std::size_t bytes)
+void* PagePool::Take(std::size_t bytes, Contents contents)
 {
     const std::size_t wanted = PagesFor(bytes == 0 ? 1 : bytes);
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -24,7 +24,7 @@ void* PagePool::Take(std::size_t bytes)
         if (page + 1 - runStart < wanted) continue;
         Mark(runStart, wanted, true);
         char* block = base_ + runStart * pageBytes_;
-        std::memset(block, 0, bytes);
+        if (contents == Contents::Zeroed) std::memset(block, 0, bytes);
         return block;
     }
     return nullptr;

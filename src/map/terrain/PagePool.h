@@ -13,8 +13,10 @@ class PagePool
 public:
     PagePool(char* base, std::size_t pageBytes, std::size_t pages);
 
-    // A zeroed run of pages holding `bytes`, or null when no free run is long enough.
-    void* Take(std::size_t bytes);
+    enum class Contents { Zeroed, Any };
+    // A run of pages holding `bytes`, or null when no free run is long enough. `Any` leaves what
+    // an earlier borrower wrote, for callers that write every byte themselves.
+    void* Take(std::size_t bytes, Contents contents = Contents::Zeroed);
     // False when the block is not the pool's; the pool then leaves it alone.
     bool Give(void* block, std::size_t bytes);
 
