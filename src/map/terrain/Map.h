@@ -97,9 +97,10 @@ public:
     // Whether the game reports all 16 walk cells of the tile walkable.
     bool GameWalkableTile(BWAPI::TilePosition t) const
     {
-        for (int dy = 0; dy < 4; ++dy)
-            for (int dx = 0; dx < 4; ++dx)
-                if (!GameWalkable(BWAPI::WalkPosition(4 * t.x + dx, 4 * t.y + dy))) return false;
+        if (!Valid(t)) return false;
+        const char* row = &gameWalkable_[static_cast<size_t>(4 * t.y) * walkSize_.x + 4 * t.x];
+        for (int dy = 0; dy < 4; ++dy, row += walkSize_.x)
+            if (!row[0] || !row[1] || !row[2] || !row[3]) return false;
         return true;
     }
 
