@@ -309,6 +309,7 @@ void MapImpl::GrowProvisionalAreas(const LargeVector<int>& order, std::vector<Pr
     // visits the cells again; they take their area's id once the growth is over.
     std::vector<areaId_t> mergedInto(1, 0);
     auto current = [&](areaId_t id) {
+        if (mergedInto[id] == id) return id;
         areaId_t root = id;
         while (mergedInto[root] != root) root = mergedInto[root];
         while (mergedInto[id] != root)
@@ -333,15 +334,18 @@ void MapImpl::GrowProvisionalAreas(const LargeVector<int>& order, std::vector<Pr
         const bool inside = m.x > 0 && m.y > 0 && m.x + 1 < walkSize_.x && m.y + 1 < walkSize_.y;
         areaId_t first = 0;
         areaId_t second = 0;
-        for (size_t k = 0; k < std::size(kNeighbours4); ++k)
-        {
-            if (!inside && !Valid(m + kNeighbours4[k])) continue;
-            const areaId_t stored = miniTiles_[index + steps[k]].areaId_;
-            if (stored <= 0) continue;
+        auto consider = [&](int neighbour) {
+            const areaId_t stored = miniTiles_[neighbour].areaId_;
+            if (stored <= 0) return;
             const areaId_t id = current(stored);
             if (first == 0) first = id;
             else if (id != first && (second == 0 || id < second)) second = id;
-        }
+        };
+        if (inside)
+            for (const int step : steps) consider(index + step);
+        else
+            for (size_t k = 0; k < std::size(kNeighbours4); ++k)
+                if (Valid(m + kNeighbours4[k])) consider(index + steps[k]);
 
         MiniTile& cell = miniTiles_[index];
         if (first == 0)
