@@ -168,9 +168,10 @@ void Construction::place(World& world, UnitState& worker)
     } else if (workerType == UnitTypes::Zerg_Drone) {
         building = workerId;
         world.setPosition(workerId, centre);
+        // Unfinished before the morph counts its supply: the building adds to the cap only once it finishes.
+        world.unit(workerId).completed = false;
         world.morphUnit(workerId, type);
         auto& state = world.unit(workerId);
-        state.completed = false;
         state.morphing = true;
         state.order = Orders::ZergBuildingMorph;
     } else {

@@ -180,6 +180,34 @@ TEST(BuildingMorph, CancelledLairIsAFinishedHatcheryAgain)
     EXPECT_EQ(lair.supplyTotal(), supplyTotal);
 }
 
+// A Hatchery a Drone becomes adds to the supply cap once finished, and only then: counting it while it
+// grows as well gave every such Hatchery its supply twice.
+TEST(BuildingMorph, HatcheryFromADroneGivesItsSupplyOnlyOnceFinished)
+{
+    RulesWorld game(Races::Zerg, Races::Terran);
+    game.world.startGame();
+    auto& player = game.world.player(game.first);
+    player.minerals = 1000;
+    const auto supplyTotal = [&] { return player.supplyTotal[Races::Zerg.getID()]; };
+    const int before = supplyTotal();
+    const auto home = TilePosition(game.world.unit(game.unitsOf(game.first, UnitTypes::Zerg_Hatchery).front()).position);
+    const auto drones = game.unitsOf(game.first, UnitTypes::Zerg_Drone);
+    ASSERT_GE(drones.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        const auto site = home + TilePosition(8, 6 * i);
+        game.command(drones[i], UnitCommandTypes::Build, host::kNoUnit, Position(site.x, site.y), UnitTypes::Zerg_Hatchery);
+    }
+    game.steps(80);
+    const auto growing = game.unitsOf(game.first, UnitTypes::Zerg_Hatchery);
+    ASSERT_EQ(growing.size(), 3u);
+    EXPECT_EQ(supplyTotal(), before) << "nothing while they grow";
+    game.world.killUnit(growing.back());
+    game.steps(UnitTypes::Zerg_Hatchery.buildTime());
+    EXPECT_EQ(game.unitsOf(game.first, UnitTypes::Zerg_Hatchery).size(), 2u);
+    EXPECT_EQ(supplyTotal(), before + UnitTypes::Zerg_Hatchery.supplyProvided())
+        << "the finished one once, the one destroyed unfinished never";
+}
+
 TEST(BuildingMorph, CancelledExtractorGivesItsDroneBack)
 {
     RulesWorld game(Races::Zerg, Races::Terran, {{UnitTypes::Resource_Vespene_Geyser, TilePosition(20, 20), 5000}});
