@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 
 namespace host {
@@ -48,6 +49,15 @@ FrameTimes FrameTimes::afterFirst() const
     if (!samples_.empty())
         later.samples_.assign(samples_.begin() + 1, samples_.end());
     return later;
+}
+
+void FrameTimes::writeLines(std::ostream& out) const
+{
+    char line[48];
+    for (std::size_t frame = 0; frame < samples_.size(); ++frame) {
+        std::snprintf(line, sizeof line, "%zu %.4f\n", frame, samples_[frame]);
+        out << line;
+    }
 }
 
 }

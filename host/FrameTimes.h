@@ -1,4 +1,5 @@
 #pragma once
+#include <ostream>
 #include <vector>
 
 namespace host {
@@ -18,6 +19,8 @@ public:
     // The first frame holds the bot's start; the rest are the game's ordinary frames.
     double first() const { return samples_.empty() ? 0 : samples_.front(); }
     FrameTimes afterFirst() const;
+    // One "FRAME MS" line a frame, for comparing replays of a game frame by frame.
+    void writeLines(std::ostream& out) const;
 
 private:
     std::vector<double> samples_;

@@ -38,7 +38,7 @@ const char* Options::usage()
            "                    [--run-dir DIR] [--seed N] [--json FILE] [--bot PATH]\n"
            "                    [--snapshot FRAME:FILE.png]... [--drawings FRAME:FILE.json]...\n"
            "                    [--latency N] [--enemy-name TEXT] [--enemy-type player|computer]\n"
-           "                    [--frame-clock wall|cpu]\n";
+           "                    [--frame-clock wall|cpu] [--frame-log FILE]\n";
 }
 
 Options Options::parse(const std::vector<std::string>& arguments)
@@ -91,6 +91,8 @@ Options Options::parse(const std::vector<std::string>& arguments)
             if (value != "wall" && value != "cpu")
                 throw UsageError("--frame-clock must be wall or cpu, not '" + value + "'");
             options.frameClock = value == "cpu" ? FrameClock::Cpu : FrameClock::Wall;
+        } else if (option == "--frame-log") {
+            options.frameLog = value;
         } else if (option == "--enemy-name") {
             if (value.empty())
                 throw UsageError("--enemy-name needs a name");

@@ -31,6 +31,7 @@ struct Options
     std::filesystem::path runFolder = "run";
     unsigned seed = 0;
     std::optional<std::filesystem::path> jsonFile;
+    std::optional<std::filesystem::path> frameLog; // the bot's time in every frame (a series: the last game's)
     std::optional<std::filesystem::path> botLibrary; // default: next to the executable
     struct Snapshot
     {

@@ -48,8 +48,9 @@ host::Options withAbsolutePaths(host::Options options)
 {
     options.botLibrary = std::filesystem::absolute(options.botLibrary.value_or(defaultBotLibrary()));
     options.runFolder = std::filesystem::absolute(options.runFolder);
-    if (options.jsonFile)
-        options.jsonFile = std::filesystem::absolute(*options.jsonFile);
+    for (auto* file : {&options.jsonFile, &options.frameLog})
+        if (*file)
+            *file = std::filesystem::absolute(**file);
     for (auto* list : {&options.snapshots, &options.drawings})
         for (auto& request : *list)
             request.file = std::filesystem::absolute(request.file);
@@ -67,6 +68,16 @@ struct GameSetup
 std::filesystem::path opponentFolder(const host::Options& options)
 {
     return options.runFolder / "opponent";
+}
+
+void writeFrameLog(const std::filesystem::path& file, const host::Match& match, int player)
+{
+    std::ofstream out(file);
+    for (const auto& seat : match.seats())
+        if (seat->player == player)
+            seat->times.writeLines(out);
+    if (!out)
+        std::cerr << "cannot write " << file.string() << "\n";
 }
 
 host::GameSummary playGame(const host::Options& options, const GameSetup& setup)
@@ -118,6 +129,8 @@ host::GameSummary playGame(const host::Options& options, const GameSetup& setup)
         takePictures();
     }
     match.finish();
+    if (options.frameLog)
+        writeFrameLog(*options.frameLog, match, bot);
     return host::GameSummary::of(world, match, *recorder);
 }
 

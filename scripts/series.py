@@ -12,6 +12,7 @@ and the bot's opening differ from game to game and a rerun replays the same game
     scripts/series.py --out /tmp/series --maps gen:7,gen:12:players=4,size=192   # generated maps by seed
     scripts/series.py --out /tmp/terran --race terran          # the bot plays Terran (default Protoss)
     scripts/series.py --out /tmp/old --bot /tmp/old/libquorvex.so   # another build of the bot, same host
+    scripts/series.py --out /tmp/a --frame-clock cpu --frame-logs   # every frame's time in each game's frames.txt
 
 A game already played in the folder is not played again (pass --again to replay it), so a stopped
 table resumes where it was. Rows are RACE:OPENING, where OPENING is a scripted opening or "idle";
@@ -91,6 +92,8 @@ def play(host, args, map_name, race, opening, game):
         command += ["--bot", str(args.bot)]
     if args.frame_clock:
         command += ["--frame-clock", args.frame_clock]
+    if args.frame_logs:
+        command += ["--frame-log", str(folder / "frames.txt")]
     if args.snapshot_every:
         frames = list(range(args.snapshot_every, args.frames, args.snapshot_every)) + [args.frames - 1]
         for frame in frames:
@@ -234,7 +237,9 @@ def main():
     parser.add_argument("--frames", type=int, default=20000)
     parser.add_argument("--jobs", type=int, default=2, help="games at once")
     parser.add_argument("--frame-clock", choices=["wall", "cpu"],
-                        help="what the bot's frame times count (the host's default: wall); cpu holds under load")
+                        help="what the bot's frame times count (the host's default: wall); cpu is inflated less by other work")
+    parser.add_argument("--frame-logs", action="store_true",
+                        help="keep every frame's time in each game's frames.txt (see scripts/heavy_frames.py)")
     parser.add_argument("--snapshot-every", type=int, default=0, metavar="FRAMES",
                         help="keep a picture every FRAMES frames and at the last frame")
     parser.add_argument("--again", action="store_true", help="replay games already played")

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace {
 
 TEST(FrameTimes, SummarisesSamplesAgainstTournamentLimits)
@@ -19,6 +21,20 @@ TEST(FrameTimes, SummarisesSamplesAgainstTournamentLimits)
     EXPECT_EQ(times.over(55), 47);
     EXPECT_EQ(times.over(1000), 2);
     EXPECT_EQ(times.over(10000), 1);
+}
+
+// Replays are compared frame by frame: line N must be frame N, the start included.
+TEST(FrameTimes, WritesEveryFrameAsALineInFrameOrder)
+{
+    host::FrameTimes times;
+    for (double sample : {61.5, 0.1234, 7.0})
+        times.add(sample);
+    std::ostringstream out;
+    times.writeLines(out);
+    EXPECT_EQ(out.str(), "0 61.5000\n1 0.1234\n2 7.0000\n");
+    std::ostringstream none;
+    host::FrameTimes().writeLines(none);
+    EXPECT_EQ(none.str(), "");
 }
 
 TEST(FrameTimes, EmptyIsAllZero)

@@ -11,7 +11,7 @@ TEST(Options, ReadsEveryOption)
                                                   "out/run", "--seed", "7", "--json", "out/game.json", "--bot",
                                                   "lib/libQuorvex.so", "--snapshot", "600:out/a.png", "--snapshot",
                                                   "1200:b.png", "--latency", "6", "--enemy-name", "../x/..", "--enemy-type",
-                                                  "player", "--frame-clock", "cpu"});
+                                                  "player", "--frame-clock", "cpu", "--frame-log", "out/frames.txt"});
     EXPECT_EQ(options.map, "maps/duel-ridge.qmap");
     EXPECT_EQ(options.race, "zerg");
     EXPECT_EQ(options.enemyRace, "random");
@@ -30,6 +30,8 @@ TEST(Options, ReadsEveryOption)
     EXPECT_EQ(options.enemyType, "player");
     EXPECT_EQ(options.games, 1);
     EXPECT_EQ(options.frameClock, host::FrameClock::Cpu);
+    EXPECT_EQ(options.frameLog, std::filesystem::path("out/frames.txt"));
+    EXPECT_FALSE(host::Options::parse({"--map", "m"}).frameLog);
     EXPECT_EQ(host::Options::parse({"--map", "m"}).frameClock, host::FrameClock::Wall);
 }
 
