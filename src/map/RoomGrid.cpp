@@ -41,45 +41,130 @@ struct WalkHeights
 bool walkable(int cell) { return cell != kRock; }
 int heightOf(int cell) { return walkable(cell) ? cell : 0; }
 
-// Splits a line of n walk cells, `stride` apart, into stretches from one local minimum of altitude
-// to the next, and hands each stretch [start, end) to `take` with twice its peak altitude: the
-// width of the open space it crosses. Cells before the line's first walkable one belong to none.
-template <class Take>
-void scanLine(const Terrain::altitude_t* line, std::ptrdiff_t stride, int n, Take take)
+// Splits a line of walk cells into stretches from one local minimum of altitude to the next; each
+// cell of a stretch gets twice the stretch's peak altitude, the width of the open space it crosses.
+// Cells before the line's first walkable one belong to no stretch. The line is fed a cell at a
+// time, so that all the map's columns can be split in one pass down its rows.
+class StretchSplitter
 {
-    auto at = [&](int i) { return static_cast<int>(line[i * stride]); };
-    int i = 0;
-    while (i < n && !walkable(at(i)))
-        ++i;
-    while (i < n)
+public:
+    enum class Step { NoStretch, SameStretch, NewStretch };
+
+    // On `NewStretch` the stretch before, if any, ended at the cell before, worth `endedValue()`.
+    Step feed(int cell)
     {
-        const int start = i;
-        int peak = heightOf(at(i++));
-        while (i < n && walkable(at(i)) && heightOf(at(i)) >= peak)
-            peak = heightOf(at(i++));
-        // The first cell past the peak belongs to the stretch whatever it is.
-        int low = i < n ? heightOf(at(i)) : 0;
-        ++i;
-        while (i < n && walkable(at(i)) && heightOf(at(i)) <= low)
-            low = heightOf(at(i++));
-        take(start, std::min(i, n), 2 * peak);
+        switch (phase)
+        {
+        case Phase::BeforeFirstWalkable:
+            if (!walkable(cell))
+                return Step::NoStretch;
+            open(cell);
+            return Step::NewStretch;
+        case Phase::Rising:
+            if (walkable(cell) && heightOf(cell) >= peak)
+                peak = heightOf(cell);
+            else
+            {
+                // The first cell past the peak belongs to the stretch whatever it is.
+                low = heightOf(cell);
+                phase = Phase::Falling;
+            }
+            return Step::SameStretch;
+        case Phase::Falling:
+            if (walkable(cell) && heightOf(cell) <= low)
+            {
+                low = heightOf(cell);
+                return Step::SameStretch;
+            }
+            endedPeak = peak;
+            open(cell);
+            return Step::NewStretch;
+        }
+        return Step::NoStretch;
     }
+
+    bool started() const { return phase != Phase::BeforeFirstWalkable; }
+    int value() const { return 2 * peak; }
+    int endedValue() const { return 2 * endedPeak; }
+
+private:
+    enum class Phase { BeforeFirstWalkable, Rising, Falling };
+    Phase phase = Phase::BeforeFirstWalkable;
+    int peak = 0;
+    int low = 0;
+    int endedPeak = 0;
+
+    void open(int cell)
+    {
+        peak = heightOf(cell);
+        phase = Phase::Rising;
+    }
+};
+
+constexpr int kNoStretch = -1;
+
+// Splits every column, walking the rows in order; each cell's stretch is numbered in `rooms` and
+// the stretches' values are returned by number.
+std::vector<int> splitColumns(const WalkHeights& heights, WalkGrid<int>& rooms)
+{
+    std::vector<StretchSplitter> columns(heights.width);
+    std::vector<int> stretchOf(heights.width, kNoStretch);
+    std::vector<int> values;
+    for (int y = 0; y < heights.height; ++y)
+    {
+        const Terrain::altitude_t* row = heights.row(y);
+        for (int x = 0; x < heights.width; ++x)
+        {
+            const auto step = columns[x].feed(row[x]);
+            if (step == StretchSplitter::Step::NewStretch)
+            {
+                if (stretchOf[x] != kNoStretch)
+                    values[stretchOf[x]] = columns[x].endedValue();
+                stretchOf[x] = static_cast<int>(values.size());
+                values.push_back(0);
+            }
+            rooms.set(x, y, step == StretchSplitter::Step::NoStretch ? kNoStretch : stretchOf[x]);
+        }
+    }
+    for (int x = 0; x < heights.width; ++x)
+        if (columns[x].started())
+            values[stretchOf[x]] = columns[x].value();
+    return values;
+}
+
+// Splits one row and keeps in each cell the smaller of its two estimates.
+void splitRow(const WalkHeights& heights, int y, WalkGrid<int>& rooms)
+{
+    const Terrain::altitude_t* row = heights.row(y);
+    auto lower = [&](int first, int last, int value) {
+        for (int x = first; x < last; ++x)
+            rooms.set(x, y, std::min(rooms.at(x, y), value));
+    };
+    StretchSplitter splitter;
+    int start = kNoStretch;
+    for (int x = 0; x < heights.width; ++x)
+        if (splitter.feed(row[x]) == StretchSplitter::Step::NewStretch)
+        {
+            if (start != kNoStretch)
+                lower(start, x, splitter.endedValue());
+            start = x;
+        }
+    if (start != kNoStretch)
+        lower(start, heights.width, splitter.value());
 }
 } // namespace
 
 void RoomGrid::initialize()
 {
     const WalkHeights heights(BWAPI::Broodwar->mapWidth() * 4, BWAPI::Broodwar->mapHeight() * 4);
-    rooms.fillArea(heights.width, heights.height, INT_MAX);
-    // Column by column: neighbouring columns share their cache lines, so the strided walk stays cheap.
-    for (int x = 0; x < heights.width; ++x)
-        scanLine(heights.row(0) + x, heights.width, heights.height, [&](int first, int last, int value) {
-            for (int y = first; y < last; ++y)
-                rooms.set(x, y, value);
-        });
+    const std::vector<int> values = splitColumns(heights, rooms);
     for (int y = 0; y < heights.height; ++y)
-        scanLine(heights.row(y), 1, heights.width, [&](int first, int last, int value) {
-            for (int x = first; x < last; ++x)
-                rooms.set(x, y, std::min(rooms.at(x, y), value));
-        });
+    {
+        for (int x = 0; x < heights.width; ++x)
+        {
+            const int stretch = rooms.at(x, y);
+            rooms.set(x, y, stretch == kNoStretch ? INT_MAX : values[stretch]);
+        }
+        splitRow(heights, y, rooms);
+    }
 }
