@@ -85,7 +85,7 @@ PagePool& hugePagePool()
 
 namespace
 {
-void* Allocate(std::size_t bytes, [[maybe_unused]] PagePool::Contents contents)
+void* Allocate(std::size_t bytes, PagePool::Contents contents)
 {
     if (bytes == 0) bytes = 1;
 #ifdef QUORVEX_HUGE_PAGES
