@@ -22,7 +22,6 @@ struct SpotSearch
     int cellReach;  // spot points farther than this on either axis are out of range
     UnitBox box;
     int range;
-    bool placed;
 };
 
 bool isArmedForDragoon(Unit enemy)
@@ -72,24 +71,26 @@ void groundSpots(MicroManager::UnitMap<AttackSpot>& spots, Unit unit, const std:
 {
     const UnitType type = unit->getType();
     const Position here = unit->getPosition();
+    const UnitBox hereBox = unitBox(type, here);
     std::vector<SpotSearch> open;
     int reachLimit = 0;
     for (const Unit enemy : candidates)
     {
         const UnitType enemyType = enemy->getType();
+        const Position there = enemy->getPosition();
+        const UnitBox enemyBox = unitBox(enemyType, there);
         const int range = unitTypeRange(Broodwar->self(), type, isAirUnit(enemy));
-        if (unit->getDistance(enemy) - range > kWalkReach)
+        if (edgeDistance(hereBox, enemyBox) - range > kWalkReach)
             continue;
         const int extent = std::max({enemyType.dimensionLeft() + type.dimensionRight(),
                                      enemyType.dimensionRight() + type.dimensionLeft(),
                                      enemyType.dimensionUp() + type.dimensionDown(),
                                      enemyType.dimensionDown() + type.dimensionUp()});
         reachLimit = std::max(reachLimit, kWalkReach - range);
-        const Position there = enemy->getPosition();
         // Off the map nothing is in range of it.
         if (!isPositionInsideMap(there))
             continue;
-        open.push_back({enemy, there, range + extent + 1, unitBox(enemyType, there), unitRange(unit, isAirUnit(enemy)), false});
+        open.push_back({enemy, there, range + extent + 1, enemyBox, unitRange(unit, isAirUnit(enemy))});
     }
     // Most calls find nothing within a walk: the buckets of the whole square are not worth filling.
     if (open.empty())
@@ -105,12 +106,12 @@ void groundSpots(MicroManager::UnitMap<AttackSpot>& spots, Unit unit, const std:
         const UnitBox boxAtPoint{point.x + ownBox.left, point.y + ownBox.top, point.x + ownBox.right,
                                  point.y + ownBox.bottom};
         nearCells.forEachAt(point, [&](int index) {
-            SpotSearch& search = open[std::size_t(index)];
-            if (search.placed || edgeDistance(boxAtPoint, search.box) > search.range)
-                return;
-            search.placed = true;
+            const SpotSearch& search = open[std::size_t(index)];
+            if (edgeDistance(boxAtPoint, search.box) > search.range)
+                return false;
             --left;
             spots[search.enemy] = {value - 1, point};
+            return true;
         });
         return left == 0;
     });

@@ -44,7 +44,6 @@ struct ScarabTarget
     Unit unit;
     UnitBox box;
     bool onMap;  // off the map no cell is within a hit of it
-    bool placed;
 };
 
 // Breadth-first over 8-px cells a Scarab can cross: the first cell within 20 px of each target.
@@ -62,18 +61,18 @@ std::vector<ScarabSpot> scarabSpots(Unit reaver, const std::vector<Unit>& inReac
         // No cell farther on either axis can be within a direct hit of its box.
         const Position position = unit->getPosition();
         nearCells.add(int(targets.size()), position, largestExtent(type) + kDirectHit + 1);
-        targets.push_back({unit, unitBox(type, position), isPositionInsideMap(position), false});
+        targets.push_back({unit, unitBox(type, position), isPositionInsideMap(position)});
     }
     std::size_t left = targets.size();
     StandingCells cells(reaver, UnitTypes::Protoss_Scarab, here, kScarabWalk);
     searchStandingCells<kCell, kHalfCells>(cells, here, kScarabWalk, [&](Position point, int value) {
         nearCells.forEachAt(point, [&](int index) {
-            ScarabTarget& target = targets[std::size_t(index)];
-            if (target.placed || !target.onMap || edgeDistance(target.box, point) > kDirectHit)
-                return;
-            target.placed = true;
+            const ScarabTarget& target = targets[std::size_t(index)];
+            if (!target.onMap || edgeDistance(target.box, point) > kDirectHit)
+                return false;
             --left;
             spots.push_back({target.unit, point, value, 0, 0});
+            return true;
         });
         return left == 0;
     });

@@ -242,7 +242,7 @@ void StandingCells::markCells(Position corner, int size, int side, int reachCell
         cachedRows[std::size_t(i)] = std::max(0, (y - dimensionUp) / 32) >= tileTop &&
                                      std::min(mapPixelHeight / 32 - 1, (y + dimensionDown) / 32) < tileTop + tileSide;
     }
-    readWalkCells();
+    readWalkCells(first, last);
     // The box at a point overlaps another box exactly when the point lies in the other box grown by
     // the box's own extents; every box on a cached tile the cells' boxes reach marks the cells in its
     // grown box (a box overlapping the box at a cell shares one of those tiles with it).
@@ -261,13 +261,15 @@ void StandingCells::markCells(Position corner, int size, int side, int reachCell
     for (int tileY = firstTileY; tileY <= lastTileY; ++tileY)
         for (int tileX = firstTileX; tileX <= lastTileX; ++tileX)
         {
-            const Span& span = obstaclesOnTile(tileX, tileY);
-            for (int i = span.first; i < span.first + span.count; ++i)
+            // Each tile is read once here: the frame's shared list serves, less the unit itself.
+            const auto [firstObstacle, lastObstacle] = tileObstacles.at(tileX, tileY);
+            for (auto obstacle = firstObstacle; obstacle != lastObstacle; ++obstacle)
             {
-                const UnitBox& other = obstacles[std::size_t(i)];
+                const UnitBox& other = obstacle->box;
                 // A box is listed on every tile it overlaps: it marks its cells from the first of
                 // them read here.
-                if (tileX != std::max(firstTileX, other.left / 32) || tileY != std::max(firstTileY, other.top / 32))
+                if (obstacle->unit == unit || tileX != std::max(firstTileX, other.left / 32) ||
+                    tileY != std::max(firstTileY, other.top / 32))
                     continue;
                 const int left = std::max(first, -cellsDown(corner.x - (other.left - dimensionRight)));
                 const int right = std::min(last, cellsDown(other.right + dimensionLeft - corner.x));
@@ -280,7 +282,8 @@ void StandingCells::markCells(Position corner, int size, int side, int reachCell
         }
 }
 
-void StandingCells::readWalkCells()
+// Only the band the search enters is read: the cells beyond it are tested one by one.
+void StandingCells::readWalkCells(int first, int last)
 {
     // The same walk cells, clipped the same way, as isWalkableAt reads for each cell's box.
     const int walkWidth = mapPixelWidth / 8;
@@ -293,22 +296,24 @@ void StandingCells::readWalkCells()
         const int y = cellCorner.y + i * cellSize;
         return std::pair((y - dimensionUp) / 8, (y + dimensionDown) / 8);
     };
-    const int left = std::max(0, columnsAt(0).first);
-    const int top = std::max(0, rowsAt(0).first);
-    const int right = std::min(walkWidth - 1, columnsAt(cellSide - 1).second);
-    const int bottom = std::min(walkHeight - 1, rowsAt(cellSide - 1).second);
+    const int left = std::max(0, columnsAt(first).first);
+    const int top = std::max(0, rowsAt(first).first);
+    const int right = std::min(walkWidth - 1, columnsAt(last).second);
+    const int bottom = std::min(walkHeight - 1, rowsAt(last).second);
     walkCorner = WalkPosition(left, top);
     walkColumns.resize(std::size_t(cellSide));
     walkRows.resize(std::size_t(cellSide));
     for (int i = 0; i < cellSide; ++i)
     {
-        const auto [first, last] = columnsAt(i);
-        const int offset = first - left;
+        const bool read = first <= i && i <= last;
+        const auto [firstColumn, lastColumn] = columnsAt(i);
+        const int offset = firstColumn - left;
         const int shift = ((offset % 64) + 64) % 64;
-        walkColumns[std::size_t(i)] = {floorDivide(offset, 64), shift, (std::uint64_t{2} << (last - first)) - 1,
-                                       shift + (last - first) >= 64, first >= 0 && last < walkWidth};
+        walkColumns[std::size_t(i)] = {floorDivide(offset, 64), shift, (std::uint64_t{2} << (lastColumn - firstColumn)) - 1,
+                                       shift + (lastColumn - firstColumn) >= 64, firstColumn >= 0 && lastColumn < walkWidth,
+                                       read};
         const auto [firstRow, lastRow] = rowsAt(i);
-        walkRows[std::size_t(i)] = {firstRow - top, lastRow - top, firstRow >= 0 && lastRow < walkHeight};
+        walkRows[std::size_t(i)] = {firstRow - top, lastRow - top, firstRow >= 0 && lastRow < walkHeight, read};
     }
     walkWords = right >= left ? (right - left) / 64 + 1 : 0;
     walkBits.assign(std::size_t(std::max(0, bottom - top + 1)) * walkWords, 0);

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -92,6 +94,7 @@ private:
         std::uint64_t mask;
         bool spills;
         bool onMap;
+        bool read;  // in the marked band: its walk cells are in walkBits
     };
     // The walk cell rows of a cell's box, counted from the corner walk cell.
     struct WalkRows
@@ -99,17 +102,20 @@ private:
         int first;
         int last;
         bool onMap;
+        bool read;
     };
     std::vector<WalkColumns> walkColumns;
     std::vector<WalkRows> walkRows;
 
-    void readWalkCells();
-    bool isWalkableCell(int column, int row) const
+    void readWalkCells(int first, int last);
+    bool isWalkableCell(int column, int row)
     {
         const WalkColumns& columns = walkColumns[std::size_t(column)];
         const WalkRows& rows = walkRows[std::size_t(row)];
         if (!columns.onMap || !rows.onMap)
             return false;
+        if (!columns.read || !rows.read)
+            return isWalkableAt(cellCorner + BWAPI::Position(column * cellSize, row * cellSize));
         for (int y = rows.first; y <= rows.last; ++y)
         {
             const std::uint64_t* words = &walkBits[std::size_t(y) * walkWords + columns.word];
@@ -212,20 +218,13 @@ void searchStandingCells(StandingCells& cells, BWAPI::Position centre, int reach
 
 // For the searches above: which items (numbered as added) lie within their own reach, on both axes,
 // of each cell of the square, so that a visited cell tests only those, in the order they were added.
+// An item's reach is a band of columns and a band of rows, kept as one bit per item in each column and
+// each row: a cell lists the items set in both its column and its row.
 template <int CellSize, int HalfCells>
 class CellBuckets
 {
 public:
-    explicit CellBuckets(BWAPI::Position centre)
-        : centre(centre), heads(side * side, -1), tails(side * side, -1), entries(std::move(spareEntries()))
-    {
-        entries.clear();
-    }
-    // The entries' memory is kept for the next search: against many enemies in reach a search lists
-    // megabytes, and fresh memory for them in every search cost more than the search itself.
-    ~CellBuckets() { spareEntries() = std::move(entries); }
-    CellBuckets(const CellBuckets&) = delete;
-    CellBuckets& operator=(const CellBuckets&) = delete;
+    explicit CellBuckets(BWAPI::Position centre) : centre(centre) {}
 
     void add(int item, BWAPI::Position position, int reach)
     {
@@ -233,44 +232,52 @@ public:
         const int right = std::min(HalfCells, floorDivide(position.x + reach - centre.x, CellSize));
         const int top = std::max(-HalfCells, ceilDivide(position.y - reach - centre.y, CellSize));
         const int bottom = std::min(HalfCells, floorDivide(position.y + reach - centre.y, CellSize));
+        const std::size_t slot = items.size();
+        items.push_back(item);
+        if (slot % 64 == 0)
+        {
+            columns.emplace_back();
+            rows.emplace_back();
+            unsettled.push_back(0);
+        }
+        const std::uint64_t bit = std::uint64_t{1} << (slot % 64);
+        unsettled.back() |= bit;
+        for (int x = left; x <= right; ++x)
+            columns.back()[std::size_t(x + HalfCells)] |= bit;
         for (int y = top; y <= bottom; ++y)
-            for (int x = left; x <= right; ++x)
-            {
-                const int cell = (y + HalfCells) * side + x + HalfCells;
-                const int entry = int(entries.size());
-                entries.push_back({item, -1});
-                if (tails[cell] < 0)
-                    heads[cell] = entry;
-                else
-                    entries[std::size_t(tails[cell])].next = entry;
-                tails[cell] = entry;
-            }
+            rows.back()[std::size_t(y + HalfCells)] |= bit;
     }
 
-    // Calls visit(item) for the items listed at the cell of the point.
+    // Calls visit(item) for the items listed at the cell of the point. When visit returns true the
+    // item is settled: no cell lists it again.
     template <class Visit>
-    void forEachAt(BWAPI::Position point, Visit visit) const
+    void forEachAt(BWAPI::Position point, Visit visit)
     {
-        const int cell = ((point.y - centre.y) / CellSize + HalfCells) * side + (point.x - centre.x) / CellSize + HalfCells;
-        for (int entry = heads[cell]; entry >= 0; entry = entries[std::size_t(entry)].next)
-            visit(entries[std::size_t(entry)].item);
+        const std::size_t column = std::size_t((point.x - centre.x) / CellSize + HalfCells);
+        const std::size_t row = std::size_t((point.y - centre.y) / CellSize + HalfCells);
+        for (std::size_t word = 0; word < unsettled.size(); ++word)
+        {
+            for (std::uint64_t bits = columns[word][column] & rows[word][row] & unsettled[word]; bits != 0;
+                 bits &= bits - 1)
+            {
+                const int slot = std::countr_zero(bits);
+                if constexpr (std::is_same_v<decltype(visit(0)), bool>)
+                {
+                    if (visit(items[word * 64 + std::size_t(slot)]))
+                        unsettled[word] &= ~(std::uint64_t{1} << slot);
+                }
+                else
+                    visit(items[word * 64 + std::size_t(slot)]);
+            }
+        }
     }
 
 private:
     static constexpr int side = 2 * HalfCells + 1;
-    struct Entry
-    {
-        int item;
-        int next;
-    };
+    using Bits = std::array<std::uint64_t, side>;  // per column or row: bit `slot % 64` of word `slot / 64`
     BWAPI::Position centre;
-    std::vector<int> heads;
-    std::vector<int> tails;
-    std::vector<Entry> entries;
-
-    static std::vector<Entry>& spareEntries()
-    {
-        static std::vector<Entry> spare;
-        return spare;
-    }
+    std::vector<int> items;  // by slot, in the order added
+    std::vector<Bits> columns;
+    std::vector<Bits> rows;
+    std::vector<std::uint64_t> unsettled;
 };

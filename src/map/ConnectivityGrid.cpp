@@ -111,13 +111,11 @@ bool ConnectivityGrid::isWithinRangeOfComponent(int id, int range, BWAPI::Unit t
     const BWAPI::Position position = target->getPosition();
     if (!type.isBuilding() && componentAt(position).id == id)
         return true;
-    const int left = (position.x - type.dimensionLeft() - range) / 32;
-    const int right = (position.x + type.dimensionRight() + range) / 32;
-    const int top = (position.y - type.dimensionUp() - range) / 32;
-    const int bottom = (position.y + type.dimensionDown() + range) / 32;
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x)
-            if (componentAtTile(x, y) == id && target->getDistance(BWAPI::Position(x * 32 + 16, y * 32 + 16)) <= range)
+    // The target's box once, for the distance to each tile's centre.
+    const UnitBox box = unitBox(type, position);
+    for (int y = (box.top - range) / 32; y <= (box.bottom + range) / 32; ++y)
+        for (int x = (box.left - range) / 32; x <= (box.right + range) / 32; ++x)
+            if (componentAtTile(x, y) == id && edgeDistance(box, BWAPI::Position(x * 32 + 16, y * 32 + 16)) <= range)
                 return true;
     return false;
 }

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <vector>
+
 using namespace BWAPI;
 
 namespace
@@ -151,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StandingCellsTest, testing::ValuesIn(boxCases), 
 TEST(CellBuckets, ListOnlyTheirOwnItemsWhateverCameBefore)
 {
     const Position centre(400, 400);
-    const auto listed = [](const CellBuckets<16, 4>& buckets, Position point) {
+    const auto listed = [](CellBuckets<16, 4>& buckets, Position point) {
         std::vector<int> items;
         buckets.forEachAt(point, [&](int item) { items.push_back(item); });
         return items;
@@ -171,6 +175,32 @@ TEST(CellBuckets, ListOnlyTheirOwnItemsWhateverCameBefore)
     EXPECT_EQ(listed(first, centre - Position(32, 0)), (std::vector<int>{}));
     EXPECT_EQ(listed(second, centre), (std::vector<int>{9}));
     EXPECT_EQ(listed(second, centre + Position(16, 0)), (std::vector<int>{}));
+}
+
+// An item settled at one cell is listed at no later cell, whichever word of items it sits in; the
+// others stay listed.
+TEST(CellBuckets, ListNoItemOnceSettled)
+{
+    const Position centre(400, 400);
+    CellBuckets<16, 4> buckets(centre);
+    for (int item = 0; item < 70; ++item)
+        buckets.add(100 + item, centre, 32);
+    const std::set<int> settled{100, 163, 169};
+    std::vector<int> first;
+    buckets.forEachAt(centre, [&](int item) {
+        first.push_back(item);
+        return settled.contains(item);
+    });
+    std::vector<int> second;
+    buckets.forEachAt(centre + Position(16, 16), [&](int item) {
+        second.push_back(item);
+        return false;
+    });
+    EXPECT_EQ(first.size(), 70u);
+    EXPECT_TRUE(std::is_sorted(first.begin(), first.end()));
+    EXPECT_EQ(second.size(), 67u);
+    for (const int item : second)
+        EXPECT_FALSE(settled.contains(item)) << item;
 }
 
 } // namespace
