@@ -150,8 +150,8 @@ TEST_P(StandingCellsTest, CellsMarkedInABandMatchTheBoxTestInsideAndOut)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StandingCellsTest, testing::ValuesIn(boxCases), support::CaseName());
-// Buckets reuse the memory of earlier ones: each must list only its own items, in the order added,
-// whether the earlier ones are gone or still alive.
+// Each set of buckets lists only its own items, in the order added, whatever sets came before it
+// and whether they are gone or still alive.
 TEST(CellBuckets, ListOnlyTheirOwnItemsWhateverCameBefore)
 {
     const Position centre(400, 400);
