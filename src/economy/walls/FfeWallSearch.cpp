@@ -45,7 +45,7 @@ bool tileBefore(TilePosition a, TilePosition b)
 
 bool isValidFfe(const WallProblem& problem, const FfeWallSolution& solution)
 {
-    WallGraph local;
+    std::optional<WallGraph> local;
     WallGraph& graph = evaluationGraph(problem, local);
     graph.evaluateFfe(problem, solution);
     return graph.valid;
@@ -54,7 +54,7 @@ bool isValidFfe(const WallProblem& problem, const FfeWallSolution& solution)
 // Evaluates a candidate and keeps it with its gaps when the wall holds.
 void appendIfValid(std::vector<FfeWallSolution>& candidates, const WallProblem& problem, FfeWallSolution candidate)
 {
-    WallGraph local;
+    std::optional<WallGraph> local;
     WallGraph& graph = evaluationGraph(problem, local);
     graph.evaluateFfe(problem, candidate);
     if (!graph.valid)
