@@ -45,7 +45,7 @@ bool tileBefore(TilePosition a, TilePosition b)
 
 bool isValidFfe(const WallProblem& problem, const FfeWallSolution& solution)
 {
-    WallGraph local;
+    std::optional<WallGraph> local;
     WallGraph& graph = evaluationGraph(problem, local);
     graph.evaluateFfe(problem, solution);
     return graph.valid;
@@ -54,7 +54,7 @@ bool isValidFfe(const WallProblem& problem, const FfeWallSolution& solution)
 // Evaluates a candidate and keeps it with its gaps when the wall holds.
 void appendIfValid(std::vector<FfeWallSolution>& candidates, const WallProblem& problem, FfeWallSolution candidate)
 {
-    WallGraph local;
+    std::optional<WallGraph> local;
     WallGraph& graph = evaluationGraph(problem, local);
     graph.evaluateFfe(problem, candidate);
     if (!graph.valid)
@@ -68,15 +68,17 @@ void appendIfValid(std::vector<FfeWallSolution>& candidates, const WallProblem& 
 void addGatewayFirstCandidates(std::vector<FfeWallSolution>& candidates, WallPlacementGrid& grid,
                                const WallProblem& problem, const TileBox& box)
 {
-    const auto forges = [&](TilePosition gateway) { return forgeCandidates(grid, gateway); };
-    forEachBuildingPair(grid, box, UnitTypes::Protoss_Gateway, UnitTypes::Protoss_Forge, forges,
-                        [&](TilePosition gateway, TilePosition forge) {
-                            FfeWallSolution candidate;
-                            candidate.base = problem.base;
-                            candidate.gateway = gateway;
-                            candidate.forge = forge;
-                            appendIfValid(candidates, problem, std::move(candidate));
-                        });
+    // The evaluation reads no grid: the Forge, tried a hundred thousand times, goes unmarked.
+    forEachPlacement(grid, box, UnitTypes::Protoss_Gateway, [&](TilePosition gateway) {
+        for (const TilePosition forge : forgeCandidates(grid, gateway))
+        {
+            FfeWallSolution candidate;
+            candidate.base = problem.base;
+            candidate.gateway = gateway;
+            candidate.forge = forge;
+            appendIfValid(candidates, problem, std::move(candidate));
+        }
+    });
 }
 
 // Only a Gateway directly above a Forge directly above the Pylon is tried here.
@@ -103,7 +105,7 @@ void addPylonFirstCandidates(std::vector<FfeWallSolution>& candidates, WallPlace
                     if (!canPlaceInGrid(grid, UnitTypes::Protoss_Gateway, gateway) ||
                         !buildingPlacementManager.isPoweredBy(UnitTypes::Protoss_Gateway, pylon, gateway))
                         continue;
-                    GridMark gatewayMark(grid, UnitTypes::Protoss_Gateway, gateway);
+                    // The evaluation reads no grid: the Gateway goes unmarked.
                     FfeWallSolution candidate;
                     candidate.base = problem.base;
                     candidate.gateway = gateway;

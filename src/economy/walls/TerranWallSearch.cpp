@@ -269,7 +269,7 @@ bool isGoodMainWall(const MainWallSolution& candidate, const TerranWallRequest& 
 {
     if (request.keepAddonSpace && !candidate.addonFree)
         return false;
-    WallGraph local;
+    std::optional<WallGraph> local;
     WallGraph& graph = evaluationGraph(request.problem, local);
     graph.evaluateMainWall(request.problem, candidate, request.enemyType);
     if (!graph.valid)
@@ -331,7 +331,7 @@ std::vector<NaturalWallSolution> naturalWallCandidates(WallPlacementGrid& grid, 
 
 bool isGoodNaturalWall(NaturalWallSolution& candidate, const TerranWallRequest& request)
 {
-    WallGraph local;
+    std::optional<WallGraph> local;
     WallGraph& graph = evaluationGraph(request.problem, local);
     graph.evaluateNaturalWall(request.problem, candidate, request.enemyType);
     if (!graph.valid)

@@ -3,6 +3,7 @@
 #include <climits>
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "core/UnitInfo.h"
 #include "economy/FfeWallSolution.h"
@@ -243,7 +244,13 @@ int WallGraph::addSide(const WallSide& side)
 
 int WallGraph::addBuilding(UnitType type, TilePosition tile)
 {
-    nodes.push_back(WallNode{nullptr, type, tile, {}, Gap::footprintBox(type, tile)});
+    WallEdges edges;
+    if (!spareEdges.empty())
+    {
+        edges = std::move(spareEdges.back());
+        spareEdges.pop_back();
+    }
+    nodes.push_back(WallNode{nullptr, type, tile, std::move(edges), Gap::footprintBox(type, tile)});
     return static_cast<int>(nodes.size()) - 1;
 }
 
@@ -458,6 +465,11 @@ void WallGraph::reset(const WallProblem& problem, UnitType blocker, UnitType sto
     // A candidate turned down before its buildings were added left nothing to drop.
     if (nodes.size() > static_cast<size_t>(fixedNodes))
     {
+        for (auto node = nodes.begin() + fixedNodes; node != nodes.end(); ++node)
+        {
+            node->edges.clear();
+            spareEdges.push_back(std::move(node->edges));
+        }
         nodes.resize(fixedNodes);
         for (WallNode& node : nodes)
             node.edges.eraseFrom(fixedNodes);

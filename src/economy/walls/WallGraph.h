@@ -96,6 +96,7 @@ public:
     const WallEdge& at(int node) const;
     // Drops the edges to every node from this index on.
     void eraseFrom(int node);
+    void clear() { entries.clear(); }
     std::vector<Entry>::const_iterator begin() const { return entries.begin(); }
     std::vector<Entry>::const_iterator end() const { return entries.end(); }
     size_t size() const { return entries.size(); }
@@ -168,6 +169,9 @@ private:
     mutable std::vector<int> distance, predecessor, pending;
     mutable std::vector<char> marked;
     std::vector<std::uint64_t> touchedGroups; // by node, a bit for each problem group it touches
+    // The edge lists of candidates' buildings dropped by `reset`, emptied, for the next candidate's
+    // buildings: allocating them anew for each of thousands of candidates costs as much as the rest.
+    std::vector<WallEdges> spareEdges;
 
     void addProblemNodes(const WallProblem& problem);
     void groupProblemNodes();
@@ -199,8 +203,9 @@ struct WallGraphCache
     WallGraph scratch; // where the candidates are evaluated, one after another
 };
 
-// The graph to evaluate a candidate in: the problem's cached one, else the caller's own.
-inline WallGraph& evaluationGraph(const WallProblem& problem, WallGraph& local)
+// The graph to evaluate a candidate in: the problem's cached one, else one made in the caller's
+// `local`, which stays empty for a cached problem: a search makes no graph per candidate.
+inline WallGraph& evaluationGraph(const WallProblem& problem, std::optional<WallGraph>& local)
 {
-    return problem.cache ? problem.cache->scratch : local;
+    return problem.cache ? problem.cache->scratch : local.emplace();
 }

@@ -73,25 +73,34 @@ private:
     BWAPI::TilePosition tile;
 };
 
+// Each tile of the box where the type fits, marked while `visit(tile)` runs.
+template <class Visit>
+void forEachPlacement(WallPlacementGrid& grid, const TileBox& box, BWAPI::UnitType type, Visit visit)
+{
+    for (int y = box.y1; y <= box.y2 - (type.tileHeight() - 1); ++y)
+        for (int x = box.x1; x <= box.x2 - (type.tileWidth() - 1); ++x)
+        {
+            const BWAPI::TilePosition tile(x, y);
+            if (!canPlaceInGrid(grid, type, tile))
+                continue;
+            GridMark mark(grid, type, tile);
+            visit(tile);
+        }
+}
+
 // Each tile of the box where the first type fits, marked, with each tile that `next(first)` offers
 // beside it, marked too, while `visit(first, second)` runs.
 template <class Next, class Visit>
 void forEachBuildingPair(WallPlacementGrid& grid, const TileBox& box, BWAPI::UnitType firstType,
                          BWAPI::UnitType secondType, Next next, Visit visit)
 {
-    for (int y = box.y1; y <= box.y2 - (firstType.tileHeight() - 1); ++y)
-        for (int x = box.x1; x <= box.x2 - (firstType.tileWidth() - 1); ++x)
+    forEachPlacement(grid, box, firstType, [&](BWAPI::TilePosition first) {
+        for (const BWAPI::TilePosition second : next(first))
         {
-            const BWAPI::TilePosition first(x, y);
-            if (!canPlaceInGrid(grid, firstType, first))
-                continue;
-            GridMark firstMark(grid, firstType, first);
-            for (const BWAPI::TilePosition second : next(first))
-            {
-                GridMark secondMark(grid, secondType, second);
-                visit(first, second);
-            }
+            GridMark secondMark(grid, secondType, second);
+            visit(first, second);
         }
+    });
 }
 
 bool tileInAreas(const Terrain::Area* first, const Terrain::Area* second, BWAPI::TilePosition tile);
