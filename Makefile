@@ -11,7 +11,7 @@ RACE        ?= protoss
 ENEMY_RACE  ?= zerg
 OPPONENT    ?= script
 
-.PHONY: deps test test-build release play bench fuzz games clean
+.PHONY: deps test test-build release release-host play bench fuzz games clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -27,7 +27,13 @@ release: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVEX_BENCH=ON -DQUORVEX_TESTS=OFF
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
-play: release
+# A game needs only the host and the bot: the benchmarks' and tools' links, each optimised across the whole
+# bot, are left out.
+release-host: deps
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVEX_BENCH=ON -DQUORVEX_TESTS=OFF
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target quorvex-host
+
+play: release-host
 	$(RELEASE_DIR)/host/quorvex-host --map $(MAP) --race $(RACE) --enemy-race $(ENEMY_RACE) \
 		--opponent $(OPPONENT) --frames $(FRAMES) --run-dir $(RELEASE_DIR)/run
 
@@ -41,7 +47,7 @@ fuzz: deps
 	bash scripts/run-fuzzers.sh $(FUZZ_DIR)/fuzz $(FUZZ_SECONDS)
 
 # Every matchup to a result: the release build plays, the sanitized test build plays one game per matchup.
-games: release test-build
+games: release-host test-build
 	python3 scripts/games.py --out build/games --host $(RELEASE_DIR)/host/quorvex-host \
 		--sanitized-host $(TEST_DIR)/host/quorvex-host --jobs $(JOBS) --json build/games/games.json $(GAMES_OPTIONS)
 

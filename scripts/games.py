@@ -4,7 +4,7 @@
 The plan (each game to --frames or a result, all in parallel processes):
   mirror     the bot against its own copy, all nine race pairs, on every map in maps/ with resources
   script     the bot of each race against every scripted opening of each race, on Duel Ridge
-  generated  all nine race pairs on a map generated from a fresh seed (printed, so a failure replays)
+  generated  all nine race pairs on a map generated from a fresh seed
   learning   per race, a series of --series-games games against one scripted opening in one run
              folder, so the bot learns; the table shows its opening choice game by game
   sanitized  one game per race pair with AddressSanitizer and UndefinedBehaviorSanitizer
@@ -15,7 +15,7 @@ Frame limits are not applied to sanitized games, whose frames are slowed by the 
 
     scripts/games.py --out build/games                 # the whole plan
     scripts/games.py --out build/games --only script   # one part of it
-    scripts/games.py --out build/games --seed 1234     # replay a generated map
+    scripts/games.py --out build/games --seed 1234     # replay a run: its generated map and the bots' choices
 """
 
 import argparse
@@ -51,6 +51,11 @@ RESULT_OPENING, RESULT_WIN = 5, 12
 # at once on one machine measure each other's page faults rather than the bot, while a tournament plays one
 # game a machine. The spacing covers a start on the largest map with both bots, under load.
 START_SPACING_S = 1.5
+# A sanitized game's start maps gigabytes of shadow memory: the next start waits longer, so that a timed game
+# start is not measured against it.
+SANITIZED_START_SPACING_S = 6
+# A sanitized game (checks, no optimisation) plays a frame about this many times slower than a release one.
+SANITIZED_SLOWDOWN = 8
 START_GATE = threading.Lock()
 SANITIZER_REPORT = re.compile(r"ERROR: (Address|Leak|Memory)Sanitizer|runtime error:|UndefinedBehaviorSanitizer")
 
@@ -118,12 +123,15 @@ def command(args, game):
 def play(args, game):
     subprocess.run(["rm", "-rf", str(game.folder)], check=True)
     game.folder.mkdir(parents=True)
-    environment = dict(os.environ, ASAN_OPTIONS="detect_leaks=0", UBSAN_OPTIONS="print_stacktrace=1")
+    # The bots' random choices (openings above all) follow the run's seed too, so that the printed seed
+    # replays a failure, and a game's length, whole.
+    environment = dict(os.environ, ASAN_OPTIONS="detect_leaks=0", UBSAN_OPTIONS="print_stacktrace=1",
+                       QUORVEX_BOT_SEED=str(args.seed))
     with open(game.folder / "output.txt", "w") as output:
         with START_GATE:
             started = time.monotonic()
             process = subprocess.Popen(command(args, game), stdout=output, stderr=subprocess.STDOUT, env=environment)
-            time.sleep(START_SPACING_S)
+            time.sleep(SANITIZED_START_SPACING_S if game.sanitized else START_SPACING_S)
         try:
             code = process.wait(timeout=args.timeout)
         except subprocess.TimeoutExpired:
@@ -249,9 +257,15 @@ def to_json(games, args):
          "bot_frame_ms": [s["bot_frame_ms"] for s in g.summaries]} for g in games]}
 
 
+def expected_cost(game):
+    """Rough CPU time of a game: frames times bots, a sanitized frame costing several release ones."""
+    bots = 2 if game.opponent == "bot" else 1
+    return game.frames * game.games * bots * (SANITIZED_SLOWDOWN if game.sanitized else 1)
+
+
 def play_all(args, games, jobs):
-    # The longest first, so the last games to finish are short ones.
-    order = sorted(games, key=lambda g: -(g.frames * g.games * (2 if g.opponent == "bot" else 1)))
+    # The longest first, so the last games to finish are short ones and all cores stay busy to the end.
+    order = sorted(games, key=lambda g: -expected_cost(g))
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         for finished in concurrent.futures.as_completed([pool.submit(play, args, g) for g in order]):
             game = finished.result()
@@ -268,7 +282,7 @@ def main():
     parser.add_argument("--frames", type=int, default=24000)
     parser.add_argument("--sanitized-frames", type=int, default=12000)
     parser.add_argument("--series-games", type=int, default=12)
-    parser.add_argument("--seed", type=int, default=None, help="the generated map's seed (default: fresh)")
+    parser.add_argument("--seed", type=int, default=None, help="the generated map's and the bots' seed (default: fresh)")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2, help="games at once")
     parser.add_argument("--timeout", type=int, default=3600, help="seconds one host run may take")
     parser.add_argument("--json", type=Path, help="also write the figures here")
@@ -277,15 +291,10 @@ def main():
     args.only = [p.strip() for p in args.only.split(",")]
     if args.seed is None:
         args.seed = random.SystemRandom().randrange(1, 1_000_000)
-    print(f"generated map seed: {args.seed} (replay it with --seed {args.seed})", flush=True)
+    print(f"seed: {args.seed} (replay the run with --seed {args.seed})", flush=True)
 
     games = plan(args)
-    # The timed games first, on their own: a sanitized build's start-up maps gigabytes of shadow memory and
-    # would slow the game starts beside it, which the release games are checked on.
-    play_all(args, [g for g in games if not g.sanitized], args.jobs)
-    # Nothing times the sanitized games: a quarter more of them than there are jobs share the cores, so
-    # that the nine on eight cores end together rather than one playing alone after the rest.
-    play_all(args, [g for g in games if g.sanitized], args.jobs + args.jobs // 4)
+    play_all(args, games, args.jobs)
     failed = report(games, args)
     if args.json:
         args.json.write_text(json.dumps(to_json(games, args), indent=1) + "\n")
