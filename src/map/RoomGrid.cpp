@@ -103,9 +103,16 @@ private:
 
 constexpr int kNoStretch = -1;
 
-// Splits every column, walking the rows in order; each cell's stretch is numbered in `rooms` and
-// the stretches' values are returned by number.
-std::vector<int> splitColumns(const WalkHeights& heights, WalkGrid<int>& rooms)
+// Where a column's stretch starts; stretches are recorded in the order the rows reach them.
+struct StretchStart
+{
+    int x;
+    int y;
+};
+
+// Splits every column, walking the rows in order. Returns the stretches' values by number, and in
+// `starts` where each begins: as numbered in row order, so the row pass meets them in that order.
+std::vector<int> splitColumns(const WalkHeights& heights, std::vector<StretchStart>& starts)
 {
     std::vector<StretchSplitter> columns(heights.width);
     std::vector<int> stretchOf(heights.width, kNoStretch);
@@ -114,17 +121,14 @@ std::vector<int> splitColumns(const WalkHeights& heights, WalkGrid<int>& rooms)
     {
         const Terrain::altitude_t* row = heights.row(y);
         for (int x = 0; x < heights.width; ++x)
-        {
-            const auto step = columns[x].feed(row[x]);
-            if (step == StretchSplitter::Step::NewStretch)
+            if (columns[x].feed(row[x]) == StretchSplitter::Step::NewStretch)
             {
                 if (stretchOf[x] != kNoStretch)
                     values[stretchOf[x]] = columns[x].endedValue();
                 stretchOf[x] = static_cast<int>(values.size());
                 values.push_back(0);
+                starts.push_back({x, y});
             }
-            rooms.set(x, y, step == StretchSplitter::Step::NoStretch ? kNoStretch : stretchOf[x]);
-        }
     }
     for (int x = 0; x < heights.width; ++x)
         if (columns[x].started())
@@ -132,17 +136,17 @@ std::vector<int> splitColumns(const WalkHeights& heights, WalkGrid<int>& rooms)
     return values;
 }
 
-// Splits one row and keeps in each cell the smaller of its two estimates.
-void splitRow(const WalkHeights& heights, int y, WalkGrid<int>& rooms)
+// Splits one row and lowers each cell of `estimates`, its column estimate, to the row's when smaller.
+void splitRow(const Terrain::altitude_t* row, std::vector<int>& estimates)
 {
-    const Terrain::altitude_t* row = heights.row(y);
+    const int width = static_cast<int>(estimates.size());
     auto lower = [&](int first, int last, int value) {
         for (int x = first; x < last; ++x)
-            rooms.set(x, y, std::min(rooms.at(x, y), value));
+            estimates[x] = std::min(estimates[x], value);
     };
     StretchSplitter splitter;
     int start = kNoStretch;
-    for (int x = 0; x < heights.width; ++x)
+    for (int x = 0; x < width; ++x)
         if (splitter.feed(row[x]) == StretchSplitter::Step::NewStretch)
         {
             if (start != kNoStretch)
@@ -150,21 +154,28 @@ void splitRow(const WalkHeights& heights, int y, WalkGrid<int>& rooms)
             start = x;
         }
     if (start != kNoStretch)
-        lower(start, heights.width, splitter.value());
+        lower(start, width, splitter.value());
 }
 } // namespace
 
 void RoomGrid::initialize()
 {
     const WalkHeights heights(BWAPI::Broodwar->mapWidth() * 4, BWAPI::Broodwar->mapHeight() * 4);
-    const std::vector<int> values = splitColumns(heights, rooms);
+    std::vector<StretchStart> starts;
+    const std::vector<int> values = splitColumns(heights, starts);
+    // Each column's current stretch value as the rows go down, written with the row's own estimate
+    // in one pass; a column holds no estimate above its first walkable cell.
+    std::vector<int> columnValue(heights.width, INT_MAX);
+    std::vector<int> estimates(heights.width);
+    size_t next = 0;
     for (int y = 0; y < heights.height; ++y)
     {
+        for (; next < starts.size() && starts[next].y == y; ++next)
+            columnValue[starts[next].x] = values[next];
+        estimates = columnValue;
+        splitRow(heights.row(y), estimates);
+        const int rowStart = WalkGrid<int>::index(0, y);
         for (int x = 0; x < heights.width; ++x)
-        {
-            const int stretch = rooms.at(x, y);
-            rooms.set(x, y, stretch == kNoStretch ? INT_MAX : values[stretch]);
-        }
-        splitRow(heights, y, rooms);
+            rooms.set(rowStart + x, estimates[x]);
     }
 }

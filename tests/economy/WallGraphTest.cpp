@@ -1,6 +1,7 @@
 #include "core/GameFixture.h"
 #include "economy/FfeWallSolution.h"
 #include "economy/walls/WallGraph.h"
+#include "economy/walls/TerranWallSearch.h"
 #include "economy/walls/WallPlacement.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +204,45 @@ TEST_F(WallGraphTest, CachedEvaluationTurnsDownOnlyWallsThatCannotHold)
     // Both kinds occur, so the comparison means something.
     EXPECT_GT(holding, 0);
     EXPECT_LT(holding, evaluated);
+}
+
+TEST_F(WallGraphTest, CachedMainWallJudgementMatchesAFreshGraph)
+{
+    // Two cliffs six tiles apart and a Barracks and a depot, maybe with a second depot, at every
+    // nearby tile: the cached judgement, which turns most candidates down before their graph is
+    // built, agrees with a fresh graph's.
+    WallSide west, east;
+    for (int y = 64; y < 100; ++y)
+    {
+        west.emplace_back(39, y);
+        east.emplace_back(64, y);
+    }
+    WallGraphCache cache;
+    const WallProblem cachedProblem{nullptr, &west, &east, nullptr, &cache};
+    const WallProblem freshProblem{nullptr, &west, &east, nullptr, nullptr};
+    const TerranWallRequest cached{cachedProblem, UnitTypes::Zerg_Zergling};
+    const TerranWallRequest fresh{freshProblem, UnitTypes::Zerg_Zergling};
+    int holding = 0, judged = 0;
+    for (const TilePosition second : {TilePositions::None, TilePosition(14, 21), TilePosition(10, 16)})
+        for (int by = 17; by <= 21; ++by)
+            for (int bx = 8; bx <= 14; ++bx)
+                for (int dy = 16; dy <= 22; ++dy)
+                    for (int dx = 8; dx <= 15; ++dx)
+                    {
+                        MainWallSolution candidate;
+                        candidate.barracks = TilePosition(bx, by);
+                        candidate.depot = TilePosition(dx, dy);
+                        candidate.secondDepot = second;
+                        candidate.addonFree = true;
+                        const bool good = isGoodMainWall(candidate, fresh);
+                        ASSERT_EQ(isGoodMainWall(candidate, cached), good)
+                            << "Barracks " << bx << "," << by << " depot " << dx << "," << dy << " second " << second;
+                        holding += good;
+                        ++judged;
+                    }
+    // Both kinds occur, so the comparison means something.
+    EXPECT_GT(holding, 0);
+    EXPECT_LT(holding, judged);
 }
 
 TEST_F(WallGraphTest, AdjacentPlacementsFollowTheSearchOrder)

@@ -271,6 +271,8 @@ bool isGoodMainWall(const MainWallSolution& candidate, const TerranWallRequest& 
         return false;
     std::optional<WallGraph> local;
     WallGraph& graph = evaluationGraph(request.problem, local);
+    if (!graph.maySealMainWall(request.problem, candidate, request.enemyType))
+        return false;
     graph.evaluateMainWall(request.problem, candidate, request.enemyType);
     if (!graph.valid)
         return false;

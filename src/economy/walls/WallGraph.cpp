@@ -256,7 +256,8 @@ int WallGraph::addBuilding(UnitType type, TilePosition tile)
 
 void WallGraph::addBuildingIfOnMap(UnitType type, TilePosition tile)
 {
-    if (tile.isValid())
+    // An absent building, the common case, lies off every map without asking the map's size.
+    if (tile != TilePositions::None && tile.isValid())
         addBuilding(type, tile);
 }
 
@@ -296,6 +297,8 @@ const ProblemEdges& WallGraph::problemEdgesOf(UnitType type, TilePosition tile)
                 entry.edges.emplace_back(j, *edge);
                 if (!problemGroups.empty())
                     entry.groups |= std::uint64_t(1) << problemGroups[j];
+                if (!sealedGroups.empty() && edge->blockers == 0)
+                    entry.sealedGroups |= std::uint64_t(1) << sealedGroups[j];
             }
         found = cache->problemEdges.emplace(key, std::move(entry)).first;
     }
@@ -392,27 +395,33 @@ bool WallGraph::isOpenForDragoon(int node) const
 
 void WallGraph::groupProblemNodes()
 {
+    problemGroups = groupNodes(false);
+    sealedGroups = groupNodes(true);
+}
+
+std::vector<int> WallGraph::groupNodes(bool sealedOnly)
+{
     const int count = static_cast<int>(nodes.size());
-    problemGroups.assign(count, -1);
+    std::vector<int> groupOf(count, -1);
     int groups = 0;
     for (int first = 0; first < count; ++first)
     {
-        if (problemGroups[first] >= 0)
+        if (groupOf[first] >= 0)
             continue;
-        problemGroups[first] = groups;
+        groupOf[first] = groups;
         pending.assign(1, first);
         for (size_t next = 0; next < pending.size(); ++next)
             for (const auto& [neighbour, edge] : nodes[pending[next]].edges)
-                if (problemGroups[neighbour] < 0)
+                if (groupOf[neighbour] < 0 && (!sealedOnly || edge.blockers == 0))
                 {
-                    problemGroups[neighbour] = groups;
+                    groupOf[neighbour] = groups;
                     pending.push_back(neighbour);
                 }
         ++groups;
     }
-    // Past 64 groups the early test below cannot tell them apart: it turns no candidate down.
     if (groups > 64)
-        problemGroups.clear();
+        groupOf.clear();
+    return groupOf;
 }
 
 bool WallGraph::screensCandidates() const
@@ -425,6 +434,11 @@ bool WallGraph::reachesBothEnds(std::uint64_t groups) const
     const std::uint64_t ends =
         std::uint64_t(1) << problemGroups[sourceNode] | std::uint64_t(1) << problemGroups[targetNode];
     return (groups & ends) == ends;
+}
+
+std::uint64_t WallGraph::groupsReachedBy(UnitType type, TilePosition tile)
+{
+    return tile == TilePositions::None ? 0 : problemEdgesOf(type, tile).groups;
 }
 
 bool WallGraph::mayJoinSourceToTarget()
@@ -487,16 +501,11 @@ void WallGraph::evaluateFfe(const WallProblem& problem, const FfeWallSolution& s
     // groups, so the test stays on the safe side without asking the map.
     if (screensCandidates())
     {
-        std::uint64_t groups = 0;
-        const auto reach = [&](UnitType type, TilePosition tile) {
-            if (tile != TilePositions::None)
-                groups |= problemEdgesOf(type, tile).groups;
-        };
-        reach(UnitTypes::Protoss_Gateway, solution.gateway);
-        reach(UnitTypes::Protoss_Forge, solution.forge);
-        reach(UnitTypes::Protoss_Pylon, solution.pylon);
+        std::uint64_t groups = groupsReachedBy(UnitTypes::Protoss_Gateway, solution.gateway) |
+                               groupsReachedBy(UnitTypes::Protoss_Forge, solution.forge) |
+                               groupsReachedBy(UnitTypes::Protoss_Pylon, solution.pylon);
         for (const TilePosition cannon : solution.cannons)
-            reach(UnitTypes::Protoss_Photon_Cannon, cannon);
+            groups |= groupsReachedBy(UnitTypes::Protoss_Photon_Cannon, cannon);
         if (!reachesBothEnds(groups))
             return;
     }
@@ -511,36 +520,68 @@ void WallGraph::evaluateFfe(const WallProblem& problem, const FfeWallSolution& s
     valid = isOpenForDragoon(sourceNode) && findPath();
 }
 
-void WallGraph::buildTerranWall(const WallProblem& problem, UnitType enemyType, TilePosition barracks,
+bool WallGraph::buildTerranWall(const WallProblem& problem, UnitType enemyType, TilePosition barracks,
                                 TilePosition depot, TilePosition secondDepot, UnitType lastType, TilePosition last)
 {
     reset(problem, UnitTypes::Terran_Marine, enemyType);
+    // Most candidates of a search join nothing: the groups their buildings reach turn most down before
+    // any is added, and the buildings' clusters most others before their edges are built. The graph
+    // then lacks edges, but none that could join the source to the target, so a Dragoon's search
+    // from the source fails to reach the target as it would with them.
+    if (screensCandidates() &&
+        !reachesBothEnds(groupsReachedBy(UnitTypes::Terran_Barracks, barracks) |
+                         groupsReachedBy(UnitTypes::Terran_Supply_Depot, depot) |
+                         groupsReachedBy(UnitTypes::Terran_Supply_Depot, secondDepot) | groupsReachedBy(lastType, last)))
+        return false;
     addBuildingIfOnMap(UnitTypes::Terran_Barracks, barracks);
     addBuildingIfOnMap(UnitTypes::Terran_Supply_Depot, depot);
     addBuildingIfOnMap(UnitTypes::Terran_Supply_Depot, secondDepot);
     addBuildingIfOnMap(lastType, last);
+    if (!mayJoinSourceToTarget())
+        return false;
     buildEdges();
+    return true;
 }
 
 void WallGraph::evaluateMainWall(const WallProblem& problem, const MainWallSolution& solution, UnitType enemyType)
 {
-    buildTerranWall(problem, enemyType, solution.barracks, solution.depot, solution.secondDepot,
-                    UnitTypes::Terran_Factory, solution.factory);
-    valid = findPath() && gapUnits == 0;
+    valid = buildTerranWall(problem, enemyType, solution.barracks, solution.depot, solution.secondDepot,
+                            UnitTypes::Terran_Factory, solution.factory) &&
+            findPath() && gapUnits == 0;
+}
+
+bool WallGraph::maySealMainWall(const WallProblem& problem, const MainWallSolution& solution, UnitType enemyType)
+{
+    if (!problem.cache)
+        return true;
+    reset(problem, UnitTypes::Terran_Marine, enemyType);
+    if (sealedGroups.empty() || sealedGroups[sourceNode] == sealedGroups[targetNode])
+        return true;
+    // A sealed chain leaves the source's group and enters the target's through buildings, each
+    // step a gap that needs no blocker.
+    const auto sealedBy = [&](UnitType type, TilePosition tile) {
+        return tile == TilePositions::None ? 0 : problemEdgesOf(type, tile).sealedGroups;
+    };
+    const std::uint64_t groups =
+        sealedBy(UnitTypes::Terran_Barracks, solution.barracks) | sealedBy(UnitTypes::Terran_Supply_Depot, solution.depot) |
+        sealedBy(UnitTypes::Terran_Supply_Depot, solution.secondDepot) | sealedBy(UnitTypes::Terran_Factory, solution.factory);
+    const std::uint64_t ends = std::uint64_t(1) << sealedGroups[sourceNode] | std::uint64_t(1) << sealedGroups[targetNode];
+    return (groups & ends) == ends;
 }
 
 void WallGraph::evaluateNaturalWall(const WallProblem& problem, const NaturalWallSolution& solution,
                                     UnitType enemyType)
 {
-    buildTerranWall(problem, enemyType, solution.barracks, solution.depot, solution.secondDepot,
-                    UnitTypes::Terran_Bunker, solution.bunker);
-    valid = findPath();
+    valid = buildTerranWall(problem, enemyType, solution.barracks, solution.depot, solution.secondDepot,
+                            UnitTypes::Terran_Bunker, solution.bunker) &&
+            findPath();
 }
 
 void WallGraph::clear()
 {
     nodes.clear();
     problemGroups.clear();
+    sealedGroups.clear();
     fixedNodes = 0;
     path.clear();
     gapUnits = 0;

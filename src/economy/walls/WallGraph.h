@@ -122,6 +122,7 @@ struct ProblemEdges
 {
     std::vector<std::pair<int, WallEdge>> edges;
     std::uint64_t groups = 0;
+    std::uint64_t sealedGroups = 0; // the same through the gaps that need no blocker
 };
 
 // The obstacles of a wall (terrain sides, the depot, neutrals, buildings) joined by the gaps
@@ -155,6 +156,9 @@ public:
     // Each evaluator rebuilds the graph for one candidate and sets `valid`.
     void evaluateFfe(const WallProblem& problem, const FfeWallSolution& solution);
     void evaluateMainWall(const WallProblem& problem, const MainWallSolution& solution, BWAPI::UnitType enemyType);
+    // False when the candidate's buildings cannot seal the main wall: no chain of gaps that need no
+    // blocker can join the source to the target through them. Leaves the graph without them.
+    bool maySealMainWall(const WallProblem& problem, const MainWallSolution& solution, BWAPI::UnitType enemyType);
     void evaluateNaturalWall(const WallProblem& problem, const NaturalWallSolution& solution,
                              BWAPI::UnitType enemyType);
     void clear();
@@ -165,6 +169,8 @@ private:
     // For each of the problem's own nodes, which group of them it belongs to: the nodes that
     // gaps join without any building. Empty without a cache.
     std::vector<int> problemGroups;
+    // The same through the gaps that need no blocker only; empty past 64 groups as well.
+    std::vector<int> sealedGroups;
     // Working space of the searches, kept between the thousands of evaluations of one wall search.
     mutable std::vector<int> distance, predecessor, pending;
     mutable std::vector<char> marked;
@@ -175,6 +181,9 @@ private:
 
     void addProblemNodes(const WallProblem& problem);
     void groupProblemNodes();
+    // Numbers the groups of nodes joined by edges (only those needing no blocker when `sealedOnly`);
+    // empty past 64 groups, which the early tests cannot tell apart.
+    std::vector<int> groupNodes(bool sealedOnly);
     // False when no chain of gaps can join the source to the target: decided from the problem's
     // groups and the candidate's own buildings, before their edges are built.
     bool mayJoinSourceToTarget();
@@ -182,11 +191,14 @@ private:
     // groups may join the source to the target.
     bool screensCandidates() const;
     bool reachesBothEnds(std::uint64_t groups) const;
+    // The problem groups a building of the candidate reaches; none for an absent building.
+    std::uint64_t groupsReachedBy(BWAPI::UnitType type, BWAPI::TilePosition tile);
     std::optional<WallEdge> edgeBetween(const WallNode& a, const WallNode& b) const;
     const ProblemEdges& problemEdgesOf(BWAPI::UnitType type, BWAPI::TilePosition tile);
     void addEdge(int i, int j, const WallEdge& edge);
     void addBuildingIfOnMap(BWAPI::UnitType type, BWAPI::TilePosition tile);
-    void buildTerranWall(const WallProblem& problem, BWAPI::UnitType enemyType, BWAPI::TilePosition barracks,
+    // False when the candidate cannot join the source to the target: its edges are then left unbuilt.
+    bool buildTerranWall(const WallProblem& problem, BWAPI::UnitType enemyType, BWAPI::TilePosition barracks,
                          BWAPI::TilePosition depot, BWAPI::TilePosition secondDepot, BWAPI::UnitType lastType,
                          BWAPI::TilePosition last);
 };

@@ -170,14 +170,7 @@ WallPlacementGrid buildAreaGrid(const Terrain::Base* base, const TileBox& box)
 
 bool canPlaceInGrid(const WallPlacementGrid& grid, UnitType type, TilePosition tile)
 {
-    for (int dy = 0; dy < type.tileHeight(); ++dy)
-        for (int dx = 0; dx < type.tileWidth(); ++dx)
-        {
-            const TilePosition t(tile.x + dx, tile.y + dy);
-            if (!grid.isBuildable(t) || grid.at(t) != 1)
-                return false;
-        }
-    return true;
+    return grid.isOpen(tile, type.tileWidth(), type.tileHeight());
 }
 
 void markInGrid(UnitType type, TilePosition tile, WallPlacementGrid& grid, std::uint8_t value)

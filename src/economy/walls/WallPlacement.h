@@ -44,6 +44,20 @@ public:
     }
     // Buildable terrain, read from the game once.
     bool isBuildable(BWAPI::TilePosition tile) const { return isOnMap(tile) && buildable[tile.y * kSize + tile.x]; }
+    // Whether every tile of the footprint is buildable and marked 1. The searches ask this millions
+    // of times: the bounds are checked once, for the footprint's corners.
+    bool isOpen(BWAPI::TilePosition tile, int tileWidth, int tileHeight) const
+    {
+        if (tileWidth <= 0 || tileHeight <= 0)
+            return true;
+        if (!isOnMap(tile) || !isOnMap(BWAPI::TilePosition(tile.x + tileWidth - 1, tile.y + tileHeight - 1)))
+            return false;
+        for (int y = tile.y; y < tile.y + tileHeight; ++y)
+            for (int i = y * kSize + tile.x; i < y * kSize + tile.x + tileWidth; ++i)
+                if (!buildable[i] || cells[i] != 1)
+                    return false;
+        return true;
+    }
 
 private:
     int width = 0;
