@@ -49,11 +49,11 @@ class AreaTileGrid
 public:
     // Every tile reachable from one of the starts over the area's tiles and the tiles shared
     // between areas. A start outside those is crossed only by its own search.
-    AreaTileGrid(const detail::MapImpl& map, areaId_t id, const std::vector<BWAPI::TilePosition>& starts)
+    AreaTileGrid(detail::MapImpl& map, areaId_t id, const std::vector<BWAPI::TilePosition>& starts)
     {
         const int width = map.Size().x, height = map.Size().y;
         auto crossable = [&](int x, int y) {
-            const areaId_t tileArea = map.GetTile(BWAPI::TilePosition(x, y)).AreaId();
+            const areaId_t tileArea = map.TileAt(y * width + x).AreaId();
             return tileArea == id || tileArea == -1;
         };
         std::vector<std::uint8_t> seen(static_cast<std::size_t>(width) * height, 0);
