@@ -21,8 +21,14 @@ class TwoStepQueue
 public:
     void Push(std::uint64_t entry, bool diagonal) { (diagonal ? diagonal_ : straight_).push_back(entry); }
     bool Empty() const { return straightNext_ == straight_.size() && diagonalNext_ == diagonal_.size(); }
-    std::uint64_t Top() const { return TakesStraight() ? straight_[straightNext_] : diagonal_[diagonalNext_]; }
-    void Pop() { ++(TakesStraight() ? straightNext_ : diagonalNext_); }
+    // Takes the least entry off the queue.
+    std::uint64_t PopLeast() { return TakesStraight() ? straight_[straightNext_++] : diagonal_[diagonalNext_++]; }
+    void Clear()
+    {
+        straight_.clear();
+        diagonal_.clear();
+        straightNext_ = diagonalNext_ = 0;
+    }
 
 private:
     bool TakesStraight() const
@@ -35,48 +41,135 @@ private:
     std::size_t straightNext_ = 0, diagonalNext_ = 0;
 };
 
-// The target tiles a distance search has still to reach, by tile index: a settled tile is
-// compared with the target list only when a bit says a target stands on it.
-class TargetTiles
+// The tiles the distance searches of one area may cross, copied into a box around them with a
+// blocked border: a search reads one small array, needs no edge tests, and starts from a copy of
+// the box rather than clearing what the last one left.
+class AreaTileGrid
 {
 public:
-    TargetTiles(const std::vector<BWAPI::TilePosition>& targets, int width, int height)
-        : targets_(targets), width_(width), bits_((static_cast<std::size_t>(width) * height + 63) / 64, 0)
+    // Every tile reachable from one of the starts over the area's tiles and the tiles shared
+    // between areas. A start outside those is crossed only by its own search.
+    AreaTileGrid(detail::MapImpl& map, areaId_t id, const std::vector<BWAPI::TilePosition>& starts)
     {
-        for (const BWAPI::TilePosition& t : targets)
+        const int width = map.Size().x, height = map.Size().y;
+        auto crossable = [&](int x, int y) {
+            const areaId_t tileArea = map.TileAt(y * width + x).AreaId();
+            return tileArea == id || tileArea == -1;
+        };
+        std::vector<std::uint8_t> seen(static_cast<std::size_t>(width) * height, 0);
+        std::vector<BWAPI::TilePosition> stack, crossed;
+        for (const BWAPI::TilePosition& t : starts)
+            if (t.x >= 0 && t.x < width && t.y >= 0 && t.y < height && !seen[t.y * width + t.x])
+            {
+                seen[t.y * width + t.x] = 1;
+                stack.push_back(t);
+            }
+        int left = width, top = height, right = -1, bottom = -1;
+        while (!stack.empty())
         {
-            if (t.x < 0 || t.x >= width || t.y < 0 || t.y >= height || Holds(t.y * width + t.x)) continue;
-            bits_[Word(t.y * width + t.x)] |= Bit(t.y * width + t.x);
-            ++remaining_;
+            const BWAPI::TilePosition t = stack.back();
+            stack.pop_back();
+            left = std::min(left, t.x), right = std::max(right, t.x);
+            top = std::min(top, t.y), bottom = std::max(bottom, t.y);
+            if (crossable(t.x, t.y)) crossed.push_back(t);
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                {
+                    const int x = t.x + dx, y = t.y + dy;
+                    if (x < 0 || x >= width || y < 0 || y >= height || seen[y * width + x] || !crossable(x, y)) continue;
+                    seen[y * width + x] = 1;
+                    stack.push_back({x, y});
+                }
         }
+        if (right < 0) return;
+        origin_ = BWAPI::TilePosition(left - 1, top - 1);
+        stride_ = right - left + 3;
+        boxHeight_ = bottom - top + 3;
+        // 0 reads as a cost already settled, so a blocked tile needs no test of its own.
+        unreached_.assign(static_cast<std::size_t>(stride_) * boxHeight_, 0);
+        for (const BWAPI::TilePosition& t : crossed) unreached_[Index(t)] = kUnreached;
+        targetAt_.assign(unreached_.size(), 0);
     }
 
-    std::size_t Remaining() const { return remaining_; }
-    bool Holds(int index) const { return (bits_[Word(index)] & Bit(index)) != 0; }
-
-    // Every target on the tile gets the distance; the tile is then done.
-    void Reach(int index, int distance, std::vector<int>& distances)
+    // Ground distances in pixels from the start to each target; 0 for a target never reached.
+    std::vector<int> Distances(BWAPI::TilePosition start, const std::vector<BWAPI::TilePosition>& targets)
     {
-        const BWAPI::TilePosition tile(index % width_, index / width_);
-        for (std::size_t i = 0; i < targets_.size(); ++i)
-            if (targets_[i] == tile) distances[i] = distance;
-        bits_[Word(index)] &= ~Bit(index);
-        --remaining_;
+        std::vector<int> distances(targets.size(), 0);
+        if (!Inside(start)) return distances;
+        int remaining = 0;
+        for (const BWAPI::TilePosition& t : targets)
+            if (Inside(t) && !targetAt_[Index(t)])
+            {
+                targetAt_[Index(t)] = 1;
+                ++remaining;
+            }
+        cost_ = unreached_;
+        const int stride = stride_;
+        const int straightSteps[] = {-stride, -1, 1, stride};
+        const int diagonalSteps[] = {-stride - 1, -stride + 1, stride - 1, stride + 1};
+
+        // Lowest cost first, as one number: the cost above the tile's index. Which of two equal
+        // costs comes out first changes no distance found. A tile whose cost falls is queued again
+        // and its older entry skipped.
+        auto entry = [](std::uint64_t cost, int index) { return cost << 32 | static_cast<std::uint32_t>(index); };
+        queue_.Clear();
+        const int startIndex = Index(start);
+        cost_[startIndex] = 0;
+        queue_.Push(entry(0, startIndex), false);
+        while (remaining > 0 && !queue_.Empty())
+        {
+            const std::uint64_t top = queue_.PopLeast();
+            const int cost = static_cast<int>(top >> 32);
+            const int index = static_cast<int>(top & 0xffffffffU);
+            if (cost_[index] != cost) continue;
+
+            if (targetAt_[index])
+            {
+                targetAt_[index] = 0;
+                const BWAPI::TilePosition tile = TileOf(index);
+                const int distance = static_cast<int>(cost * 32.0 / 10000.0 + 0.5);
+                for (std::size_t i = 0; i < targets.size(); ++i)
+                    if (targets[i] == tile) distances[i] = distance;
+                if (--remaining == 0) break;
+            }
+            for (const int step : straightSteps)
+                if (cost + kStraightStep < cost_[index + step])
+                {
+                    cost_[index + step] = cost + kStraightStep;
+                    queue_.Push(entry(cost + kStraightStep, index + step), false);
+                }
+            for (const int step : diagonalSteps)
+                if (cost + kDiagonalStep < cost_[index + step])
+                {
+                    cost_[index + step] = cost + kDiagonalStep;
+                    queue_.Push(entry(cost + kDiagonalStep, index + step), true);
+                }
+        }
+        // Targets never reached leave no mark for the next search.
+        for (const BWAPI::TilePosition& t : targets)
+            if (Inside(t)) targetAt_[Index(t)] = 0;
+        return distances;
     }
 
 private:
-    static std::size_t Word(int index) { return static_cast<std::size_t>(index) / 64; }
-    static std::uint64_t Bit(int index) { return std::uint64_t{1} << (index % 64); }
+    static constexpr int kUnreached = INT_MAX;
 
-    const std::vector<BWAPI::TilePosition>& targets_;
-    int width_;
-    std::vector<std::uint64_t> bits_;
-    std::size_t remaining_ = 0;
+    bool Inside(BWAPI::TilePosition t) const
+    {
+        return t.x > origin_.x && t.x < origin_.x + stride_ - 1 && t.y > origin_.y && t.y < origin_.y + boxHeight_ - 1;
+    }
+    int Index(BWAPI::TilePosition t) const { return (t.y - origin_.y) * stride_ + (t.x - origin_.x); }
+    BWAPI::TilePosition TileOf(int index) const
+    {
+        return BWAPI::TilePosition(origin_.x + index % stride_, origin_.y + index / stride_);
+    }
+
+    BWAPI::TilePosition origin_{0, 0};
+    int stride_ = 0, boxHeight_ = 0;
+    std::vector<int> unreached_, cost_;
+    std::vector<std::uint8_t> targetAt_;
+    TwoStepQueue queue_;
 };
-
-// Search order of the eight neighbours of a tile.
-constexpr BWAPI::TilePosition kNeighbours8[] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
-constexpr bool kDiagonalNeighbour[] = {true, false, true, false, false, true, false, true};
 
 // Static resources out of sight answer only their initial state.
 bool sameTiles(const Mineral* mineral, const std::vector<BWAPI::Unit>& units)
@@ -161,74 +254,16 @@ void Area::CreateBases(detail::MapImpl& map, std::vector<Base>& storage)
 
 std::vector<int> Area::TileDistances(BWAPI::TilePosition start, const std::vector<BWAPI::TilePosition>& targets) const
 {
-    detail::MapImpl& map = graph_->Impl();
-    const int width = map.Size().x;
-    const int height = map.Size().y;
-    std::vector<int> distances(targets.size(), 0);
-    TargetTiles pending(targets, width, height);
-    const int mark = map.NextTileMark();
+    return AreaTileGrid(graph_->Impl(), id_, {start}).Distances(start, targets);
+}
 
-    // Lowest cost first, as one number: the cost above the tile's index. Which of two equal costs
-    // comes out first changes no distance found. A tile whose cost falls is inserted again and
-    // its older entry skipped.
-    auto entry = [](std::uint64_t cost, int index) { return cost << 32 | static_cast<std::uint32_t>(index); };
-    const int startIndex = start.y * width + start.x;
-    // Each neighbour as a step in the tile index; only tiles on the map's edge check the steps.
-    int steps[std::size(kNeighbours8)];
-    for (size_t k = 0; k < std::size(kNeighbours8); ++k) steps[k] = kNeighbours8[k].y * width + kNeighbours8[k].x;
-    TwoStepQueue queue;
-    queue.Push(entry(0, startIndex), false);
-
-    while (!queue.Empty() && pending.Remaining() > 0)
-    {
-        const int cost = static_cast<int>(queue.Top() >> 32);
-        const int index = static_cast<int>(queue.Top() & 0xffffffffU);
-        queue.Pop();
-        Tile& tile = map.TileAt(index);
-        if (tile.mark_ == mark || (index != startIndex && tile.scratch_ != cost)) continue;
-        tile.mark_ = mark;
-        tile.scratch_ = 0;
-
-        if (pending.Holds(index))
-        {
-            pending.Reach(index, static_cast<int>(cost * 32.0 / 10000.0 + 0.5), distances);
-            if (pending.Remaining() == 0) break;
-        }
-
-        const int x = index % width;
-        const int y = index / width;
-        const bool inside = x > 0 && y > 0 && x + 1 < width && y + 1 < height;
-        for (size_t k = 0; k < std::size(kNeighbours8); ++k)
-        {
-            const BWAPI::TilePosition& delta = kNeighbours8[k];
-            if (!inside && (x + delta.x < 0 || x + delta.x >= width || y + delta.y < 0 || y + delta.y >= height)) continue;
-            const int next = index + steps[k];
-            Tile& nextTile = map.TileAt(next);
-            if (nextTile.mark_ == mark) continue;
-            const bool diagonal = kDiagonalNeighbour[k];
-            const int nextCost = cost + (diagonal ? kDiagonalStep : kStraightStep);
-            if (nextTile.scratch_ != 0)
-            {
-                if (nextCost < nextTile.scratch_)
-                {
-                    nextTile.scratch_ = nextCost;
-                    queue.Push(entry(nextCost, next), diagonal);
-                }
-            }
-            else if (nextTile.AreaId() == id_ || nextTile.AreaId() == -1)
-            {
-                nextTile.scratch_ = nextCost;
-                queue.Push(entry(nextCost, next), diagonal);
-            }
-        }
-    }
-
-    // Leave no tile marked as queued for the next search.
-    for (; !queue.Empty(); queue.Pop())
-    {
-        Tile& tile = map.TileAt(static_cast<int>(queue.Top() & 0xffffffffU));
-        if (tile.mark_ != mark) tile.scratch_ = 0;
-    }
+std::vector<std::vector<int>> Area::TileDistancesToEarlier(const std::vector<BWAPI::TilePosition>& tiles) const
+{
+    std::vector<std::vector<int>> distances(tiles.size());
+    if (tiles.size() < 2) return distances;
+    AreaTileGrid grid(graph_->Impl(), id_, tiles);
+    for (std::size_t s = 1; s < tiles.size(); ++s)
+        distances[s] = grid.Distances(tiles[s], std::vector<BWAPI::TilePosition>(tiles.begin(), tiles.begin() + s));
     return distances;
 }
 }

@@ -46,6 +46,8 @@ public:
     // Ground distances in pixels from one tile to each target tile over this area's tiles; 0 for a
     // target never reached.
     std::vector<int> TileDistances(BWAPI::TilePosition start, const std::vector<BWAPI::TilePosition>& targets) const;
+    // For each tile, TileDistances from it to the tiles before it in the list.
+    std::vector<std::vector<int>> TileDistancesToEarlier(const std::vector<BWAPI::TilePosition>& tiles) const;
 
 private:
     friend class Graph;

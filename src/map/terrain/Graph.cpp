@@ -274,10 +274,10 @@ std::vector<Graph::AreaPairDistance> Graph::SearchAreaPairDistances(const Area& 
     for (const ChokePoint* cp : list) tiles.push_back(startTile(cp));
 
     std::vector<AreaPairDistance> pairs;
+    const std::vector<std::vector<int>> earlier = area.TileDistancesToEarlier(tiles);
     for (size_t s = 1; s < list.size(); ++s)
     {
-        const std::vector<BWAPI::TilePosition> targets(tiles.begin(), tiles.begin() + s);
-        const std::vector<int> distances = area.TileDistances(tiles[s], targets);
+        const std::vector<int>& distances = earlier[s];
         for (size_t t = 0; t < s; ++t)
         {
             int d = distances[t];

@@ -49,8 +49,6 @@ private:
     Neutral* neutral_ = nullptr;
     altitude_t minAltitude_ = 0;
     areaId_t areaId_ = 0;
-    // The tentative cost of a tile queued by a distance search; 0 when not queued.
-    int scratch_ = 0;
     bool buildable_ = false;
     std::uint8_t groundHeight_ = 0;
     bool doodad_ = false;
