@@ -26,6 +26,18 @@ WallSide column(int walkX)
     return side;
 }
 
+// Two cliffs along walk rows 64-99 at the given walk columns, the sides of the cached-graph tests.
+std::pair<WallSide, WallSide> straightCliffs(int westColumn, int eastColumn)
+{
+    std::pair<WallSide, WallSide> sides;
+    for (int y = 64; y < 100; ++y)
+    {
+        sides.first.emplace_back(westColumn, y);
+        sides.second.emplace_back(eastColumn, y);
+    }
+    return sides;
+}
+
 // Side A ends at pixel 319; stones at tiles (10, 20) and (12, 20) span pixels 320-447; side B
 // starts `opening` pixels after them.
 struct Corridor
@@ -169,12 +181,7 @@ TEST_F(WallGraphTest, CachedEvaluationTurnsDownOnlyWallsThatCannotHold)
 {
     // Two cliffs eight tiles apart and a Gateway, a Forge and maybe a Pylon at every nearby tile:
     // the cached evaluation, which turns most candidates down early, judges each as a fresh graph does.
-    WallSide west, east;
-    for (int y = 64; y < 100; ++y)
-    {
-        west.emplace_back(39, y);
-        east.emplace_back(72, y);
-    }
+    const auto [west, east] = straightCliffs(39, 72);
     WallGraphCache cache;
     const WallProblem cached{nullptr, &west, &east, nullptr, &cache};
     const WallProblem fresh{nullptr, &west, &east, nullptr, nullptr};
@@ -211,12 +218,7 @@ TEST_F(WallGraphTest, CachedMainWallJudgementMatchesAFreshGraph)
     // Two cliffs six tiles apart and a Barracks and a depot, maybe with a second depot, at every
     // nearby tile: the cached judgement, which turns most candidates down before their graph is
     // built, agrees with a fresh graph's.
-    WallSide west, east;
-    for (int y = 64; y < 100; ++y)
-    {
-        west.emplace_back(39, y);
-        east.emplace_back(64, y);
-    }
+    const auto [west, east] = straightCliffs(39, 64);
     WallGraphCache cache;
     const WallProblem cachedProblem{nullptr, &west, &east, nullptr, &cache};
     const WallProblem freshProblem{nullptr, &west, &east, nullptr, nullptr};
