@@ -219,39 +219,51 @@ void AltitudeSweep::RemoveSpentOrigins(int altitude)
     }
 }
 
-void AltitudeSweep::StepsOf(const Offset* begin, const Offset* end, std::vector<ImageSteps>& steps) const
+void AltitudeSweep::StepsOf(const Offset* begin, const Offset* end, AltitudeSteps& steps) const
 {
     const int stride = width_ + 2;
-    steps.clear();
+    steps.images.clear();
+    steps.widest = 0;
     for (const Offset* o = begin; o != end; ++o)
     {
         const int a = o->dx, b = o->dy;
-        steps.push_back({{-b * stride - a, -b * stride + a, b * stride - a, b * stride + a, -a * stride - b,
-                          -a * stride + b, a * stride - b, a * stride + b},
-                         a});
+        steps.images.push_back({{-b * stride - a, -b * stride + a, b * stride - a, b * stride + a, -a * stride - b,
+                                 -a * stride + b, a * stride - b, a * stride + b},
+                                a});
+        steps.widest = std::max(steps.widest, a);
     }
 }
 
-int AltitudeSweep::FirstOriginReaching(int packed, const Offset* offsets, const std::vector<ImageSteps>& steps) const
+int AltitudeSweep::FirstOriginReaching(int packed, const Offset* offsets, const AltitudeSteps& steps) const
 {
     const int x = PackedX(packed), y = PackedY(packed);
     const int here = OriginCell(x, y);
     // dx >= dy, so every mirror image lies on the grown map when the widest one does.
     const int border = std::min({x + 1, y + 1, width_ - x, height_ - y});
-    for (size_t k = 0; k < steps.size(); ++k)
+    // Only the images holding a live origin are read in the (much larger) position grid.
+    auto firstAt = [&](const ImageSteps& images) {
+        unsigned first = UINT_MAX;
+        for (const int step : images.step)
+            if (Live(here + step)) first = std::min(first, static_cast<unsigned>(PositionAt(here + step)));
+        return first;
+    };
+    // Most cells lie far enough from the edge for every offset of the altitude.
+    if (border >= steps.widest)
     {
-        const ImageSteps& images = steps[k];
+        for (const ImageSteps& images : steps.images)
+            if (const unsigned first = firstAt(images); first != UINT_MAX) return static_cast<int>(first);
+        return -1;
+    }
+    for (size_t k = 0; k < steps.images.size(); ++k)
+    {
+        const ImageSteps& images = steps.images[k];
         if (images.widest > border)
         {
             const int first = FirstOriginNearBorder(x, y, offsets[k]);
             if (first >= 0) return first;
             continue;
         }
-        // Only the images holding a live origin are read in the (much larger) position grid.
-        unsigned first = UINT_MAX;
-        for (const int step : images.step)
-            if (Live(here + step)) first = std::min(first, static_cast<unsigned>(PositionAt(here + step)));
-        if (first != UINT_MAX) return static_cast<int>(first);
+        if (const unsigned first = firstAt(images); first != UINT_MAX) return static_cast<int>(first);
     }
     return -1;
 }
@@ -283,7 +295,7 @@ altitude_t AltitudeSweep::Run()
     // often still live when the sweep comes to it.
     std::vector<int> missed, stillMissed;
     // One altitude's image steps; the buffer serves every altitude.
-    std::vector<ImageSteps> steps;
+    AltitudeSteps steps;
     size_t nextWaiting = 0;
     for (size_t group = 0; group < offsets.size();)
     {

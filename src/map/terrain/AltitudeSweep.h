@@ -41,6 +41,12 @@ private:
         int step[8];
         int widest;
     };
+    // One altitude's offsets, and the widest of them.
+    struct AltitudeSteps
+    {
+        std::vector<ImageSteps> images;
+        int widest = 0;
+    };
     struct Origin
     {
         int cell; // on the map grown by one cell
@@ -77,10 +83,10 @@ private:
     bool Live(int cell) const { return (live_[cell >> 6] >> (cell & 63)) & 1; }
     void Forget(int cell);
     void RemoveSpentOrigins(int altitude);
-    void StepsOf(const Offset* begin, const Offset* end, std::vector<ImageSteps>& steps) const;
+    void StepsOf(const Offset* begin, const Offset* end, AltitudeSteps& steps) const;
     // The list position of the origin that reaches the cell at one of the altitude's offsets
     // first, or -1.
-    int FirstOriginReaching(int packed, const Offset* offsets, const std::vector<ImageSteps>& steps) const;
+    int FirstOriginReaching(int packed, const Offset* offsets, const AltitudeSteps& steps) const;
     int FirstOriginNearBorder(int x, int y, const Offset& o) const;
 
     int width_;
