@@ -252,11 +252,6 @@ void Area::CreateBases(detail::MapImpl& map, std::vector<Base>& storage)
     bases_ = std::span<Base>(storage.data() + first, storage.size() - first);
 }
 
-std::vector<int> Area::TileDistances(BWAPI::TilePosition start, const std::vector<BWAPI::TilePosition>& targets) const
-{
-    return AreaTileGrid(graph_->Impl(), id_, {start}).Distances(start, targets);
-}
-
 std::vector<std::vector<int>> Area::TileDistancesToEarlier(const std::vector<BWAPI::TilePosition>& tiles) const
 {
     std::vector<std::vector<int>> distances(tiles.size());

@@ -43,10 +43,8 @@ public:
     const Graph& GetGraph() const { return *graph_; }
     const Map& GetMap() const;
 
-    // Ground distances in pixels from one tile to each target tile over this area's tiles; 0 for a
-    // target never reached.
-    std::vector<int> TileDistances(BWAPI::TilePosition start, const std::vector<BWAPI::TilePosition>& targets) const;
-    // For each tile, TileDistances from it to the tiles before it in the list.
+    // For each tile, the ground distances in pixels over this area's tiles from it to each tile before it
+    // in the list; 0 for a tile never reached.
     std::vector<std::vector<int>> TileDistancesToEarlier(const std::vector<BWAPI::TilePosition>& tiles) const;
 
 private:
