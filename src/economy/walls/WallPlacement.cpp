@@ -175,11 +175,8 @@ bool canPlaceInGrid(const WallPlacementGrid& grid, UnitType type, TilePosition t
 
 void markInGrid(UnitType type, TilePosition tile, WallPlacementGrid& grid, std::uint8_t value)
 {
-    if (!grid.isOnMap(tile))
-        return;
-    for (int dy = 0; dy < type.tileHeight(); ++dy)
-        for (int dx = 0; dx < type.tileWidth(); ++dx)
-            grid.set(TilePosition(tile.x + dx, tile.y + dy), value);
+    if (grid.isOnMap(tile))
+        grid.fill(tile, type.tileWidth(), type.tileHeight(), value);
 }
 
 GridMark::GridMark(WallPlacementGrid& grid, UnitType type, TilePosition tile) : grid(grid), type(type), tile(tile)
@@ -341,17 +338,22 @@ std::vector<TilePosition> adjacentPlacements(const WallPlacementGrid& grid, Unit
     const int x = placedTile.x, y = placedTile.y;
     const int w = placedType.tileWidth(), h = placedType.tileHeight();
     std::vector<TilePosition> candidates;
+    // Searches ask this thousands of times: one allocation, and only the tiles that fit kept.
+    candidates.reserve(2 * (w + 2) + 2 * (h + 3));
+    const auto keepIfOpen = [&](int tileX, int tileY) {
+        if (canPlaceInGrid(grid, nextType, TilePosition(tileX, tileY)))
+            candidates.emplace_back(tileX, tileY);
+    };
     for (int c = x - 2; c <= x + w - 1; ++c)
     {
-        candidates.emplace_back(c, y - 2);
-        candidates.emplace_back(c, y + h);
+        keepIfOpen(c, y - 2);
+        keepIfOpen(c, y + h);
     }
     for (int r = y - 2; r <= y + h; ++r)
     {
-        candidates.emplace_back(x - 3, r);
-        candidates.emplace_back(x + w, r);
+        keepIfOpen(x - 3, r);
+        keepIfOpen(x + w, r);
     }
-    std::erase_if(candidates, [&](TilePosition tile) { return !canPlaceInGrid(grid, nextType, tile); });
     return candidates;
 }
 
