@@ -24,15 +24,16 @@ struct WalkHeights
     WalkHeights(int w, int h) : width(w), height(h), cells(static_cast<size_t>(w) * h)
     {
         // The analysis holds the game's walkability of this map, so the game is not asked again.
+        // It keeps a row's walk cells side by side, so each row is looked up once.
         const Terrain::Map& map = Terrain::Map::Instance();
         for (int y = 0; y < h; ++y)
+        {
+            const Terrain::MiniTile* tiles = &map.GetMiniTile(BWAPI::WalkPosition(0, y));
+            Terrain::altitude_t* out = cells.data() + static_cast<size_t>(y) * w;
             for (int x = 0; x < w; ++x)
-            {
-                const BWAPI::WalkPosition cell(x, y);
-                cells[static_cast<size_t>(y) * w + x] = map.GameWalkable(cell)
-                                                            ? map.GetMiniTile(cell).Altitude()
-                                                            : static_cast<Terrain::altitude_t>(kRock);
-            }
+                out[x] = map.GameWalkable(BWAPI::WalkPosition(x, y)) ? tiles[x].Altitude()
+                                                                      : static_cast<Terrain::altitude_t>(kRock);
+        }
     }
 
     const Terrain::altitude_t* row(int y) const { return cells.data() + static_cast<size_t>(y) * width; }
@@ -174,8 +175,6 @@ void RoomGrid::initialize()
             columnValue[starts[next].x] = values[next];
         estimates = columnValue;
         splitRow(heights.row(y), estimates);
-        const int rowStart = WalkGrid<int>::index(0, y);
-        for (int x = 0; x < heights.width; ++x)
-            rooms.set(rowStart + x, estimates[x]);
+        rooms.setRow(y, estimates);
     }
 }
