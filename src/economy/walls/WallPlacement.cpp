@@ -125,14 +125,6 @@ void allowTilesInAreas(WallPlacementGrid& grid, const TileBox& box, const Terrai
             if (isTileOnMap(x, y) && tileInAreas(first, second, TilePosition(x, y)))
                 grid.set(TilePosition(x, y), 1);
 }
-
-int nearestDistance(Position point, const WallSide& side)
-{
-    int best = INT_MAX;
-    for (const WalkPosition cell : side)
-        best = std::min(best, approxDistance(point, Position(cell)));
-    return best;
-}
 } // namespace
 
 TileBox chokepointEndsBox(const Terrain::ChokePoint* chokepoint)
@@ -289,29 +281,49 @@ std::pair<WallSide, WallSide> chokepointSides(const Terrain::ChokePoint* chokepo
         }
 
     // Grow both sides outwards from the ends through the cells within reach of one already placed.
+    // The sides only grow, so each undecided cell keeps its nearest distance to each side and
+    // measures only the cells added since it last looked.
+    struct Pending
+    {
+        WalkPosition cell;
+        int first = INT_MAX;
+        int second = INT_MAX;
+        size_t firstSeen = 0;
+        size_t secondSeen = 0;
+
+        void catchUp(const WallSide& firstSide, const WallSide& secondSide)
+        {
+            for (; firstSeen < firstSide.size(); ++firstSeen)
+                first = std::min(first, approxDistance(Position(cell), Position(firstSide[firstSeen])));
+            for (; secondSeen < secondSide.size(); ++secondSeen)
+                second = std::min(second, approxDistance(Position(cell), Position(secondSide[secondSeen])));
+        }
+    };
+    std::vector<Pending> pending;
+    pending.reserve(undecided.size());
+    for (const WalkPosition cell : undecided)
+        pending.push_back({cell});
     for (bool moved = true; moved;)
     {
         moved = false;
-        WallSide stillUndecided;
-        for (const WalkPosition cell : undecided)
+        std::vector<Pending> stillPending;
+        for (Pending& entry : pending)
         {
-            const int f = nearestDistance(Position(cell), first);
-            const int g = nearestDistance(Position(cell), second);
-            if (f <= kSideReach || g <= kSideReach)
+            entry.catchUp(first, second);
+            if (entry.first <= kSideReach || entry.second <= kSideReach)
             {
-                (f >= g ? second : first).push_back(cell);
+                (entry.first >= entry.second ? second : first).push_back(entry.cell);
                 moved = true;
             }
             else
-                stillUndecided.push_back(cell);
+                stillPending.push_back(entry);
         }
-        undecided.swap(stillUndecided);
+        pending.swap(stillPending);
     }
-    for (const WalkPosition cell : undecided)
+    for (Pending& entry : pending)
     {
-        const int f = nearestDistance(Position(cell), first);
-        const int g = nearestDistance(Position(cell), second);
-        (f < g ? first : second).push_back(cell);
+        entry.catchUp(first, second);
+        (entry.first < entry.second ? first : second).push_back(entry.cell);
     }
     return {first, second};
 }
