@@ -30,7 +30,7 @@ namespace
 // stack's pages are touched here, at load, so that no game's first frame faults them in.
 __attribute__((noinline)) void touchStackPages()
 {
-    constexpr std::size_t kBytes = 512 * 1024;
+    constexpr std::size_t kBytes = 384 * 1024;
     constexpr std::size_t kPage = 4096;
     volatile char pages[kBytes];
     for (std::size_t i = 0; i < kBytes; i += kPage)
