@@ -202,7 +202,8 @@ namespace
 template <class AreaAt>
 bool isBorderCell(const Terrain::Area* first, const Terrain::Area* second, WalkPosition cell, const AreaAt& areaAt)
 {
-    if (isWalkOnMap(cell.x, cell.y) && Broodwar->isWalkable(cell))
+    // The areas come from the map analysis, which keeps the game's walkability: the game is not asked.
+    if (Terrain::Map::Instance().GameWalkable(cell))
         return false;
     static constexpr int kNeighbours[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
     for (const auto& [dx, dy] : kNeighbours)
