@@ -82,6 +82,10 @@ const Relations& relations()
     static const Relations instance;
     return instance;
 }
+
+// Built as the program or library loads: left to its first use, it would cost a game's first frame
+// a few hundred thousand instructions and the faults of its fresh memory.
+[[maybe_unused]] const Relations& relationsAtLoad = relations();
 } // namespace
 
 Race UnitType::getRace() const

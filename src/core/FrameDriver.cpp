@@ -8,7 +8,6 @@
 #include "core/InformationManager.h"
 #include "core/Util.h"
 #include "economy/BuildingManager.h"
-#include "economy/PlacementGrid.h"
 #include "economy/SpendingManager.h"
 #include "economy/TrainingManager.h"
 #include "economy/WorkerManager.h"
@@ -196,7 +195,6 @@ void updateManagers()
     opponentModel.update();
     threatGrid.update();
     microManager.collectUnits();
-    ScratchGrid::readyOneSpare();
     addNewWorkers();
     replaceFinishedOrders();
 }

@@ -128,7 +128,7 @@ void Quorvex::onStart()
         if (oneVsOne)
             resultStore.load();
         strategy->chooseOpening(oneVsOne);
-        walkabilityGrid.initialize();
+        walkabilityGrid.initialize(Terrain::Map::Instance());
         roomGrid.initialize();
         workerManager.readOptimalMining();
         tacticsManager.perPlayerTallies = freeForAll;

@@ -6,6 +6,7 @@
 #include "core/InformationManager.h"
 #include "economy/BuildingManager.h"
 #include "economy/BuildingPlacementManager.h"
+#include "economy/PlacementGrid.h"
 #include "economy/SpendingManager.h"
 #include "economy/TrainingManager.h"
 #include "economy/WorkerManager.h"
@@ -20,7 +21,23 @@
 #include "strategy/OpponentModel.h"
 #include "strategy/ResultStore.h"
 
+#include <cstddef>
 #include <memory>
+
+namespace
+{
+// The first frame's wall searches hold placement grids of 128 KB on the stack, two at once; the
+// stack's pages are touched here, at load, so that no game's first frame faults them in.
+__attribute__((noinline)) void touchStackPages()
+{
+    constexpr std::size_t kBytes = 384 * 1024;
+    constexpr std::size_t kPage = 4096;
+    volatile char pages[kBytes];
+    for (std::size_t i = 0; i < kBytes; i += kPage)
+        pages[i] = 0;
+    static_cast<void>(pages[0]);
+}
+} // namespace
 
 bool createSingletons()
 {
@@ -43,6 +60,8 @@ bool createSingletons()
     SpendingManager::instance();
     TrainingManager::instance();
     ResultStore::instance();
+    ScratchGrid::readySpares();
+    touchStackPages();
     // Built last, so destroyed first at unload: the map analysis goes before the managers.
     static const std::unique_ptr<Terrain::Map> mapOwner(&Terrain::Map::Instance());
     return true;

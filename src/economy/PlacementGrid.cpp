@@ -133,10 +133,10 @@ ScratchGrid::~ScratchGrid()
     spareGrids().push_back(std::move(grid));
 }
 
-void ScratchGrid::readyOneSpare()
+void ScratchGrid::readySpares()
 {
     auto& spares = spareGrids();
-    if (spares.size() < kGridsAtOnce)
+    while (spares.size() < kGridsAtOnce)
         spares.push_back(std::make_unique<PlacementGrid>());
 }
 

@@ -36,10 +36,9 @@ public:
     // The most grids one query holds at once: a Pylon search's blocked, resource, crowded and
     // visited tiles.
     static constexpr std::size_t kGridsAtOnce = 4;
-    // Adds one fresh grid to the spares while fewer than kGridsAtOnce wait. Called once a frame, it
-    // spreads the first touch of their memory over the game's first frames instead of the frame
-    // of the first building search.
-    static void readyOneSpare();
+    // Fills the spares up to kGridsAtOnce. Called as the library loads, so that no game's frame
+    // pays the first touch of their memory.
+    static void readySpares();
 
 private:
     std::unique_ptr<PlacementGrid> grid;

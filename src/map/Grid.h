@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <vector>
 
 // A fixed-size grid stored as one flat array, row after row (index y * Width + x).
@@ -45,6 +46,15 @@ public:
         last = std::min(last, Width - 1);
         if (first <= last)
             std::fill(cells.begin() + index(first, y), cells.begin() + index(last, y) + 1, value);
+    }
+
+    // Sets row y from column 0 on to the values, those past the grid's width dropped.
+    void setRow(int y, const std::vector<T>& values)
+    {
+        if (y < 0 || y >= Height)
+            return;
+        const auto count = std::min(values.size(), static_cast<std::size_t>(Width));
+        std::copy_n(values.begin(), count, cells.begin() + index(0, y));
     }
 
     // Sets the cells of the top-left width x height corner, where a map smaller than the grid lies.

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include "core/Configuration.h"
 #include "core/Util.h"
@@ -65,27 +66,38 @@ BWAPI::TilePosition findRampTile(const Terrain::ChokePoint* chokePoint, int low,
     const BWAPI::Position side1(gap.x1, gap.y1), side2(gap.x2, gap.y2);
     BWAPI::TilePosition best = BWAPI::TilePositions::None;
     int bestDistance = INT_MAX;
-    for (int dy = -64; dy <= 64; ++dy)
-        for (int dx = -64; dx <= 64; ++dx)
+    const auto consider = [&](BWAPI::Position p) {
+        const BWAPI::TilePosition tile(p.x / 32, p.y / 32);
+        if (!p.isValid() || !BWAPI::Broodwar->isWalkable(p.x / 8, p.y / 8) || groundHeight(tile) != high)
+            return;
+        if (!foot.contains({tile.x + 1, tile.y}) && !foot.contains({tile.x - 1, tile.y}) &&
+            !foot.contains({tile.x, tile.y + 1}) && !foot.contains({tile.x, tile.y - 1}))
+            return;
+        if (std::abs(distance(side1, p) - distance(side2, p)) > 2.0)
+            return;
+        const int d = static_cast<int>(distance(p, center) + 0.5);
+        if (d < bestDistance)
         {
-            const BWAPI::Position p(center.x + dx, center.y + dy);
-            const BWAPI::TilePosition tile(p.x / 32, p.y / 32);
-            const bool onTileEdge = p.x % 32 == 0 || p.x % 32 == 31 || p.y % 32 == 0 || p.y % 32 == 31;
-            if (!p.isValid() || !onTileEdge || !BWAPI::Broodwar->isWalkable(p.x / 8, p.y / 8) ||
-                groundHeight(tile) != high)
-                continue;
-            if (!foot.contains({tile.x + 1, tile.y}) && !foot.contains({tile.x - 1, tile.y}) &&
-                !foot.contains({tile.x, tile.y + 1}) && !foot.contains({tile.x, tile.y - 1}))
-                continue;
-            if (std::abs(distance(side1, p) - distance(side2, p)) > 2.0)
-                continue;
-            const int d = static_cast<int>(distance(p, center) + 0.5);
-            if (d < bestDistance)
-            {
-                best = tile;
-                bestDistance = d;
-            }
+            best = tile;
+            bestDistance = d;
         }
+    };
+    // Only points on a tile's edge count: off the edge rows, those of the edge columns, listed once.
+    constexpr int kReach = 64;
+    const auto onEdge = [](int pixel) { return pixel % 32 == 0 || pixel % 32 == 31; };
+    std::vector<int> edgeColumns;
+    for (int dx = -kReach; dx <= kReach; ++dx)
+        if (onEdge(center.x + dx))
+            edgeColumns.push_back(dx);
+    for (int dy = -kReach; dy <= kReach; ++dy)
+    {
+        if (onEdge(center.y + dy))
+            for (int dx = -kReach; dx <= kReach; ++dx)
+                consider(BWAPI::Position(center.x + dx, center.y + dy));
+        else
+            for (const int dx : edgeColumns)
+                consider(BWAPI::Position(center.x + dx, center.y + dy));
+    }
     return best;
 }
 

@@ -24,15 +24,20 @@ struct WalkHeights
     WalkHeights(int w, int h) : width(w), height(h), cells(static_cast<size_t>(w) * h)
     {
         // The analysis holds the game's walkability of this map, so the game is not asked again.
+        // It keeps a row's walk cells side by side, so each row is looked up once.
         const Terrain::Map& map = Terrain::Map::Instance();
         for (int y = 0; y < h; ++y)
+        {
+            const Terrain::MiniTile* tiles = &map.GetMiniTile(BWAPI::WalkPosition(0, y));
+            Terrain::altitude_t* out = cells.data() + static_cast<size_t>(y) * w;
             for (int x = 0; x < w; ++x)
             {
-                const BWAPI::WalkPosition cell(x, y);
-                cells[static_cast<size_t>(y) * w + x] = map.GameWalkable(cell)
-                                                            ? map.GetMiniTile(cell).Altitude()
-                                                            : static_cast<Terrain::altitude_t>(kRock);
+                // Read either way, so that the choice takes no branch.
+                const Terrain::altitude_t altitude = tiles[x].Altitude();
+                out[x] = map.GameWalkable(BWAPI::WalkPosition(x, y)) ? altitude
+                                                                      : static_cast<Terrain::altitude_t>(kRock);
             }
+        }
     }
 
     const Terrain::altitude_t* row(int y) const { return cells.data() + static_cast<size_t>(y) * width; }
@@ -137,6 +142,7 @@ std::vector<int> splitColumns(const WalkHeights& heights, std::vector<StretchSta
 }
 
 // Splits one row and lowers each cell of `estimates`, its column estimate, to the row's when smaller.
+// The splitter's phases as loops of their own: the same stretches, a few instructions a cell.
 void splitRow(const Terrain::altitude_t* row, std::vector<int>& estimates)
 {
     const int width = static_cast<int>(estimates.size());
@@ -144,17 +150,24 @@ void splitRow(const Terrain::altitude_t* row, std::vector<int>& estimates)
         for (int x = first; x < last; ++x)
             estimates[x] = std::min(estimates[x], value);
     };
-    StretchSplitter splitter;
-    int start = kNoStretch;
-    for (int x = 0; x < width; ++x)
-        if (splitter.feed(row[x]) == StretchSplitter::Step::NewStretch)
+    int x = 0;
+    while (x < width && !walkable(row[x]))
+        ++x;
+    while (x < width)
+    {
+        const int start = x;
+        int peak = heightOf(row[x++]);
+        while (x < width && walkable(row[x]) && row[x] >= peak)
+            peak = row[x++];
+        if (x < width)
         {
-            if (start != kNoStretch)
-                lower(start, x, splitter.endedValue());
-            start = x;
+            // The first cell past the peak belongs to the stretch whatever it is.
+            int low = heightOf(row[x++]);
+            while (x < width && walkable(row[x]) && row[x] <= low)
+                low = row[x++];
         }
-    if (start != kNoStretch)
-        lower(start, width, splitter.value());
+        lower(start, x, 2 * peak);
+    }
 }
 } // namespace
 
@@ -174,8 +187,6 @@ void RoomGrid::initialize()
             columnValue[starts[next].x] = values[next];
         estimates = columnValue;
         splitRow(heights.row(y), estimates);
-        const int rowStart = WalkGrid<int>::index(0, y);
-        for (int x = 0; x < heights.width; ++x)
-            rooms.set(rowStart + x, estimates[x]);
+        rooms.setRow(y, estimates);
     }
 }

@@ -6,6 +6,7 @@
 #include "map/Grid.h"
 #include "map/RegionLabeller.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -91,6 +92,8 @@ private:
     struct LabelledFrom
     {
         using Layers = std::initializer_list<const TileGrid<unsigned char>*>;
+        // The copies are made here, as the library loads, not by the first frame's update.
+        explicit LabelledFrom(std::size_t layerCount) : layers(layerCount) {}
         int width = -1;
         int height = -1;
         std::vector<TileGrid<unsigned char>> layers;
@@ -113,10 +116,10 @@ private:
 
     void noteMarkedRow(int y);
     void clearMarkedLayers();
-    LabelledFrom groundLabelledFrom;  // walkable tiles, ground threat
-    LabelledFrom airLabelledFrom;     // air threat
-    LabelledFrom cloakedLabelledFrom; // air threat, detection
-    LabelledFrom largeAirLabelledFrom;
+    LabelledFrom groundLabelledFrom{1};  // walkable tiles, ground threat
+    LabelledFrom airLabelledFrom{1};     // air threat
+    LabelledFrom cloakedLabelledFrom{2}; // air threat, detection
+    LabelledFrom largeAirLabelledFrom{1};
 
     template <class IsFree>
     void fillRegions(ThreatComponentGrid& components, IsFree isFree);

@@ -17,22 +17,33 @@ bool isOnMap(int x, int y)
 }
 } // namespace
 
-void WalkabilityGrid::initialize()
+template <class IsWalkableTile>
+void WalkabilityGrid::readTerrain(IsWalkableTile isWalkableTile)
 {
     // Start from nothing walkable, so no tile of an earlier, larger map stays walkable.
     terrainLayer.fill(0);
     const int width = BWAPI::Broodwar->mapWidth(), height = BWAPI::Broodwar->mapHeight();
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-        {
-            bool walkable = true;
-            for (int j = 0; j < 4 && walkable; ++j)
-                for (int i = 0; i < 4 && walkable; ++i)
-                    walkable = BWAPI::Broodwar->isWalkable(4 * x + i, 4 * y + j);
-            if (walkable)
+            if (isWalkableTile(x, y))
                 terrainLayer.set(x, y, 1);
-        }
     terrainChanged = true;
+}
+
+void WalkabilityGrid::initialize()
+{
+    readTerrain([](int x, int y) {
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i)
+                if (!BWAPI::Broodwar->isWalkable(4 * x + i, 4 * y + j))
+                    return false;
+        return true;
+    });
+}
+
+void WalkabilityGrid::initialize(const Terrain::Map& map)
+{
+    readTerrain([&map](int x, int y) { return map.GameWalkableTile(BWAPI::TilePosition(x, y)); });
 }
 
 // Buildings and planned sites rarely change, so the layer is rebuilt only when they did.

@@ -7,6 +7,11 @@
 #include "core/Singleton.h"
 #include "map/Grid.h"
 
+namespace Terrain
+{
+class Map;
+}
+
 // Whether a ground unit can stand on a build tile: once for the bare terrain, fixed at game
 // start, and once for this frame, with building footprints and planned building sites removed.
 class WalkabilityGrid : public Singleton<WalkabilityGrid>
@@ -18,7 +23,10 @@ public:
     TileGrid<unsigned char> frameLayer;   // 1 = walkable terrain with no building or planned site on it
     int frameRevision = 0;                // another value each time frameLayer's cells change
 
+    // The terrain layer as the game reports it; the same read from the map analysis' copy of the
+    // game's walkability, which costs no call into the game.
     void initialize();
+    void initialize(const Terrain::Map& map);
     void update();
 
     bool isTerrainWalkable(int x, int y) const;
@@ -42,6 +50,8 @@ private:
     bool terrainChanged = true;
     TileGrid<unsigned char> previousFrameLayer; // only meaningful during update
 
+    template <class IsWalkableTile>
+    void readTerrain(IsWalkableTile isWalkableTile);
     void addBuildingFootprints();
     void addUnseenNeutralFootprints();
     void addPlannedSites();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <tuple>
 
 using namespace BWAPI;
@@ -266,6 +267,51 @@ TEST_F(WallGraphTest, AdjacentPlacementsFollowTheSearchOrder)
     for (const TilePosition tile :
          adjacentPlacements(grid, UnitTypes::Terran_Supply_Depot, UnitTypes::Terran_Barracks, depot))
         EXPECT_TRUE(canPlaceInGrid(grid, UnitTypes::Terran_Barracks, tile));
+}
+
+// The footprint test reads a row of tiles as one word and marking writes it so: both must agree
+// tile for tile with the grid's own answers, for every footprint size and at the map's edges.
+TEST_F(WallGraphTest, FootprintTestsAndMarksAgreeWithTheTilesOneByOne)
+{
+    WallPlacementGrid grid;
+    const int width = Broodwar->mapWidth(), height = Broodwar->mapHeight();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            grid.set(TilePosition(x, y), (7 * x + 3 * y) % 11 != 0 ? 1 : 0);
+    const auto openTileByTile = [](const WallPlacementGrid& g, TilePosition tile, int w, int h) {
+        for (int y = tile.y; y < tile.y + h; ++y)
+            for (int x = tile.x; x < tile.x + w; ++x)
+                if (!g.isBuildable(TilePosition(x, y)) || g.at(TilePosition(x, y)) != 1)
+                    return false;
+        return true;
+    };
+    int open = 0;
+    for (int w = 1; w <= 5; ++w)
+        for (int h = 1; h <= 4; ++h)
+            for (int y = -2; y <= height; ++y)
+                for (int x = -2; x <= width; ++x)
+                {
+                    const bool expected = openTileByTile(grid, TilePosition(x, y), w, h);
+                    ASSERT_EQ(grid.isOpen(TilePosition(x, y), w, h), expected) << x << "," << y << " " << w << "x" << h;
+                    open += expected ? 1 : 0;
+                }
+    EXPECT_GT(open, 0);
+
+    WallPlacementGrid marked = grid, expected = grid;
+    const TilePosition corners[] = {{0, 0}, {5, 7}, {width - 3, 9}, {width - 1, height - 1}, {-2, 4}, {8, -1}};
+    std::uint8_t value = 2;
+    for (int w = 1; w <= 5; ++w)
+        for (const TilePosition tile : corners)
+        {
+            marked.fill(tile, w, 3, value);
+            for (int y = tile.y; y < tile.y + 3; ++y)
+                for (int x = tile.x; x < tile.x + w; ++x)
+                    expected.set(TilePosition(x, y), value);
+            ++value;
+        }
+    for (int y = -1; y <= height; ++y)
+        for (int x = -1; x <= width; ++x)
+            ASSERT_EQ(marked.at(TilePosition(x, y)), expected.at(TilePosition(x, y))) << x << "," << y;
 }
 
 TEST_F(WallGraphTest, GridMarksAndUnmarksOnlyTheMapPartOfAFootprint)

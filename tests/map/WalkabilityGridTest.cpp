@@ -209,4 +209,22 @@ TEST_F(WalkabilityOnMap, UnseenMineralWallBlocksTheGround)
     }
     ASSERT_GT(unseenWallFields, 0) << "the case this map makes";
 }
+
+// At game start the terrain layer is read from the map analysis' copy of the game's walkability
+// instead of from the game: every tile must come out as the game's own answer gives it.
+TEST_F(WalkabilityOnMap, TerrainReadFromTheAnalysisMatchesTheGame)
+{
+    start(mapFile("great-expanse.qmap"));
+    WalkabilityGrid& grid = WalkabilityGrid::instance();
+    grid.initialize();
+    const TileGrid<unsigned char> fromGame = grid.terrainLayer;
+    grid.initialize(Terrain::Map::Instance());
+    EXPECT_TRUE(grid.terrainLayer.sameCells(fromGame));
+    int walkable = 0;
+    for (int y = 0; y < BWAPI::Broodwar->mapHeight(); ++y)
+        for (int x = 0; x < BWAPI::Broodwar->mapWidth(); ++x)
+            walkable += grid.isTerrainWalkable(x, y) ? 1 : 0;
+    EXPECT_GT(walkable, 0);
+    EXPECT_LT(walkable, BWAPI::Broodwar->mapWidth() * BWAPI::Broodwar->mapHeight());
+}
 } // namespace

@@ -457,13 +457,17 @@ std::vector<TilePosition> forgeCandidates(const WallPlacementGrid& grid, TilePos
 {
     const int gx = gateway.x, gy = gateway.y;
     std::vector<TilePosition> tiles;
+    tiles.reserve(40);
+    const auto keepIfOpen = [&](int x, int y) {
+        if (canPlaceInGrid(grid, UnitTypes::Protoss_Forge, TilePosition(x, y)))
+            tiles.emplace_back(x, y);
+    };
     for (int x = gx - 2; x <= gx + 3; ++x)
         for (const int y : {gy - 2, gy + 3, gy - 3, gy + 4})
-            tiles.emplace_back(x, y);
+            keepIfOpen(x, y);
     for (int y = gy - 1; y <= gy + 2; ++y)
         for (const int x : {gx - 3, gx + 4, gx - 4, gx + 5})
-            tiles.emplace_back(x, y);
-    std::erase_if(tiles, [&](TilePosition tile) { return !canPlaceInGrid(grid, UnitTypes::Protoss_Forge, tile); });
+            keepIfOpen(x, y);
     return tiles;
 }
 

@@ -52,15 +52,15 @@ struct WallSetup
     WallPlacementGrid grid;
     std::vector<const UnitInfo*> neutrals;
     WallGraphCache cache;
-};
 
-void prepare(WallSetup& setup, const Terrain::ChokePoint* chokepoint, const Terrain::Base* base, int mx, int my)
-{
-    setup.box = chokepointEndsBox(chokepoint).grown(mx, my).clampedToMap();
-    std::tie(setup.firstSide, setup.secondSide) = chokepointSides(chokepoint, setup.box.grown(3, 2));
-    setup.grid = buildChokepointGrid(chokepoint, base);
-    setup.neutrals = neutralsNearBox(setup.box);
-}
+    // The grid is built in place: each grid made reads the map's buildable tiles from the game.
+    WallSetup(const Terrain::ChokePoint* chokepoint, const Terrain::Base* base, int mx, int my)
+        : box(chokepointEndsBox(chokepoint).grown(mx, my).clampedToMap()), grid(buildChokepointGrid(chokepoint, base))
+    {
+        std::tie(firstSide, secondSide) = chokepointSides(chokepoint, box.grown(3, 2));
+        neutrals = neutralsNearBox(box);
+    }
+};
 
 WallProblem problemOf(WallSetup& setup, const Terrain::Base* base)
 {
@@ -80,13 +80,14 @@ void appendIfGood(std::vector<MainWallSolution>& candidates, const MainWallSolut
 }
 
 // Tries each third building beside the Barracks and the depot: a second depot, else a Factory.
-void addThirdBuildings(std::vector<MainWallSolution>& candidates, WallPlacementGrid& grid,
+// The evaluation reads no grid and the add-on's tiles lie beside the Factory's, so the third
+// building, tried tens of thousands of times, goes unmarked.
+void addThirdBuildings(std::vector<MainWallSolution>& candidates, const WallPlacementGrid& grid,
                        const TerranWallRequest& request, const MainWallSolution& pair)
 {
     for (const auto& [from, fromTile] : {std::pair{kBarracks, pair.barracks}, std::pair{kDepot, pair.depot}})
         for (const TilePosition tile : adjacentPlacements(grid, from, kDepot, fromTile))
         {
-            GridMark mark(grid, kDepot, tile);
             MainWallSolution candidate = pair;
             candidate.secondDepot = tile;
             appendIfGood(candidates, candidate, request);
@@ -94,7 +95,6 @@ void addThirdBuildings(std::vector<MainWallSolution>& candidates, WallPlacementG
     for (const auto& [from, fromTile] : {std::pair{kBarracks, pair.barracks}, std::pair{kDepot, pair.depot}})
         for (const TilePosition tile : adjacentPlacements(grid, from, kFactory, fromTile))
         {
-            GridMark mark(grid, kFactory, tile);
             MainWallSolution candidate = pair;
             candidate.factory = tile;
             candidate.addonFree = isAddonFree(grid, tile);
@@ -157,8 +157,7 @@ bool findTerranMainWall(UnitType enemyType, bool keepAddonSpace)
     if (!chokepoint)
         return false;
     const Terrain::Base* main = baseState.mainBase;
-    WallSetup setup;
-    prepare(setup, chokepoint, main, 8, 6);
+    WallSetup setup(chokepoint, main, 8, 6);
     const WallProblem problem = problemOf(setup, main);
     const TerranWallRequest request{problem, enemyType, keepAddonSpace};
     std::vector<MainWallSolution> candidates = searchMainWall(setup.grid, request, setup.box);
@@ -187,8 +186,7 @@ bool findTerranNaturalWall(UnitType enemyType, bool withBunker)
     static constexpr std::pair<int, int> kMargins[] = {{2, 2}, {8, 6}};
     for (const auto& [mx, my] : kMargins)
     {
-        WallSetup setup;
-        prepare(setup, found.chokepoint, found.wallBase, mx, my);
+        WallSetup setup(found.chokepoint, found.wallBase, mx, my);
         const WallProblem problem = problemOf(setup, found.wallBase);
         const TerranWallRequest request{problem, enemyType, false};
         std::vector<NaturalWallSolution> candidates = naturalWallCandidates(setup.grid, request, setup.box);

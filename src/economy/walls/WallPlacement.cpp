@@ -125,14 +125,6 @@ void allowTilesInAreas(WallPlacementGrid& grid, const TileBox& box, const Terrai
             if (isTileOnMap(x, y) && tileInAreas(first, second, TilePosition(x, y)))
                 grid.set(TilePosition(x, y), 1);
 }
-
-int nearestDistance(Position point, const WallSide& side)
-{
-    int best = INT_MAX;
-    for (const WalkPosition cell : side)
-        best = std::min(best, approxDistance(point, Position(cell)));
-    return best;
-}
 } // namespace
 
 TileBox chokepointEndsBox(const Terrain::ChokePoint* chokepoint)
@@ -175,11 +167,8 @@ bool canPlaceInGrid(const WallPlacementGrid& grid, UnitType type, TilePosition t
 
 void markInGrid(UnitType type, TilePosition tile, WallPlacementGrid& grid, std::uint8_t value)
 {
-    if (!grid.isOnMap(tile))
-        return;
-    for (int dy = 0; dy < type.tileHeight(); ++dy)
-        for (int dx = 0; dx < type.tileWidth(); ++dx)
-            grid.set(TilePosition(tile.x + dx, tile.y + dy), value);
+    if (grid.isOnMap(tile))
+        grid.fill(tile, type.tileWidth(), type.tileHeight(), value);
 }
 
 GridMark::GridMark(WallPlacementGrid& grid, UnitType type, TilePosition tile) : grid(grid), type(type), tile(tile)
@@ -213,7 +202,8 @@ namespace
 template <class AreaAt>
 bool isBorderCell(const Terrain::Area* first, const Terrain::Area* second, WalkPosition cell, const AreaAt& areaAt)
 {
-    if (isWalkOnMap(cell.x, cell.y) && Broodwar->isWalkable(cell))
+    // The areas come from the map analysis, which keeps the game's walkability: the game is not asked.
+    if (Terrain::Map::Instance().GameWalkable(cell))
         return false;
     static constexpr int kNeighbours[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
     for (const auto& [dx, dy] : kNeighbours)
@@ -292,29 +282,49 @@ std::pair<WallSide, WallSide> chokepointSides(const Terrain::ChokePoint* chokepo
         }
 
     // Grow both sides outwards from the ends through the cells within reach of one already placed.
+    // The sides only grow, so each undecided cell keeps its nearest distance to each side and
+    // measures only the cells added since it last looked.
+    struct Pending
+    {
+        WalkPosition cell;
+        int first = INT_MAX;
+        int second = INT_MAX;
+        size_t firstSeen = 0;
+        size_t secondSeen = 0;
+
+        void catchUp(const WallSide& firstSide, const WallSide& secondSide)
+        {
+            for (; firstSeen < firstSide.size(); ++firstSeen)
+                first = std::min(first, approxDistance(Position(cell), Position(firstSide[firstSeen])));
+            for (; secondSeen < secondSide.size(); ++secondSeen)
+                second = std::min(second, approxDistance(Position(cell), Position(secondSide[secondSeen])));
+        }
+    };
+    std::vector<Pending> pending;
+    pending.reserve(undecided.size());
+    for (const WalkPosition cell : undecided)
+        pending.push_back({cell});
     for (bool moved = true; moved;)
     {
         moved = false;
-        WallSide stillUndecided;
-        for (const WalkPosition cell : undecided)
+        std::vector<Pending> stillPending;
+        for (Pending& entry : pending)
         {
-            const int f = nearestDistance(Position(cell), first);
-            const int g = nearestDistance(Position(cell), second);
-            if (f <= kSideReach || g <= kSideReach)
+            entry.catchUp(first, second);
+            if (entry.first <= kSideReach || entry.second <= kSideReach)
             {
-                (f >= g ? second : first).push_back(cell);
+                (entry.first >= entry.second ? second : first).push_back(entry.cell);
                 moved = true;
             }
             else
-                stillUndecided.push_back(cell);
+                stillPending.push_back(entry);
         }
-        undecided.swap(stillUndecided);
+        pending.swap(stillPending);
     }
-    for (const WalkPosition cell : undecided)
+    for (Pending& entry : pending)
     {
-        const int f = nearestDistance(Position(cell), first);
-        const int g = nearestDistance(Position(cell), second);
-        (f < g ? first : second).push_back(cell);
+        entry.catchUp(first, second);
+        (entry.first < entry.second ? first : second).push_back(entry.cell);
     }
     return {first, second};
 }
@@ -341,17 +351,22 @@ std::vector<TilePosition> adjacentPlacements(const WallPlacementGrid& grid, Unit
     const int x = placedTile.x, y = placedTile.y;
     const int w = placedType.tileWidth(), h = placedType.tileHeight();
     std::vector<TilePosition> candidates;
+    // Searches ask this thousands of times: one allocation, and only the tiles that fit kept.
+    candidates.reserve(2 * (w + 2) + 2 * (h + 3));
+    const auto keepIfOpen = [&](int tileX, int tileY) {
+        if (canPlaceInGrid(grid, nextType, TilePosition(tileX, tileY)))
+            candidates.emplace_back(tileX, tileY);
+    };
     for (int c = x - 2; c <= x + w - 1; ++c)
     {
-        candidates.emplace_back(c, y - 2);
-        candidates.emplace_back(c, y + h);
+        keepIfOpen(c, y - 2);
+        keepIfOpen(c, y + h);
     }
     for (int r = y - 2; r <= y + h; ++r)
     {
-        candidates.emplace_back(x - 3, r);
-        candidates.emplace_back(x + w, r);
+        keepIfOpen(x - 3, r);
+        keepIfOpen(x + w, r);
     }
-    std::erase_if(candidates, [&](TilePosition tile) { return !canPlaceInGrid(grid, nextType, tile); });
     return candidates;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <tuple>
 #include <utility>
@@ -22,6 +25,12 @@ struct UnitInfo;
 // The box spanning the build tiles of a chokepoint's two ends.
 TileBox chokepointEndsBox(const Terrain::ChokePoint* chokepoint);
 
+// Four tiles' bytes, in memory order, as one word.
+constexpr std::uint32_t tileBytes(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d)
+{
+    return std::bit_cast<std::uint32_t>(std::array<std::uint8_t, 4>{a, b, c, d});
+}
+
 // Which build tiles a wall building may cover: 1 yes, 0 no. Searches mark the buildings they try
 // and unmark them again, so one grid serves a whole search.
 class WallPlacementGrid
@@ -42,28 +51,80 @@ public:
         if (isOnMap(tile))
             cells[tile.y * kSize + tile.x] = value;
     }
+    // Sets the footprint's tiles that lie on the map.
+    void fill(BWAPI::TilePosition tile, int tileWidth, int tileHeight, std::uint8_t value)
+    {
+        const int x1 = std::max(tile.x, 0);
+        const int count = std::min(tile.x + tileWidth, width) - x1;
+        if (count <= 0)
+            return;
+        const int rowEnd = std::min(tile.y + tileHeight, height);
+        if (count > kWordTiles)
+        {
+            for (int y = std::max(tile.y, 0); y < rowEnd; ++y)
+                std::fill_n(cells.begin() + y * kSize + x1, count, value);
+            return;
+        }
+        const std::uint32_t mask = kFirstTiles[count];
+        const std::uint32_t pattern = kOnes * value & mask;
+        for (int y = std::max(tile.y, 0); y < rowEnd; ++y)
+        {
+            const int i = y * kSize + x1;
+            const std::uint32_t row = (wordAt(cells, i) & ~mask) | pattern;
+            std::memcpy(cells.data() + i, &row, sizeof row);
+        }
+    }
     // Buildable terrain, read from the game once.
     bool isBuildable(BWAPI::TilePosition tile) const { return isOnMap(tile) && buildable[tile.y * kSize + tile.x]; }
     // Whether every tile of the footprint is buildable and marked 1. The searches ask this millions
-    // of times: the bounds are checked once, for the footprint's corners.
+    // of times: the bounds are checked once, for the footprint's corners, and each row of a
+    // footprint is read as one word.
     bool isOpen(BWAPI::TilePosition tile, int tileWidth, int tileHeight) const
     {
         if (tileWidth <= 0 || tileHeight <= 0)
             return true;
         if (!isOnMap(tile) || !isOnMap(BWAPI::TilePosition(tile.x + tileWidth - 1, tile.y + tileHeight - 1)))
             return false;
+        if (tileWidth > kWordTiles)
+        {
+            for (int y = tile.y; y < tile.y + tileHeight; ++y)
+                for (int i = y * kSize + tile.x; i < y * kSize + tile.x + tileWidth; ++i)
+                    if (!buildable[i] || cells[i] != 1)
+                        return false;
+            return true;
+        }
+        const std::uint32_t mask = kFirstTiles[tileWidth];
+        const std::uint32_t open = kOnes & mask;
         for (int y = tile.y; y < tile.y + tileHeight; ++y)
-            for (int i = y * kSize + tile.x; i < y * kSize + tile.x + tileWidth; ++i)
-                if (!buildable[i] || cells[i] != 1)
-                    return false;
+        {
+            const int i = y * kSize + tile.x;
+            if ((wordAt(cells, i) & mask) != open || (wordAt(buildable, i) & mask) != open)
+                return false;
+        }
         return true;
     }
 
 private:
+    // A row's tiles are read and written four at a time, as one word; no building is wider. The
+    // arrays run three bytes past the last tile, so that a word may start at any tile.
+    static constexpr int kWordTiles = 4;
+    using Tiles = std::array<std::uint8_t, kSize * kSize + kWordTiles - 1>;
+    // The word's first n tiles, by n.
+    static constexpr std::uint32_t kFirstTiles[kWordTiles + 1] = {
+        tileBytes(0, 0, 0, 0), tileBytes(0xFF, 0, 0, 0), tileBytes(0xFF, 0xFF, 0, 0),
+        tileBytes(0xFF, 0xFF, 0xFF, 0), tileBytes(0xFF, 0xFF, 0xFF, 0xFF)};
+    static constexpr std::uint32_t kOnes = tileBytes(1, 1, 1, 1);
+    static std::uint32_t wordAt(const Tiles& tiles, int i)
+    {
+        std::uint32_t word;
+        std::memcpy(&word, tiles.data() + i, sizeof word);
+        return word;
+    }
+
     int width = 0;
     int height = 0;
-    std::array<std::uint8_t, kSize * kSize> cells{};
-    std::array<std::uint8_t, kSize * kSize> buildable{};
+    Tiles cells{};
+    Tiles buildable{};
 };
 
 WallPlacementGrid buildChokepointGrid(const Terrain::ChokePoint* chokepoint, const Terrain::Base* base);
