@@ -142,7 +142,6 @@ std::vector<int> splitColumns(const WalkHeights& heights, std::vector<StretchSta
 }
 
 // Splits one row and lowers each cell of `estimates`, its column estimate, to the row's when smaller.
-// The splitter's phases as loops of their own: the same stretches, a few instructions a cell.
 void splitRow(const Terrain::altitude_t* row, std::vector<int>& estimates)
 {
     const int width = static_cast<int>(estimates.size());
@@ -150,24 +149,17 @@ void splitRow(const Terrain::altitude_t* row, std::vector<int>& estimates)
         for (int x = first; x < last; ++x)
             estimates[x] = std::min(estimates[x], value);
     };
-    int x = 0;
-    while (x < width && !walkable(row[x]))
-        ++x;
-    while (x < width)
-    {
-        const int start = x;
-        int peak = heightOf(row[x++]);
-        while (x < width && walkable(row[x]) && row[x] >= peak)
-            peak = row[x++];
-        if (x < width)
+    StretchSplitter splitter;
+    int start = kNoStretch;
+    for (int x = 0; x < width; ++x)
+        if (splitter.feed(row[x]) == StretchSplitter::Step::NewStretch)
         {
-            // The first cell past the peak belongs to the stretch whatever it is.
-            int low = heightOf(row[x++]);
-            while (x < width && walkable(row[x]) && row[x] <= low)
-                low = row[x++];
+            if (start != kNoStretch)
+                lower(start, x, splitter.endedValue());
+            start = x;
         }
-        lower(start, x, 2 * peak);
-    }
+    if (start != kNoStretch)
+        lower(start, width, splitter.value());
 }
 } // namespace
 
