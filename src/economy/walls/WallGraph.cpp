@@ -436,9 +436,9 @@ bool WallGraph::reachesBothEnds(std::uint64_t groups) const
     return (groups & ends) == ends;
 }
 
-std::uint64_t WallGraph::groupsReachedBy(UnitType type, TilePosition tile)
+std::uint64_t WallGraph::groupsReachedBy(UnitType type, TilePosition tile, std::uint64_t ProblemEdges::*groups)
 {
-    return tile == TilePositions::None ? 0 : problemEdgesOf(type, tile).groups;
+    return tile == TilePositions::None ? 0 : problemEdgesOf(type, tile).*groups;
 }
 
 bool WallGraph::mayJoinSourceToTarget()
@@ -559,12 +559,11 @@ bool WallGraph::maySealMainWall(const WallProblem& problem, const MainWallSoluti
         return true;
     // A sealed chain leaves the source's group and enters the target's through buildings, each
     // step a gap that needs no blocker.
-    const auto sealedBy = [&](UnitType type, TilePosition tile) {
-        return tile == TilePositions::None ? 0 : problemEdgesOf(type, tile).sealedGroups;
-    };
-    const std::uint64_t groups =
-        sealedBy(UnitTypes::Terran_Barracks, solution.barracks) | sealedBy(UnitTypes::Terran_Supply_Depot, solution.depot) |
-        sealedBy(UnitTypes::Terran_Supply_Depot, solution.secondDepot) | sealedBy(UnitTypes::Terran_Factory, solution.factory);
+    const auto sealed = &ProblemEdges::sealedGroups;
+    const std::uint64_t groups = groupsReachedBy(UnitTypes::Terran_Barracks, solution.barracks, sealed) |
+                                 groupsReachedBy(UnitTypes::Terran_Supply_Depot, solution.depot, sealed) |
+                                 groupsReachedBy(UnitTypes::Terran_Supply_Depot, solution.secondDepot, sealed) |
+                                 groupsReachedBy(UnitTypes::Terran_Factory, solution.factory, sealed);
     const std::uint64_t ends = std::uint64_t(1) << sealedGroups[sourceNode] | std::uint64_t(1) << sealedGroups[targetNode];
     return (groups & ends) == ends;
 }

@@ -191,8 +191,10 @@ private:
     // groups may join the source to the target.
     bool screensCandidates() const;
     bool reachesBothEnds(std::uint64_t groups) const;
-    // The problem groups a building of the candidate reaches; none for an absent building.
-    std::uint64_t groupsReachedBy(BWAPI::UnitType type, BWAPI::TilePosition tile);
+    // The problem groups (or, given sealedGroups, the sealed ones) a building of the candidate reaches;
+    // none for an absent building.
+    std::uint64_t groupsReachedBy(BWAPI::UnitType type, BWAPI::TilePosition tile,
+                                  std::uint64_t ProblemEdges::*groups = &ProblemEdges::groups);
     std::optional<WallEdge> edgeBetween(const WallNode& a, const WallNode& b) const;
     const ProblemEdges& problemEdgesOf(BWAPI::UnitType type, BWAPI::TilePosition tile);
     void addEdge(int i, int j, const WallEdge& edge);
