@@ -11,6 +11,8 @@
 #include <climits>
 #include <deque>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 using namespace BWAPI;
 
@@ -45,6 +47,43 @@ constexpr int kScarabWalk = 256;           // how far a Scarab's path is followe
 constexpr int kScarabHitDistance = 20;
 constexpr int kScarabPathSlack = 272;
 constexpr int kScarabGrid = 65;            // cells of 8 px across the Scarab walk
+
+// The cell of a point of the Scarab walk from start, the points being 8 px apart.
+int scarabCell(Position start, Position point)
+{
+    return ((point.y - start.y + kScarabWalk) / 8) * kScarabGrid + (point.x - start.x + kScarabWalk) / 8;
+}
+
+// The first and last cells on one axis, the walk starting at origin, within the hit distance of
+// [low, high] on that axis; the span may hold a few more, as every cell in it is measured.
+std::pair<int, int> scarabCellSpan(int origin, int low, int high)
+{
+    const int first = std::max(0, (low - kScarabHitDistance - origin + 7) / 8);
+    const int last = std::min(kScarabGrid - 1, (high + 1 + kScarabHitDistance - origin) / 8);
+    return {first, last};
+}
+
+// Per cell of the walk from start, whether a Scarab there is on one of the target boxes. The game's
+// distance is never below the larger per-axis gap, so only the cells within the hit distance of a
+// box on both axes are measured.
+std::vector<char> scarabHitCells(Position start, const std::vector<UnitBox>& targets)
+{
+    std::vector<char> hits(kScarabGrid * kScarabGrid, 0);
+    const Position origin = start - Position(kScarabWalk, kScarabWalk);
+    for (const UnitBox& box : targets)
+    {
+        const auto [left, right] = scarabCellSpan(origin.x, box.left, box.right);
+        const auto [top, bottom] = scarabCellSpan(origin.y, box.top, box.bottom);
+        for (int cy = top; cy <= bottom; ++cy)
+            for (int cx = left; cx <= right; ++cx)
+            {
+                const Position point = origin + Position(8 * cx, 8 * cy);
+                if (isPositionInsideMap(point) && edgeDistance(box, point) <= kScarabHitDistance)
+                    hits[cy * kScarabGrid + cx] = 1;
+            }
+    }
+    return hits;
+}
 
 bool isMeleeTankHunter(UnitType type)
 {
@@ -462,7 +501,7 @@ bool MicroManager::canScarabHit(Unit unit)
     const int latency = Broodwar->getRemainingLatencyFrames();
     const Position from = predictPosition(unit, latency);
     const Position start = unit->getPosition();
-    std::vector<Unit> targets;
+    std::vector<UnitBox> targets;
     for (const Unit enemy : attackableEnemyUnits)
     {
         const UnitType type = enemy->getType();
@@ -471,32 +510,33 @@ bool MicroManager::canScarabHit(Unit unit)
             continue;
         const int path = groundDistance(start, enemy->getPosition());
         const int slack = std::max({type.dimensionLeft(), type.dimensionUp(), type.dimensionRight(), type.dimensionDown()});
-        if (path >= 0 && path <= kScarabPathSlack + slack)
-            targets.push_back(enemy);
+        // A target off the map is out of every Scarab's reach.
+        if (path >= 0 && path <= kScarabPathSlack + slack && isPositionInsideMap(enemy->getPosition()))
+            targets.push_back(unitBox(type, enemy->getPosition()));
     }
     if (targets.empty())
+        return false;
+    const std::vector<char> hits = scarabHitCells(start, targets);
+    if (std::find(hits.begin(), hits.end(), 1) == hits.end())
         return false;
 
     // A Scarab walks around obstacles: search its walk in 8 px steps.
     std::vector<bool> visited(kScarabGrid * kScarabGrid, false);
-    const auto cellIndex = [start](Position p) {
-        return ((p.y - start.y + kScarabWalk) / 8) * kScarabGrid + (p.x - start.x + kScarabWalk) / 8;
-    };
     std::deque<Position> queue{start};
-    visited[cellIndex(start)] = true;
+    visited[scarabCell(start, start)] = true;
     while (!queue.empty())
     {
         const Position point = queue.front();
         queue.pop_front();
-        for (const Unit target : targets)
-            if (distanceToBox(target->getType(), target->getPosition(), point) <= kScarabHitDistance)
-                return true;
+        if (hits[scarabCell(start, point)])
+            return true;
         for (const Position step : {Position(-8, 0), Position(8, 0), Position(0, -8), Position(0, 8)})
         {
             const Position next = point + step;
-            if (!isPositionInsideMap(next) || start.getApproxDistance(next) > kScarabWalk || visited[cellIndex(next)])
+            if (!isPositionInsideMap(next) || start.getApproxDistance(next) > kScarabWalk ||
+                visited[scarabCell(start, next)])
                 continue;
-            visited[cellIndex(next)] = true;
+            visited[scarabCell(start, next)] = true;
             if (isWalkableBox(UnitTypes::Protoss_Scarab, next) && isFreeOfUnits(unit, 0, UnitTypes::Protoss_Scarab, next))
                 queue.push_back(next);
         }

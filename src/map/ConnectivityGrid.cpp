@@ -1,5 +1,6 @@
 #include "map/ConnectivityGrid.h"
 
+#include <algorithm>
 
 #include "core/Util.h"
 #include "map/WalkabilityGrid.h"
@@ -111,11 +112,16 @@ bool ConnectivityGrid::isWithinRangeOfComponent(int id, int range, BWAPI::Unit t
     const BWAPI::Position position = target->getPosition();
     if (!type.isBuilding() && componentAt(position).id == id)
         return true;
-    // The target's box once, for the distance to each tile's centre.
+    // The target's box once, for the distance to each tile's centre; tiles off the map belong to
+    // no component, so the scan keeps to the map and reads the ids directly.
     const UnitBox box = unitBox(type, position);
-    for (int y = (box.top - range) / 32; y <= (box.bottom + range) / 32; ++y)
-        for (int x = (box.left - range) / 32; x <= (box.right + range) / 32; ++x)
-            if (componentAtTile(x, y) == id && edgeDistance(box, BWAPI::Position(x * 32 + 16, y * 32 + 16)) <= range)
+    const int left = std::max(0, (box.left - range) / 32);
+    const int top = std::max(0, (box.top - range) / 32);
+    const int right = std::min(BWAPI::Broodwar->mapWidth() - 1, (box.right + range) / 32);
+    const int bottom = std::min(BWAPI::Broodwar->mapHeight() - 1, (box.bottom + range) / 32);
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            if (components.at(x, y) == id && edgeDistance(box, BWAPI::Position(x * 32 + 16, y * 32 + 16)) <= range)
                 return true;
     return false;
 }

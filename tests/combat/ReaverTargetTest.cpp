@@ -56,6 +56,47 @@ TEST_F(ReaverOnMapTest, ReaverFiresWhereTheScarabKillsMost)
     EXPECT_EQ(MicroManager::instance().chooseReaverTarget(reaver, candidates), candidates.back());
 }
 
+// A Zealot at an offset from a Reaver on open ground: whether a Scarab launched now would reach
+// it. Its walk is followed 256 px out in 8 px steps, so targets at the edge of the Reaver's range
+// on each side and on the diagonals tell whether every hit spot near the walk's edge is found.
+struct ScarabReachCase
+{
+    const char* name;
+    Position offset;
+    bool hit;
+};
+
+const ScarabReachCase scarabReachCases[] = {
+    {"ahead", {120, 0}, true},
+    {"right at the range", {260, 0}, true},
+    {"left at the range", {-260, 0}, true},
+    {"above at the range", {0, -270}, true},
+    {"below beyond the range", {0, 300}, false},
+    {"diagonal inside", {180, 170}, true},
+    {"diagonal at the range", {-205, -205}, true},
+    {"diagonal beyond the range", {215, 215}, false},
+};
+
+class ScarabReachTest : public ReaverOnMapTest, public testing::WithParamInterface<ScarabReachCase>
+{
+};
+
+TEST_P(ScarabReachTest, ScarabReachesTargetsItCanWalkTo)
+{
+    const ScarabReachCase& c = GetParam();
+    const Position here(13 * 32, 30 * 32);
+    const BWAPI::Unit reaver = addUnit(game->self(), UnitTypes::Protoss_Reaver, here);
+    const BWAPI::Unit zealot = addUnit(game->enemy(), UnitTypes::Protoss_Zealot, here + c.offset);
+    nextFrame();
+
+    auto& micro = MicroManager::instance();
+    micro.attackableEnemyUnits = {zealot};
+    EXPECT_EQ(micro.canScarabHit(reaver), c.hit);
+    micro.attackableEnemyUnits.clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, ScarabReachTest, testing::ValuesIn(scarabReachCases), support::CaseName());
+
 // One Scarab's hit, full or split by distance: kills count the supply (and defence value) they
 // take, other hits the damage they deal.
 struct ScarabHitCase
