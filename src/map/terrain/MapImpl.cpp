@@ -343,13 +343,19 @@ std::vector<areaId_t> MapImpl::GrowProvisionalAreas(const LargeVector<int>& orde
         areaId_t second = 0;
         auto consider = [&](int neighbour) {
             const areaId_t stored = miniTiles_[neighbour].areaId_;
-            if (stored <= 0) return;
+            // first is already an area after merges: the same id needs no lookup.
+            if (stored <= 0 || stored == first) return;
             const areaId_t id = current(stored);
             if (first == 0) first = id;
             else if (id != first && (second == 0 || id < second)) second = id;
         };
         if (inside)
-            for (const int step : steps) consider(index + step);
+        {
+            consider(index + steps[0]);
+            consider(index + steps[1]);
+            consider(index + steps[2]);
+            consider(index + steps[3]);
+        }
         else
             for (size_t k = 0; k < std::size(kNeighbours4); ++k)
                 if (Valid(m + kNeighbours4[k])) consider(index + steps[k]);
