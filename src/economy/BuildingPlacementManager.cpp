@@ -1,4 +1,5 @@
 #include "economy/BuildingPlacementManager.h"
+#include "economy/BuildAreaTiles.h"
 
 #include "economy/PlacementFit.h"
 #include "economy/PlacementScan.h"
@@ -117,6 +118,19 @@ bool standsWhereValid(UnitType type, TilePosition tile)
 {
     return !isValidTile(tile) || hasOwnBuilding(type, tile);
 }
+// Halfway from the depot towards its minerals, where a colony covers the mining workers.
+Position colonyTarget(const Terrain::Base* base)
+{
+    const Position centre = base->Center();
+    const auto& minerals = base->Minerals();
+    if (minerals.empty())
+        return centre;
+    Position sum(0, 0);
+    for (const Terrain::Mineral* mineral : minerals)
+        sum += centre + mineral->Pos();
+    const int n = 2 * static_cast<int>(minerals.size());
+    return Position(sum.x / n, sum.y / n);
+}
 } // namespace
 
 void BuildingPlacementManager::onStart()
@@ -183,37 +197,24 @@ void BuildingPlacementManager::computeTurretSpots()
 
 void BuildingPlacementManager::computeCreepColonySpots()
 {
+    // Every base's grid shares the buildings and depot sites; only its area and larva room differ.
+    const BuildAreaTiles areaTiles;
+    PlacementGrid taken;
+    markOccupiedTiles(taken);
+    markBaseDepots(taken);
+    PlacementGrid grid;
     for (const Terrain::Base* base : baseState.allBases)
     {
-        PlacementGrid grid;
-        markOutsideAreas(grid, {base->GetArea()});
-        markOccupiedTiles(grid);
-        markBaseDepots(grid);
+        grid.copyFrom(taken);
+        areaTiles.markOutside(grid, base->GetArea());
         const TilePosition depot = base->Location();
         // Larvae come out below and beside the depot; a colony there would trap them.
         markRectangle(grid, depot.x, depot.y + 3, depot.x + 3, depot.y + 3);
         markRectangle(grid, depot.x - 1, depot.y, depot.x - 1, depot.y + 3);
         markRectangle(grid, depot.x + 4, depot.y, depot.x + 4, depot.y + 3);
 
-        const Position centre = base->Center();
-        Position target = centre;
-        const auto& minerals = base->Minerals();
-        if (!minerals.empty())
-        {
-            Position sum(0, 0);
-            for (const Terrain::Mineral* mineral : minerals)
-                sum += centre + mineral->Pos();
-            const int n = 2 * static_cast<int>(minerals.size());
-            target = Position(sum.x / n, sum.y / n);
-        }
-
-        Smallest<TilePosition> best;
-        forEachScanTileIn(UnitTypes::Zerg_Creep_Colony, areasBox({base->GetArea()}), [&](TilePosition tile) {
-            // The distance is cheap and the fit is not: a tile no nearer than the best is passed.
-            const int distance = Position(32 * tile.x + 32, 32 * tile.y + 32).getApproxDistance(target);
-            if (best.beats(distance) && canPlaceWithMargin(UnitTypes::Zerg_Creep_Colony, grid, 0, tile.x, tile.y))
-                best.offer(tile, distance);
-        });
+        const auto best = nearestFittingTile(UnitTypes::Zerg_Creep_Colony, grid, areasBox({base->GetArea()}),
+                                             colonyTarget(base));
         if (best.found)
             creepColonyTiles[base] = best.best;
     }

@@ -5,7 +5,46 @@
 #include "map/BaseState.h"
 #include "map/terrain/Base.h"
 
+#include <cstdlib>
+
 using namespace BWAPI;
+
+namespace
+{
+// An approximate distance is never below 59/64 of the larger of its two offsets, so an offset of
+// this many pixels or more gives a distance above `key`.
+int reachBelow(int key)
+{
+    return 64 * key / 59 + 1;
+}
+} // namespace
+
+Smallest<TilePosition> nearestFittingTile(UnitType type, const PlacementGrid& grid, const TileBox& box, Position target)
+{
+    Smallest<TilePosition> best;
+    const TileBox scan = scanBox(type, box);
+    const Position offset(16 * type.tileWidth(), 16 * type.tileHeight());
+    for (int y = scan.y1; y <= scan.y2; ++y)
+    {
+        int first = scan.x1, last = scan.x2;
+        // Only tiles near enough to beat the best are tried; the bounds keep a tile to spare.
+        if (best.found)
+        {
+            const int reach = reachBelow(best.key);
+            if (std::abs(32 * y + offset.y - target.y) >= reach)
+                continue;
+            first = std::max(first, (target.x - offset.x - reach) / 32 - 1);
+            last = std::min(last, (target.x - offset.x + reach) / 32 + 1);
+        }
+        for (int x = first; x <= last; ++x)
+        {
+            const int distance = Position(32 * x + offset.x, 32 * y + offset.y).getApproxDistance(target);
+            if (best.beats(distance) && canPlaceWithMargin(type, grid, 0, x, y))
+                best.offer(TilePosition(x, y), distance);
+        }
+    }
+    return best;
+}
 
 PlacementGrid fitGrid(UnitType type, const PlacementGrid& grid, int margin)
 {

@@ -17,15 +17,22 @@ class ChokePoint;
 // What the special placement searches share: the scan over the map, the best tile by a key, and
 // the base and chokepoint they place around.
 
+// The tiles of the box whose footprint for the type lies wholly on the map.
+inline TileBox scanBox(BWAPI::UnitType type, const TileBox& box)
+{
+    return {std::max(box.x1, 0), std::max(box.y1, 0),
+            std::min(box.x2, BWAPI::Broodwar->mapWidth() - type.tileWidth()),
+            std::min(box.y2, BWAPI::Broodwar->mapHeight() - type.tileHeight())};
+}
+
 // Every tile of the box whose footprint for the type lies wholly on the map, rows top to bottom,
 // each row left to right. Tiles whose footprint would leave the map are never offered.
 template <class Visit>
 void forEachScanTileIn(BWAPI::UnitType type, const TileBox& box, Visit&& visit)
 {
-    const int lastY = std::min(box.y2, BWAPI::Broodwar->mapHeight() - type.tileHeight());
-    const int lastX = std::min(box.x2, BWAPI::Broodwar->mapWidth() - type.tileWidth());
-    for (int y = std::max(box.y1, 0); y <= lastY; ++y)
-        for (int x = std::max(box.x1, 0); x <= lastX; ++x)
+    const TileBox scan = scanBox(type, box);
+    for (int y = scan.y1; y <= scan.y2; ++y)
+        for (int x = scan.x1; x <= scan.x2; ++x)
             visit(BWAPI::TilePosition(x, y));
 }
 
@@ -55,6 +62,11 @@ struct Smallest
         found = true;
     }
 };
+
+// The scanned tile where the type fits (canPlaceWithMargin, no margin) whose centre lies nearest the
+// target by approximate distance, the first in scan order among equals; not found when none fits.
+Smallest<BWAPI::TilePosition> nearestFittingTile(BWAPI::UnitType type, const PlacementGrid& grid,
+                                                 const TileBox& box, BWAPI::Position target);
 
 // The grid of the tiles where the type fits with the margin, computed once per search.
 PlacementGrid fitGrid(BWAPI::UnitType type, const PlacementGrid& grid, int margin);

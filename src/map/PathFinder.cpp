@@ -1,6 +1,7 @@
 #include "map/PathFinder.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <set>
@@ -37,31 +38,54 @@ BWAPI::Position walkCellCenter(BWAPI::WalkPosition walk) { return BWAPI::Positio
 
 double distance(BWAPI::Position a, BWAPI::Position b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-// Low-ground tiles around the chokepoint centre that touch other low ground: the ramp's foot.
-std::set<BWAPI::TilePosition> lowEdgeTiles(BWAPI::TilePosition center, int low)
+// Low-ground tiles around the chokepoint centre that touch other low ground: the ramp's foot. Kept
+// as a small square of flags, as the ramp search asks about thousands of points near the centre.
+class RampFoot
 {
-    std::set<BWAPI::TilePosition> tiles;
-    for (int dy = -5; dy <= 5; ++dy)
-        for (int dx = -5; dx <= 5; ++dx)
-        {
-            const BWAPI::TilePosition tile(center.x + dx, center.y + dy);
-            if (!isOnMap(tile) || groundHeight(tile) != low)
-                continue;
-            const BWAPI::TilePosition sides[] = {
-                {tile.x - 1, tile.y}, {tile.x + 1, tile.y}, {tile.x, tile.y + 1}, {tile.x, tile.y - 1}};
-            if (std::any_of(std::begin(sides), std::end(sides),
-                            [&](BWAPI::TilePosition side) { return isOnMap(side) && groundHeight(side) == low; }))
-                tiles.insert(tile);
-        }
-    return tiles;
-}
+public:
+    RampFoot(BWAPI::TilePosition center, int low) : corner(center.x - kReach, center.y - kReach)
+    {
+        for (int dy = -kReach; dy <= kReach; ++dy)
+            for (int dx = -kReach; dx <= kReach; ++dx)
+            {
+                const BWAPI::TilePosition tile(center.x + dx, center.y + dy);
+                if (!isOnMap(tile) || groundHeight(tile) != low)
+                    continue;
+                const BWAPI::TilePosition sides[] = {
+                    {tile.x - 1, tile.y}, {tile.x + 1, tile.y}, {tile.x, tile.y + 1}, {tile.x, tile.y - 1}};
+                if (std::any_of(std::begin(sides), std::end(sides),
+                                [&](BWAPI::TilePosition side) { return isOnMap(side) && groundHeight(side) == low; }))
+                    tiles[index(tile)] = true;
+            }
+    }
+
+    // Whether a tile beside this one, left, right, below or above, belongs to the foot.
+    bool touches(BWAPI::TilePosition tile) const
+    {
+        return contains({tile.x + 1, tile.y}) || contains({tile.x - 1, tile.y}) || contains({tile.x, tile.y + 1}) ||
+               contains({tile.x, tile.y - 1});
+    }
+
+private:
+    static constexpr int kReach = 5;
+    static constexpr int kSide = 2 * kReach + 1;
+    BWAPI::TilePosition corner;
+    std::array<bool, kSide * kSide> tiles{};
+
+    static bool inSquare(int offset) { return offset >= 0 && offset < kSide; }
+    int index(BWAPI::TilePosition tile) const { return (tile.y - corner.y) * kSide + tile.x - corner.x; }
+    bool contains(BWAPI::TilePosition tile) const
+    {
+        return inSquare(tile.x - corner.x) && inSquare(tile.y - corner.y) && tiles[index(tile)];
+    }
+};
 
 // The high-ground tile next to the ramp's foot, on the line of points equally far from the
 // chokepoint's two sides, nearest to the chokepoint's centre; TilePositions::None when none.
 BWAPI::TilePosition findRampTile(const Terrain::ChokePoint* chokePoint, int low, int high)
 {
     const BWAPI::Position center = chokepointCenter(chokePoint);
-    const std::set<BWAPI::TilePosition> foot = lowEdgeTiles(BWAPI::TilePosition(center.x / 32, center.y / 32), low);
+    const RampFoot foot(BWAPI::TilePosition(center.x / 32, center.y / 32), low);
     const Gap gap = Gap::fromChokePoint(chokePoint);
     const BWAPI::Position side1(gap.x1, gap.y1), side2(gap.x2, gap.y2);
     BWAPI::TilePosition best = BWAPI::TilePositions::None;
@@ -70,8 +94,7 @@ BWAPI::TilePosition findRampTile(const Terrain::ChokePoint* chokePoint, int low,
         const BWAPI::TilePosition tile(p.x / 32, p.y / 32);
         if (!p.isValid() || !BWAPI::Broodwar->isWalkable(p.x / 8, p.y / 8) || groundHeight(tile) != high)
             return;
-        if (!foot.contains({tile.x + 1, tile.y}) && !foot.contains({tile.x - 1, tile.y}) &&
-            !foot.contains({tile.x, tile.y + 1}) && !foot.contains({tile.x, tile.y - 1}))
+        if (!foot.touches(tile))
             return;
         if (std::abs(distance(side1, p) - distance(side2, p)) > 2.0)
             return;

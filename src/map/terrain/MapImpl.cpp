@@ -178,40 +178,47 @@ void MapImpl::LoadTerrain(BWAPI::Game& game)
 
 void MapImpl::ClassifyUnwalkableRegions()
 {
-    std::vector<WalkPosition> stack;
-    std::vector<WalkPosition> group;
-    for (int y = 0; y < walkSize_.y; ++y)
-        for (int x = 0; x < walkSize_.x; ++x)
+    // Cells by packed position and the grid by index: this pass reads every walk cell of the map.
+    const int width = walkSize_.x, height = walkSize_.y;
+    std::vector<int> stack;
+    std::vector<int> group;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
         {
-            if (GetMiniTile({x, y}).altitude_ != 1) continue;
+            MiniTile& first = miniTiles_[static_cast<size_t>(y) * width + x];
+            if (first.altitude_ != 1) continue;
             group.clear();
             int minX = x, maxX = x, minY = y, maxY = y;
             int count = 0;
-            stack.assign(1, WalkPosition(x, y));
-            MiniTileRef({x, y}).altitude_ = 0;
+            stack.assign(1, PackedCell(x, y));
+            first.altitude_ = 0;
+            auto visit = [&](int nx, int ny) {
+                MiniTile& cell = miniTiles_[static_cast<size_t>(ny) * width + nx];
+                if (cell.altitude_ != 1) return;
+                cell.altitude_ = 0;
+                stack.push_back(PackedCell(nx, ny));
+            };
             while (!stack.empty())
             {
-                const WalkPosition current = stack.back();
+                const int current = stack.back();
                 stack.pop_back();
+                const int cx = PackedX(current), cy = PackedY(current);
                 ++count;
                 if (group.size() <= kLakeMaxCells) group.push_back(current);
-                minX = std::min(minX, current.x);
-                maxX = std::max(maxX, current.x);
-                minY = std::min(minY, current.y);
-                maxY = std::max(maxY, current.y);
-                for (const WalkPosition& delta : kNeighbours4)
-                {
-                    const WalkPosition next = current + delta;
-                    if (!Valid(next) || GetMiniTile(next).altitude_ != 1) continue;
-                    MiniTileRef(next).altitude_ = 0;
-                    stack.push_back(next);
-                }
+                minX = std::min(minX, cx);
+                maxX = std::max(maxX, cx);
+                minY = std::min(minY, cy);
+                maxY = std::max(maxY, cy);
+                if (cy > 0) visit(cx, cy - 1);
+                if (cx > 0) visit(cx - 1, cy);
+                if (cx + 1 < width) visit(cx + 1, cy);
+                if (cy + 1 < height) visit(cx, cy + 1);
             }
             const bool lake = count <= kLakeMaxCells && maxX - minX <= kLakeMaxSpan && maxY - minY <= kLakeMaxSpan &&
                               minX >= kLakeEdgeMargin && minY >= kLakeEdgeMargin &&
-                              maxX <= walkSize_.x - 1 - kLakeEdgeMargin && maxY <= walkSize_.y - 1 - kLakeEdgeMargin;
+                              maxX <= width - 1 - kLakeEdgeMargin && maxY <= height - 1 - kLakeEdgeMargin;
             if (lake)
-                for (const WalkPosition& cell : group) MiniTileRef(cell).altitude_ = -1;
+                for (const int cell : group) miniTiles_[static_cast<size_t>(PackedY(cell)) * width + PackedX(cell)].altitude_ = -1;
         }
 }
 
@@ -228,9 +235,9 @@ void MapImpl::ComputeAreas()
     const LargeVector<int> order = OrderMiniTilesByAltitude();
     std::vector<ProvisionalArea> areas(1);
     areas[0].valid = false;
-    GrowProvisionalAreas(order, areas);
+    const std::vector<areaId_t> mergedInto = GrowProvisionalAreas(order, areas);
     std::erase_if(frontier_, [](const FrontierEntry& e) { return e.first == e.second; });
-    NumberAreas(areas);
+    NumberAreas(areas, mergedInto);
 
     for (int y = 0; y < size_.y; ++y)
         for (int x = 0; x < size_.x; ++x)
@@ -303,10 +310,10 @@ void MapImpl::PrefetchAround(int packed) const
     if (PackedY(packed) + 1 < walkSize_.y) __builtin_prefetch(cell + walkSize_.x);
 }
 
-void MapImpl::GrowProvisionalAreas(const LargeVector<int>& order, std::vector<ProvisionalArea>& areas)
+std::vector<areaId_t> MapImpl::GrowProvisionalAreas(const LargeVector<int>& order, std::vector<ProvisionalArea>& areas)
 {
     // A merged area's walk cells keep its id, which leads to the area it went into, so no merge
-    // visits the cells again; they take their area's id once the growth is over.
+    // visits the cells again; they take their final area's id once, as the areas are numbered.
     std::vector<areaId_t> mergedInto(1, 0);
     auto current = [&](areaId_t id) {
         if (mergedInto[id] == id) return id;
@@ -336,13 +343,19 @@ void MapImpl::GrowProvisionalAreas(const LargeVector<int>& order, std::vector<Pr
         areaId_t second = 0;
         auto consider = [&](int neighbour) {
             const areaId_t stored = miniTiles_[neighbour].areaId_;
-            if (stored <= 0) return;
+            // first is already an area after merges: the same id needs no lookup.
+            if (stored <= 0 || stored == first) return;
             const areaId_t id = current(stored);
             if (first == 0) first = id;
             else if (id != first && (second == 0 || id < second)) second = id;
         };
         if (inside)
-            for (const int step : steps) consider(index + step);
+        {
+            consider(index + steps[0]);
+            consider(index + steps[1]);
+            consider(index + steps[2]);
+            consider(index + steps[3]);
+        }
         else
             for (size_t k = 0; k < std::size(kNeighbours4); ++k)
                 if (Valid(m + kNeighbours4[k])) consider(index + steps[k]);
@@ -385,18 +398,18 @@ void MapImpl::GrowProvisionalAreas(const LargeVector<int>& order, std::vector<Pr
         frontier_.push_back({first, second, m});
     }
 
-    for (MiniTile& cell : miniTiles_)
-        if (cell.areaId_ > 0) cell.areaId_ = current(cell.areaId_);
     for (FrontierEntry& entry : frontier_)
     {
         entry.first = current(entry.first);
         entry.second = current(entry.second);
     }
+    for (size_t id = 1; id < mergedInto.size(); ++id) current(static_cast<areaId_t>(id));
+    return mergedInto;
 }
 
-void MapImpl::NumberAreas(std::vector<ProvisionalArea>& areas)
+void MapImpl::NumberAreas(std::vector<ProvisionalArea>& areas, const std::vector<areaId_t>& mergedInto)
 {
-    // Every id in the cells is a valid area's by now, so one pass renumbers them all.
+    // A cell's provisional id leads straight to its valid area, so one pass renumbers them all.
     std::vector<areaId_t> finalId(areas.size(), 0);
     areaId_t newId = 1;
     areaId_t tinyId = -2;
@@ -416,6 +429,7 @@ void MapImpl::NumberAreas(std::vector<ProvisionalArea>& areas)
             --tinyId;
         }
     }
+    for (size_t id = 1; id < finalId.size(); ++id) finalId[id] = finalId[mergedInto[id]];
     for (MiniTile& cell : miniTiles_)
         if (cell.areaId_ > 0) cell.areaId_ = finalId[cell.areaId_];
     // A frontier entry follows its area to its new id; one naming a tiny region keeps the old id.
@@ -499,7 +513,7 @@ void MapImpl::CreateNeutrals(BWAPI::Game& game)
 
 bool MapImpl::HasNeutral(WalkPosition w) const
 {
-    return GetTile(TilePosition(w)).GetNeutral() != nullptr;
+    return tiles_[static_cast<size_t>(w.y / 4) * size_.x + w.x / 4].GetNeutral() != nullptr;
 }
 
 bool MapImpl::TouchesObstacle(WalkPosition w) const
@@ -510,7 +524,38 @@ bool MapImpl::TouchesObstacle(WalkPosition w) const
     });
 }
 
-std::vector<WalkPosition> MapImpl::FindDoors(const Neutral& candidate) const
+// A cell a door's group spreads over: free ground along a neutral or a lake.
+bool MapImpl::AlongObstacle(WalkPosition w) const
+{
+    return Valid(w) && GetMiniTile(w).Walkable() && !HasNeutral(w) && TouchesObstacle(w);
+}
+
+// The mark of the group of cells along obstacles joined to w, which must lie along one. Marks
+// above firstGroupMark name groups; a group is marked the first time one of its cells is asked
+// for, and stays marked for every later candidate, as no other search runs in between.
+int MapImpl::DoorGroup(WalkPosition w, int firstGroupMark) const
+{
+    auto markOf = [&](WalkPosition p) -> int& { return miniTileSearchMarks_[static_cast<size_t>(p.y) * walkSize_.x + p.x]; };
+    if (markOf(w) > firstGroupMark) return markOf(w);
+    const int mark = ++searchMark_;
+    std::vector<WalkPosition> toVisit{w};
+    markOf(w) = mark;
+    while (!toVisit.empty())
+    {
+        const WalkPosition current = toVisit.back();
+        toVisit.pop_back();
+        for (const WalkPosition& delta : kNeighbours4)
+        {
+            const WalkPosition next = current + delta;
+            if (!Valid(next) || markOf(next) == mark || !AlongObstacle(next)) continue;
+            toVisit.push_back(next);
+            markOf(next) = mark;
+        }
+    }
+    return mark;
+}
+
+std::vector<WalkPosition> MapImpl::FindDoors(const Neutral& candidate, int firstGroupMark) const
 {
     const TilePosition topLeft = candidate.TopLeft();
     const TilePosition size = candidate.Size();
@@ -524,32 +569,21 @@ std::vector<WalkPosition> MapImpl::FindDoors(const Neutral& candidate) const
             border.push_back(w);
         }
 
-    // Each group of border cells joined along the obstacle's edge is one door. Visits are marked
-    // with a fresh counter value per door, as in IsTrueDoor.
-    miniTileSearchMarks_.Resize(miniTiles_.size());
-    auto markOf = [&](WalkPosition w) -> int& { return miniTileSearchMarks_[static_cast<size_t>(w.y) * walkSize_.x + w.x]; };
+    // Each group of border cells joined along the obstacle's edge is one door, the last border
+    // cell of its group. A door opens onto its own group, or onto the groups of its neighbours
+    // when it does not lie along an obstacle itself.
+    std::vector<int> reached;
+    auto isReached = [&](int group) { return std::find(reached.begin(), reached.end(), group) != reached.end(); };
     std::vector<WalkPosition> doors;
-    while (!border.empty())
+    for (auto cell = border.rbegin(); cell != border.rend(); ++cell)
     {
-        const WalkPosition door = border.back();
-        doors.push_back(door);
-        const int mark = ++searchMark_;
-        std::vector<WalkPosition> toVisit{door};
-        markOf(door) = mark;
-        while (!toVisit.empty())
-        {
-            const WalkPosition current = toVisit.back();
-            toVisit.pop_back();
+        const bool along = AlongObstacle(*cell);
+        if (along && isReached(DoorGroup(*cell, firstGroupMark))) continue;
+        doors.push_back(*cell);
+        if (along) reached.push_back(DoorGroup(*cell, firstGroupMark));
+        else
             for (const WalkPosition& delta : kNeighbours4)
-            {
-                const WalkPosition next = current + delta;
-                if (!Valid(next) || markOf(next) == mark) continue;
-                if (!GetMiniTile(next).Walkable() || HasNeutral(next) || !TouchesObstacle(next)) continue;
-                toVisit.push_back(next);
-                markOf(next) = mark;
-            }
-        }
-        std::erase_if(border, [&](const WalkPosition& w) { return markOf(w) == mark; });
+                if (AlongObstacle(*cell + delta)) reached.push_back(DoorGroup(*cell + delta, firstGroupMark));
     }
     return doors;
 }
@@ -591,11 +625,19 @@ void MapImpl::FindBlockingNeutrals()
     for (StaticBuilding* building : staticBuildings_.List()) candidates.push_back(building);
     for (Mineral* mineral : minerals_.List()) candidates.push_back(mineral);
 
-    for (Neutral* candidate : candidates)
+    // Every candidate's doors first: the groups they open onto are marked once for all, which
+    // the door searches below would overwrite.
+    miniTileSearchMarks_.Resize(miniTiles_.size());
+    const int firstGroupMark = searchMark_;
+    std::vector<std::vector<WalkPosition>> doorsOf(candidates.size());
+    for (size_t i = 0; i < candidates.size(); ++i)
+        if (!candidates[i]->NextStacked()) doorsOf[i] = FindDoors(*candidates[i], firstGroupMark);
+
+    for (size_t i = 0; i < candidates.size(); ++i)
     {
-        if (candidate->NextStacked()) continue;
-        const std::vector<WalkPosition> doors = FindDoors(*candidate);
-        if (doors.size() < 2) continue;
+        Neutral* candidate = candidates[i];
+        const std::vector<WalkPosition>& doors = doorsOf[i];
+        if (candidate->NextStacked() || doors.size() < 2) continue;
 
         const int limit = candidate->AsStaticBuilding() ? kStaticBuildingDoorReach : kMineralDoorReach;
         std::vector<WalkPosition> trueDoors;

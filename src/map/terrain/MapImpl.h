@@ -97,11 +97,14 @@ private:
     // Asks the cache for a walk cell and the cells above and below it.
     void PrefetchAround(int packed) const;
     void MarkAreaDistancesStaleAround(const std::vector<BWAPI::TilePosition>& changed);
-    void GrowProvisionalAreas(const LargeVector<int>& order, std::vector<ProvisionalArea>& areas);
-    void NumberAreas(std::vector<ProvisionalArea>& areas);
+    // Returns, for each provisional id, the id of the area it ended in.
+    std::vector<areaId_t> GrowProvisionalAreas(const LargeVector<int>& order, std::vector<ProvisionalArea>& areas);
+    void NumberAreas(std::vector<ProvisionalArea>& areas, const std::vector<areaId_t>& mergedInto);
     bool MergeProvisionalAreas(BWAPI::WalkPosition m, const ProvisionalArea& smaller, const ProvisionalArea& bigger) const;
     areaId_t ChooseByTurn(areaId_t first, areaId_t second);
-    std::vector<BWAPI::WalkPosition> FindDoors(const Neutral& candidate) const;
+    std::vector<BWAPI::WalkPosition> FindDoors(const Neutral& candidate, int firstGroupMark) const;
+    bool AlongObstacle(BWAPI::WalkPosition w) const;
+    int DoorGroup(BWAPI::WalkPosition w, int firstGroupMark) const;
     bool IsTrueDoor(BWAPI::WalkPosition door, int limit) const;
     void DestroyMineral(Mineral* mineral);
     bool TouchesObstacle(BWAPI::WalkPosition w) const;
