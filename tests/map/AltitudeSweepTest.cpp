@@ -97,4 +97,31 @@ TEST(AltitudeSweep, GivesEveryCellTheAltitudeOfTheOriginByOriginSweep)
         EXPECT_EQ(highest, *std::max_element(expected.begin(), expected.end())) << c.name;
     }
 }
+
+// A round island's shore origins each reach only a thin wedge, and those wedges go so thin near
+// the centre that origins are spent before the cells they are nearest to: the centre ends one
+// unit higher than its distance to the shore. A sweep that gave every cell its nearest shore
+// distance would give 113 there.
+TEST(AltitudeSweep, SpentOriginsLeaveARoundIslandsCentreAboveItsShoreDistance)
+{
+    const int size = 31;
+    const double centre = 15, radius = 15.3;
+    std::vector<altitude_t> cells(static_cast<size_t>(size) * size, 0);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if ((x - centre) * (x - centre) + (y - centre) * (y - centre) <= radius * radius)
+                cells[static_cast<size_t>(y) * size + x] = -1;
+    const std::vector<altitude_t> expected = originByOrigin(size, size, cells);
+    std::vector<altitude_t> swept = cells;
+    Terrain::detail::AltitudeSweep(size, size, swept).Run();
+    EXPECT_EQ(swept, expected);
+
+    // Each of the four cells round the centre has its nearest shore cell ten cells off along both
+    // axes, (4, 4) for (14, 14): 113 units away.
+    for (const auto& [x, y] : {std::pair{14, 14}, {16, 14}, {14, 16}, {16, 16}})
+    {
+        EXPECT_EQ(expected[static_cast<size_t>(y) * size + x], 114) << x << "," << y;
+        EXPECT_EQ(swept[static_cast<size_t>(y) * size + x], 114) << x << "," << y;
+    }
+}
 }
