@@ -397,7 +397,7 @@ bool isGroundPathOpen(UnitType unit, Position start, const UnitBox& goal, const 
 }
 
 GroundPaths::GroundPaths(UnitType unit, const TileBox& box, std::vector<UnitBox> standing)
-    : reach{-unit.dimensionLeft(), -unit.dimensionUp(), unit.dimensionRight(), unit.dimensionDown()},
+    : extent{-unit.dimensionLeft(), -unit.dimensionUp(), unit.dimensionRight(), unit.dimensionDown()},
       empty(box.empty()), left(32 * box.x1), top(32 * box.y1), right(32 * (box.x2 + 1) - 1),
       bottom(32 * (box.y2 + 1) - 1), columns((right - left) / kPathStep + 1), rows((bottom - top) / kPathStep + 1),
       standing(std::move(standing))
@@ -409,7 +409,7 @@ GroundPaths::GroundPaths(UnitType unit, const TileBox& box, std::vector<UnitBox>
 UnitBox GroundPaths::bodyAt(int column, int row) const
 {
     const int x = left + kPathStep * column, y = top + kPathStep * row;
-    return UnitBox{x + reach.left, y + reach.top, x + reach.right, y + reach.bottom};
+    return UnitBox{x + extent.left, y + extent.top, x + extent.right, y + extent.bottom};
 }
 
 void GroundPaths::readClosedCells()

@@ -210,7 +210,7 @@ private:
     bool isTerrainFree(int column, int row);
     bool isFree(int column, int row, const std::vector<UnitBox>& obstacles, const UnitBox& around);
 
-    UnitBox reach; // the unit's body around its position, read from its type once
+    UnitBox extent; // the unit's body around its position, read from its type once
     bool empty;
     int left, top, right, bottom;
     int columns, rows;
