@@ -229,6 +229,40 @@ TEST_F(WallSearchTest, GroundPathNeedsAnOpeningAProbeFits)
         << "the path may not leave the box";
 }
 
+// One search keeps what its closed checks reached and answers a later check from it when that
+// check's obstacles close the same way: a building slid down across the opening of the rock face
+// above, and back up, closes the way at some heights and not at others, and each answer must be
+// a fresh search's.
+TEST_F(WallSearchTest, GroundPathsAnswerEveryCheckAsAFreshSearch)
+{
+    startOn(support::MapBuilder(32, 32)
+                .walkCells(40, 0, 40, 127, false)
+                .walkCells(40, 40, 40, 43, true)
+                .start({2, 2})
+                .start({26, 26})
+                .build("face.qmap"),
+            Races::Protoss);
+    const UnitBox goal{500, 300, 531, 331};
+    const TileBox whole{0, 0, 31, 31};
+    const Position start(100, 400);
+    GroundPaths paths(UnitTypes::Protoss_Probe, whole);
+    int open = 0, closed = 0;
+    for (const int direction : {1, -1})
+        for (int i = 0; i <= 24; ++i)
+        {
+            const int y = direction > 0 ? 230 + 7 * i : 398 - 7 * i;
+            // Beside the building, now and then, a second one that leaves the opening alone.
+            std::vector<UnitBox> obstacles = {{328, y, 400, y + 60}};
+            if (i % 3 == 0)
+                obstacles.push_back({200, 100, 260, 160});
+            const bool fresh = isGroundPathOpen(UnitTypes::Protoss_Probe, start, goal, obstacles, whole);
+            ASSERT_EQ(paths.isOpen(start, goal, obstacles), fresh) << "building at " << y;
+            (fresh ? open : closed)++;
+        }
+    EXPECT_GT(open, 4);
+    EXPECT_GT(closed, 4);
+}
+
 // On this generated map the natural lies at the foot of the main's ramp: a wall that ended
 // against the ramp's mouth left the workers no way down to the natural.
 TEST_F(WallSearchTest, ForgeWallLeavesWorkersAWayFromTheRampToTheNatural)

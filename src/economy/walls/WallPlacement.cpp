@@ -397,7 +397,8 @@ bool isGroundPathOpen(UnitType unit, Position start, const UnitBox& goal, const 
 }
 
 GroundPaths::GroundPaths(UnitType unit, const TileBox& box, std::vector<UnitBox> standing)
-    : unit(unit), empty(box.empty()), left(32 * box.x1), top(32 * box.y1), right(32 * (box.x2 + 1) - 1),
+    : extent{-unit.dimensionLeft(), -unit.dimensionUp(), unit.dimensionRight(), unit.dimensionDown()},
+      empty(box.empty()), left(32 * box.x1), top(32 * box.y1), right(32 * (box.x2 + 1) - 1),
       bottom(32 * (box.y2 + 1) - 1), columns((right - left) / kPathStep + 1), rows((bottom - top) / kPathStep + 1),
       standing(std::move(standing))
 {
@@ -408,7 +409,7 @@ GroundPaths::GroundPaths(UnitType unit, const TileBox& box, std::vector<UnitBox>
 UnitBox GroundPaths::bodyAt(int column, int row) const
 {
     const int x = left + kPathStep * column, y = top + kPathStep * row;
-    return UnitBox{x - unit.dimensionLeft(), y - unit.dimensionUp(), x + unit.dimensionRight(), y + unit.dimensionDown()};
+    return UnitBox{x + extent.left, y + extent.top, x + extent.right, y + extent.bottom};
 }
 
 void GroundPaths::readClosedCells()
@@ -462,37 +463,92 @@ bool GroundPaths::isFree(int column, int row, const std::vector<UnitBox>& obstac
     return std::none_of(obstacles.begin(), obstacles.end(), [&](const UnitBox& obstacle) { return overlaps(body, obstacle); });
 }
 
+void GroundPaths::pushStep(int column, int row, const UnitBox& goal)
+{
+    const Position gap = gapBetween(bodyAt(column, row), goal);
+    const size_t key = static_cast<size_t>(gap.x + gap.y);
+    if (key >= pending.size())
+        pending.resize(key + 1);
+    pending[key].push_back(row * columns + column);
+    nearestPending = std::min(nearestPending, key);
+    seen[static_cast<size_t>(row) * columns + column] = 2;
+}
+
+bool GroundPaths::popStep(int& column, int& row)
+{
+    while (nearestPending < pending.size() && pending[nearestPending].empty())
+        ++nearestPending;
+    if (nearestPending == pending.size())
+        return false;
+    const int step = pending[nearestPending].back();
+    pending[nearestPending].pop_back();
+    column = step % columns;
+    row = step / columns;
+    return true;
+}
+
+int GroundPaths::startStep(Position start, const std::vector<UnitBox>& obstacles, const UnitBox& around)
+{
+    // The start itself may sit a few pixels too near a cliff: the nearest free step around it serves.
+    const int startColumn = (start.x - left) / kPathStep, startRow = (start.y - top) / kPathStep;
+    for (int reach = 0; reach <= 4; ++reach)
+        for (int row = startRow - reach; row <= startRow + reach; ++row)
+            for (int column = startColumn - reach; column <= startColumn + reach; ++column)
+                if (isFree(column, row, obstacles, around))
+                    return row * columns + column;
+    return -1;
+}
+
+bool GroundPaths::staysInLastClosed(Position start, const UnitBox& goal, int step,
+                                    const std::vector<UnitBox>& obstacles, const UnitBox& around)
+{
+    const auto sameBox = [](const UnitBox& a, const UnitBox& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    if (!lastClosed || lastClosed->start != start || !sameBox(lastClosed->goal, goal) || lastClosed->steps[step] != 2)
+        return false;
+    return std::none_of(lastClosed->closedByObstacles.begin(), lastClosed->closedByObstacles.end(),
+                        [&](int closed) { return isFree(closed % columns, closed / columns, obstacles, around); });
+}
+
 bool GroundPaths::isOpen(Position start, const UnitBox& goal, const std::vector<UnitBox>& obstacles)
 {
     if (empty)
         return false;
-    seen.assign(static_cast<size_t>(columns) * rows, 0);
-    pending.clear();
     // A body clear of the box around every obstacle is clear of each.
     const UnitBox around = boxAround(obstacles);
+    const int step = startStep(start, obstacles, around);
+    if (step < 0)
+        return false;
+    // Candidate walls often close the same way: a check that cannot leave the steps the last
+    // closed one reached is closed as well, without trying them all again.
+    if (staysInLastClosed(start, goal, step, obstacles, around))
+        return false;
+    seen.assign(static_cast<size_t>(columns) * rows, 0);
+    for (std::vector<int>& bucket : pending)
+        bucket.clear();
+    nearestPending = pending.size();
+    pushStep(step % columns, step / columns, goal);
+    std::vector<int> closedByObstacles;
+    if (flood(goal, obstacles, around, closedByObstacles))
+        return true;
+    if (!lastClosed)
+        lastClosed.emplace();
+    lastClosed->start = start;
+    lastClosed->goal = goal;
+    lastClosed->steps.swap(seen);
+    lastClosed->closedByObstacles = std::move(closedByObstacles);
+    return false;
+}
+
+bool GroundPaths::flood(const UnitBox& goal, const std::vector<UnitBox>& obstacles, const UnitBox& around,
+                        std::vector<int>& closedByObstacles)
+{
     // Steps nearest the goal first: where a way is open it is found without flooding the box,
     // and where none is, every step that can be reached is tried all the same.
-    const auto push = [&](int column, int row) {
-        const Position gap = gapBetween(bodyAt(column, row), goal);
-        pending.push_back({gap.x + gap.y, column, row});
-        std::push_heap(pending.begin(), pending.end(), std::greater<>());
-        seen[static_cast<size_t>(row) * columns + column] = 1;
-    };
-    // The start itself may sit a few pixels too near a cliff: the nearest free step around it serves.
-    const int startColumn = (start.x - left) / kPathStep, startRow = (start.y - top) / kPathStep;
-    for (int reach = 0; reach <= 4 && pending.empty(); ++reach)
-        for (int row = startRow - reach; row <= startRow + reach && pending.empty(); ++row)
-            for (int column = startColumn - reach; column <= startColumn + reach; ++column)
-                if (isFree(column, row, obstacles, around))
-                {
-                    push(column, row);
-                    break;
-                }
-    while (!pending.empty())
+    int column = 0, row = 0;
+    while (popStep(column, row))
     {
-        std::pop_heap(pending.begin(), pending.end(), std::greater<>());
-        const auto [gapLength, column, row] = pending.back();
-        pending.pop_back();
         const Position gap = gapBetween(bodyAt(column, row), goal);
         if (gap.x <= kGoalReach && gap.y <= kGoalReach)
             return true;
@@ -504,7 +560,9 @@ bool GroundPaths::isOpen(Position start, const UnitBox& goal, const std::vector<
                 continue;
             seen[static_cast<size_t>(r) * columns + c] = 1;
             if (isFree(c, r, obstacles, around))
-                push(c, r);
+                pushStep(c, r, goal);
+            else if (isTerrainFree(c, r))
+                closedByObstacles.push_back(r * columns + c);
         }
     }
     return false;

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <cstdint>
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -209,7 +210,7 @@ private:
     bool isTerrainFree(int column, int row);
     bool isFree(int column, int row, const std::vector<UnitBox>& obstacles, const UnitBox& around);
 
-    BWAPI::UnitType unit;
+    UnitBox extent; // the unit's body around its position, read from its type once
     bool empty;
     int left, top, right, bottom;
     int columns, rows;
@@ -218,8 +219,32 @@ private:
     // How many walk cells of the box off the map or not walkable lie above and left of each walk
     // cell corner, read from the game once: a body's cells are then counted in four reads.
     std::vector<int> closedBefore;
-    std::vector<char> seen;            // per step, during one check
-    std::vector<std::tuple<int, int, int>> pending; // a heap of (gap to the goal, column, row)
+    std::vector<char> seen; // per step, during one check: 1 tried and closed, 2 reached
+    // The steps to try, by their gap to the goal: buckets instead of a heap, since a closed way
+    // tries every step it can reach and a heap's ordering then costs more than the steps.
+    std::vector<std::vector<int>> pending;
+    size_t nearestPending = 0; // no bucket below it holds a step
+
+    // The steps the last closed check reached from its start (`seen` of that check) and, of the
+    // steps beside them, those that only its obstacles closed: a later check from a start among
+    // them, with the same goal, whose obstacles close those steps too, can reach no other step.
+    struct ClosedRegion
+    {
+        BWAPI::Position start;
+        UnitBox goal{};
+        std::vector<char> steps;
+        std::vector<int> closedByObstacles;
+    };
+    std::optional<ClosedRegion> lastClosed;
+
+    void pushStep(int column, int row, const UnitBox& goal);
+    bool popStep(int& column, int& row);
+    // The first free step around the start, -1 for none.
+    int startStep(BWAPI::Position start, const std::vector<UnitBox>& obstacles, const UnitBox& around);
+    bool staysInLastClosed(BWAPI::Position start, const UnitBox& goal, int step, const std::vector<UnitBox>& obstacles,
+                           const UnitBox& around);
+    bool flood(const UnitBox& goal, const std::vector<UnitBox>& obstacles, const UnitBox& around,
+               std::vector<int>& closedByObstacles);
 };
 
 // Tiles where a building of the next type fits beside one of the placed type, in search order.
