@@ -30,6 +30,19 @@ protected:
         placement.initializePowerOffsets();
     }
 
+    // A rock face across the map, walk column 40 (pixels 320-327), with one opening of 32 pixels
+    // at walk rows 40-43 (pixels 320-351).
+    void startOnRockFace()
+    {
+        startOn(support::MapBuilder(32, 32)
+                    .walkCells(40, 0, 40, 127, false)
+                    .walkCells(40, 40, 40, 43, true)
+                    .start({2, 2})
+                    .start({26, 26})
+                    .build("face.qmap"),
+                Races::Protoss);
+    }
+
     WallProblem problemFor(const Terrain::ChokePoint* chokepoint, const Terrain::Base* base, int mx, int my)
     {
         box = chokepointEndsBox(chokepoint).grown(mx, my).clampedToMap();
@@ -188,17 +201,10 @@ TEST_F(WallOrderTest, CandidatesSortAsTheSearchesPreferThem)
     EXPECT_TRUE(naturalWallBefore(two, one)) << "fewer gap units first whatever the size";
 }
 
-// A rock face across the map, walk column 40 (pixels 320-327), with one opening of 32 pixels at
-// walk rows 40-43 (pixels 320-351).
+// The rock face's opening lets a Probe through only where no building narrows it.
 TEST_F(WallSearchTest, GroundPathNeedsAnOpeningAProbeFits)
 {
-    startOn(support::MapBuilder(32, 32)
-                .walkCells(40, 0, 40, 127, false)
-                .walkCells(40, 40, 40, 43, true)
-                .start({2, 2})
-                .start({26, 26})
-                .build("face.qmap"),
-            Races::Protoss);
+    startOnRockFace();
     const UnitBox goal{500, 300, 531, 331};
     const TileBox whole{0, 0, 31, 31};
     struct Case
@@ -230,18 +236,12 @@ TEST_F(WallSearchTest, GroundPathNeedsAnOpeningAProbeFits)
 }
 
 // One search keeps what its closed checks reached and answers a later check from it when that
-// check's obstacles close the same way: a building slid down across the opening of the rock face
-// above, and back up, closes the way at some heights and not at others, and each answer must be
+// check's obstacles close the same way: a building slid down across the rock face's opening, and
+// back up, closes the way at some heights and not at others, and each answer must be
 // a fresh search's.
 TEST_F(WallSearchTest, GroundPathsAnswerEveryCheckAsAFreshSearch)
 {
-    startOn(support::MapBuilder(32, 32)
-                .walkCells(40, 0, 40, 127, false)
-                .walkCells(40, 40, 40, 43, true)
-                .start({2, 2})
-                .start({26, 26})
-                .build("face.qmap"),
-            Races::Protoss);
+    startOnRockFace();
     const UnitBox goal{500, 300, 531, 331};
     const TileBox whole{0, 0, 31, 31};
     const Position start(100, 400);
