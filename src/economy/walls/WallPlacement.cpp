@@ -533,7 +533,7 @@ bool GroundPaths::isOpen(Position start, const UnitBox& goal, const std::vector<
     if (flood(goal, obstacles, around, closedByObstacles))
         return true;
     if (!lastClosed)
-        lastClosed.emplace();
+        lastClosed = ClosedRegion{};
     lastClosed->start = start;
     lastClosed->goal = goal;
     lastClosed->steps.swap(seen);
