@@ -15,6 +15,8 @@ struct UnitBox
     int top = 0;
     int right = 0;   // inclusive
     int bottom = 0;  // inclusive
+
+    bool operator==(const UnitBox&) const = default;
 };
 
 UnitBox unitBox(BWAPI::UnitType type, BWAPI::Position position);

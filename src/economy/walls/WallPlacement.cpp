@@ -502,10 +502,7 @@ int GroundPaths::startStep(Position start, const std::vector<UnitBox>& obstacles
 bool GroundPaths::staysInLastClosed(Position start, const UnitBox& goal, int step,
                                     const std::vector<UnitBox>& obstacles, const UnitBox& around)
 {
-    const auto sameBox = [](const UnitBox& a, const UnitBox& b) {
-        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-    };
-    if (!lastClosed || lastClosed->start != start || !sameBox(lastClosed->goal, goal) || lastClosed->steps[step] != 2)
+    if (!lastClosed || lastClosed->start != start || lastClosed->goal != goal || lastClosed->steps[step] != 2)
         return false;
     return std::none_of(lastClosed->closedByObstacles.begin(), lastClosed->closedByObstacles.end(),
                         [&](int closed) { return isFree(closed % columns, closed / columns, obstacles, around); });

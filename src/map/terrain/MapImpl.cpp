@@ -577,10 +577,10 @@ std::vector<WalkPosition> MapImpl::FindDoors(const Neutral& candidate, int first
     std::vector<WalkPosition> doors;
     for (auto cell = border.rbegin(); cell != border.rend(); ++cell)
     {
-        const bool along = AlongObstacle(*cell);
-        if (along && isReached(DoorGroup(*cell, firstGroupMark))) continue;
+        const int group = AlongObstacle(*cell) ? DoorGroup(*cell, firstGroupMark) : 0;
+        if (group != 0 && isReached(group)) continue;
         doors.push_back(*cell);
-        if (along) reached.push_back(DoorGroup(*cell, firstGroupMark));
+        if (group != 0) reached.push_back(group);
         else
             for (const WalkPosition& delta : kNeighbours4)
                 if (AlongObstacle(*cell + delta)) reached.push_back(DoorGroup(*cell + delta, firstGroupMark));
