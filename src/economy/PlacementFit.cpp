@@ -190,16 +190,21 @@ bool canBuildAt(const PlacementGrid& blockedGrid, const PlacementGrid& resourceG
 bool canPlaceWithMargin(UnitType type, const PlacementGrid& grid, int margin, int x, int y)
 {
     const int w = type.tileWidth(), h = type.tileHeight();
-    for (int ty = y; ty < y + h; ++ty)
+    const int mapWidth = Broodwar->mapWidth(), mapHeight = Broodwar->mapHeight();
+    // Tiles off the map hold nothing, so only the footprint's part on the map is read.
+    for (int ty = std::max(y, 0); ty < std::min(y + h, mapHeight); ++ty)
     {
-        for (int tx = x; tx < x + w; ++tx)
+        for (int tx = std::max(x, 0); tx < std::min(x + w, mapWidth); ++tx)
         {
-            if (isTileOnMap(tx, ty) && grid.at(tx, ty))
+            if (grid.at(tx, ty))
                 return false;
         }
     }
     if (margin <= 0)
         return true;
+    // A ring tile off the map is never walkable; the ring reaches the box's every edge.
+    if (x - margin < 0 || y - margin < 0 || x + w + margin > mapWidth || y + h + margin > mapHeight)
+        return false;
     for (int ty = y - margin; ty < y + h + margin; ++ty)
     {
         const bool besideOnly = ty >= y && ty < y + h;
@@ -207,7 +212,7 @@ bool canPlaceWithMargin(UnitType type, const PlacementGrid& grid, int margin, in
         {
             if (besideOnly && tx == x)
                 tx = x + w;
-            if (!walkabilityGrid.isWalkable(tx, ty))
+            if (!walkabilityGrid.frameLayer.at(tx, ty))
                 return false;
         }
     }
@@ -253,8 +258,17 @@ bool isInAreaOrControlled(const Terrain::Area* area, int x, int y)
 
 int maxGroundDistanceToEnemyStarts(Position position)
 {
+    return maxGroundDistanceTo(tacticsManager.getPossibleEnemyStartBases(), position, INT_MAX);
+}
+
+int maxGroundDistanceTo(const std::vector<const Terrain::Base*>& bases, Position position, int enough)
+{
     int longest = -1;
-    for (const Terrain::Base* base : tacticsManager.getPossibleEnemyStartBases())
+    for (const Terrain::Base* base : bases)
+    {
         longest = std::max(longest, groundDistance(position, base->Center()));
+        if (longest >= enough)
+            break;
+    }
     return longest;
 }

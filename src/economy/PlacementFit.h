@@ -9,6 +9,7 @@
 namespace Terrain
 {
 class Area;
+class Base;
 }
 
 // The footprint (with the add-on slot) is on buildable ground with the right creep and free in both grids.
@@ -38,3 +39,5 @@ std::vector<BWAPI::TilePosition> completedPylonTiles();
 bool isInAreaOrControlled(const Terrain::Area* area, int x, int y);
 // The longest ground distance to a possible enemy start; -1 when none can be measured.
 int maxGroundDistanceToEnemyStarts(BWAPI::Position position);
+// The same over the given bases, measured only until one is at least `enough` away.
+int maxGroundDistanceTo(const std::vector<const Terrain::Base*>& bases, BWAPI::Position position, int enough);

@@ -2,6 +2,7 @@
 // Turrets at the border, a Barracks landing beside a Bunker, and a Command Center inside.
 #include "economy/BuildingPlacementManager.h"
 
+#include "combat/TacticsManager.h"
 #include "core/Util.h"
 #include "economy/PlacementFit.h"
 #include "economy/PlacementScan.h"
@@ -113,11 +114,13 @@ TilePosition BuildingPlacementManager::findProxyBarracksTiles()
             markFootprint(grid, kBarracks, reserved.x, reserved.y);
     }
 
+    const std::vector<const Terrain::Base*> enemyStarts = TacticsManager::instance().getPossibleEnemyStartBases();
     Smallest<TilePosition> best;
     forEachScanTile(kBarracks, [&](TilePosition tile) {
         if (!canPlaceWithMargin(kBarracks, grid, 1, tile.x, tile.y))
             return;
-        const int distance = maxGroundDistanceToEnemyStarts(centreAt(kBarracks, tile));
+        // A tile as far as the best so far from any one start cannot beat it.
+        const int distance = maxGroundDistanceTo(enemyStarts, centreAt(kBarracks, tile), best.found ? best.key : INT_MAX);
         if (distance >= 1)
             best.offer(tile, distance);
     });
