@@ -75,13 +75,21 @@ WalkPosition ProtossStrategy::findGatherSpot()
         return WalkPositions::None;
     WalkPosition best = WalkPositions::None;
     int bestDistance = -1;
+    const auto& map = Terrain::Map::Instance();
     const int width = Broodwar->mapWidth() * 4;
     const int height = Broodwar->mapHeight() * 4;
     for (int y = 0; y < height; ++y)
     {
         for (int x = 0; x < width; ++x)
         {
-            const auto area = Terrain::Map::Instance().GetArea(WalkPosition(x, y));
+            // A tile in no area or wholly in one settles its four walk cells of the row at once.
+            const Terrain::areaId_t tileArea = map.GetTile(TilePosition(x / 4, y / 4)).AreaId();
+            if (tileArea == 0 || (tileArea > 0 && !bases.controlledAreas.contains(map.GetArea(tileArea))))
+            {
+                x += 3;
+                continue;
+            }
+            const auto area = map.GetArea(WalkPosition(x, y));
             if (!area || !bases.controlledAreas.contains(area))
                 continue;
             const Position pixel(x * 8 + 4, y * 8 + 4);
