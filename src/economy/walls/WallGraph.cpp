@@ -371,11 +371,13 @@ bool WallGraph::findPath()
     return true;
 }
 
-bool WallGraph::isOpenForDragoon(int node) const
+bool WallGraph::isOpenForDragoon(int node, int leftOut) const
 {
     // A plain reachability search: only whether the target can be reached matters, so each node
     // is visited once instead of once per path.
     marked.assign(nodes.size(), 0);
+    if (leftOut >= 0)
+        marked[leftOut] = 1;
     pending.assign(1, node);
     marked[node] = 1;
     for (size_t next = 0; next < pending.size(); ++next)
@@ -391,6 +393,15 @@ bool WallGraph::isOpenForDragoon(int node) const
             }
     }
     return true;
+}
+
+int WallGraph::buildingNode(UnitType type, TilePosition tile) const
+{
+    // A candidate's buildings come last.
+    for (int node = static_cast<int>(nodes.size()) - 1; node >= 0; --node)
+        if (!nodes[node].side && nodes[node].type == type && nodes[node].tile == tile)
+            return node;
+    return -1;
 }
 
 void WallGraph::groupProblemNodes()
@@ -439,6 +450,16 @@ bool WallGraph::reachesBothEnds(std::uint64_t groups) const
 std::uint64_t WallGraph::groupsReachedBy(UnitType type, TilePosition tile, std::uint64_t ProblemEdges::*groups)
 {
     return tile == TilePositions::None ? 0 : problemEdgesOf(type, tile).*groups;
+}
+
+void WallGraph::resetTerranWall(const WallProblem& problem, UnitType enemyType)
+{
+    reset(problem, UnitTypes::Terran_Marine, enemyType);
+}
+
+std::uint64_t WallGraph::screenGroups(UnitType type, TilePosition tile)
+{
+    return screensCandidates() ? groupsReachedBy(type, tile) : 0;
 }
 
 bool WallGraph::mayJoinSourceToTarget()
@@ -523,7 +544,7 @@ void WallGraph::evaluateFfe(const WallProblem& problem, const FfeWallSolution& s
 bool WallGraph::buildTerranWall(const WallProblem& problem, UnitType enemyType, TilePosition barracks,
                                 TilePosition depot, TilePosition secondDepot, UnitType lastType, TilePosition last)
 {
-    reset(problem, UnitTypes::Terran_Marine, enemyType);
+    resetTerranWall(problem, enemyType);
     // Most candidates of a search join nothing: the groups their buildings reach turn most down before
     // any is added, and the buildings' clusters most others before their edges are built. The graph
     // then lacks edges, but none that could join the source to the target, so a Dragoon's search
@@ -554,7 +575,7 @@ bool WallGraph::maySealMainWall(const WallProblem& problem, const MainWallSoluti
 {
     if (!problem.cache)
         return true;
-    reset(problem, UnitTypes::Terran_Marine, enemyType);
+    resetTerranWall(problem, enemyType);
     if (sealedGroups.empty() || sealedGroups[sourceNode] == sealedGroups[targetNode])
         return true;
     // A sealed chain leaves the source's group and enters the target's through buildings, each
