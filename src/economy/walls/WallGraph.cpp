@@ -318,11 +318,12 @@ void WallGraph::buildEdges()
         if (cache && !nodes[j].side)
             for (const auto& [i, edge] : problemEdgesOf(nodes[j].type, nodes[j].tile).edges)
                 addEdge(i, j, edge);
-    const int firstUncached = cache ? fixedNodes : 0;
-    for (int i = 0; i < count; ++i)
-        for (int j = std::max(i + 1, firstUncached); j < count; ++j)
+    // A cached graph's own nodes have their edges among themselves and to buildings already. The
+    // order edges are added in does not matter: each node keeps them by index.
+    for (int j = cache ? fixedNodes : 0; j < count; ++j)
+        for (int i = cache && !nodes[j].side ? fixedNodes : 0; i < j; ++i)
         {
-            if ((nodes[i].side && nodes[j].side) || (cache && i < fixedNodes && !nodes[j].side))
+            if (nodes[i].side && nodes[j].side)
                 continue;
             if (const std::optional<WallEdge> edge = edgeBetween(nodes[i], nodes[j]))
                 addEdge(i, j, *edge);
@@ -331,27 +332,33 @@ void WallGraph::buildEdges()
 
 bool WallGraph::findPath()
 {
-    // Dijkstra over a graph of a few dozen nodes: a linear scan for the nearest open node, the
-    // lower index first among equals.
+    // Dijkstra over a graph of a few dozen nodes: a linear scan of the nodes reached but not yet
+    // settled for the nearest, the lower index first among equals.
     const int count = static_cast<int>(nodes.size());
     distance.assign(count, INT_MAX);
     predecessor.assign(count, -1);
     marked.assign(count, 0);
     distance[sourceNode] = 0;
-    for (;;)
+    pending.assign(1, sourceNode);
+    while (!pending.empty())
     {
-        int node = -1;
-        for (int i = 0; i < count; ++i)
-            if (!marked[i] && (node < 0 || distance[i] < distance[node]))
-                node = i;
-        if (node < 0 || node == targetNode || distance[node] == INT_MAX)
+        auto nearest = pending.begin();
+        for (auto other = pending.begin() + 1; other != pending.end(); ++other)
+            if (distance[*other] < distance[*nearest] || (distance[*other] == distance[*nearest] && *other < *nearest))
+                nearest = other;
+        const int node = *nearest;
+        if (node == targetNode)
             break;
+        *nearest = pending.back();
+        pending.pop_back();
         marked[node] = 1;
         for (const auto& [neighbour, edge] : nodes[node].edges)
         {
             const int candidate = distance[node] + edge.blockers;
             if (!marked[neighbour] && candidate < distance[neighbour])
             {
+                if (distance[neighbour] == INT_MAX)
+                    pending.push_back(neighbour);
                 distance[neighbour] = candidate;
                 predecessor[neighbour] = node;
             }
