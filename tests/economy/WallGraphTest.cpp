@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <string>
 #include <tuple>
 
 using namespace BWAPI;
@@ -246,6 +247,76 @@ TEST_F(WallGraphTest, CachedMainWallJudgementMatchesAFreshGraph)
     // Both kinds occur, so the comparison means something.
     EXPECT_GT(holding, 0);
     EXPECT_LT(holding, judged);
+}
+
+namespace
+{
+// A natural wall judged on fresh graphs, as it reads: it holds, and with the Barracks lifted a
+// Dragoon gets through. Gives the wall's gap units when it is good.
+bool holdsAndOpensForDragoon(const WallProblem& problem, NaturalWallSolution candidate, UnitType enemy, int& gapUnits)
+{
+    WallGraph closed;
+    closed.evaluateNaturalWall(problem, candidate, enemy);
+    if (!closed.valid)
+        return false;
+    gapUnits = closed.gapUnits;
+    candidate.barracks = TilePositions::None;
+    WallGraph opened;
+    opened.evaluateNaturalWall(problem, candidate, enemy);
+    return opened.isOpenForDragoon(opened.sourceNode);
+}
+} // namespace
+
+TEST_F(WallGraphTest, NaturalWallJudgementMatchesFreshGraphsWithAndWithoutTheBarracks)
+{
+    // Two cliffs six tiles apart and a Barracks and a depot, maybe with a second depot, at every
+    // nearby tile: the judgement, cached or not, agrees with fresh graphs of the wall and of the wall
+    // without its Barracks, and the screen by the groups the buildings reach turns down no good wall.
+    const auto [west, east] = straightCliffs(39, 64);
+    WallGraphCache cache;
+    const WallProblem cachedProblem{nullptr, &west, &east, nullptr, &cache};
+    const WallProblem freshProblem{nullptr, &west, &east, nullptr, nullptr};
+    constexpr UnitType kEnemy = UnitTypes::Zerg_Zergling;
+    const TerranWallRequest cached{cachedProblem, kEnemy};
+    const TerranWallRequest fresh{freshProblem, kEnemy};
+    int holding = 0, screened = 0, judged = 0;
+    for (const TilePosition second : {TilePositions::None, TilePosition(14, 21), TilePosition(10, 16)})
+        for (int by = 17; by <= 21; ++by)
+            for (int bx = 8; bx <= 14; ++bx)
+                for (int dy = 16; dy <= 22; ++dy)
+                    for (int dx = 8; dx <= 15; ++dx)
+                    {
+                        NaturalWallSolution candidate;
+                        candidate.barracks = TilePosition(bx, by);
+                        candidate.depot = TilePosition(dx, dy);
+                        candidate.secondDepot = second;
+                        WallGraph& screen = cache.scratch;
+                        screen.resetTerranWall(cachedProblem, kEnemy);
+                        const bool passesScreen = screen.mayJoinThrough(
+                            screen.screenGroups(UnitTypes::Terran_Barracks, candidate.barracks) |
+                            screen.screenGroups(UnitTypes::Terran_Supply_Depot, candidate.depot) |
+                            screen.screenGroups(UnitTypes::Terran_Supply_Depot, second));
+                        int gapUnits = -1;
+                        const bool good = holdsAndOpensForDragoon(freshProblem, candidate, kEnemy, gapUnits);
+                        const std::string where = "Barracks " + std::to_string(bx) + "," + std::to_string(by) +
+                                                  " depot " + std::to_string(dx) + "," + std::to_string(dy);
+                        NaturalWallSolution judgedFresh = candidate, judgedCached = candidate;
+                        ASSERT_EQ(isGoodNaturalWall(judgedFresh, fresh), good) << where << " second " << second;
+                        ASSERT_EQ(isGoodNaturalWall(judgedCached, cached), good) << where << " second " << second;
+                        ASSERT_TRUE(passesScreen || !good) << where << " second " << second;
+                        if (good)
+                        {
+                            ASSERT_EQ(judgedFresh.gapUnits, gapUnits);
+                            ASSERT_EQ(judgedCached.gapUnits, gapUnits);
+                        }
+                        holding += good;
+                        screened += !passesScreen;
+                        ++judged;
+                    }
+    // Every kind occurs, so the comparison means something.
+    EXPECT_GT(holding, 0);
+    EXPECT_GT(screened, 0);
+    EXPECT_LT(holding + screened, judged);
 }
 
 TEST_F(WallGraphTest, AdjacentPlacementsFollowTheSearchOrder)

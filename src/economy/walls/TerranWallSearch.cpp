@@ -130,6 +130,30 @@ int bunkerScore(const NaturalWallSolution& candidate, TilePosition bunker)
     return score;
 }
 
+// What naturalWallBefore compares.
+using NaturalWallKey = std::tuple<int, int, bool, std::pair<int, int>, std::pair<int, int>, std::pair<int, int>>;
+NaturalWallKey naturalWallKey(const NaturalWallSolution& s)
+{
+    return std::make_tuple(s.gapUnits, s.area, s.secondDepot.isValid(), tileKey(s.barracks), tileKey(s.depot),
+                           tileKey(s.secondDepot));
+}
+
+// In naturalWallBefore's order, each key worked out once rather than in every comparison. Candidates
+// with equal keys are equal, so the order is the same whatever the sort does with ties.
+void sortNaturalWalls(std::vector<NaturalWallSolution>& candidates)
+{
+    std::vector<std::pair<NaturalWallKey, size_t>> keyed;
+    keyed.reserve(candidates.size());
+    for (size_t i = 0; i < candidates.size(); ++i)
+        keyed.emplace_back(naturalWallKey(candidates[i]), i);
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<NaturalWallSolution> sorted;
+    sorted.reserve(candidates.size());
+    for (const auto& [key, index] : keyed)
+        sorted.push_back(candidates[index]);
+    candidates = std::move(sorted);
+}
+
 bool storeNaturalWall(std::vector<NaturalWallSolution>& candidates, WallPlacementGrid& grid,
                       const TerranWallRequest& request, bool withBunker)
 {
@@ -190,7 +214,7 @@ bool findTerranNaturalWall(UnitType enemyType, bool withBunker)
         const WallProblem problem = problemOf(setup, found.wallBase);
         const TerranWallRequest request{problem, enemyType, false};
         std::vector<NaturalWallSolution> candidates = naturalWallCandidates(setup.grid, request, setup.box);
-        std::sort(candidates.begin(), candidates.end(), naturalWallBefore);
+        sortNaturalWalls(candidates);
         if (storeNaturalWall(candidates, setup.grid, request, withBunker))
             return true;
     }
@@ -311,19 +335,27 @@ std::vector<NaturalWallSolution> naturalWallCandidates(WallPlacementGrid& grid, 
         if (isGoodNaturalWall(candidate, request))
             candidates.push_back(candidate);
     };
+    // Most candidates join nothing: the groups the pair reaches, looked up once for all its second
+    // depots, turn them down before the evaluation would. The evaluation reads no grid, so the
+    // second depot goes unmarked.
+    std::optional<WallGraph> local;
+    WallGraph& screen = evaluationGraph(request.problem, local);
+    screen.resetTerranWall(request.problem, request.enemyType);
     const auto besideDepot = [&](TilePosition depot) { return adjacentPlacements(grid, kDepot, kBarracks, depot); };
     forEachBuildingPair(grid, box, kDepot, kBarracks, besideDepot, [&](TilePosition depot, TilePosition barracks) {
         NaturalWallSolution candidate;
         candidate.base = request.problem.base;
         candidate.barracks = barracks;
         candidate.depot = depot;
-        testAndKeep(candidate);
+        const std::uint64_t pairGroups = screen.screenGroups(kBarracks, barracks) | screen.screenGroups(kDepot, depot);
+        if (screen.mayJoinThrough(pairGroups))
+            testAndKeep(candidate);
         for (const auto& [from, fromTile] : {std::pair{kBarracks, barracks}, std::pair{kDepot, depot}})
             for (const TilePosition second : adjacentPlacements(grid, from, kDepot, fromTile))
             {
-                GridMark secondMark(grid, kDepot, second);
                 candidate.secondDepot = second;
-                testAndKeep(candidate);
+                if (screen.mayJoinThrough(pairGroups | screen.screenGroups(kDepot, second)))
+                    testAndKeep(candidate);
             }
     });
     return candidates;
@@ -336,14 +368,12 @@ bool isGoodNaturalWall(NaturalWallSolution& candidate, const TerranWallRequest& 
     graph.evaluateNaturalWall(request.problem, candidate, request.enemyType);
     if (!graph.valid)
         return false;
-    const int gapUnits = graph.gapUnits;
-    NaturalWallSolution opened = candidate;
-    opened.barracks = TilePositions::None;
-    graph.evaluateNaturalWall(request.problem, opened, request.enemyType);
-    if (!graph.isOpenForDragoon(graph.sourceNode))
+    // Lifting the Barracks leaves the other buildings' gaps as they are: the wall opened is the
+    // graph without its node.
+    if (!graph.isOpenForDragoon(graph.sourceNode, graph.buildingNode(kBarracks, candidate.barracks)))
         return false;
 
-    candidate.gapUnits = gapUnits;
+    candidate.gapUnits = graph.gapUnits;
     int left = std::min(candidate.barracks.x, candidate.depot.x);
     int top = std::min(candidate.barracks.y, candidate.depot.y);
     int right = std::max(candidate.barracks.x + 4, candidate.depot.x + 3);
@@ -361,11 +391,7 @@ bool isGoodNaturalWall(NaturalWallSolution& candidate, const TerranWallRequest& 
 
 bool naturalWallBefore(const NaturalWallSolution& a, const NaturalWallSolution& b)
 {
-    const auto key = [](const NaturalWallSolution& s) {
-        return std::make_tuple(s.gapUnits, s.area, s.secondDepot.isValid(), tileKey(s.barracks), tileKey(s.depot),
-                               tileKey(s.secondDepot));
-    };
-    return key(a) < key(b);
+    return naturalWallKey(a) < naturalWallKey(b);
 }
 
 void placeWallBunker(NaturalWallSolution& candidate, WallPlacementGrid& grid, const TerranWallRequest& request)

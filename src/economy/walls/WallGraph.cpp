@@ -318,11 +318,12 @@ void WallGraph::buildEdges()
         if (cache && !nodes[j].side)
             for (const auto& [i, edge] : problemEdgesOf(nodes[j].type, nodes[j].tile).edges)
                 addEdge(i, j, edge);
-    const int firstUncached = cache ? fixedNodes : 0;
-    for (int i = 0; i < count; ++i)
-        for (int j = std::max(i + 1, firstUncached); j < count; ++j)
+    // A cached graph's own nodes have their edges among themselves and to buildings already. The
+    // order edges are added in does not matter: each node keeps them by index.
+    for (int j = cache ? fixedNodes : 0; j < count; ++j)
+        for (int i = cache && !nodes[j].side ? fixedNodes : 0; i < j; ++i)
         {
-            if ((nodes[i].side && nodes[j].side) || (cache && i < fixedNodes && !nodes[j].side))
+            if (nodes[i].side && nodes[j].side)
                 continue;
             if (const std::optional<WallEdge> edge = edgeBetween(nodes[i], nodes[j]))
                 addEdge(i, j, *edge);
@@ -331,27 +332,33 @@ void WallGraph::buildEdges()
 
 bool WallGraph::findPath()
 {
-    // Dijkstra over a graph of a few dozen nodes: a linear scan for the nearest open node, the
-    // lower index first among equals.
+    // Dijkstra over a graph of a few dozen nodes: a linear scan of the nodes reached but not yet
+    // settled for the nearest, the lower index first among equals.
     const int count = static_cast<int>(nodes.size());
     distance.assign(count, INT_MAX);
     predecessor.assign(count, -1);
     marked.assign(count, 0);
     distance[sourceNode] = 0;
-    for (;;)
+    pending.assign(1, sourceNode);
+    while (!pending.empty())
     {
-        int node = -1;
-        for (int i = 0; i < count; ++i)
-            if (!marked[i] && (node < 0 || distance[i] < distance[node]))
-                node = i;
-        if (node < 0 || node == targetNode || distance[node] == INT_MAX)
+        auto nearest = pending.begin();
+        for (auto other = pending.begin() + 1; other != pending.end(); ++other)
+            if (distance[*other] < distance[*nearest] || (distance[*other] == distance[*nearest] && *other < *nearest))
+                nearest = other;
+        const int node = *nearest;
+        if (node == targetNode)
             break;
+        *nearest = pending.back();
+        pending.pop_back();
         marked[node] = 1;
         for (const auto& [neighbour, edge] : nodes[node].edges)
         {
             const int candidate = distance[node] + edge.blockers;
             if (!marked[neighbour] && candidate < distance[neighbour])
             {
+                if (distance[neighbour] == INT_MAX)
+                    pending.push_back(neighbour);
                 distance[neighbour] = candidate;
                 predecessor[neighbour] = node;
             }
@@ -371,11 +378,13 @@ bool WallGraph::findPath()
     return true;
 }
 
-bool WallGraph::isOpenForDragoon(int node) const
+bool WallGraph::isOpenForDragoon(int node, int leftOut) const
 {
     // A plain reachability search: only whether the target can be reached matters, so each node
     // is visited once instead of once per path.
     marked.assign(nodes.size(), 0);
+    if (leftOut >= 0)
+        marked[leftOut] = 1;
     pending.assign(1, node);
     marked[node] = 1;
     for (size_t next = 0; next < pending.size(); ++next)
@@ -391,6 +400,15 @@ bool WallGraph::isOpenForDragoon(int node) const
             }
     }
     return true;
+}
+
+int WallGraph::buildingNode(UnitType type, TilePosition tile) const
+{
+    // A candidate's buildings come last.
+    for (int node = static_cast<int>(nodes.size()) - 1; node >= 0; --node)
+        if (!nodes[node].side && nodes[node].type == type && nodes[node].tile == tile)
+            return node;
+    return -1;
 }
 
 void WallGraph::groupProblemNodes()
@@ -439,6 +457,16 @@ bool WallGraph::reachesBothEnds(std::uint64_t groups) const
 std::uint64_t WallGraph::groupsReachedBy(UnitType type, TilePosition tile, std::uint64_t ProblemEdges::*groups)
 {
     return tile == TilePositions::None ? 0 : problemEdgesOf(type, tile).*groups;
+}
+
+void WallGraph::resetTerranWall(const WallProblem& problem, UnitType enemyType)
+{
+    reset(problem, UnitTypes::Terran_Marine, enemyType);
+}
+
+std::uint64_t WallGraph::screenGroups(UnitType type, TilePosition tile)
+{
+    return screensCandidates() ? groupsReachedBy(type, tile) : 0;
 }
 
 bool WallGraph::mayJoinSourceToTarget()
@@ -523,7 +551,7 @@ void WallGraph::evaluateFfe(const WallProblem& problem, const FfeWallSolution& s
 bool WallGraph::buildTerranWall(const WallProblem& problem, UnitType enemyType, TilePosition barracks,
                                 TilePosition depot, TilePosition secondDepot, UnitType lastType, TilePosition last)
 {
-    reset(problem, UnitTypes::Terran_Marine, enemyType);
+    resetTerranWall(problem, enemyType);
     // Most candidates of a search join nothing: the groups their buildings reach turn most down before
     // any is added, and the buildings' clusters most others before their edges are built. The graph
     // then lacks edges, but none that could join the source to the target, so a Dragoon's search
@@ -554,7 +582,7 @@ bool WallGraph::maySealMainWall(const WallProblem& problem, const MainWallSoluti
 {
     if (!problem.cache)
         return true;
-    reset(problem, UnitTypes::Terran_Marine, enemyType);
+    resetTerranWall(problem, enemyType);
     if (sealedGroups.empty() || sealedGroups[sourceNode] == sealedGroups[targetNode])
         return true;
     // A sealed chain leaves the source's group and enters the target's through buildings, each

@@ -147,8 +147,19 @@ public:
     int addBuilding(BWAPI::UnitType type, BWAPI::TilePosition tile);
     void buildEdges();
     bool findPath();
-    // True when no chain of gaps that a Dragoon cannot pass joins the node to the target.
-    bool isOpenForDragoon(int node) const;
+    // True when no chain of gaps that a Dragoon cannot pass joins the node to the target; with a
+    // node left out, as if it had never been added, since the other nodes' gaps do not depend on it.
+    bool isOpenForDragoon(int node, int leftOut = -1) const;
+    // The node of the building of that type at that tile; -1 when there is none.
+    int buildingNode(BWAPI::UnitType type, BWAPI::TilePosition tile) const;
+
+    // Screening a Terran wall's candidates that share buildings, ahead of their evaluation: after
+    // resetTerranWall, the problem groups a building reaches (none when the graph cannot screen), and
+    // whether buildings reaching these groups together may join the source to the target. A
+    // candidate turned down here is turned down by its evaluation too.
+    void resetTerranWall(const WallProblem& problem, BWAPI::UnitType enemyType);
+    std::uint64_t screenGroups(BWAPI::UnitType type, BWAPI::TilePosition tile);
+    bool mayJoinThrough(std::uint64_t groups) const { return !screensCandidates() || reachesBothEnds(groups); }
 
     // Starts over from the problem's own nodes. A graph evaluated before for the same cached
     // problem keeps them and their edges and drops only the candidate's buildings.
