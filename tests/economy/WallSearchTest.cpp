@@ -289,3 +289,31 @@ TEST_F(WallSearchTest, ForgeWallLeavesWorkersAWayFromTheRampToTheNatural)
         << "Gateway " << wall.gateway.x << "," << wall.gateway.y << ", Forge " << wall.forge.x << "," << wall.forge.y;
     EXPECT_EQ(wall.cannons.size(), 4u);
 }
+
+// A cached search turns most candidates down by the problem groups their buildings reach, kept by
+// tile, and skips the obstacles out of a building's reach; an uncached one builds every candidate's
+// graph in full. Both must keep the same candidates with the same gaps.
+TEST_F(WallSearchTest, ScreenedForgeCandidatesAreTheOnesAFullEvaluationKeeps)
+{
+    startAs(Races::Protoss);
+    const FfeChokepoints chokepoints = ffeChokepoints();
+    ASSERT_EQ(chokepoints.enemyFacing.size(), 1u);
+    const Terrain::ChokePoint* chokepoint = chokepoints.enemyFacing.front();
+    const WallProblem fresh = problemFor(chokepoint, chokepoints.wallBase, 8, 6);
+    WallGraphCache cache;
+    WallProblem cached = fresh;
+    cached.cache = &cache;
+    WallPlacementGrid grid = buildChokepointGrid(chokepoint, chokepoints.wallBase);
+    const std::vector<FfeWallSolution> expected = generateFfeCandidates(grid, fresh, box);
+    const std::vector<FfeWallSolution> found = generateFfeCandidates(grid, cached, box);
+    ASSERT_GT(expected.size(), 10u);
+    ASSERT_EQ(found.size(), expected.size());
+    const auto key = [](const FfeWallSolution& s) {
+        std::vector<int> gaps;
+        for (const Gap& gap : s.gaps)
+            gaps.insert(gaps.end(), {gap.kind, gap.x1, gap.y1, gap.x2, gap.y2});
+        return std::make_tuple(s.gateway, s.forge, s.pylon, s.gapUnits, s.area, gaps);
+    };
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(key(found[i]), key(expected[i])) << "candidate " << i;
+}

@@ -1,8 +1,10 @@
 #include "economy/walls/FfeWallSearch.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <tuple>
 
@@ -65,13 +67,69 @@ void appendIfValid(std::vector<FfeWallSolution>& candidates, const WallProblem& 
     candidates.push_back(std::move(candidate));
 }
 
+// The early test of the evaluation, on its own: it turns down nearly every candidate, and each
+// building tile recurs in dozens of candidates, so the groups a building reaches are kept by tile
+// rather than looked up again for each candidate.
+class FfeCandidateScreen
+{
+public:
+    FfeCandidateScreen(const WallProblem& problem, const TileBox& box)
+        : graph(evaluationGraph(problem, local)), area(box.grown(kReach, kReach))
+    {
+        graph.resetFfe(problem);
+        active = graph.screensCandidates();
+        if (active)
+            for (std::vector<std::uint64_t>& table : tables)
+                table.assign(static_cast<size_t>(width()) * (area.y2 - area.y1 + 1), kUnknown);
+    }
+
+    // The problem groups the Gateway, Forge or Pylon reaches from the tile.
+    std::uint64_t groups(UnitType type, TilePosition tile)
+    {
+        if (!active)
+            return 0;
+        if (tile.x < area.x1 || tile.x > area.x2 || tile.y < area.y1 || tile.y > area.y2)
+            return graph.groupsReachedBy(type, tile);
+        const size_t index = static_cast<size_t>(tile.y - area.y1) * width() + (tile.x - area.x1);
+        std::uint64_t& groups = tables[tableOf(type)][index];
+        if (groups == kUnknown)
+            groups = graph.groupsReachedBy(type, tile);
+        return groups;
+    }
+
+    // False only when evaluating a candidate whose buildings reach these groups would turn it
+    // down before adding them.
+    bool mayHold(std::uint64_t groups) const { return !active || graph.reachesBothEnds(groups); }
+
+private:
+    // The candidates' buildings lie within this many tiles of the box.
+    static constexpr int kReach = 5;
+    // A tile not asked yet; a building that does reach all 64 groups is merely looked up each time.
+    static constexpr std::uint64_t kUnknown = ~std::uint64_t(0);
+
+    std::optional<WallGraph> local;
+    WallGraph& graph;
+    TileBox area;
+    bool active = false;
+    std::array<std::vector<std::uint64_t>, 3> tables; // Gateway, Forge, Pylon: by tile of the area
+
+    int width() const { return area.x2 - area.x1 + 1; }
+    static size_t tableOf(UnitType type)
+    {
+        return type == UnitTypes::Protoss_Gateway ? 0 : type == UnitTypes::Protoss_Forge ? 1 : 2;
+    }
+};
+
 void addGatewayFirstCandidates(std::vector<FfeWallSolution>& candidates, WallPlacementGrid& grid,
-                               const WallProblem& problem, const TileBox& box)
+                               const WallProblem& problem, const TileBox& box, FfeCandidateScreen& screen)
 {
     // The evaluation reads no grid: the Forge, tried a hundred thousand times, goes unmarked.
     forEachPlacement(grid, box, UnitTypes::Protoss_Gateway, [&](TilePosition gateway) {
+        const std::uint64_t gatewayGroups = screen.groups(UnitTypes::Protoss_Gateway, gateway);
         for (const TilePosition forge : forgeCandidates(grid, gateway))
         {
+            if (!screen.mayHold(gatewayGroups | screen.groups(UnitTypes::Protoss_Forge, forge)))
+                continue;
             FfeWallSolution candidate;
             candidate.base = problem.base;
             candidate.gateway = gateway;
@@ -83,7 +141,7 @@ void addGatewayFirstCandidates(std::vector<FfeWallSolution>& candidates, WallPla
 
 // Only a Gateway directly above a Forge directly above the Pylon is tried here.
 void addPylonFirstCandidates(std::vector<FfeWallSolution>& candidates, WallPlacementGrid& grid,
-                             const WallProblem& problem, const TileBox& box)
+                             const WallProblem& problem, const TileBox& box, FfeCandidateScreen& screen)
 {
     for (int py = box.y1; py <= box.y2 - 1; ++py)
         for (int px = box.x1; px <= box.x2 - 1; ++px)
@@ -92,6 +150,7 @@ void addPylonFirstCandidates(std::vector<FfeWallSolution>& candidates, WallPlace
             if (!canPlaceInGrid(grid, UnitTypes::Protoss_Pylon, pylon))
                 continue;
             GridMark pylonMark(grid, UnitTypes::Protoss_Pylon, pylon);
+            const std::uint64_t pylonGroups = screen.groups(UnitTypes::Protoss_Pylon, pylon);
             for (int fx = px - 2; fx <= px + 1; ++fx)
             {
                 const TilePosition forge(fx, py - 2);
@@ -99,10 +158,12 @@ void addPylonFirstCandidates(std::vector<FfeWallSolution>& candidates, WallPlace
                     !buildingPlacementManager.isPoweredBy(UnitTypes::Protoss_Forge, pylon, forge))
                     continue;
                 GridMark forgeMark(grid, UnitTypes::Protoss_Forge, forge);
+                const std::uint64_t wallGroups = pylonGroups | screen.groups(UnitTypes::Protoss_Forge, forge);
                 for (int gx = fx - 3; gx <= fx + 2; ++gx)
                 {
                     const TilePosition gateway(gx, forge.y - 3);
                     if (!canPlaceInGrid(grid, UnitTypes::Protoss_Gateway, gateway) ||
+                        !screen.mayHold(wallGroups | screen.groups(UnitTypes::Protoss_Gateway, gateway)) ||
                         !buildingPlacementManager.isPoweredBy(UnitTypes::Protoss_Gateway, pylon, gateway))
                         continue;
                     // The evaluation reads no grid: the Gateway goes unmarked.
@@ -387,8 +448,9 @@ std::vector<FfeWallSolution> generateFfeCandidates(WallPlacementGrid& grid, cons
                                                    const TileBox& box)
 {
     std::vector<FfeWallSolution> candidates;
-    addGatewayFirstCandidates(candidates, grid, problem, box);
-    addPylonFirstCandidates(candidates, grid, problem, box);
+    FfeCandidateScreen screen(problem, box);
+    addGatewayFirstCandidates(candidates, grid, problem, box, screen);
+    addPylonFirstCandidates(candidates, grid, problem, box, screen);
     return candidates;
 }
 

@@ -86,6 +86,18 @@ SideRows::SideRows(const WallSide& side)
         std::sort(row.begin(), row.end(), [](const Cell& a, const Cell& b) {
             return a.x != b.x ? a.x < b.x : a.index < b.index;
         });
+    const auto [left, right] = std::minmax_element(side.begin(), side.end(),
+                                                   [](WalkPosition a, WalkPosition b) { return a.x < b.x; });
+    firstColumn = left->x;
+    columns = right->x - left->x + 1;
+    const int stride = columns + 1;
+    counts.assign(static_cast<size_t>(rows.size() + 1) * stride, 0);
+    for (const WalkPosition cell : side)
+        ++counts[static_cast<size_t>(cell.y - firstRow + 1) * stride + (cell.x - firstColumn + 1)];
+    for (int r = 1; r <= static_cast<int>(rows.size()); ++r)
+        for (int c = 1; c <= columns; ++c)
+            counts[r * stride + c] += counts[(r - 1) * stride + c] + counts[r * stride + c - 1] -
+                                      counts[(r - 1) * stride + c - 1];
 }
 
 namespace
@@ -101,12 +113,37 @@ int cellSeparation(int low, int high, int cell)
 }
 } // namespace
 
+namespace
+{
+int floorDiv(int value, int divisor)
+{
+    return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
+}
+} // namespace
+
+bool SideRows::hasCellWithin(const UnitBox& box, int widest) const
+{
+    // The cells no more than `reach` free pixels from the box on an axis: from the one whose last
+    // pixel lies that far before the box to the one whose first pixel lies that far after it.
+    const int reach = std::min(widest, 1 << 20);
+    const int stride = columns + 1;
+    const int c1 = std::max(floorDiv(box.left - reach - 1, 8), firstColumn) - firstColumn;
+    const int c2 = std::min(floorDiv(box.right + reach + 1, 8) - firstColumn, columns - 1);
+    const int r1 = std::max(floorDiv(box.top - reach - 1, 8), firstRow) - firstRow;
+    const int r2 = std::min(floorDiv(box.bottom + reach + 1, 8) - firstRow, static_cast<int>(rows.size()) - 1);
+    if (c1 > c2 || r1 > r2)
+        return false;
+    const int inside = counts[(r2 + 1) * stride + c2 + 1] - counts[r1 * stride + c2 + 1] -
+                       counts[(r2 + 1) * stride + c1] + counts[r1 * stride + c1];
+    return inside > 0;
+}
+
 Gap SideRows::narrowestGap(const UnitBox& box, int widest) const
 {
     Gap best;
     int bestWidth = widest, bestIndex = INT_MAX;
     const int count = static_cast<int>(rows.size());
-    if (count == 0)
+    if (count == 0 || !hasCellWithin(box, widest))
         return best;
     // Outwards from the box's middle row, each way until the rows lie farther than the best gap:
     // a cell as far as the best gap could still tie it with a smaller index.
@@ -210,6 +247,7 @@ WallGraph::WallGraph(const WallProblem& problem, UnitType blockerType, UnitType 
         fixed.addProblemNodes(problem);
         fixed.buildEdges();
         fixed.groupProblemNodes();
+        fixed.reachProblemNodes();
         found = cache->problemGraphs.emplace(key, std::move(fixed)).first;
     }
     *this = found->second;
@@ -292,6 +330,9 @@ const ProblemEdges& WallGraph::problemEdgesOf(UnitType type, TilePosition tile)
         const WallNode building{nullptr, type, tile, {}, Gap::footprintBox(type, tile)};
         ProblemEdges entry;
         for (int j = 0; j < fixedNodes; ++j)
+        {
+            if (!overlaps(problemReach[j], building.footprint))
+                continue;
             if (const std::optional<WallEdge> edge = edgeBetween(nodes[j], building))
             {
                 entry.edges.emplace_back(j, *edge);
@@ -300,6 +341,7 @@ const ProblemEdges& WallGraph::problemEdgesOf(UnitType type, TilePosition tile)
                 if (!sealedGroups.empty() && edge->blockers == 0)
                     entry.sealedGroups |= std::uint64_t(1) << sealedGroups[j];
             }
+        }
         found = cache->problemEdges.emplace(key, std::move(entry)).first;
     }
     return found->second;
@@ -417,6 +459,36 @@ void WallGraph::groupProblemNodes()
     sealedGroups = groupNodes(true);
 }
 
+void WallGraph::reachProblemNodes()
+{
+    // A gap wider than widestPluggable needs more blockers than an edge allows, and a box farther
+    // than that on either axis leaves a gap wider still.
+    const int margin = widestPluggable + 1;
+    problemReach.clear();
+    for (const WallNode& node : nodes)
+    {
+        UnitBox reach = node.footprint;
+        if (node.side)
+        {
+            // The cells' bounds: a building beyond them all has no side gap; an empty side none at all.
+            reach = UnitBox{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+            for (const WalkPosition cell : *node.side)
+            {
+                const UnitBox box = Gap::walkCellBox(cell);
+                reach = {std::min(reach.left, box.left), std::min(reach.top, box.top),
+                         std::max(reach.right, box.right), std::max(reach.bottom, box.bottom)};
+            }
+            if (node.side->empty())
+            {
+                problemReach.push_back(reach);
+                continue;
+            }
+        }
+        problemReach.push_back(
+            {reach.left - margin, reach.top - margin, reach.right + margin, reach.bottom + margin});
+    }
+}
+
 std::vector<int> WallGraph::groupNodes(bool sealedOnly)
 {
     const int count = static_cast<int>(nodes.size());
@@ -521,9 +593,14 @@ void WallGraph::reset(const WallProblem& problem, UnitType blocker, UnitType sto
     valid = false;
 }
 
-void WallGraph::evaluateFfe(const WallProblem& problem, const FfeWallSolution& solution)
+void WallGraph::resetFfe(const WallProblem& problem)
 {
     reset(problem, UnitTypes::Protoss_Zealot, UnitTypes::Zerg_Zergling);
+}
+
+void WallGraph::evaluateFfe(const WallProblem& problem, const FfeWallSolution& solution)
+{
+    resetFfe(problem);
     // Nearly every candidate of a search joins nothing: the groups its buildings reach, kept per
     // building, turn most down before any of them is added. A building off the map only adds
     // groups, so the test stays on the safe side without asking the map.

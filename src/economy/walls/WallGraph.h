@@ -43,8 +43,16 @@ private:
     };
     int firstRow = 0;
     std::vector<std::vector<Cell>> rows; // each sorted by x, then index
+    // Cells counted over the side's bounds: counts[r * (columns + 1) + c] holds those in the first
+    // r rows and c columns, so any block's count costs four reads.
+    int firstColumn = 0;
+    int columns = 0;
+    std::vector<int> counts;
 
     void visitRow(int row, const UnitBox& box, Gap& best, int& bestWidth, int& bestIndex) const;
+    // False when no cell lies within `widest` free pixels of the box on both axes: then no gap is
+    // that narrow.
+    bool hasCellWithin(const UnitBox& box, int widest) const;
 };
 
 // Side gaps depend only on the building's type and tile and the side: one search tries the same
@@ -166,6 +174,17 @@ public:
     void reset(const WallProblem& problem, BWAPI::UnitType blocker, BWAPI::UnitType stopped);
     // Each evaluator rebuilds the graph for one candidate and sets `valid`.
     void evaluateFfe(const WallProblem& problem, const FfeWallSolution& solution);
+    // The early test evaluateFfe starts with, open to searches that screen thousands of candidates
+    // sharing buildings. resetFfe readies the graph for the problem as evaluateFfe does.
+    void resetFfe(const WallProblem& problem);
+    // Whether the early test can turn candidates down, and whether buildings reaching these problem
+    // groups may join the source to the target.
+    bool screensCandidates() const;
+    bool reachesBothEnds(std::uint64_t groups) const;
+    // The problem groups (or, given sealedGroups, the sealed ones) a building of the candidate
+    // reaches; none for an absent building. Needs a cached problem.
+    std::uint64_t groupsReachedBy(BWAPI::UnitType type, BWAPI::TilePosition tile,
+                                  std::uint64_t ProblemEdges::*groups = &ProblemEdges::groups);
     void evaluateMainWall(const WallProblem& problem, const MainWallSolution& solution, BWAPI::UnitType enemyType);
     // False when the candidate's buildings cannot seal the main wall: no chain of gaps that need no
     // blocker can join the source to the target through them. Leaves the graph without them.
@@ -182,6 +201,9 @@ private:
     std::vector<int> problemGroups;
     // The same through the gaps that need no blocker only; empty past 64 groups as well.
     std::vector<int> sealedGroups;
+    // For each of the problem's own nodes, the pixels a building must overlap to come within
+    // widestPluggable of it: one wholly outside has no edge to it. Empty without a cache.
+    std::vector<UnitBox> problemReach;
     // Working space of the searches, kept between the thousands of evaluations of one wall search.
     mutable std::vector<int> distance, predecessor, pending;
     mutable std::vector<char> marked;
@@ -192,20 +214,13 @@ private:
 
     void addProblemNodes(const WallProblem& problem);
     void groupProblemNodes();
+    void reachProblemNodes();
     // Numbers the groups of nodes joined by edges (only those needing no blocker when `sealedOnly`);
     // empty past 64 groups, which the early tests cannot tell apart.
     std::vector<int> groupNodes(bool sealedOnly);
     // False when no chain of gaps can join the source to the target: decided from the problem's
     // groups and the candidate's own buildings, before their edges are built.
     bool mayJoinSourceToTarget();
-    // Whether the early test can turn candidates down, and whether buildings reaching these problem
-    // groups may join the source to the target.
-    bool screensCandidates() const;
-    bool reachesBothEnds(std::uint64_t groups) const;
-    // The problem groups (or, given sealedGroups, the sealed ones) a building of the candidate reaches;
-    // none for an absent building.
-    std::uint64_t groupsReachedBy(BWAPI::UnitType type, BWAPI::TilePosition tile,
-                                  std::uint64_t ProblemEdges::*groups = &ProblemEdges::groups);
     std::optional<WallEdge> edgeBetween(const WallNode& a, const WallNode& b) const;
     const ProblemEdges& problemEdgesOf(BWAPI::UnitType type, BWAPI::TilePosition tile);
     void addEdge(int i, int j, const WallEdge& edge);

@@ -404,6 +404,12 @@ GroundPaths::GroundPaths(UnitType unit, const TileBox& box, std::vector<UnitBox>
 {
     if (!empty)
         terrain.assign(static_cast<size_t>(columns) * rows, 0);
+    if (!this->standing.empty())
+        standingBounds = this->standing.front();
+    for (const UnitBox& obstacle : this->standing)
+        standingBounds = {std::min(standingBounds.left, obstacle.left), std::min(standingBounds.top, obstacle.top),
+                          std::max(standingBounds.right, obstacle.right),
+                          std::max(standingBounds.bottom, obstacle.bottom)};
 }
 
 UnitBox GroundPaths::bodyAt(int column, int row) const
@@ -417,11 +423,12 @@ void GroundPaths::readClosedCells()
     const int x0 = left / 8, y0 = top / 8;
     const int width = right / 8 - x0 + 1, height = bottom / 8 - y0 + 1;
     closedBefore.assign(static_cast<size_t>(width + 1) * (height + 1), 0);
+    // The map analysis keeps the game's walkability, false off the map: the game is not asked.
+    const Terrain::Map& map = Terrain::Map::Instance();
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {
-            const int wx = x0 + x, wy = y0 + y;
-            const bool closed = !isWalkOnMap(wx, wy) || !Broodwar->isWalkable(WalkPosition(wx, wy));
+            const bool closed = !map.GameWalkable(WalkPosition(x0 + x, y0 + y));
             const size_t corner = static_cast<size_t>(y + 1) * (width + 1) + x + 1;
             closedBefore[corner] = closedBefore[corner - 1] + closedBefore[corner - (width + 1)] -
                                    closedBefore[corner - (width + 1) - 1] + (closed ? 1 : 0);
@@ -446,8 +453,9 @@ bool GroundPaths::isTerrainFree(int column, int row)
             const auto at = [&](int x, int y) { return closedBefore[static_cast<size_t>(y) * stride + x]; };
             free = at(x2, y2) - at(x1, y2) - at(x2, y1) + at(x1, y1) == 0;
         }
-        free = free && std::none_of(standing.begin(), standing.end(),
-                                    [&](const UnitBox& obstacle) { return overlaps(body, obstacle); });
+        free = free && (standing.empty() || !overlaps(body, standingBounds) ||
+                        std::none_of(standing.begin(), standing.end(),
+                                     [&](const UnitBox& obstacle) { return overlaps(body, obstacle); }));
         known = free ? 1 : 2;
     }
     return known == 1;
