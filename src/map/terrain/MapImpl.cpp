@@ -165,7 +165,8 @@ void MapImpl::LoadTerrain(BWAPI::Game& game)
     // above and below are folded into one, so each cell is written once.
     const int width = walkSize_.x;
     std::vector<char> openTile(size_.x);
-    std::vector<char> openColumn(width);
+    // Shifted by one, with an open column past each edge of the map, which has no obstacle to grow.
+    std::vector<char> openColumn(width + 2, 1);
     for (int ty = 0; ty < size_.y; ++ty)
     {
         for (int x = 0; x < size_.x; ++x)
@@ -182,12 +183,11 @@ void MapImpl::LoadTerrain(BWAPI::Game& game)
             const char* row = &gameWalkable_[static_cast<size_t>(y) * width];
             const char* above = y > 0 ? row - width : row;
             const char* below = y + 1 < walkSize_.y ? row + width : row;
-            for (int x = 0; x < width; ++x) openColumn[x] = above[x] & row[x] & below[x];
+            for (int x = 0; x < width; ++x) openColumn[x + 1] = above[x] & row[x] & below[x];
             MiniTile* cells = &miniTiles_[static_cast<size_t>(y) * width];
             for (int x = 0; x < width; ++x)
             {
-                const bool open = openTile[x / 4] || (openColumn[x] && (x == 0 || openColumn[x - 1]) &&
-                                                      (x + 1 == width || openColumn[x + 1]));
+                const bool open = openTile[x / 4] || (openColumn[x] & openColumn[x + 1] & openColumn[x + 2]);
                 cells[x].altitude_ = open ? -1 : 1;
                 cells[x].areaId_ = open ? -1 : 0;
             }
@@ -294,15 +294,17 @@ MapImpl::GrowthGrid MapImpl::MakeGrowthGrid() const
         next += counts[a];
     }
     grid.order.resize(total);
+    int* order = grid.order.data();
     for (int y = 0; y < walkSize_.y; ++y)
     {
         const MiniTile* cells = &miniTiles_[static_cast<size_t>(y) * walkSize_.x];
         const int rowStart = (y + 1) * grid.width + 1;
+        areaId_t* ids = &grid.ids[static_cast<size_t>(rowStart)];
         for (int x = 0; x < walkSize_.x; ++x)
         {
             const MiniTile& cell = cells[x];
-            grid.ids[static_cast<size_t>(rowStart + x)] = cell.areaId_;
-            if (cell.areaId_ == -1 && cell.altitude_ >= 0) grid.order[start[cell.altitude_]++] = rowStart + x;
+            ids[x] = cell.areaId_;
+            if (cell.areaId_ == -1 && cell.altitude_ >= 0) order[start[cell.altitude_]++] = rowStart + x;
         }
     }
     return grid;
@@ -347,21 +349,24 @@ std::vector<areaId_t> MapImpl::GrowProvisionalAreas(GrowthGrid& grid, std::vecto
         }
         return root;
     };
-    // Each neighbour as a step in the cell index.
+    // Each neighbour as a step in the cell index. The grid is read through locals, which the
+    // compiler would otherwise load again after every call in the loop.
+    const int width = grid.width;
     int steps[std::size(kNeighbours4)];
-    for (size_t k = 0; k < std::size(kNeighbours4); ++k) steps[k] = kNeighbours4[k].y * grid.width + kNeighbours4[k].x;
+    for (size_t k = 0; k < std::size(kNeighbours4); ++k) steps[k] = kNeighbours4[k].y * width + kNeighbours4[k].x;
     areaId_t* ids = grid.ids.data();
-    const LargeVector<int>& order = grid.order;
+    const int* order = grid.order.data();
+    const size_t count = grid.order.size();
     // Cells come by altitude, all over the map: their rows are fetched a few cells ahead.
     constexpr size_t kPrefetchAhead = 16;
-    for (size_t i = 0; i < order.size(); ++i)
+    for (size_t i = 0; i < count; ++i)
     {
-        if (i + kPrefetchAhead < order.size())
+        if (i + kPrefetchAhead < count)
         {
             const areaId_t* ahead = ids + order[i + kPrefetchAhead];
             __builtin_prefetch(ahead, 1);
-            __builtin_prefetch(ahead - grid.width);
-            __builtin_prefetch(ahead + grid.width);
+            __builtin_prefetch(ahead - width);
+            __builtin_prefetch(ahead + width);
         }
         const int index = order[i];
         areaId_t first = 0;
