@@ -17,22 +17,27 @@ struct Square
 BWAPI::TilePosition nearestTileOf(const Square& square, BWAPI::TilePosition target, const Terrain::Area* area,
                                   const Terrain::Area*& found)
 {
+    // Compared by id, so the area itself is looked up once, for the tile chosen.
     const auto& map = Terrain::Map::Instance();
+    const Terrain::areaId_t wanted = area ? area->Id() : 0;
     BWAPI::TilePosition best = BWAPI::TilePositions::None;
+    Terrain::areaId_t bestArea = 0;
     int bestDistance = INT_MAX;
     for (int y = square.top; y < square.top + square.height; ++y)
         for (int x = square.left; x < square.left + square.width; ++x)
         {
-            const Terrain::Area* tileArea = map.GetArea(BWAPI::TilePosition(x, y));
+            const Terrain::areaId_t id = map.GetTile(BWAPI::TilePosition(x, y)).AreaId();
             const int dx = 2 * x + 1 - target.x, dy = 2 * y + 1 - target.y;
             const int distance = dx * dx + dy * dy;
-            if (tileArea && (!area || tileArea == area) && distance < bestDistance)
+            if (id > 0 && (wanted == 0 || id == wanted) && distance < bestDistance)
             {
                 best = BWAPI::TilePosition(x, y);
                 bestDistance = distance;
-                found = tileArea;
+                bestArea = id;
             }
         }
+    if (bestArea > 0)
+        found = map.GetArea(bestArea);
     return best;
 }
 

@@ -46,6 +46,22 @@ bool isPitDoor(BWAPI::UnitType type)
     return type == BWAPI::UnitTypes::Special_Pit_Door || type == BWAPI::UnitTypes::Special_Right_Pit_Door;
 }
 
+// The area id of a tile from its walk cells, the first of four rows `width` apart: 0 when none is
+// walkable, their common id when they agree, else -1.
+areaId_t TileAreaId(const MiniTile* cells, int width)
+{
+    areaId_t common = 0;
+    for (int dy = 0; dy < 4; ++dy, cells += width)
+        for (int dx = 0; dx < 4; ++dx)
+        {
+            const areaId_t id = cells[dx].AreaId();
+            if (id == 0) continue;
+            if (common == 0) common = id;
+            else if (common != id) return -1;
+        }
+    return common;
+}
+
 enum class NeutralKind { Mineral, Geyser, StaticBuilding, None };
 
 NeutralKind kindOf(BWAPI::UnitType type)
@@ -134,46 +150,49 @@ void MapImpl::Initialize(BWAPI::Game* game)
 void MapImpl::ReadWalkability(BWAPI::Game& game)
 {
     // The game is asked once per walk cell; every later reader of the start asks the copy.
-    gameWalkable_.resize(static_cast<size_t>(walkSize_.x) * walkSize_.y);
-    for (int y = 0; y < walkSize_.y; ++y)
-        for (int x = 0; x < walkSize_.x; ++x)
-            gameWalkable_[static_cast<size_t>(y) * walkSize_.x + x] = game.isWalkable(x, y);
+    // Held locally: the compiler cannot tell that the call into the game leaves the members alone.
+    const int width = walkSize_.x, height = walkSize_.y;
+    gameWalkable_.resize(static_cast<size_t>(width) * height);
+    char* cell = gameWalkable_.data();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) *cell++ = game.isWalkable(x, y);
 }
 
 void MapImpl::LoadTerrain(BWAPI::Game& game)
 {
-    auto walkableAt = [&](int x, int y) { return gameWalkable_[static_cast<size_t>(y) * walkSize_.x + x] != 0; };
-
-    // Obstacles grow by one walk cell in every direction...
-    for (int y = 0; y < walkSize_.y; ++y)
-        for (int x = 0; x < walkSize_.x; ++x)
-        {
-            if (walkableAt(x, y)) continue;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                {
-                    const WalkPosition w(x + dx, y + dy);
-                    if (!Valid(w)) continue;
-                    MiniTile& cell = miniTiles_[static_cast<size_t>(w.y) * walkSize_.x + w.x];
-                    cell.altitude_ = 1;
-                    cell.areaId_ = 0;
-                }
-        }
-
-    // ...except on tiles that are buildable or wholly walkable.
-    for (int y = 0; y < size_.y; ++y)
+    // Obstacles grow by one walk cell in every direction, except on tiles that are buildable or
+    // wholly walkable. A walk cell stays open when its whole 3 x 3 block is walkable: the rows
+    // above and below are folded into one, so each cell is written once.
+    const int width = walkSize_.x;
+    std::vector<char> openTile(size_.x);
+    // Shifted by one, with an open column past each edge of the map, which has no obstacle to grow.
+    std::vector<char> openColumn(width + 2, 1);
+    for (int ty = 0; ty < size_.y; ++ty)
+    {
         for (int x = 0; x < size_.x; ++x)
         {
-            Tile& tile = tiles_[static_cast<size_t>(y) * size_.x + x];
-            tile.buildable_ = game.isBuildable(x, y, false);
-            if (tile.buildable_ || GameWalkableTile(TilePosition(x, y)))
-                for (int dy = 0; dy < 4; ++dy)
-                    for (int dx = 0; dx < 4; ++dx)
-                        miniTiles_[static_cast<size_t>(4 * y + dy) * walkSize_.x + 4 * x + dx] = MiniTile();
-            const int height = game.getGroundHeight(x, y);
+            Tile& tile = tiles_[static_cast<size_t>(ty) * size_.x + x];
+            tile.buildable_ = game.isBuildable(x, ty, false);
+            openTile[x] = tile.buildable_ || GameWalkableTile(TilePosition(x, ty));
+            const int height = game.getGroundHeight(x, ty);
             tile.groundHeight_ = static_cast<std::uint8_t>(height / 2);
             tile.doodad_ = (height % 2) != 0;
         }
+        for (int y = 4 * ty; y < 4 * ty + 4; ++y)
+        {
+            const char* row = &gameWalkable_[static_cast<size_t>(y) * width];
+            const char* above = y > 0 ? row - width : row;
+            const char* below = y + 1 < walkSize_.y ? row + width : row;
+            for (int x = 0; x < width; ++x) openColumn[x + 1] = above[x] & row[x] & below[x];
+            MiniTile* cells = &miniTiles_[static_cast<size_t>(y) * width];
+            for (int x = 0; x < width; ++x)
+            {
+                const bool open = openTile[x / 4] || (openColumn[x] & openColumn[x + 1] & openColumn[x + 2]);
+                cells[x].altitude_ = open ? -1 : 1;
+                cells[x].areaId_ = open ? -1 : 0;
+            }
+        }
+    }
 }
 
 void MapImpl::ClassifyUnwalkableRegions()
@@ -232,28 +251,32 @@ void MapImpl::ComputeAltitude()
 
 void MapImpl::ComputeAreas()
 {
-    const LargeVector<int> order = OrderMiniTilesByAltitude();
+    GrowthGrid grid = MakeGrowthGrid();
     std::vector<ProvisionalArea> areas(1);
     areas[0].valid = false;
-    const std::vector<areaId_t> mergedInto = GrowProvisionalAreas(order, areas);
+    const std::vector<areaId_t> mergedInto = GrowProvisionalAreas(grid, areas);
     std::erase_if(frontier_, [](const FrontierEntry& e) { return e.first == e.second; });
-    NumberAreas(areas, mergedInto);
+    NumberAreas(areas, mergedInto, grid);
 
     for (int y = 0; y < size_.y; ++y)
         for (int x = 0; x < size_.x; ++x)
         {
-            const TilePosition t(x, y);
-            DeriveTileAreaId(t);
+            Tile& tile = tiles_[static_cast<size_t>(y) * size_.x + x];
+            const MiniTile* cells = &miniTiles_[static_cast<size_t>(4 * y) * walkSize_.x + 4 * x];
+            tile.areaId_ = TileAreaId(cells, walkSize_.x);
             altitude_t lowest = 32767;
-            const MiniTile* row = &miniTiles_[static_cast<size_t>(4 * y) * walkSize_.x + 4 * x];
-            for (int dy = 0; dy < 4; ++dy, row += walkSize_.x)
-                for (int dx = 0; dx < 4; ++dx) lowest = std::min(lowest, row[dx].altitude_);
-            tiles_[static_cast<size_t>(y) * size_.x + x].minAltitude_ = lowest;
+            for (int dy = 0; dy < 4; ++dy, cells += walkSize_.x)
+                for (int dx = 0; dx < 4; ++dx) lowest = std::min(lowest, cells[dx].altitude_);
+            tile.minAltitude_ = lowest;
         }
 }
 
-LargeVector<int> MapImpl::OrderMiniTilesByAltitude() const
+MapImpl::GrowthGrid MapImpl::MakeGrowthGrid() const
 {
+    GrowthGrid grid;
+    grid.width = walkSize_.x + 2;
+    // Zero: the border is unwalkable.
+    grid.ids.resize(static_cast<size_t>(grid.width) * (walkSize_.y + 2));
     // Counting sort by altitude, highest first; cells of equal altitude stay in scan order.
     const int levels = maxAltitude_ + 1;
     std::vector<int> counts(levels, 0);
@@ -270,14 +293,21 @@ LargeVector<int> MapImpl::OrderMiniTilesByAltitude() const
         start[a] = next;
         next += counts[a];
     }
-    LargeVector<int> order(total);
-    for (int y = 0, i = 0; y < walkSize_.y; ++y)
-        for (int x = 0; x < walkSize_.x; ++x, ++i)
+    grid.order.resize(total);
+    int* order = grid.order.data();
+    for (int y = 0; y < walkSize_.y; ++y)
+    {
+        const MiniTile* cells = &miniTiles_[static_cast<size_t>(y) * walkSize_.x];
+        const int rowStart = (y + 1) * grid.width + 1;
+        areaId_t* ids = &grid.ids[static_cast<size_t>(rowStart)];
+        for (int x = 0; x < walkSize_.x; ++x)
         {
-            const MiniTile& cell = miniTiles_[i];
-            if (cell.areaId_ == -1 && cell.altitude_ >= 0) order[start[cell.altitude_]++] = PackedCell(x, y);
+            const MiniTile& cell = cells[x];
+            ids[x] = cell.areaId_;
+            if (cell.areaId_ == -1 && cell.altitude_ >= 0) order[start[cell.altitude_]++] = rowStart + x;
         }
-    return order;
+    }
+    return grid;
 }
 
 bool MapImpl::MergeProvisionalAreas(WalkPosition m, const ProvisionalArea& smaller, const ProvisionalArea& bigger) const
@@ -302,15 +332,7 @@ areaId_t MapImpl::ChooseByTurn(areaId_t first, areaId_t second)
     return chosen;
 }
 
-void MapImpl::PrefetchAround(int packed) const
-{
-    const MiniTile* cell = &miniTiles_[static_cast<size_t>(PackedY(packed)) * walkSize_.x + PackedX(packed)];
-    __builtin_prefetch(cell, 1);
-    if (PackedY(packed) > 0) __builtin_prefetch(cell - walkSize_.x);
-    if (PackedY(packed) + 1 < walkSize_.y) __builtin_prefetch(cell + walkSize_.x);
-}
-
-std::vector<areaId_t> MapImpl::GrowProvisionalAreas(const LargeVector<int>& order, std::vector<ProvisionalArea>& areas)
+std::vector<areaId_t> MapImpl::GrowProvisionalAreas(GrowthGrid& grid, std::vector<ProvisionalArea>& areas)
 {
     // A merged area's walk cells keep its id, which leads to the area it went into, so no merge
     // visits the cells again; they take their final area's id once, as the areas are numbered.
@@ -327,66 +349,68 @@ std::vector<areaId_t> MapImpl::GrowProvisionalAreas(const LargeVector<int>& orde
         }
         return root;
     };
-    // Each neighbour as a step in the cell index; only cells on the map's edge check the steps.
+    // Each neighbour as a step in the cell index. The grid is read through locals, which the
+    // compiler would otherwise load again after every call in the loop.
+    const int width = grid.width;
     int steps[std::size(kNeighbours4)];
-    for (size_t k = 0; k < std::size(kNeighbours4); ++k) steps[k] = kNeighbours4[k].y * walkSize_.x + kNeighbours4[k].x;
+    for (size_t k = 0; k < std::size(kNeighbours4); ++k) steps[k] = kNeighbours4[k].y * width + kNeighbours4[k].x;
+    areaId_t* ids = grid.ids.data();
+    const int* order = grid.order.data();
+    const size_t count = grid.order.size();
     // Cells come by altitude, all over the map: their rows are fetched a few cells ahead.
     constexpr size_t kPrefetchAhead = 16;
-    for (size_t i = 0; i < order.size(); ++i)
+    for (size_t i = 0; i < count; ++i)
     {
-        if (i + kPrefetchAhead < order.size()) PrefetchAround(order[i + kPrefetchAhead]);
-        const int packed = order[i];
-        const WalkPosition m(PackedX(packed), PackedY(packed));
-        const int index = m.y * walkSize_.x + m.x;
-        const bool inside = m.x > 0 && m.y > 0 && m.x + 1 < walkSize_.x && m.y + 1 < walkSize_.y;
+        if (i + kPrefetchAhead < count)
+        {
+            const areaId_t* ahead = ids + order[i + kPrefetchAhead];
+            __builtin_prefetch(ahead, 1);
+            __builtin_prefetch(ahead - width);
+            __builtin_prefetch(ahead + width);
+        }
+        const int index = order[i];
         areaId_t first = 0;
         areaId_t second = 0;
         auto consider = [&](int neighbour) {
-            const areaId_t stored = miniTiles_[neighbour].areaId_;
+            const areaId_t stored = ids[neighbour];
             // first is already an area after merges: the same id needs no lookup.
             if (stored <= 0 || stored == first) return;
             const areaId_t id = current(stored);
             if (first == 0) first = id;
             else if (id != first && (second == 0 || id < second)) second = id;
         };
-        if (inside)
-        {
-            consider(index + steps[0]);
-            consider(index + steps[1]);
-            consider(index + steps[2]);
-            consider(index + steps[3]);
-        }
-        else
-            for (size_t k = 0; k < std::size(kNeighbours4); ++k)
-                if (Valid(m + kNeighbours4[k])) consider(index + steps[k]);
+        consider(index + steps[0]);
+        consider(index + steps[1]);
+        consider(index + steps[2]);
+        consider(index + steps[3]);
 
-        MiniTile& cell = miniTiles_[index];
         if (first == 0)
         {
             ProvisionalArea area;
             area.id = static_cast<areaId_t>(areas.size());
-            area.top = m;
-            area.highestAltitude = cell.altitude_;
+            area.top = grid.Position(index);
+            area.highestAltitude = GetMiniTile(area.top).altitude_;
             area.size = 1;
             areas.push_back(area);
             mergedInto.push_back(area.id);
-            cell.areaId_ = area.id;
+            ids[index] = area.id;
             continue;
         }
         if (second == 0)
         {
             ++areas[first].size;
-            cell.areaId_ = first;
+            ids[index] = first;
             continue;
         }
 
+        const WalkPosition m = grid.Position(index);
         ProvisionalArea* smaller = &areas[first];
         ProvisionalArea* bigger = &areas[second];
         if (smaller->size > bigger->size) std::swap(smaller, bigger);
         if (MergeProvisionalAreas(m, *smaller, *bigger))
         {
             ++bigger->size;
-            cell.areaId_ = bigger->id;
+            ids[index] = bigger->id;
             mergedInto[smaller->id] = bigger->id;
             bigger->size += smaller->size;
             smaller->valid = false;
@@ -394,7 +418,7 @@ std::vector<areaId_t> MapImpl::GrowProvisionalAreas(const LargeVector<int>& orde
         }
         const areaId_t chosen = ChooseByTurn(first, second);
         ++areas[chosen].size;
-        cell.areaId_ = chosen;
+        ids[index] = chosen;
         frontier_.push_back({first, second, m});
     }
 
@@ -407,7 +431,8 @@ std::vector<areaId_t> MapImpl::GrowProvisionalAreas(const LargeVector<int>& orde
     return mergedInto;
 }
 
-void MapImpl::NumberAreas(std::vector<ProvisionalArea>& areas, const std::vector<areaId_t>& mergedInto)
+void MapImpl::NumberAreas(std::vector<ProvisionalArea>& areas, const std::vector<areaId_t>& mergedInto,
+                          const GrowthGrid& grid)
 {
     // A cell's provisional id leads straight to its valid area, so one pass renumbers them all.
     std::vector<areaId_t> finalId(areas.size(), 0);
@@ -430,8 +455,13 @@ void MapImpl::NumberAreas(std::vector<ProvisionalArea>& areas, const std::vector
         }
     }
     for (size_t id = 1; id < finalId.size(); ++id) finalId[id] = finalId[mergedInto[id]];
-    for (MiniTile& cell : miniTiles_)
-        if (cell.areaId_ > 0) cell.areaId_ = finalId[cell.areaId_];
+    for (int y = 0; y < walkSize_.y; ++y)
+    {
+        const areaId_t* ids = &grid.ids[static_cast<size_t>(y + 1) * grid.width + 1];
+        MiniTile* cells = &miniTiles_[static_cast<size_t>(y) * walkSize_.x];
+        for (int x = 0; x < walkSize_.x; ++x)
+            if (ids[x] > 0) cells[x].areaId_ = finalId[ids[x]];
+    }
     // A frontier entry follows its area to its new id; one naming a tiny region keeps the old id.
     for (FrontierEntry& entry : frontier_)
     {
@@ -469,20 +499,7 @@ void MapImpl::RelabelMiniTiles(areaId_t newId, WalkPosition start)
 
 void MapImpl::DeriveTileAreaId(TilePosition t)
 {
-    Tile& tile = TileRef(t);
-    const MiniTile* row = &miniTiles_[static_cast<size_t>(4 * t.y) * walkSize_.x + 4 * t.x];
-    for (int dy = 0; dy < 4; ++dy, row += walkSize_.x)
-        for (int dx = 0; dx < 4; ++dx)
-        {
-            const areaId_t id = row[dx].areaId_;
-            if (id == 0) continue;
-            if (tile.areaId_ == 0) tile.areaId_ = id;
-            else if (tile.areaId_ != id)
-            {
-                tile.areaId_ = -1;
-                return;
-            }
-        }
+    TileRef(t).areaId_ = TileAreaId(&miniTiles_[static_cast<size_t>(4 * t.y) * walkSize_.x + 4 * t.x], walkSize_.x);
 }
 
 // ---- Neutrals ----------------------------------------------------------------------------------

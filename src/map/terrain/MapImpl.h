@@ -91,15 +91,26 @@ private:
         int size = 0;
     };
 
+    // The walk cells' area ids while the areas grow, in a grid of their own with a border of
+    // unwalkable cells around the map: half the size of the walk cells, which the growth visits
+    // all over the map, and no neighbour needs a bounds check.
+    struct GrowthGrid
+    {
+        int width = 0; // cells per row, the border included
+        LargeVector<areaId_t> ids;
+        // Indices of the cells to grow into, by altitude, highest first.
+        LargeVector<int> order;
+
+        BWAPI::WalkPosition Position(int index) const { return {index % width - 1, index / width - 1}; }
+    };
+
     void Clear();
-    // Walk cells (packed positions) by altitude, highest first.
-    LargeVector<int> OrderMiniTilesByAltitude() const;
-    // Asks the cache for a walk cell and the cells above and below it.
-    void PrefetchAround(int packed) const;
+    GrowthGrid MakeGrowthGrid() const;
     void MarkAreaDistancesStaleAround(const std::vector<BWAPI::TilePosition>& changed);
     // Returns, for each provisional id, the id of the area it ended in.
-    std::vector<areaId_t> GrowProvisionalAreas(const LargeVector<int>& order, std::vector<ProvisionalArea>& areas);
-    void NumberAreas(std::vector<ProvisionalArea>& areas, const std::vector<areaId_t>& mergedInto);
+    std::vector<areaId_t> GrowProvisionalAreas(GrowthGrid& grid, std::vector<ProvisionalArea>& areas);
+    void NumberAreas(std::vector<ProvisionalArea>& areas, const std::vector<areaId_t>& mergedInto,
+                     const GrowthGrid& grid);
     bool MergeProvisionalAreas(BWAPI::WalkPosition m, const ProvisionalArea& smaller, const ProvisionalArea& bigger) const;
     areaId_t ChooseByTurn(areaId_t first, areaId_t second);
     std::vector<BWAPI::WalkPosition> FindDoors(const Neutral& candidate, int firstGroupMark) const;
