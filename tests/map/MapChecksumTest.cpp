@@ -192,6 +192,7 @@ TEST(MapChecksum, GeneratedMapsAnalyseAsBefore)
         {"gen:1:size=128x128", 0x0cfa2960ee6222efULL},
         {"gen:2:size=128x128,players=4", 0xe55e8e39b1c23a12ULL},
         {"gen:3:size=256x256", 0x908127f8e9d48c5dULL},
+        {"gen:4:size=256x256,players=4", 0x96199e3ae5c1fccaULL},
     };
     for (const auto& [spec, expected] : cases)
     {
