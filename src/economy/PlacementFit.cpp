@@ -1,6 +1,5 @@
 #include "economy/PlacementFit.h"
 
-#include "combat/TacticsManager.h"
 #include "core/Util.h"
 #include "economy/WorkerManager.h"
 #include "map/BaseState.h"
@@ -15,7 +14,6 @@ using namespace BWAPI;
 namespace
 {
 auto& baseState = BaseState::instance();
-auto& tacticsManager = TacticsManager::instance();
 auto& walkabilityGrid = WalkabilityGrid::instance();
 auto& workerManager = WorkerManager::instance();
 
@@ -254,11 +252,6 @@ bool isInAreaOrControlled(const Terrain::Area* area, int x, int y)
     if (tileArea)
         return tileArea == area || baseState.controlledAreas.contains(tileArea);
     return isAnyWalkCellInAreaOrControlled(area, x, y);
-}
-
-int maxGroundDistanceToEnemyStarts(Position position)
-{
-    return maxGroundDistanceTo(tacticsManager.getPossibleEnemyStartBases(), position, INT_MAX);
 }
 
 int maxGroundDistanceTo(const std::vector<const Terrain::Base*>& bases, Position position, int enough)

@@ -37,7 +37,6 @@ std::vector<BWAPI::TilePosition> ownPylonTiles();
 std::vector<BWAPI::TilePosition> completedPylonTiles();
 // The tile belongs to the area (or one of its walk cells does), or to a controlled area.
 bool isInAreaOrControlled(const Terrain::Area* area, int x, int y);
-// The longest ground distance to a possible enemy start; -1 when none can be measured.
-int maxGroundDistanceToEnemyStarts(BWAPI::Position position);
-// The same over the given bases, measured only until one is at least `enough` away.
+// The longest ground distance to one of the bases (the possible enemy starts, say); -1 when none can
+// be measured. Bases are measured only until one is at least `enough` away.
 int maxGroundDistanceTo(const std::vector<const Terrain::Base*>& bases, BWAPI::Position position, int enough);

@@ -2,6 +2,7 @@
 // and Gateways, a Pylon, a Photon Cannon or a Shield Battery at the main's chokepoint.
 #include "economy/BuildingPlacementManager.h"
 
+#include "combat/TacticsManager.h"
 #include "core/Util.h"
 #include "economy/PlacementFit.h"
 #include "economy/PlacementScan.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <tuple>
 #include <vector>
 
@@ -136,6 +138,7 @@ TilePosition BuildingPlacementManager::findProxyGatewayTiles()
 {
     const PlacementGrid grid = proxyGrid();
 
+    const std::vector<const Terrain::Base*> enemyStarts = TacticsManager::instance().getPossibleEnemyStartBases();
     // The score depends on the Pylon alone: measured once per Pylon tile.
     TileGrid<int> pylonScores;
     pylonScores.fill(-2);
@@ -146,7 +149,7 @@ TilePosition BuildingPlacementManager::findProxyGatewayTiles()
         int score = pylonScores.at(group.pylon.x, group.pylon.y);
         if (score == -2)
         {
-            score = maxGroundDistanceToEnemyStarts(centerOf2x2(group.pylon));
+            score = maxGroundDistanceTo(enemyStarts, centerOf2x2(group.pylon), INT_MAX);
             pylonScores.set(group.pylon.x, group.pylon.y, score);
         }
         if (score > 0)

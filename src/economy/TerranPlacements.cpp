@@ -11,6 +11,8 @@
 #include "map/terrain/Base.h"
 #include "map/terrain/Neutral.h"
 
+#include <climits>
+
 using namespace BWAPI;
 
 namespace

@@ -89,17 +89,17 @@ public:
         if (!active)
             return 0;
         if (tile.x < area.x1 || tile.x > area.x2 || tile.y < area.y1 || tile.y > area.y2)
-            return graph.groupsReachedBy(type, tile);
+            return graph.screenGroups(type, tile);
         const size_t index = static_cast<size_t>(tile.y - area.y1) * width() + (tile.x - area.x1);
         std::uint64_t& groups = tables[tableOf(type)][index];
         if (groups == kUnknown)
-            groups = graph.groupsReachedBy(type, tile);
+            groups = graph.screenGroups(type, tile);
         return groups;
     }
 
     // False only when evaluating a candidate whose buildings reach these groups would turn it
     // down before adding them.
-    bool mayHold(std::uint64_t groups) const { return !active || graph.reachesBothEnds(groups); }
+    bool mayHold(std::uint64_t groups) const { return graph.mayJoinThrough(groups); }
 
 private:
     // The candidates' buildings lie within this many tiles of the box.

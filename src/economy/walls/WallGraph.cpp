@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/UnitInfo.h"
+#include "core/util/Numbers.h"
 #include "economy/FfeWallSolution.h"
 #include "economy/BuildingPlacementManager.h"
 #include "map/terrain/Base.h"
@@ -113,24 +114,16 @@ int cellSeparation(int low, int high, int cell)
 }
 } // namespace
 
-namespace
-{
-int floorDiv(int value, int divisor)
-{
-    return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
-}
-} // namespace
-
 bool SideRows::hasCellWithin(const UnitBox& box, int widest) const
 {
     // The cells no more than `reach` free pixels from the box on an axis: from the one whose last
     // pixel lies that far before the box to the one whose first pixel lies that far after it.
     const int reach = std::min(widest, 1 << 20);
     const int stride = columns + 1;
-    const int c1 = std::max(floorDiv(box.left - reach - 1, 8), firstColumn) - firstColumn;
-    const int c2 = std::min(floorDiv(box.right + reach + 1, 8) - firstColumn, columns - 1);
-    const int r1 = std::max(floorDiv(box.top - reach - 1, 8), firstRow) - firstRow;
-    const int r2 = std::min(floorDiv(box.bottom + reach + 1, 8) - firstRow, static_cast<int>(rows.size()) - 1);
+    const int c1 = std::max(floorDivide(box.left - reach - 1, 8), firstColumn) - firstColumn;
+    const int c2 = std::min(floorDivide(box.right + reach + 1, 8) - firstColumn, columns - 1);
+    const int r1 = std::max(floorDivide(box.top - reach - 1, 8), firstRow) - firstRow;
+    const int r2 = std::min(floorDivide(box.bottom + reach + 1, 8) - firstRow, static_cast<int>(rows.size()) - 1);
     if (c1 > c2 || r1 > r2)
         return false;
     const int inside = counts[(r2 + 1) * stride + c2 + 1] - counts[r1 * stride + c2 + 1] -

@@ -161,11 +161,14 @@ public:
     // The node of the building of that type at that tile; -1 when there is none.
     int buildingNode(BWAPI::UnitType type, BWAPI::TilePosition tile) const;
 
-    // Screening a Terran wall's candidates that share buildings, ahead of their evaluation: after
-    // resetTerranWall, the problem groups a building reaches (none when the graph cannot screen), and
-    // whether buildings reaching these groups together may join the source to the target. A
-    // candidate turned down here is turned down by its evaluation too.
+    // Screening a wall's candidates that share buildings, ahead of their evaluation: after
+    // resetTerranWall or resetFfe (which ready the graph as the evaluations do), whether the early
+    // test can turn candidates down at all, the problem groups a building reaches (none when it
+    // cannot), and whether buildings reaching these groups together may join the source to the
+    // target. A candidate turned down here is turned down by its evaluation too.
     void resetTerranWall(const WallProblem& problem, BWAPI::UnitType enemyType);
+    void resetFfe(const WallProblem& problem);
+    bool screensCandidates() const;
     std::uint64_t screenGroups(BWAPI::UnitType type, BWAPI::TilePosition tile);
     bool mayJoinThrough(std::uint64_t groups) const { return !screensCandidates() || reachesBothEnds(groups); }
 
@@ -174,17 +177,6 @@ public:
     void reset(const WallProblem& problem, BWAPI::UnitType blocker, BWAPI::UnitType stopped);
     // Each evaluator rebuilds the graph for one candidate and sets `valid`.
     void evaluateFfe(const WallProblem& problem, const FfeWallSolution& solution);
-    // The early test evaluateFfe starts with, open to searches that screen thousands of candidates
-    // sharing buildings. resetFfe readies the graph for the problem as evaluateFfe does.
-    void resetFfe(const WallProblem& problem);
-    // Whether the early test can turn candidates down, and whether buildings reaching these problem
-    // groups may join the source to the target.
-    bool screensCandidates() const;
-    bool reachesBothEnds(std::uint64_t groups) const;
-    // The problem groups (or, given sealedGroups, the sealed ones) a building of the candidate
-    // reaches; none for an absent building. Needs a cached problem.
-    std::uint64_t groupsReachedBy(BWAPI::UnitType type, BWAPI::TilePosition tile,
-                                  std::uint64_t ProblemEdges::*groups = &ProblemEdges::groups);
     void evaluateMainWall(const WallProblem& problem, const MainWallSolution& solution, BWAPI::UnitType enemyType);
     // False when the candidate's buildings cannot seal the main wall: no chain of gaps that need no
     // blocker can join the source to the target through them. Leaves the graph without them.
@@ -221,6 +213,12 @@ private:
     // False when no chain of gaps can join the source to the target: decided from the problem's
     // groups and the candidate's own buildings, before their edges are built.
     bool mayJoinSourceToTarget();
+    // Whether buildings reaching these problem groups may join the source to the target.
+    bool reachesBothEnds(std::uint64_t groups) const;
+    // The problem groups (or, given sealedGroups, the sealed ones) a building of the candidate
+    // reaches; none for an absent building. Needs a cached problem.
+    std::uint64_t groupsReachedBy(BWAPI::UnitType type, BWAPI::TilePosition tile,
+                                  std::uint64_t ProblemEdges::*groups = &ProblemEdges::groups);
     std::optional<WallEdge> edgeBetween(const WallNode& a, const WallNode& b) const;
     const ProblemEdges& problemEdgesOf(BWAPI::UnitType type, BWAPI::TilePosition tile);
     void addEdge(int i, int j, const WallEdge& edge);
