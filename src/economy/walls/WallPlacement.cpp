@@ -404,12 +404,7 @@ GroundPaths::GroundPaths(UnitType unit, const TileBox& box, std::vector<UnitBox>
 {
     if (!empty)
         terrain.assign(static_cast<size_t>(columns) * rows, 0);
-    if (!this->standing.empty())
-        standingBounds = this->standing.front();
-    for (const UnitBox& obstacle : this->standing)
-        standingBounds = {std::min(standingBounds.left, obstacle.left), std::min(standingBounds.top, obstacle.top),
-                          std::max(standingBounds.right, obstacle.right),
-                          std::max(standingBounds.bottom, obstacle.bottom)};
+    standingBounds = boxAround(this->standing);
 }
 
 UnitBox GroundPaths::bodyAt(int column, int row) const
@@ -453,7 +448,7 @@ bool GroundPaths::isTerrainFree(int column, int row)
             const auto at = [&](int x, int y) { return closedBefore[static_cast<size_t>(y) * stride + x]; };
             free = at(x2, y2) - at(x1, y2) - at(x2, y1) + at(x1, y1) == 0;
         }
-        free = free && (standing.empty() || !overlaps(body, standingBounds) ||
+        free = free && (!overlaps(body, standingBounds) ||
                         std::none_of(standing.begin(), standing.end(),
                                      [&](const UnitBox& obstacle) { return overlaps(body, obstacle); }));
         known = free ? 1 : 2;

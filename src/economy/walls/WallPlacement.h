@@ -215,7 +215,7 @@ private:
     int left, top, right, bottom;
     int columns, rows;
     std::vector<UnitBox> standing;
-    UnitBox standingBounds{}; // holds every standing obstacle: a body outside it meets none
+    UnitBox standingBounds{}; // holds every standing obstacle (none: overlaps nothing); a body outside it meets none
     std::vector<std::uint8_t> terrain; // per step, terrain and standing obstacles: 0 not read yet, 1 free, 2 closed
     // How many walk cells of the box off the map or not walkable lie above and left of each walk
     // cell corner, read from the game once: a body's cells are then counted in four reads.
