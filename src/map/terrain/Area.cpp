@@ -171,11 +171,19 @@ private:
     TwoStepQueue queue_;
 };
 
-// Static resources out of sight answer only their initial state.
-bool sameTiles(const Mineral* mineral, const std::vector<BWAPI::Unit>& units)
+// Static resources out of sight answer only their initial state. Read once per base: every
+// resource of the map is matched against them.
+std::vector<BWAPI::TilePosition> initialTiles(const std::vector<BWAPI::Unit>& units)
 {
-    return std::any_of(units.begin(), units.end(),
-                       [&](BWAPI::Unit u) { return u->getInitialTilePosition() == mineral->TopLeft(); });
+    std::vector<BWAPI::TilePosition> tiles;
+    tiles.reserve(units.size());
+    for (BWAPI::Unit unit : units) tiles.push_back(unit->getInitialTilePosition());
+    return tiles;
+}
+
+bool isAmong(BWAPI::TilePosition tile, const std::vector<BWAPI::TilePosition>& tiles)
+{
+    return std::find(tiles.begin(), tiles.end(), tile) != tiles.end();
 }
 }
 
@@ -220,12 +228,12 @@ void Area::CreateBases(detail::MapImpl& map, std::vector<Base>& storage)
         if (!map.Valid(centreTile) || map.GetArea(centreTile) != this) continue;
 
         std::vector<Ressource*> assigned;
+        const std::vector<BWAPI::TilePosition> mineralTiles = initialTiles(candidate.minerals);
         for (Mineral* mineral : map.Minerals())
-            if (mineral->InitialAmount() > 40 && sameTiles(mineral, candidate.minerals)) assigned.push_back(mineral);
+            if (mineral->InitialAmount() > 40 && isAmong(mineral->TopLeft(), mineralTiles)) assigned.push_back(mineral);
+        const std::vector<BWAPI::TilePosition> geyserTiles = initialTiles(candidate.geysers);
         for (Geyser* geyser : map.Geysers())
-            if (std::any_of(candidate.geysers.begin(), candidate.geysers.end(),
-                            [&](BWAPI::Unit u) { return u->getInitialTilePosition() == geyser->TopLeft(); }))
-                assigned.push_back(geyser);
+            if (isAmong(geyser->TopLeft(), geyserTiles)) assigned.push_back(geyser);
 
         // Nearly empty fields in the depot's 10 x 9 box up to the first real resource.
         std::vector<Mineral*> blocking;
