@@ -217,6 +217,29 @@ bool canPlaceWithMargin(UnitType type, const PlacementGrid& grid, int margin, in
     return true;
 }
 
+FitSums::FitSums(const PlacementGrid& grid)
+    : width(Broodwar->mapWidth()), height(Broodwar->mapHeight()),
+      blocked(width, height, [&](int x, int y) { return grid.at(x, y) != 0; }),
+      unwalkable(width, height, [](int x, int y) { return !walkabilityGrid.frameLayer.at(x, y); })
+{
+}
+
+bool FitSums::canPlaceWithMargin(UnitType type, int margin, int x, int y) const
+{
+    const int w = type.tileWidth(), h = type.tileHeight();
+    const int x1 = std::max(x, 0), y1 = std::max(y, 0);
+    const int x2 = std::min(x + w, width) - 1, y2 = std::min(y + h, height) - 1;
+    if (x1 <= x2 && y1 <= y2 && blocked.in(x1, y1, x2, y2) > 0)
+        return false;
+    if (margin <= 0)
+        return true;
+    if (x - margin < 0 || y - margin < 0 || x + w + margin > width || y + h + margin > height)
+        return false;
+    // The band is the margin's box less the footprint.
+    return unwalkable.in(x - margin, y - margin, x + w + margin - 1, y + h + margin - 1) ==
+           unwalkable.in(x, y, x + w - 1, y + h - 1);
+}
+
 std::vector<TilePosition> ownPylonTiles()
 {
     std::vector<TilePosition> tiles;
@@ -254,12 +277,27 @@ bool isInAreaOrControlled(const Terrain::Area* area, int x, int y)
     return isAnyWalkCellInAreaOrControlled(area, x, y);
 }
 
-int maxGroundDistanceTo(const std::vector<const Terrain::Base*>& bases, Position position, int enough)
+LongestGroundDistance::LongestGroundDistance(const std::vector<const Terrain::Base*>& bases)
 {
-    int longest = -1;
     for (const Terrain::Base* base : bases)
     {
-        longest = std::max(longest, groundDistance(position, base->Center()));
+        const Position centre = base->Center();
+        toBases.push_back({isPositionInsideMap(centre) && hasAreaAtWalk(centre.x / 8, centre.y / 8),
+                           Terrain::PathLengths(Terrain::Map::Instance(), centre)});
+    }
+}
+
+int LongestGroundDistance::from(Position position, int enough) const
+{
+    // groundDistance's own checks: from here no base can be measured.
+    if (!isPositionInsideMap(position) || !hasAreaAtWalk(position.x / 8, position.y / 8))
+        return -1;
+    const Terrain::Area* area = Terrain::Map::Instance().GetNearestArea(WalkPosition(position.x / 8, position.y / 8));
+    int longest = -1;
+    for (const ToBase& toBase : toBases)
+    {
+        const int length = toBase.measurable ? toBase.lengths.From(position, area) : -1;
+        longest = std::max(longest, length < 0 ? -1 : length);
         if (longest >= enough)
             break;
     }

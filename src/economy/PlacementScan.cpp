@@ -46,9 +46,14 @@ Smallest<TilePosition> nearestFittingTile(UnitType type, const PlacementGrid& gr
     return best;
 }
 
-PlacementGrid fitGrid(UnitType type, const PlacementGrid& grid, int margin)
+PlacementGrid fitGrid(UnitType type, const FitSums& sums, int margin)
 {
-    return fitGrid(type, grid, margin, {0, 0, Broodwar->mapWidth() - 1, Broodwar->mapHeight() - 1});
+    PlacementGrid fits;
+    forEachScanTile(type, [&](TilePosition tile) {
+        if (sums.canPlaceWithMargin(type, margin, tile.x, tile.y))
+            fits.set(tile.x, tile.y, 1);
+    });
+    return fits;
 }
 
 PlacementGrid fitGrid(UnitType type, const PlacementGrid& grid, int margin, const TileBox& box)

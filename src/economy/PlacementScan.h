@@ -8,6 +8,8 @@
 #include <climits>
 #include <utility>
 
+class FitSums;
+
 namespace Terrain
 {
 class Base;
@@ -69,7 +71,7 @@ Smallest<BWAPI::TilePosition> nearestFittingTile(BWAPI::UnitType type, const Pla
                                                  const TileBox& box, BWAPI::Position target);
 
 // The grid of the tiles where the type fits with the margin, computed once per search.
-PlacementGrid fitGrid(BWAPI::UnitType type, const PlacementGrid& grid, int margin);
+PlacementGrid fitGrid(BWAPI::UnitType type, const FitSums& sums, int margin);
 // The same within the box: for a grid that blocks every tile beyond it.
 PlacementGrid fitGrid(BWAPI::UnitType type, const PlacementGrid& grid, int margin, const TileBox& box);
 

@@ -52,9 +52,10 @@ struct GatewayGroup
     TilePosition cannon = TilePositions::None;
 };
 
-bool isSet(const PlacementGrid& grid, TilePosition tile)
+// Read only on fit grids, which mark tiles on the map alone: a tile off it reads as unset.
+bool isSet(const PlacementGrid& fits, TilePosition tile)
 {
-    return isTileOnMap(tile.x, tile.y) && grid.at(tile.x, tile.y);
+    return fits.at(tile.x, tile.y) != 0;
 }
 
 GatewayGroup groupAt(TilePosition tile, std::size_t layout)
@@ -138,18 +139,19 @@ TilePosition BuildingPlacementManager::findProxyGatewayTiles()
 {
     const PlacementGrid grid = proxyGrid();
 
-    const std::vector<const Terrain::Base*> enemyStarts = TacticsManager::instance().getPossibleEnemyStartBases();
+    const LongestGroundDistance toEnemyStarts(TacticsManager::instance().getPossibleEnemyStartBases());
     // The score depends on the Pylon alone: measured once per Pylon tile.
     TileGrid<int> pylonScores;
     pylonScores.fill(-2);
     Smallest<GatewayGroup> best;
     const TileBox map{0, 0, Broodwar->mapWidth() - 1, Broodwar->mapHeight() - 1};
-    forEachFittingLayout(fitGrid(kPylon, grid, 1), fitGrid(kGateway, grid, 1), map,
+    const FitSums fits(grid);
+    forEachFittingLayout(fitGrid(kPylon, fits, 1), fitGrid(kGateway, fits, 1), map,
                          [&](const GatewayGroup& group, TilePosition, std::size_t) {
         int score = pylonScores.at(group.pylon.x, group.pylon.y);
         if (score == -2)
         {
-            score = maxGroundDistanceTo(enemyStarts, centerOf2x2(group.pylon), INT_MAX);
+            score = toEnemyStarts.from(centerOf2x2(group.pylon), INT_MAX);
             pylonScores.set(group.pylon.x, group.pylon.y, score);
         }
         if (score > 0)

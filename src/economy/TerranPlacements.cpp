@@ -116,13 +116,14 @@ TilePosition BuildingPlacementManager::findProxyBarracksTiles()
             markFootprint(grid, kBarracks, reserved.x, reserved.y);
     }
 
-    const std::vector<const Terrain::Base*> enemyStarts = TacticsManager::instance().getPossibleEnemyStartBases();
+    const FitSums fits(grid);
+    const LongestGroundDistance toEnemyStarts(TacticsManager::instance().getPossibleEnemyStartBases());
     Smallest<TilePosition> best;
     forEachScanTile(kBarracks, [&](TilePosition tile) {
-        if (!canPlaceWithMargin(kBarracks, grid, 1, tile.x, tile.y))
+        if (!fits.canPlaceWithMargin(kBarracks, 1, tile.x, tile.y))
             return;
         // A tile as far as the best so far from any one start cannot beat it.
-        const int distance = maxGroundDistanceTo(enemyStarts, centreAt(kBarracks, tile), best.found ? best.key : INT_MAX);
+        const int distance = toEnemyStarts.from(centreAt(kBarracks, tile), best.found ? best.key : INT_MAX);
         if (distance >= 1)
             best.offer(tile, distance);
     });

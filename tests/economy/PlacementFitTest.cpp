@@ -121,13 +121,22 @@ TEST_P(CreepRule, OnlyCreepBuildingsNeedCreepAndDepotsMayStandEither)
 
 INSTANTIATE_TEST_SUITE_P(Cases, CreepRule, testing::ValuesIn(creepCases), support::CaseName());
 
+// canPlaceWithMargin, and the same answer read off the running sums that whole-map searches use.
+bool fitsWithMargin(UnitType type, const PlacementGrid& grid, int margin, int x, int y)
+{
+    const bool fits = canPlaceWithMargin(type, grid, margin, x, y);
+    EXPECT_EQ(FitSums(grid).canPlaceWithMargin(type, margin, x, y), fits)
+        << type.getName() << " at " << x << "," << y << " margin " << margin;
+    return fits;
+}
+
 TEST_F(PlacementFixture, MarginZeroTestsOnlyTheOnMapPartOfTheFootprint)
 {
     prepareOpen(20, 10);
-    EXPECT_TRUE(canPlaceWithMargin(UnitTypes::Terran_Barracks, blocked, 0, 18, 8));
+    EXPECT_TRUE(fitsWithMargin(UnitTypes::Terran_Barracks, blocked, 0, 18, 8));
     EXPECT_FALSE(canBuildAt(blocked, resources, UnitTypes::Terran_Barracks, false, {18, 8}));
     markTiles(blocked, 19, 9, 19, 9);
-    EXPECT_FALSE(canPlaceWithMargin(UnitTypes::Terran_Barracks, blocked, 0, 18, 8));
+    EXPECT_FALSE(fitsWithMargin(UnitTypes::Terran_Barracks, blocked, 0, 18, 8));
 }
 
 TEST_F(PlacementFixture, MarginNeedsAWalkableBandOnTheMap)
@@ -140,13 +149,13 @@ TEST_F(PlacementFixture, MarginNeedsAWalkableBandOnTheMap)
         "..........",
         "..........",
     });
-    EXPECT_TRUE(canPlaceWithMargin(UnitTypes::Protoss_Pylon, blocked, 1, 1, 1));
-    EXPECT_FALSE(canPlaceWithMargin(UnitTypes::Protoss_Pylon, blocked, 1, 0, 1)) << "band off the map";
-    EXPECT_FALSE(canPlaceWithMargin(UnitTypes::Protoss_Pylon, blocked, 1, 4, 1)) << "rock in the band";
-    EXPECT_TRUE(canPlaceWithMargin(UnitTypes::Protoss_Pylon, blocked, 0, 4, 1));
-    EXPECT_FALSE(canPlaceWithMargin(UnitTypes::Protoss_Pylon, blocked, 2, 1, 1)) << "two tiles reach the edge";
+    EXPECT_TRUE(fitsWithMargin(UnitTypes::Protoss_Pylon, blocked, 1, 1, 1));
+    EXPECT_FALSE(fitsWithMargin(UnitTypes::Protoss_Pylon, blocked, 1, 0, 1)) << "band off the map";
+    EXPECT_FALSE(fitsWithMargin(UnitTypes::Protoss_Pylon, blocked, 1, 4, 1)) << "rock in the band";
+    EXPECT_TRUE(fitsWithMargin(UnitTypes::Protoss_Pylon, blocked, 0, 4, 1));
+    EXPECT_FALSE(fitsWithMargin(UnitTypes::Protoss_Pylon, blocked, 2, 1, 1)) << "two tiles reach the edge";
     markTiles(blocked, 1, 1, 1, 1);
-    EXPECT_FALSE(canPlaceWithMargin(UnitTypes::Protoss_Pylon, blocked, 1, 1, 1));
+    EXPECT_FALSE(fitsWithMargin(UnitTypes::Protoss_Pylon, blocked, 1, 1, 1));
 }
 
 TEST_F(PlacementFixture, BuildingsMakeTheBandUnwalkable)
@@ -154,7 +163,7 @@ TEST_F(PlacementFixture, BuildingsMakeTheBandUnwalkable)
     prepareOpen(20, 10);
     addBuilding(self, UnitTypes::Protoss_Gateway, {6, 2});
     walkability.update();
-    EXPECT_FALSE(canPlaceWithMargin(UnitTypes::Protoss_Pylon, blocked, 1, 4, 2));
-    EXPECT_TRUE(canPlaceWithMargin(UnitTypes::Protoss_Pylon, blocked, 1, 3, 2));
+    EXPECT_FALSE(fitsWithMargin(UnitTypes::Protoss_Pylon, blocked, 1, 4, 2));
+    EXPECT_TRUE(fitsWithMargin(UnitTypes::Protoss_Pylon, blocked, 1, 3, 2));
 }
 } // namespace

@@ -65,6 +65,29 @@ TEST_F(SpecialPlacements, ProxyGatewaysStandTogetherAwayFromTheStarts)
     EXPECT_FALSE(inStartingArea(pylon));
 }
 
+// The proxy searches read whether a building fits off running sums: over a whole real map, with the
+// footprint partly off it too, they must answer as canPlaceWithMargin.
+TEST_F(SpecialPlacements, FitSumsAnswerAsCanPlaceWithMarginOverAMap)
+{
+    startPlacement(mapFile("duel-ridge.qmap"), BWAPI::Races::Protoss, kZerg);
+    const PlacementGrid grid = proxyGrid();
+    const FitSums sums(grid);
+    const int width = BWAPI::Broodwar->mapWidth(), height = BWAPI::Broodwar->mapHeight();
+    int fits = 0, mismatches = 0;
+    for (const UnitType type : {UnitTypes::Protoss_Pylon, UnitTypes::Protoss_Gateway, UnitTypes::Terran_Barracks})
+        for (int margin = 0; margin <= 2; ++margin)
+            for (int y = -2; y < height; ++y)
+                for (int x = -2; x < width; ++x)
+                {
+                    const bool expected = canPlaceWithMargin(type, grid, margin, x, y);
+                    fits += expected;
+                    if (sums.canPlaceWithMargin(type, margin, x, y) != expected && ++mismatches <= 5)
+                        ADD_FAILURE() << type.getName() << " at " << x << "," << y << " margin " << margin;
+                }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(fits, 0);
+}
+
 TEST_F(SpecialPlacements, NoProxyWithoutAPossibleEnemyStart)
 {
     startPlacement(mapFile("duel-ridge.qmap"), BWAPI::Races::Protoss, kZerg);

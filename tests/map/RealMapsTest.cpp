@@ -3,6 +3,7 @@
 #include "support/TestGame.h"
 
 #include "map/terrain/MapImpl.h"
+#include "map/terrain/PathLengths.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,34 @@ TEST_P(MineralWalls, OpeningAWallGivesTheDistancesOfAWholeSearch)
         for (int id = 1; id <= graph.AreaCount(); ++id) graph.MarkAreaDistancesStale(id);
         graph.ComputeChokePointDistances();
         ASSERT_TRUE(updated == GroundPaths::of(graph)) << "after the field at " << unit->getTilePosition();
+    }
+}
+
+// A search that measures many positions to one target reads the lengths off PathLengths: each must
+// be GetPath's, ties and the straight line through a lone chokepoint included.
+TEST_P(MineralWalls, PathLengthsToAStartAreThoseOfGetPath)
+{
+    support::TestGame game(readMap(GetParam().name), {.startingUnits = false});
+    Terrain::detail::MapImpl map;
+    map.Initialize(&game.view());
+    for (const BWAPI::TilePosition start : map.StartingLocations())
+    {
+        const BWAPI::Position target(start * 32 + BWAPI::TilePosition(2, 1) * 32);
+        const Terrain::PathLengths lengths(map, target);
+        int mismatches = 0;
+        for (int y = 0; y < map.Size().y; ++y)
+            for (int x = 0; x < map.Size().x; ++x)
+                // Two points a tile: the centre and one off it, for walk cells of other areas.
+                for (const BWAPI::Position position : {BWAPI::Position(32 * x + 16, 32 * y + 16),
+                                                        BWAPI::Position(32 * x + 5, 32 * y + 27)})
+                {
+                    int length = 0;
+                    map.GetPath(position, target, &length);
+                    if (lengths.From(position) != length && ++mismatches <= 5)
+                        ADD_FAILURE() << position << " to " << target << ": " << lengths.From(position)
+                                      << " instead of " << length;
+                }
+        EXPECT_EQ(mismatches, 0) << "to " << target;
     }
 }
 

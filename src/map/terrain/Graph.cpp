@@ -1,6 +1,7 @@
 #include "map/terrain/Graph.h"
 
 #include "map/terrain/MapImpl.h"
+#include "map/terrain/PathLengths.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -417,6 +418,35 @@ const Area* Graph::GetNearestArea(BWAPI::WalkPosition w) const
     return map_->GetArea(nearest);
 }
 
+namespace
+{
+// Marks a length the two areas alone do not settle: it runs through the chokepoint graph.
+constexpr int kThroughChokePoints = -2;
+
+// The length from a to b when their areas settle it: none found or apart, -1; the same area, the
+// straight approximate distance.
+int lengthWithinArea(const Area* areaA, const Area* areaB, BWAPI::Position a, BWAPI::Position b)
+{
+    if (!areaA || !areaB) return -1;
+    if (areaA == areaB) return a.getApproxDistance(b);
+    if (areaA->GroupId() != areaB->GroupId()) return -1;
+    return kThroughChokePoints;
+}
+
+// The length of a path that crosses the one chokepoint q: the straight line when that crosses q,
+// else the shortest of the way by q's centre and the ways round either end.
+int lengthThroughOne(const ChokePoint* q, BWAPI::Position a, BWAPI::Position b, int viaCenter)
+{
+    const BWAPI::Position e1 = pixelCentreOf(q->Pos(ChokePoint::end1));
+    const BWAPI::Position e2 = pixelCentreOf(q->Pos(ChokePoint::end2));
+    if (segmentsCross(a, b, e1, e2)) return a.getApproxDistance(b);
+    int length = viaCenter;
+    for (const BWAPI::Position& e : {e1, e2})
+        length = std::min(length, a.getApproxDistance(e) + b.getApproxDistance(e));
+    return length;
+}
+}
+
 const ChokePointPath& Graph::GetPath(BWAPI::Position a, BWAPI::Position b, int* length) const
 {
     auto report = [&](int value) -> const ChokePointPath& {
@@ -425,9 +455,7 @@ const ChokePointPath& Graph::GetPath(BWAPI::Position a, BWAPI::Position b, int* 
     };
     const Area* areaA = GetNearestArea(BWAPI::WalkPosition(a.x / 8, a.y / 8));
     const Area* areaB = GetNearestArea(BWAPI::WalkPosition(b.x / 8, b.y / 8));
-    if (!areaA || !areaB) return report(-1);
-    if (areaA == areaB) return report(a.getApproxDistance(b));
-    if (areaA->GroupId() != areaB->GroupId()) return report(-1);
+    if (const int within = lengthWithinArea(areaA, areaB, a, b); within != kThroughChokePoints) return report(within);
 
     const ChokePoint* bestA = nullptr;
     const ChokePoint* bestB = nullptr;
@@ -453,20 +481,75 @@ const ChokePointPath& Graph::GetPath(BWAPI::Position a, BWAPI::Position b, int* 
     if (!bestA) return report(-1);
 
     const ChokePointPath& path = Path(bestA, bestB);
-    if (length)
+    if (length) *length = path.size() == 1 ? lengthThroughOne(path.front(), a, b, best) : best;
+    return path;
+}
+
+PathLengths::PathLengths(const Map& map, BWAPI::Position target)
+    : map_(&map), target_(target), targetArea_(map.GetNearestArea(BWAPI::WalkPosition(target.x / 8, target.y / 8)))
+{
+    if (!targetArea_ || targetArea_->ChokePoints().empty()) return;
+    const Graph& graph = targetArea_->ChokePoints().front()->GetGraph();
+    // GetPath's pairs in its order: for each chokepoint the first of the target area's that gives
+    // the shortest sum, so that equal sums pick the same pair.
+    struct Onward
     {
-        *length = best;
-        if (path.size() == 1)
+        int length = -1;
+        const ChokePoint* onlyCrossing = nullptr;
+    };
+    std::vector<Onward> onward(graph.ChokePoints().size());
+    for (const ChokePoint* cb : targetArea_->ChokePoints())
+    {
+        if (cb->Blocked()) continue;
+        const int toTarget = target.getApproxDistance(pixelOf(cb->Center()));
+        for (const ChokePoint* ca : graph.ChokePoints())
         {
-            const ChokePoint* q = path.front();
-            const BWAPI::Position e1 = pixelCentreOf(q->Pos(ChokePoint::end1));
-            const BWAPI::Position e2 = pixelCentreOf(q->Pos(ChokePoint::end2));
-            if (segmentsCross(a, b, e1, e2)) *length = a.getApproxDistance(b);
-            else
-                for (const BWAPI::Position& e : {e1, e2})
-                    *length = std::min(*length, a.getApproxDistance(e) + b.getApproxDistance(e));
+            const int between = graph.Distance(ca, cb);
+            if (between < 0) continue;
+            Onward& best = onward[ca->Index()];
+            const int length = toTarget + between;
+            if (best.length < 0 || length < best.length)
+            {
+                const ChokePointPath& path = graph.Path(ca, cb);
+                best = {length, path.size() == 1 ? path.front() : nullptr};
+            }
         }
     }
-    return path;
+    for (const Area& area : graph.Areas())
+    {
+        std::vector<Exit>& exits = exits_.emplace_back();
+        for (const ChokePoint* ca : area.ChokePoints())
+        {
+            const Onward& way = onward[ca->Index()];
+            if (!ca->Blocked() && way.length >= 0)
+                exits.push_back({pixelOf(ca->Center()), way.length, way.onlyCrossing});
+        }
+    }
+}
+
+int PathLengths::From(BWAPI::Position position) const
+{
+    return From(position, map_->GetNearestArea(BWAPI::WalkPosition(position.x / 8, position.y / 8)));
+}
+
+int PathLengths::From(BWAPI::Position position, const Area* area) const
+{
+    if (const int within = lengthWithinArea(area, targetArea_, position, target_); within != kThroughChokePoints)
+        return within;
+    if (exits_.empty()) return -1; // the target's area has no chokepoint
+
+    const Exit* best = nullptr;
+    int bestLength = 0;
+    for (const Exit& exit : exits_[area->Id() - 1])
+    {
+        const int length = exit.onward + position.getApproxDistance(exit.center);
+        if (!best || length < bestLength)
+        {
+            best = &exit;
+            bestLength = length;
+        }
+    }
+    if (!best) return -1;
+    return best->onlyCrossing ? lengthThroughOne(best->onlyCrossing, position, target_, bestLength) : bestLength;
 }
 }
