@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
+#include <optional>
+#include <queue>
 #include <tuple>
 
 #include "core/Util.h"
@@ -44,18 +47,17 @@ const Terrain::ChokePoint* singleEnemyFacing(const Terrain::Area* area, const st
     return facing.enemyFacing.size() == 1 ? facing.enemyFacing.front() : nullptr;
 }
 
+// What a search around a chokepoint needs besides its grid, which searches of several boxes share.
 struct WallSetup
 {
     TileBox box;
     WallSide firstSide;
     WallSide secondSide;
-    WallPlacementGrid grid;
     std::vector<const UnitInfo*> neutrals;
     WallGraphCache cache;
 
-    // The grid is built in place: each grid made reads the map's buildable tiles from the game.
-    WallSetup(const Terrain::ChokePoint* chokepoint, const Terrain::Base* base, int mx, int my)
-        : box(chokepointEndsBox(chokepoint).grown(mx, my).clampedToMap()), grid(buildChokepointGrid(chokepoint, base))
+    WallSetup(const Terrain::ChokePoint* chokepoint, int mx, int my)
+        : box(chokepointEndsBox(chokepoint).grown(mx, my).clampedToMap())
     {
         std::tie(firstSide, secondSide) = chokepointSides(chokepoint, box.grown(3, 2));
         neutrals = neutralsNearBox(box);
@@ -138,29 +140,144 @@ NaturalWallKey naturalWallKey(const NaturalWallSolution& s)
                            tileKey(s.secondDepot));
 }
 
-// In naturalWallBefore's order, each key worked out once rather than in every comparison. Candidates
-// with equal keys are equal, so the order is the same whatever the sort does with ties.
-void sortNaturalWalls(std::vector<NaturalWallSolution>& candidates)
+// The second depots of thousands of pairs stand on a few hundred tiles around the box: whether a
+// depot fits there before any pair is marked, and the groups it reaches, are read once per tile.
+class SecondDepotTiles
 {
-    std::vector<std::pair<NaturalWallKey, size_t>> keyed;
-    keyed.reserve(candidates.size());
-    for (size_t i = 0; i < candidates.size(); ++i)
-        keyed.emplace_back(naturalWallKey(candidates[i]), i);
-    std::sort(keyed.begin(), keyed.end());
-    std::vector<NaturalWallSolution> sorted;
-    sorted.reserve(candidates.size());
-    for (const auto& [key, index] : keyed)
-        sorted.push_back(candidates[index]);
-    candidates = std::move(sorted);
-}
-
-bool storeNaturalWall(std::vector<NaturalWallSolution>& candidates, WallPlacementGrid& grid,
-                      const TerranWallRequest& request, bool withBunker)
-{
-    for (NaturalWallSolution& candidate : candidates)
+public:
+    SecondDepotTiles(const WallPlacementGrid& grid, WallGraph& screen, const TileBox& box)
+        : screen(screen), around(box.grown(kReach, kReach)), width(around.x2 - around.x1 + 1),
+          tiles(std::max(0, width * (around.y2 - around.y1 + 1)))
     {
+        for (int y = around.y1; y <= around.y2; ++y)
+            for (int x = around.x1; x <= around.x2; ++x)
+                if (canPlaceInGrid(grid, kDepot, TilePosition(x, y)))
+                    tiles[indexOf(TilePosition(x, y))].fits = true;
+    }
+
+    // False when no depot fits there beside any pair, or one there misses some of the groups the
+    // pair leaves missing. The grid, marked with the pair, is left to the caller.
+    bool mayPass(TilePosition tile, std::uint64_t missing)
+    {
+        if (!isAround(tile))
+            return (screen.screenGroups(kDepot, tile) & missing) == missing;
+        Tile& read = tiles[indexOf(tile)];
+        if (!read.fits)
+            return false;
+        if (missing == 0)
+            return true;
+        if (!read.groups)
+            read.groups = screen.screenGroups(kDepot, tile);
+        return (*read.groups & missing) == missing;
+    }
+
+private:
+    // How far outside the box most second depots stand; any farther is read from the game's grid.
+    static constexpr int kReach = 4;
+    struct Tile
+    {
+        bool fits = false;
+        std::optional<std::uint64_t> groups;
+    };
+    WallGraph& screen;
+    TileBox around;
+    int width;
+    std::vector<Tile> tiles;
+
+    bool isAround(TilePosition tile) const
+    {
+        return tile.x >= around.x1 && tile.x <= around.x2 && tile.y >= around.y1 && tile.y <= around.y2;
+    }
+    int indexOf(TilePosition tile) const { return (tile.y - around.y1) * width + tile.x - around.x1; }
+};
+
+// Hands out the good candidates in naturalWallBefore's order, each evaluated only when it may come
+// next: the first few nearly always settle the order. Until its evaluation a candidate stands in
+// the queue with no gap units, or with one once its buildings are found unable to seal the wall,
+// which its own key can only follow; evaluated, it goes back with its own key.
+class NaturalWallQueue
+{
+public:
+    NaturalWallQueue(std::vector<NaturalWallSolution> unevaluated, const TerranWallRequest& request)
+        : candidates(std::move(unevaluated)), request(request)
+    {
+        std::vector<Entry> entries;
+        entries.reserve(candidates.size());
+        for (size_t i = 0; i < candidates.size(); ++i)
+            entries.push_back({naturalWallKey(candidates[i]), Stage::Unscreened, i});
+        queue = Queue(std::greater<>(), std::move(entries));
+    }
+
+    // The next good candidate, none when all are out.
+    NaturalWallSolution* next()
+    {
+        while (!queue.empty())
+        {
+            Entry entry = queue.top();
+            queue.pop();
+            NaturalWallSolution& candidate = candidates[entry.index];
+            if (entry.stage == Stage::Evaluated)
+                return &candidate;
+            if (entry.stage == Stage::Unscreened && !maySeal(candidate))
+            {
+                std::get<0>(entry.key) = 1;
+                entry.stage = Stage::Deferred;
+                queue.push(entry);
+            }
+            else if (isGoodNaturalWall(candidate, request))
+                queue.push({naturalWallKey(candidate), Stage::Evaluated, entry.index});
+        }
+        return nullptr;
+    }
+
+private:
+    // Only a candidate offered twice ties with itself: the one evaluated goes first.
+    enum class Stage
+    {
+        Evaluated,
+        Deferred,   // its gap units bounded by one: its buildings cannot seal the wall
+        Unscreened, // by none
+    };
+    struct Entry
+    {
+        NaturalWallKey key;
+        Stage stage;
+        size_t index;
+        bool operator>(const Entry& other) const
+        {
+            return std::tie(key, stage, index) > std::tie(other.key, other.stage, other.index);
+        }
+    };
+    using Queue = std::priority_queue<Entry, std::vector<Entry>, std::greater<>>;
+
+    std::vector<NaturalWallSolution> candidates;
+    const TerranWallRequest& request;
+    Queue queue;
+
+    bool maySeal(const NaturalWallSolution& candidate)
+    {
+        std::optional<WallGraph> local;
+        WallGraph& graph = evaluationGraph(request.problem, local);
+        graph.resetTerranWall(request.problem, request.enemyType);
+        return graph.maySealWith(
+            {{kBarracks, candidate.barracks}, {kDepot, candidate.depot}, {kDepot, candidate.secondDepot}});
+    }
+};
+
+bool storeNaturalWall(NaturalWallQueue& candidates, WallPlacementGrid& grid, const TerranWallRequest& request,
+                      bool withBunker)
+{
+    std::optional<NaturalWallKey> lastTried;
+    while (NaturalWallSolution* found = candidates.next())
+    {
+        NaturalWallSolution& candidate = *found;
         if (withBunker)
         {
+            // A candidate offered twice (its second depot beside both buildings) fails the same way.
+            const NaturalWallKey key = naturalWallKey(candidate);
+            if (key == lastTried)
+                continue;
+            lastTried = key;
             placeWallBunker(candidate, grid, request);
             if (!candidate.bunker.isValid())
                 continue;
@@ -181,10 +298,12 @@ bool findTerranMainWall(UnitType enemyType, bool keepAddonSpace)
     if (!chokepoint)
         return false;
     const Terrain::Base* main = baseState.mainBase;
-    WallSetup setup(chokepoint, main, 8, 6);
+    // Built in place: each grid made reads the map's buildable tiles from the game.
+    WallPlacementGrid grid = buildChokepointGrid(chokepoint, main);
+    WallSetup setup(chokepoint, 8, 6);
     const WallProblem problem = problemOf(setup, main);
     const TerranWallRequest request{problem, enemyType, keepAddonSpace};
-    std::vector<MainWallSolution> candidates = searchMainWall(setup.grid, request, setup.box);
+    std::vector<MainWallSolution> candidates = searchMainWall(grid, request, setup.box);
     if (candidates.empty())
         return false;
 
@@ -207,15 +326,16 @@ bool findTerranNaturalWall(UnitType enemyType, bool withBunker)
     const NaturalWallChokepoint found = naturalWallChokepoint();
     if (!found.chokepoint)
         return false;
+    // A search that finds nothing leaves the grid as it found it: the wider box's search reuses it.
+    WallPlacementGrid grid = buildChokepointGrid(found.chokepoint, found.wallBase);
     static constexpr std::pair<int, int> kMargins[] = {{2, 2}, {8, 6}};
     for (const auto& [mx, my] : kMargins)
     {
-        WallSetup setup(found.chokepoint, found.wallBase, mx, my);
+        WallSetup setup(found.chokepoint, mx, my);
         const WallProblem problem = problemOf(setup, found.wallBase);
         const TerranWallRequest request{problem, enemyType, false};
-        std::vector<NaturalWallSolution> candidates = naturalWallCandidates(setup.grid, request, setup.box);
-        sortNaturalWalls(candidates);
-        if (storeNaturalWall(candidates, setup.grid, request, withBunker))
+        NaturalWallQueue candidates(naturalWallCandidates(grid, request, setup.box), request);
+        if (storeNaturalWall(candidates, grid, request, withBunker))
             return true;
     }
     return false;
@@ -331,9 +451,9 @@ std::vector<NaturalWallSolution> naturalWallCandidates(WallPlacementGrid& grid, 
                                                        const TileBox& box)
 {
     std::vector<NaturalWallSolution> candidates;
-    const auto testAndKeep = [&](NaturalWallSolution candidate) {
-        if (isGoodNaturalWall(candidate, request))
-            candidates.push_back(candidate);
+    const auto keep = [&](NaturalWallSolution candidate) {
+        candidate.area = naturalWallArea(candidate);
+        candidates.push_back(candidate);
     };
     // Most candidates join nothing: the groups the pair reaches, looked up once for all its second
     // depots, turn them down before the evaluation would. The evaluation reads no grid, so the
@@ -341,6 +461,7 @@ std::vector<NaturalWallSolution> naturalWallCandidates(WallPlacementGrid& grid, 
     std::optional<WallGraph> local;
     WallGraph& screen = evaluationGraph(request.problem, local);
     screen.resetTerranWall(request.problem, request.enemyType);
+    SecondDepotTiles seconds(grid, screen, box);
     const auto besideDepot = [&](TilePosition depot) { return adjacentPlacements(grid, kDepot, kBarracks, depot); };
     forEachBuildingPair(grid, box, kDepot, kBarracks, besideDepot, [&](TilePosition depot, TilePosition barracks) {
         NaturalWallSolution candidate;
@@ -349,14 +470,17 @@ std::vector<NaturalWallSolution> naturalWallCandidates(WallPlacementGrid& grid, 
         candidate.depot = depot;
         const std::uint64_t pairGroups = screen.screenGroups(kBarracks, barracks) | screen.screenGroups(kDepot, depot);
         if (screen.mayJoinThrough(pairGroups))
-            testAndKeep(candidate);
-        for (const auto& [from, fromTile] : {std::pair{kBarracks, barracks}, std::pair{kDepot, depot}})
-            for (const TilePosition second : adjacentPlacements(grid, from, kDepot, fromTile))
-            {
-                candidate.secondDepot = second;
-                if (screen.mayJoinThrough(pairGroups | screen.screenGroups(kDepot, second)))
-                    testAndKeep(candidate);
-            }
+            keep(candidate);
+        // The grid, marked with the pair, is read last: it turns down only what the pair covers.
+        const std::uint64_t missing = screen.endsMissing(pairGroups);
+        const auto trySecond = [&](TilePosition second) {
+            if (!seconds.mayPass(second, missing) || !canPlaceInGrid(grid, kDepot, second))
+                return;
+            candidate.secondDepot = second;
+            keep(candidate);
+        };
+        forEachAdjacentTile(kBarracks, barracks, trySecond);
+        forEachAdjacentTile(kDepot, depot, trySecond);
     });
     return candidates;
 }
@@ -374,6 +498,12 @@ bool isGoodNaturalWall(NaturalWallSolution& candidate, const TerranWallRequest& 
         return false;
 
     candidate.gapUnits = graph.gapUnits;
+    candidate.area = naturalWallArea(candidate);
+    return true;
+}
+
+int naturalWallArea(const NaturalWallSolution& candidate)
+{
     int left = std::min(candidate.barracks.x, candidate.depot.x);
     int top = std::min(candidate.barracks.y, candidate.depot.y);
     int right = std::max(candidate.barracks.x + 4, candidate.depot.x + 3);
@@ -385,8 +515,7 @@ bool isGoodNaturalWall(NaturalWallSolution& candidate, const TerranWallRequest& 
         right = std::max(right, candidate.secondDepot.x + 3);
         bottom = std::max(bottom, candidate.secondDepot.y + 2);
     }
-    candidate.area = (right - left) * (bottom - top);
-    return true;
+    return (right - left) * (bottom - top);
 }
 
 bool naturalWallBefore(const NaturalWallSolution& a, const NaturalWallSolution& b)

@@ -37,9 +37,12 @@ struct NaturalWallChokepoint
     const Terrain::ChokePoint* chokepoint = nullptr;
 };
 NaturalWallChokepoint naturalWallChokepoint();
+// The candidates the screen lets through, not yet evaluated: their area known, their gap units not.
 std::vector<NaturalWallSolution> naturalWallCandidates(WallPlacementGrid& grid, const TerranWallRequest& request,
                                                        const TileBox& box);
 bool isGoodNaturalWall(NaturalWallSolution& candidate, const TerranWallRequest& request);
+// The tiles of the bounding box of the Barracks and the depots.
+int naturalWallArea(const NaturalWallSolution& candidate);
 bool naturalWallBefore(const NaturalWallSolution& a, const NaturalWallSolution& b);
 void placeWallBunker(NaturalWallSolution& candidate, WallPlacementGrid& grid, const TerranWallRequest& request);
 

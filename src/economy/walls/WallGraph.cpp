@@ -512,13 +512,6 @@ bool WallGraph::screensCandidates() const
     return cache && !problemGroups.empty() && problemGroups[sourceNode] != problemGroups[targetNode];
 }
 
-bool WallGraph::reachesBothEnds(std::uint64_t groups) const
-{
-    const std::uint64_t ends =
-        std::uint64_t(1) << problemGroups[sourceNode] | std::uint64_t(1) << problemGroups[targetNode];
-    return (groups & ends) == ends;
-}
-
 std::uint64_t WallGraph::groupsReachedBy(UnitType type, TilePosition tile, std::uint64_t ProblemEdges::*groups)
 {
     return tile == TilePositions::None ? 0 : problemEdgesOf(type, tile).*groups;
@@ -653,15 +646,21 @@ bool WallGraph::maySealMainWall(const WallProblem& problem, const MainWallSoluti
     if (!problem.cache)
         return true;
     resetTerranWall(problem, enemyType);
+    return maySealWith({{UnitTypes::Terran_Barracks, solution.barracks},
+                        {UnitTypes::Terran_Supply_Depot, solution.depot},
+                        {UnitTypes::Terran_Supply_Depot, solution.secondDepot},
+                        {UnitTypes::Terran_Factory, solution.factory}});
+}
+
+bool WallGraph::maySealWith(std::initializer_list<std::pair<UnitType, TilePosition>> buildings)
+{
     if (sealedGroups.empty() || sealedGroups[sourceNode] == sealedGroups[targetNode])
         return true;
     // A sealed chain leaves the source's group and enters the target's through buildings, each
     // step a gap that needs no blocker.
-    const auto sealed = &ProblemEdges::sealedGroups;
-    const std::uint64_t groups = groupsReachedBy(UnitTypes::Terran_Barracks, solution.barracks, sealed) |
-                                 groupsReachedBy(UnitTypes::Terran_Supply_Depot, solution.depot, sealed) |
-                                 groupsReachedBy(UnitTypes::Terran_Supply_Depot, solution.secondDepot, sealed) |
-                                 groupsReachedBy(UnitTypes::Terran_Factory, solution.factory, sealed);
+    std::uint64_t groups = 0;
+    for (const auto& [type, tile] : buildings)
+        groups |= groupsReachedBy(type, tile, &ProblemEdges::sealedGroups);
     const std::uint64_t ends = std::uint64_t(1) << sealedGroups[sourceNode] | std::uint64_t(1) << sealedGroups[targetNode];
     return (groups & ends) == ends;
 }

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -170,7 +171,13 @@ public:
     void resetFfe(const WallProblem& problem);
     bool screensCandidates() const;
     std::uint64_t screenGroups(BWAPI::UnitType type, BWAPI::TilePosition tile);
-    bool mayJoinThrough(std::uint64_t groups) const { return !screensCandidates() || reachesBothEnds(groups); }
+    bool mayJoinThrough(std::uint64_t groups) const { return endsMissing(groups) == 0; }
+    // The groups of the source and the target that buildings reaching these groups miss: a further
+    // building must reach them all for the candidate to pass. None when the graph screens nothing.
+    std::uint64_t endsMissing(std::uint64_t groups) const { return screensCandidates() ? endGroups() & ~groups : 0; }
+    // False when these buildings cannot seal the wall: no chain of gaps that need no blocker can
+    // join the source to the target through them. After resetTerranWall or resetFfe.
+    bool maySealWith(std::initializer_list<std::pair<BWAPI::UnitType, BWAPI::TilePosition>> buildings);
 
     // Starts over from the problem's own nodes. A graph evaluated before for the same cached
     // problem keeps them and their edges and drops only the candidate's buildings.
@@ -214,7 +221,11 @@ private:
     // groups and the candidate's own buildings, before their edges are built.
     bool mayJoinSourceToTarget();
     // Whether buildings reaching these problem groups may join the source to the target.
-    bool reachesBothEnds(std::uint64_t groups) const;
+    bool reachesBothEnds(std::uint64_t groups) const { return (groups & endGroups()) == endGroups(); }
+    std::uint64_t endGroups() const
+    {
+        return std::uint64_t(1) << problemGroups[sourceNode] | std::uint64_t(1) << problemGroups[targetNode];
+    }
     // The problem groups (or, given sealedGroups, the sealed ones) a building of the candidate
     // reaches; none for an absent building. Needs a cached problem.
     std::uint64_t groupsReachedBy(BWAPI::UnitType type, BWAPI::TilePosition tile,

@@ -248,6 +248,24 @@ private:
                std::vector<int>& closedByObstacles);
 };
 
+// Each tile where a building may stand beside one of the placed type, in search order.
+template <class Visit>
+void forEachAdjacentTile(BWAPI::UnitType placedType, BWAPI::TilePosition placedTile, Visit visit)
+{
+    const int x = placedTile.x, y = placedTile.y;
+    const int w = placedType.tileWidth(), h = placedType.tileHeight();
+    for (int c = x - 2; c <= x + w - 1; ++c)
+    {
+        visit(BWAPI::TilePosition(c, y - 2));
+        visit(BWAPI::TilePosition(c, y + h));
+    }
+    for (int r = y - 2; r <= y + h; ++r)
+    {
+        visit(BWAPI::TilePosition(x - 3, r));
+        visit(BWAPI::TilePosition(x + w, r));
+    }
+}
+
 // Tiles where a building of the next type fits beside one of the placed type, in search order.
 std::vector<BWAPI::TilePosition> adjacentPlacements(const WallPlacementGrid& grid, BWAPI::UnitType placedType,
                                                     BWAPI::UnitType nextType, BWAPI::TilePosition placedTile);
