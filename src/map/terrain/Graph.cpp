@@ -14,6 +14,8 @@ namespace
 {
 // Frontier cells farther apart than this (in walk cells) make separate chokepoints.
 constexpr int kClusterDistance = 17;
+// Areas with at most this many chokepoints search their tiles pair by pair.
+constexpr size_t kPairSearchMaxChokePoints = 6;
 
 int chebyshev(BWAPI::WalkPosition a, BWAPI::WalkPosition b)
 {
@@ -262,7 +264,7 @@ void Graph::StorePairDistance(const ChokePoint* s, const ChokePoint* t, int d, b
     PathAt(s->Index(), t->Index()) = std::move(path);
 }
 
-std::vector<Graph::AreaPairDistance> Graph::SearchAreaPairDistances(const Area& area) const
+std::vector<Graph::AreaPairDistance> Graph::SearchAreaPairDistances(const Area& area)
 {
     const std::vector<const ChokePoint*>& list = area.ChokePoints();
     auto startTile = [&](const ChokePoint* cp) {
@@ -275,10 +277,16 @@ std::vector<Graph::AreaPairDistance> Graph::SearchAreaPairDistances(const Area& 
     for (const ChokePoint* cp : list) tiles.push_back(startTile(cp));
 
     std::vector<AreaPairDistance> pairs;
-    const std::vector<std::vector<int>> earlier = area.TileDistancesToEarlier(tiles);
+    // A search heading for one target crosses a small part of the area, but the pairs grow with the
+    // square of the chokepoints: past a few, one search per chokepoint to all the earlier ones costs less.
+    const bool searchEachPair = list.size() <= kPairSearchMaxChokePoints;
+    const std::vector<std::vector<int>> earlier =
+        searchEachPair ? std::vector<std::vector<int>>(list.size()) : area.TileDistancesToEarlier(tiles);
     for (size_t s = 1; s < list.size(); ++s)
     {
-        const std::vector<int>& distances = earlier[s];
+        std::vector<int> distances = earlier[s];
+        if (searchEachPair)
+            for (size_t t = 0; t < s; ++t) distances.push_back(tileSearch_.Distance(area.Id(), tiles[s], tiles[t]));
         for (size_t t = 0; t < s; ++t)
         {
             int d = distances[t];
@@ -348,6 +356,8 @@ void Graph::ComputeChokePointDistances()
         areaPairDistances_.assign(areas_.size(), {});
         areaPairDistancesStale_.assign(areas_.size(), true);
     }
+    if (std::find(areaPairDistancesStale_.begin(), areaPairDistancesStale_.end(), true) != areaPairDistancesStale_.end())
+        tileSearch_.Load(*map_);
     for (size_t i = 0; i < areas_.size(); ++i)
     {
         if (areaPairDistancesStale_[i]) areaPairDistances_[i] = SearchAreaPairDistances(areas_[i]);

@@ -3,6 +3,7 @@
 #include "map/terrain/Area.h"
 #include "map/terrain/ChokePoint.h"
 #include "map/terrain/Defs.h"
+#include "map/terrain/TileDistanceSearch.h"
 
 namespace Terrain
 {
@@ -67,7 +68,7 @@ private:
 
     std::vector<const ChokePoint*>& PairList(areaId_t a, areaId_t b);
     std::vector<Neutral*> BlockingNeutralList() const;
-    std::vector<AreaPairDistance> SearchAreaPairDistances(const Area& area) const;
+    std::vector<AreaPairDistance> SearchAreaPairDistances(const Area& area);
     void ComputeGraphPairDistances();
     void StorePairDistance(const ChokePoint* s, const ChokePoint* t, int d, bool throughGraph);
     void ComputeAccessibleNeighbours();
@@ -87,6 +88,7 @@ private:
     // By area index: the pair distances its last search gave, and whether they must be searched again.
     std::vector<std::vector<AreaPairDistance>> areaPairDistances_;
     std::vector<bool> areaPairDistancesStale_;
+    detail::TileDistanceSearch tileSearch_;
     ChokePointPath emptyPath_;
     int areaMark_ = 0;
 };
