@@ -28,6 +28,7 @@ void WalkabilityGrid::readTerrain(IsWalkableTile isWalkableTile)
             if (isWalkableTile(x, y))
                 terrainLayer.set(x, y, 1);
     terrainChanged = true;
+    neutralsRevision = -1;
 }
 
 void WalkabilityGrid::initialize()
@@ -87,15 +88,44 @@ void WalkabilityGrid::addBuildingFootprints()
 void WalkabilityGrid::addUnseenNeutralFootprints()
 {
     const Terrain::Map& map = Terrain::Map::Instance();
+    if (neutralsRevision != map.Revision())
+        listNeutrals(map);
+    // The records and the neutrals are both in id order: one walk over both finds the recorded ones.
+    std::vector<char> recorded(neutralFootprints.size(), 0);
+    auto next = neutralsById.begin();
+    for (const auto& [unit, info] : informationManager.allUnits)
+    {
+        const int id = unit->getID();
+        while (next != neutralsById.end() && next->first < id)
+            ++next;
+        for (auto same = next; same != neutralsById.end() && same->first == id; ++same)
+            recorded[same->second] = 1;
+    }
+    for (size_t k = 0; k < neutralFootprints.size(); ++k)
+        if (!recorded[k])
+            clearedRectangles.push_back(neutralFootprints[k]);
+}
+
+// The neutrals change only with the map's revision: their footprints and ids are read once per revision.
+void WalkabilityGrid::listNeutrals(const Terrain::Map& map)
+{
+    neutralFootprints.clear();
+    neutralsById.clear();
     const auto add = [this](const auto& neutrals) {
         for (const auto* neutral : neutrals)
-            if (!informationManager.allUnits.contains(neutral->Unit()))
-                clearedRectangles.push_back({neutral->TopLeft().x, neutral->TopLeft().y, neutral->BottomRight().x,
-                                             neutral->BottomRight().y});
+        {
+            // A neutral without a unit (a map drawn for a test) has no record to be found by.
+            if (neutral->Unit())
+                neutralsById.emplace_back(neutral->Unit()->getID(), int(neutralFootprints.size()));
+            neutralFootprints.push_back(
+                {neutral->TopLeft().x, neutral->TopLeft().y, neutral->BottomRight().x, neutral->BottomRight().y});
+        }
     };
     add(map.Minerals());
     add(map.Geysers());
     add(map.StaticBuildings());
+    std::sort(neutralsById.begin(), neutralsById.end());
+    neutralsRevision = map.Revision();
 }
 
 void WalkabilityGrid::addPlannedSites()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include <BWAPI.h>
@@ -49,11 +50,15 @@ private:
     std::vector<Rectangle> layerRectangles; // those the frame layer was last built from
     bool terrainChanged = true;
     TileGrid<unsigned char> previousFrameLayer; // only meaningful during update
+    std::vector<Rectangle> neutralFootprints;        // the map's neutrals, in the map's list order
+    std::vector<std::pair<int, int>> neutralsById;  // (unit id, index in neutralFootprints), by id
+    int neutralsRevision = -1;                       // the map revision the two lists were read at
 
     template <class IsWalkableTile>
     void readTerrain(IsWalkableTile isWalkableTile);
     void addBuildingFootprints();
     void addUnseenNeutralFootprints();
+    void listNeutrals(const Terrain::Map& map);
     void addPlannedSites();
     void rebuildFrameLayer();
     void clearRectangle(const Rectangle& rectangle);
