@@ -45,14 +45,6 @@ bool tileBefore(TilePosition a, TilePosition b)
     return std::tie(a.x, a.y) < std::tie(b.x, b.y);
 }
 
-bool isValidFfe(const WallProblem& problem, const FfeWallSolution& solution)
-{
-    std::optional<WallGraph> local;
-    WallGraph& graph = evaluationGraph(problem, local);
-    graph.evaluateFfe(problem, solution);
-    return graph.valid;
-}
-
 // Evaluates a candidate and keeps it with its gaps when the wall holds.
 void appendIfValid(std::vector<FfeWallSolution>& candidates, const WallProblem& problem, FfeWallSolution candidate)
 {
@@ -78,9 +70,20 @@ public:
     {
         graph.resetFfe(problem);
         active = graph.screensCandidates();
-        if (active)
-            for (std::vector<std::uint64_t>& table : tables)
-                table.assign(static_cast<size_t>(width()) * (area.y2 - area.y1 + 1), kUnknown);
+        if (!active)
+            return;
+        for (std::vector<std::uint64_t>& table : tables)
+            table.assign(static_cast<size_t>(width()) * (area.y2 - area.y1 + 1), kUnknown);
+        sourceReach = graph.sourceGroupReach();
+        targetReach = graph.targetGroupReach();
+    }
+
+    // False only when buildings lying within these pixels cannot reach both ends, whatever their
+    // tiles: a building reaches a group only from within its nodes' reach. The groups of most tiles
+    // of a large box, far from the depot, then go unread.
+    bool mayReachBothEnds(const UnitBox& span) const
+    {
+        return !active || (overlaps(span, sourceReach) && overlaps(span, targetReach));
     }
 
     // The problem groups the Gateway, Forge or Pylon reaches from the tile.
@@ -111,6 +114,7 @@ private:
     WallGraph& graph;
     TileBox area;
     bool active = false;
+    UnitBox sourceReach{}, targetReach{};
     std::array<std::vector<std::uint64_t>, 3> tables; // Gateway, Forge, Pylon: by tile of the area
 
     int width() const { return area.x2 - area.x1 + 1; }
@@ -120,11 +124,31 @@ private:
     }
 };
 
+// The pixels that buildings of the type at any tile from `first` to `last` cover.
+UnitBox footprintsSpan(UnitType type, TilePosition first, TilePosition last)
+{
+    const UnitBox a = Gap::footprintBox(type, first), b = Gap::footprintBox(type, last);
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+UnitBox joinedBoxes(const UnitBox& a, const UnitBox& b)
+{
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
 void addGatewayFirstCandidates(std::vector<FfeWallSolution>& candidates, WallPlacementGrid& grid,
                                const WallProblem& problem, const TileBox& box, FfeCandidateScreen& screen)
 {
     // The evaluation reads no grid: the Forge, tried a hundred thousand times, goes unmarked.
     forEachPlacement(grid, box, UnitTypes::Protoss_Gateway, [&](TilePosition gateway) {
+        const TileBox forges = forgeTilesAround(gateway);
+        const UnitBox pair = joinedBoxes(Gap::footprintBox(UnitTypes::Protoss_Gateway, gateway),
+                                         footprintsSpan(UnitTypes::Protoss_Forge, TilePosition(forges.x1, forges.y1),
+                                                        TilePosition(forges.x2, forges.y2)));
+        if (!screen.mayReachBothEnds(pair))
+            return;
         const std::uint64_t gatewayGroups = screen.groups(UnitTypes::Protoss_Gateway, gateway);
         for (const TilePosition forge : forgeCandidates(grid, gateway))
         {
@@ -147,7 +171,13 @@ void addPylonFirstCandidates(std::vector<FfeWallSolution>& candidates, WallPlace
         for (int px = box.x1; px <= box.x2 - 1; ++px)
         {
             const TilePosition pylon(px, py);
-            if (!canPlaceInGrid(grid, UnitTypes::Protoss_Pylon, pylon))
+            // The Forge and the Gateway stand at the tiles the loops below try.
+            const UnitBox stack = joinedBoxes(
+                joinedBoxes(Gap::footprintBox(UnitTypes::Protoss_Pylon, pylon),
+                            footprintsSpan(UnitTypes::Protoss_Forge, TilePosition(px - 2, py - 2),
+                                           TilePosition(px + 1, py - 2))),
+                footprintsSpan(UnitTypes::Protoss_Gateway, TilePosition(px - 5, py - 5), TilePosition(px + 3, py - 5)));
+            if (!screen.mayReachBothEnds(stack) || !canPlaceInGrid(grid, UnitTypes::Protoss_Pylon, pylon))
                 continue;
             GridMark pylonMark(grid, UnitTypes::Protoss_Pylon, pylon);
             const std::uint64_t pylonGroups = screen.groups(UnitTypes::Protoss_Pylon, pylon);
@@ -182,7 +212,10 @@ void addPylonFirstCandidates(std::vector<FfeWallSolution>& candidates, WallPlace
 // The Pylon farthest from the Gateway and the Forge that powers both from behind the wall.
 TilePosition choosePylon(const FfeWallSolution& solution, const WallPlacementGrid& grid, const WallProblem& problem)
 {
-    FfeWallSolution trial = solution;
+    // The Pylon is tried last, where evaluateFfe puts it in a solution without cannons.
+    std::optional<WallGraph> local;
+    WallGraph& graph = evaluationGraph(problem, local);
+    graph.readyFfeTrials(problem, solution);
     TilePosition best = TilePositions::None;
     int bestKey = INT_MAX;
     for (int y = solution.gateway.y - kCompletionReach; y <= solution.gateway.y + kCompletionReach; ++y)
@@ -195,8 +228,7 @@ TilePosition choosePylon(const FfeWallSolution& solution, const WallPlacementGri
                 !isBehindWall(solution, UnitTypes::Protoss_Pylon, problem.base, tile) ||
                 !isClearOfNeutrals(problem, UnitTypes::Protoss_Pylon, tile))
                 continue;
-            trial.pylon = tile;
-            if (!isValidFfe(problem, trial))
+            if (!graph.holdsWithFfeBuilding(UnitTypes::Protoss_Pylon, tile))
                 continue;
             const int key = -((edgeDistanceBetween(UnitTypes::Protoss_Gateway, solution.gateway,
                                                    UnitTypes::Protoss_Pylon, tile) +
@@ -221,8 +253,11 @@ int cannonKey(const FfeWallSolution& solution, const WallProblem& problem, TileP
     return distanceToDepot(UnitTypes::Protoss_Photon_Cannon, tile, problem.base);
 }
 
-TilePosition chooseCannon(FfeWallSolution& solution, const WallPlacementGrid& grid, const WallProblem& problem)
+TilePosition chooseCannon(const FfeWallSolution& solution, const WallPlacementGrid& grid, const WallProblem& problem)
 {
+    std::optional<WallGraph> local;
+    WallGraph& graph = evaluationGraph(problem, local);
+    graph.readyFfeTrials(problem, solution);
     TilePosition best = TilePositions::None;
     int bestKey = INT_MAX;
     const TilePosition pylon = solution.pylon;
@@ -235,10 +270,7 @@ TilePosition chooseCannon(FfeWallSolution& solution, const WallPlacementGrid& gr
                 !isClearOfNeutrals(problem, UnitTypes::Protoss_Photon_Cannon, tile) ||
                 (problem.secondSide && !isBehindWall(solution, UnitTypes::Protoss_Photon_Cannon, problem.base, tile)))
                 continue;
-            solution.cannons.push_back(tile);
-            const bool valid = isValidFfe(problem, solution);
-            solution.cannons.pop_back();
-            if (!valid)
+            if (!graph.holdsWithFfeBuilding(UnitTypes::Protoss_Photon_Cannon, tile))
                 continue;
             const int key = cannonKey(solution, problem, tile);
             if (key < bestKey || (key == bestKey && tileBefore(tile, best)))
@@ -515,8 +547,14 @@ void placeFfeCannons(FfeWallSolution& solution, WallPlacementGrid& grid, const W
     }
 }
 
+TileBox forgeTilesAround(TilePosition gateway)
+{
+    return {gateway.x - 4, gateway.y - 3, gateway.x + 5, gateway.y + 4};
+}
+
 std::vector<TilePosition> forgeCandidates(const WallPlacementGrid& grid, TilePosition gateway)
 {
+    // Keep within forgeTilesAround.
     const int gx = gateway.x, gy = gateway.y;
     std::vector<TilePosition> tiles;
     tiles.reserve(40);
@@ -576,13 +614,23 @@ WallSide ffeBorderSide(const FfeChokepoints& chokepoints, bool& enemySideSecond)
     // The landmarks alone decide whether there is one stretch to wall: the border cells, costly to
     // gather around a large area, are gathered only then.
     sortByAngle(items);
-    if (wallStretches(items).size() != 1)
+    const std::vector<std::pair<int, int>> stretches = wallStretches(items);
+    if (stretches.size() != 1)
         return {};
+    // A cell whose angle lies outside the stretch's ends sorts outside it, and is not even tested:
+    // the ends' own angles, where ties leave the order to the sort, are kept.
+    const double from = items[stretches.front().first].angle, to = items[stretches.front().second].angle;
+    const bool wraps = stretches.front().first > stretches.front().second;
+    const auto cellAngle = [&](WalkPosition cell) { return angleOf(Position(8 * cell.x + 4, 8 * cell.y + 4)); };
+    const auto mayFallInStretch = [&](WalkPosition cell) {
+        const double angle = cellAngle(cell);
+        return wraps ? angle >= from || angle <= to : angle >= from && angle <= to;
+    };
     const Terrain::Area* area = base->GetArea();
     const TilePosition topLeft = area->TopLeft(), bottomRight = area->BottomRight();
     for (const WalkPosition cell : borderWalkCells(area, 4 * topLeft.x - 1, 4 * topLeft.y - 1, 4 * bottomRight.x + 4,
-                                                   4 * bottomRight.y + 4))
-        items.push_back({3, angleOf(Position(8 * cell.x + 4, 8 * cell.y + 4)), cell});
+                                                   4 * bottomRight.y + 4, mayFallInStretch))
+        items.push_back({3, cellAngle(cell), cell});
     sortByAngle(items);
 
     const auto [first, second] = wallStretches(items).front();

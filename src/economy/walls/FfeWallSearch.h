@@ -52,6 +52,8 @@ int ffeWallArea(const FfeWallSolution& solution);
 void completeFfeSolution(FfeWallSolution& solution, WallPlacementGrid& grid, const WallProblem& problem);
 void placeFfeCannons(FfeWallSolution& solution, WallPlacementGrid& grid, const WallProblem& problem);
 std::vector<BWAPI::TilePosition> forgeCandidates(const WallPlacementGrid& grid, BWAPI::TilePosition gateway);
+// The box holding every tile forgeCandidates may offer beside the Gateway.
+TileBox forgeTilesAround(BWAPI::TilePosition gateway);
 bool isClearOfNeutrals(const WallProblem& problem, BWAPI::UnitType type, BWAPI::TilePosition tile);
 bool isBehindWall(const FfeWallSolution& solution, BWAPI::UnitType type, const Terrain::Base* base,
                   BWAPI::TilePosition tile);

@@ -348,14 +348,19 @@ void WallGraph::addEdge(int i, int j, const WallEdge& edge)
 
 void WallGraph::buildEdges()
 {
+    buildEdgesFrom(0);
+}
+
+void WallGraph::buildEdgesFrom(int first)
+{
     const int count = static_cast<int>(nodes.size());
-    for (int j = fixedNodes; j < count; ++j)
+    for (int j = std::max(first, fixedNodes); j < count; ++j)
         if (cache && !nodes[j].side)
             for (const auto& [i, edge] : problemEdgesOf(nodes[j].type, nodes[j].tile).edges)
                 addEdge(i, j, edge);
     // A cached graph's own nodes have their edges among themselves and to buildings already. The
     // order edges are added in does not matter: each node keeps them by index.
-    for (int j = cache ? fixedNodes : 0; j < count; ++j)
+    for (int j = std::max(first, cache ? fixedNodes : 0); j < count; ++j)
         for (int i = cache && !nodes[j].side ? fixedNodes : 0; i < j; ++i)
         {
             if (nodes[i].side && nodes[j].side)
@@ -512,6 +517,19 @@ bool WallGraph::screensCandidates() const
     return cache && !problemGroups.empty() && problemGroups[sourceNode] != problemGroups[targetNode];
 }
 
+UnitBox WallGraph::groupReach(int group) const
+{
+    UnitBox around{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (size_t node = 0; node < problemGroups.size(); ++node)
+        if (problemGroups[node] == group)
+        {
+            const UnitBox& reach = problemReach[node];
+            around = {std::min(around.left, reach.left), std::min(around.top, reach.top),
+                      std::max(around.right, reach.right), std::max(around.bottom, reach.bottom)};
+        }
+    return around;
+}
+
 std::uint64_t WallGraph::groupsReachedBy(UnitType type, TilePosition tile, std::uint64_t ProblemEdges::*groups)
 {
     return tile == TilePositions::None ? 0 : problemEdgesOf(type, tile).*groups;
@@ -600,15 +618,49 @@ void WallGraph::evaluateFfe(const WallProblem& problem, const FfeWallSolution& s
         if (!reachesBothEnds(groups))
             return;
     }
+    addFfeBuildings(solution);
+    if (!mayJoinSourceToTarget())
+        return;
+    buildEdges();
+    valid = isOpenForDragoon(sourceNode) && findPath();
+}
+
+void WallGraph::addFfeBuildings(const FfeWallSolution& solution)
+{
     addBuildingIfOnMap(UnitTypes::Protoss_Gateway, solution.gateway);
     addBuildingIfOnMap(UnitTypes::Protoss_Forge, solution.forge);
     addBuildingIfOnMap(UnitTypes::Protoss_Pylon, solution.pylon);
     for (const TilePosition cannon : solution.cannons)
         addBuilding(UnitTypes::Protoss_Photon_Cannon, cannon);
-    if (!mayJoinSourceToTarget())
-        return;
+}
+
+void WallGraph::readyFfeTrials(const WallProblem& problem, const FfeWallSolution& solution)
+{
+    resetFfe(problem);
+    addFfeBuildings(solution);
     buildEdges();
-    valid = isOpenForDragoon(sourceNode) && findPath();
+    trialGroups = 0;
+    if (screensCandidates())
+        for (int node = fixedNodes; node < static_cast<int>(nodes.size()); ++node)
+            trialGroups |= groupsReachedBy(nodes[node].type, nodes[node].tile);
+}
+
+bool WallGraph::holdsWithFfeBuilding(UnitType type, TilePosition tile)
+{
+    // The early tests of evaluateFfe only spare work: a building that cannot join the source to
+    // the target leaves no path for findPath either.
+    if (screensCandidates() && !reachesBothEnds(trialGroups | groupsReachedBy(type, tile)))
+        return false;
+    const int added = addBuilding(type, tile);
+    buildEdgesFrom(added);
+    const bool holds = isOpenForDragoon(sourceNode) && findPath();
+    // The building is dropped again: it is the last node, so each neighbour's edge to it is its last.
+    for (const auto& [neighbour, edge] : nodes[added].edges)
+        nodes[neighbour].edges.eraseFrom(added);
+    nodes[added].edges.clear();
+    spareEdges.push_back(std::move(nodes[added].edges));
+    nodes.pop_back();
+    return holds;
 }
 
 bool WallGraph::buildTerranWall(const WallProblem& problem, UnitType enemyType, TilePosition barracks,

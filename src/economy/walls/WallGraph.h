@@ -178,12 +178,22 @@ public:
     // False when these buildings cannot seal the wall: no chain of gaps that need no blocker can
     // join the source to the target through them. After resetTerranWall or resetFfe.
     bool maySealWith(std::initializer_list<std::pair<BWAPI::UnitType, BWAPI::TilePosition>> buildings);
+    // The pixels a building must overlap to reach the source's group, or the target's: buildings
+    // that all lie outside either box reach neither that group nor, so, both ends. Needs screensCandidates().
+    UnitBox sourceGroupReach() const { return groupReach(problemGroups[sourceNode]); }
+    UnitBox targetGroupReach() const { return groupReach(problemGroups[targetNode]); }
 
     // Starts over from the problem's own nodes. A graph evaluated before for the same cached
     // problem keeps them and their edges and drops only the candidate's buildings.
     void reset(const WallProblem& problem, BWAPI::UnitType blocker, BWAPI::UnitType stopped);
     // Each evaluator rebuilds the graph for one candidate and sets `valid`.
     void evaluateFfe(const WallProblem& problem, const FfeWallSolution& solution);
+    // The completion of a Forge wall tries hundreds of tiles for its next building: the graph is
+    // readied with the solution's buildings and their edges once, and each tile adds only its own
+    // building, last, as evaluateFfe would for the solution with it. `holdsWithFfeBuilding` gives
+    // evaluateFfe's `valid` for a tile on the map, and leaves the graph readied for the next.
+    void readyFfeTrials(const WallProblem& problem, const FfeWallSolution& solution);
+    bool holdsWithFfeBuilding(BWAPI::UnitType type, BWAPI::TilePosition tile);
     void evaluateMainWall(const WallProblem& problem, const MainWallSolution& solution, BWAPI::UnitType enemyType);
     // False when the candidate's buildings cannot seal the main wall: no chain of gaps that need no
     // blocker can join the source to the target through them. Leaves the graph without them.
@@ -226,6 +236,8 @@ private:
     {
         return std::uint64_t(1) << problemGroups[sourceNode] | std::uint64_t(1) << problemGroups[targetNode];
     }
+    // The box around the reach of the group's nodes.
+    UnitBox groupReach(int group) const;
     // The problem groups (or, given sealedGroups, the sealed ones) a building of the candidate
     // reaches; none for an absent building. Needs a cached problem.
     std::uint64_t groupsReachedBy(BWAPI::UnitType type, BWAPI::TilePosition tile,
@@ -234,6 +246,11 @@ private:
     const ProblemEdges& problemEdgesOf(BWAPI::UnitType type, BWAPI::TilePosition tile);
     void addEdge(int i, int j, const WallEdge& edge);
     void addBuildingIfOnMap(BWAPI::UnitType type, BWAPI::TilePosition tile);
+    void addFfeBuildings(const FfeWallSolution& solution);
+    // The edges of the nodes from this index on, to every node before them and to one another.
+    void buildEdgesFrom(int first);
+    // The problem groups the readied solution's buildings reach, for its trials.
+    std::uint64_t trialGroups = 0;
     // False when the candidate cannot join the source to the target: its edges are then left unbuilt.
     bool buildTerranWall(const WallProblem& problem, BWAPI::UnitType enemyType, BWAPI::TilePosition barracks,
                          BWAPI::TilePosition depot, BWAPI::TilePosition secondDepot, BWAPI::UnitType lastType,

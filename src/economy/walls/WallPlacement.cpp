@@ -249,14 +249,21 @@ private:
 };
 } // namespace
 
-std::vector<WalkPosition> borderWalkCells(const Terrain::Area* area, int x1, int y1, int x2, int y2)
+std::vector<WalkPosition> borderWalkCells(const Terrain::Area* area, int x1, int y1, int x2, int y2,
+                                          const std::function<bool(WalkPosition)>& wanted)
 {
+    const Terrain::Map& map = Terrain::Map::Instance();
     const WalkAreas areas(x1, y1, x2, y2);
     std::vector<WalkPosition> cells;
     for (int y = y1; y <= y2; ++y)
         for (int x = x1; x <= x2; ++x)
-            if (isBorderCell(area, area, WalkPosition(x, y), areas))
-                cells.emplace_back(x, y);
+        {
+            const WalkPosition cell(x, y);
+            if (map.GameWalkable(cell) || (wanted && !wanted(cell)))
+                continue;
+            if (isBorderCell(area, area, cell, areas))
+                cells.push_back(cell);
+        }
     return cells;
 }
 

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -180,8 +181,10 @@ void forEachBuildingPair(WallPlacementGrid& grid, const TileBox& box, BWAPI::Uni
 }
 
 bool tileInAreas(const Terrain::Area* first, const Terrain::Area* second, BWAPI::TilePosition tile);
-// The area's border cells within a block of walk cells (corners included), row by row.
-std::vector<BWAPI::WalkPosition> borderWalkCells(const Terrain::Area* area, int x1, int y1, int x2, int y2);
+// The area's border cells within a block of walk cells (corners included), row by row; given
+// `wanted`, only the unwalkable cells it keeps are tested, the costly part.
+std::vector<BWAPI::WalkPosition> borderWalkCells(const Terrain::Area* area, int x1, int y1, int x2, int y2,
+                                                 const std::function<bool(BWAPI::WalkPosition)>& wanted = {});
 
 // The border cells on either side of a chokepoint's opening, within the box.
 std::pair<WallSide, WallSide> chokepointSides(const Terrain::ChokePoint* chokepoint, const TileBox& box);
