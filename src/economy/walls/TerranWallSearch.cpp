@@ -79,15 +79,27 @@ void appendIfGood(std::vector<MainWallSolution>& candidates, const MainWallSolut
         candidates.push_back(candidate);
 }
 
+// The graph the candidates are evaluated in, readied to screen them first: see WallGraph's screen.
+WallGraph& terranWallScreen(const TerranWallRequest& request, std::optional<WallGraph>& local)
+{
+    WallGraph& screen = evaluationGraph(request.problem, local);
+    screen.resetTerranWall(request.problem, request.enemyType);
+    return screen;
+}
+
 // Tries each third building beside the Barracks and the depot: a second depot, else a Factory.
 // The evaluation reads no grid and the add-on's tiles lie beside the Factory's, so the third
-// building, tried tens of thousands of times, goes unmarked.
+// building, tried tens of thousands of times, goes unmarked. A third building that cannot seal the
+// wall with the pair is turned down before its evaluation would.
 void addThirdBuildings(std::vector<MainWallSolution>& candidates, const WallPlacementGrid& grid,
-                       const TerranWallRequest& request, const MainWallSolution& pair)
+                       const TerranWallRequest& request, const MainWallSolution& pair, WallGraph& screen,
+                       std::uint64_t pairGroups)
 {
     for (const auto& [from, fromTile] : {std::pair{kBarracks, pair.barracks}, std::pair{kDepot, pair.depot}})
         for (const TilePosition tile : adjacentPlacements(grid, from, kDepot, fromTile))
         {
+            if (!screen.maySealThrough(pairGroups | screen.sealedScreenGroups(kDepot, tile)))
+                continue;
             MainWallSolution candidate = pair;
             candidate.secondDepot = tile;
             appendIfGood(candidates, candidate, request);
@@ -95,6 +107,8 @@ void addThirdBuildings(std::vector<MainWallSolution>& candidates, const WallPlac
     for (const auto& [from, fromTile] : {std::pair{kBarracks, pair.barracks}, std::pair{kDepot, pair.depot}})
         for (const TilePosition tile : adjacentPlacements(grid, from, kFactory, fromTile))
         {
+            if (!screen.maySealThrough(pairGroups | screen.sealedScreenGroups(kFactory, tile)))
+                continue;
             MainWallSolution candidate = pair;
             candidate.factory = tile;
             candidate.addonFree = isAddonFree(grid, tile);
@@ -250,6 +264,10 @@ std::vector<MainWallSolution> mainWallCandidates(WallPlacementGrid& grid, const 
                                                  const TileBox& box, int buildings)
 {
     std::vector<MainWallSolution> candidates;
+    // Most candidates cannot seal: the groups the pair seals, looked up once for all its third
+    // buildings, turn them down before the evaluation would.
+    std::optional<WallGraph> local;
+    WallGraph& screen = terranWallScreen(request, local);
     const auto besideDepot = [&](TilePosition depot) { return adjacentPlacements(grid, kDepot, kBarracks, depot); };
     forEachBuildingPair(grid, box, kDepot, kBarracks, besideDepot, [&](TilePosition depot, TilePosition barracks) {
         if (!isControlled(kDepot, depot) && !isControlled(kBarracks, barracks))
@@ -259,10 +277,12 @@ std::vector<MainWallSolution> mainWallCandidates(WallPlacementGrid& grid, const 
         candidate.barracks = barracks;
         candidate.depot = depot;
         candidate.addonFree = true;
-        if (buildings == 2)
+        const std::uint64_t pairGroups =
+            screen.sealedScreenGroups(kDepot, depot) | screen.sealedScreenGroups(kBarracks, barracks);
+        if (buildings == 3)
+            addThirdBuildings(candidates, grid, request, candidate, screen, pairGroups);
+        else if (screen.maySealThrough(pairGroups))
             appendIfGood(candidates, candidate, request);
-        else
-            addThirdBuildings(candidates, grid, request, candidate);
     });
     return candidates;
 }
@@ -271,11 +291,16 @@ std::vector<MainWallSolution> barracksFactoryCandidates(WallPlacementGrid& grid,
                                                         const TileBox& box)
 {
     std::vector<MainWallSolution> candidates;
+    std::optional<WallGraph> local;
+    WallGraph& screen = terranWallScreen(request, local);
     const auto besideBarracks = [&](TilePosition barracks) {
         return adjacentPlacements(grid, kBarracks, kFactory, barracks);
     };
     forEachBuildingPair(grid, box, kBarracks, kFactory, besideBarracks, [&](TilePosition barracks, TilePosition factory) {
         if (!isControlled(kBarracks, barracks) && !isControlled(kFactory, factory))
+            return;
+        if (!screen.maySealThrough(screen.sealedScreenGroups(kBarracks, barracks) |
+                                   screen.sealedScreenGroups(kFactory, factory)))
             return;
         MainWallSolution candidate;
         candidate.base = request.problem.base;
@@ -339,8 +364,7 @@ std::vector<NaturalWallSolution> naturalWallCandidates(WallPlacementGrid& grid, 
     // depots, turn them down before the evaluation would. The evaluation reads no grid, so the
     // second depot goes unmarked.
     std::optional<WallGraph> local;
-    WallGraph& screen = evaluationGraph(request.problem, local);
-    screen.resetTerranWall(request.problem, request.enemyType);
+    WallGraph& screen = terranWallScreen(request, local);
     const auto besideDepot = [&](TilePosition depot) { return adjacentPlacements(grid, kDepot, kBarracks, depot); };
     forEachBuildingPair(grid, box, kDepot, kBarracks, besideDepot, [&](TilePosition depot, TilePosition barracks) {
         NaturalWallSolution candidate;

@@ -648,22 +648,35 @@ void WallGraph::evaluateMainWall(const WallProblem& problem, const MainWallSolut
             findPath() && gapUnits == 0;
 }
 
+bool WallGraph::screensSealing() const
+{
+    return cache && !sealedGroups.empty() && sealedGroups[sourceNode] != sealedGroups[targetNode];
+}
+
+std::uint64_t WallGraph::sealedScreenGroups(UnitType type, TilePosition tile)
+{
+    return screensSealing() ? groupsReachedBy(type, tile, &ProblemEdges::sealedGroups) : 0;
+}
+
+bool WallGraph::maySealThrough(std::uint64_t groups) const
+{
+    if (!screensSealing())
+        return true;
+    // A sealed chain leaves the source's group and enters the target's through buildings, each
+    // step a gap that needs no blocker.
+    const std::uint64_t ends = std::uint64_t(1) << sealedGroups[sourceNode] | std::uint64_t(1) << sealedGroups[targetNode];
+    return (groups & ends) == ends;
+}
+
 bool WallGraph::maySealMainWall(const WallProblem& problem, const MainWallSolution& solution, UnitType enemyType)
 {
     if (!problem.cache)
         return true;
     resetTerranWall(problem, enemyType);
-    if (sealedGroups.empty() || sealedGroups[sourceNode] == sealedGroups[targetNode])
-        return true;
-    // A sealed chain leaves the source's group and enters the target's through buildings, each
-    // step a gap that needs no blocker.
-    const auto sealed = &ProblemEdges::sealedGroups;
-    const std::uint64_t groups = groupsReachedBy(UnitTypes::Terran_Barracks, solution.barracks, sealed) |
-                                 groupsReachedBy(UnitTypes::Terran_Supply_Depot, solution.depot, sealed) |
-                                 groupsReachedBy(UnitTypes::Terran_Supply_Depot, solution.secondDepot, sealed) |
-                                 groupsReachedBy(UnitTypes::Terran_Factory, solution.factory, sealed);
-    const std::uint64_t ends = std::uint64_t(1) << sealedGroups[sourceNode] | std::uint64_t(1) << sealedGroups[targetNode];
-    return (groups & ends) == ends;
+    return maySealThrough(sealedScreenGroups(UnitTypes::Terran_Barracks, solution.barracks) |
+                          sealedScreenGroups(UnitTypes::Terran_Supply_Depot, solution.depot) |
+                          sealedScreenGroups(UnitTypes::Terran_Supply_Depot, solution.secondDepot) |
+                          sealedScreenGroups(UnitTypes::Terran_Factory, solution.factory));
 }
 
 void WallGraph::evaluateNaturalWall(const WallProblem& problem, const NaturalWallSolution& solution,

@@ -171,6 +171,11 @@ public:
     bool screensCandidates() const;
     std::uint64_t screenGroups(BWAPI::UnitType type, BWAPI::TilePosition tile);
     bool mayJoinThrough(std::uint64_t groups) const { return !screensCandidates() || reachesBothEnds(groups); }
+    // The same for a wall that must seal: the groups a building reaches through gaps that need no
+    // blocker (none when the test cannot turn candidates down), and whether buildings reaching
+    // these groups together may seal the source off from the target.
+    std::uint64_t sealedScreenGroups(BWAPI::UnitType type, BWAPI::TilePosition tile);
+    bool maySealThrough(std::uint64_t groups) const;
 
     // Starts over from the problem's own nodes. A graph evaluated before for the same cached
     // problem keeps them and their edges and drops only the candidate's buildings.
@@ -215,6 +220,8 @@ private:
     bool mayJoinSourceToTarget();
     // Whether buildings reaching these problem groups may join the source to the target.
     bool reachesBothEnds(std::uint64_t groups) const;
+    // Whether the source and the target lie in different sealed groups, which the sealed screen tells apart.
+    bool screensSealing() const;
     // The problem groups (or, given sealedGroups, the sealed ones) a building of the candidate
     // reaches; none for an absent building. Needs a cached problem.
     std::uint64_t groupsReachedBy(BWAPI::UnitType type, BWAPI::TilePosition tile,
