@@ -87,28 +87,89 @@ WallGraph& terranWallScreen(const TerranWallRequest& request, std::optional<Wall
     return screen;
 }
 
+// The groups a building of one type seals at each tile near a box: a search asks for the same
+// tiles thousands of times, and a table answers faster than the graph's cache.
+class SealedGroupsByTile
+{
+public:
+    SealedGroupsByTile(WallGraph& screen, UnitType type, const TileBox& near)
+        : screen(screen), type(type), near(near), width(near.x2 - near.x1 + 1),
+          groups(static_cast<size_t>(width) * (near.y2 - near.y1 + 1), kUnknown)
+    {
+    }
+
+    std::uint64_t at(TilePosition tile)
+    {
+        const int x = tile.x - near.x1, y = tile.y - near.y1;
+        if (x < 0 || y < 0 || tile.x > near.x2 || tile.y > near.y2)
+            return screen.sealedScreenGroups(type, tile);
+        std::uint64_t& known = groups[static_cast<size_t>(y) * width + x];
+        if (known == kUnknown) // every group sealed also reads as unknown: asked again, still right
+            known = screen.sealedScreenGroups(type, tile);
+        return known;
+    }
+
+private:
+    static constexpr std::uint64_t kUnknown = ~std::uint64_t(0);
+    WallGraph& screen;
+    UnitType type;
+    TileBox near;
+    int width;
+    std::vector<std::uint64_t> groups;
+};
+
+// Turns down main wall candidates whose buildings cannot seal the wall, before their evaluation
+// would: the groups each building seals come from tables, since most candidates share buildings.
+struct MainWallScreen
+{
+    std::uint64_t ends; // the graph's sealed ends, the same for the whole search
+    SealedGroupsByTile barracks, depots, factories;
+
+    // Third buildings stand beside buildings beside the box's: a margin of a few tiles holds them.
+    MainWallScreen(WallGraph& graph, const TileBox& box)
+        : ends(graph.sealedEnds()), barracks(graph, kBarracks, box.grown(8, 8)), depots(graph, kDepot, box.grown(8, 8)),
+          factories(graph, kFactory, box.grown(8, 8))
+    {
+    }
+    SealedGroupsByTile& groupsOf(UnitType type) { return type == kBarracks ? barracks : type == kDepot ? depots : factories; }
+    bool maySeal(std::uint64_t groups) const { return (groups & ends) == ends; }
+};
+
+MainWallScreen mainWallScreen(const TerranWallRequest& request, const TileBox& box, std::optional<WallGraph>& local)
+{
+    return MainWallScreen(terranWallScreen(request, local), box);
+}
+
+// Tiles beside a building of the placed type where one of the next type fits and may seal the
+// wall with buildings that seal these groups.
+std::vector<TilePosition> sealingPlacements(const WallPlacementGrid& grid, MainWallScreen& screen, UnitType placedType,
+                                            UnitType nextType, TilePosition placedTile, std::uint64_t groups)
+{
+    SealedGroupsByTile& next = screen.groupsOf(nextType);
+    const bool sealsAlready = screen.maySeal(groups);
+    return adjacentPlacements(grid, placedType, nextType, placedTile, [&](TilePosition tile) {
+        return sealsAlready || screen.maySeal(groups | next.at(tile));
+    });
+}
+
 // Tries each third building beside the Barracks and the depot: a second depot, else a Factory.
 // The evaluation reads no grid and the add-on's tiles lie beside the Factory's, so the third
 // building, tried tens of thousands of times, goes unmarked. A third building that cannot seal the
 // wall with the pair is turned down before its evaluation would.
 void addThirdBuildings(std::vector<MainWallSolution>& candidates, const WallPlacementGrid& grid,
-                       const TerranWallRequest& request, const MainWallSolution& pair, WallGraph& screen,
+                       const TerranWallRequest& request, const MainWallSolution& pair, MainWallScreen& screen,
                        std::uint64_t pairGroups)
 {
     for (const auto& [from, fromTile] : {std::pair{kBarracks, pair.barracks}, std::pair{kDepot, pair.depot}})
-        for (const TilePosition tile : adjacentPlacements(grid, from, kDepot, fromTile))
+        for (const TilePosition tile : sealingPlacements(grid, screen, from, kDepot, fromTile, pairGroups))
         {
-            if (!screen.maySealThrough(pairGroups | screen.sealedScreenGroups(kDepot, tile)))
-                continue;
             MainWallSolution candidate = pair;
             candidate.secondDepot = tile;
             appendIfGood(candidates, candidate, request);
         }
     for (const auto& [from, fromTile] : {std::pair{kBarracks, pair.barracks}, std::pair{kDepot, pair.depot}})
-        for (const TilePosition tile : adjacentPlacements(grid, from, kFactory, fromTile))
+        for (const TilePosition tile : sealingPlacements(grid, screen, from, kFactory, fromTile, pairGroups))
         {
-            if (!screen.maySealThrough(pairGroups | screen.sealedScreenGroups(kFactory, tile)))
-                continue;
             MainWallSolution candidate = pair;
             candidate.factory = tile;
             candidate.addonFree = isAddonFree(grid, tile);
@@ -264,11 +325,15 @@ std::vector<MainWallSolution> mainWallCandidates(WallPlacementGrid& grid, const 
                                                  const TileBox& box, int buildings)
 {
     std::vector<MainWallSolution> candidates;
-    // Most candidates cannot seal: the groups the pair seals, looked up once for all its third
-    // buildings, turn them down before the evaluation would.
+    // Most candidates cannot seal: the groups the pair seals turn them down before the evaluation
+    // would, and before the grid is asked whether the pair's (or the third's) building fits.
     std::optional<WallGraph> local;
-    WallGraph& screen = terranWallScreen(request, local);
-    const auto besideDepot = [&](TilePosition depot) { return adjacentPlacements(grid, kDepot, kBarracks, depot); };
+    MainWallScreen screen = mainWallScreen(request, box, local);
+    const auto besideDepot = [&](TilePosition depot) {
+        if (buildings == 3)
+            return adjacentPlacements(grid, kDepot, kBarracks, depot);
+        return sealingPlacements(grid, screen, kDepot, kBarracks, depot, screen.depots.at(depot));
+    };
     forEachBuildingPair(grid, box, kDepot, kBarracks, besideDepot, [&](TilePosition depot, TilePosition barracks) {
         if (!isControlled(kDepot, depot) && !isControlled(kBarracks, barracks))
             return;
@@ -277,11 +342,10 @@ std::vector<MainWallSolution> mainWallCandidates(WallPlacementGrid& grid, const 
         candidate.barracks = barracks;
         candidate.depot = depot;
         candidate.addonFree = true;
-        const std::uint64_t pairGroups =
-            screen.sealedScreenGroups(kDepot, depot) | screen.sealedScreenGroups(kBarracks, barracks);
+        const std::uint64_t pairGroups = screen.depots.at(depot) | screen.barracks.at(barracks);
         if (buildings == 3)
             addThirdBuildings(candidates, grid, request, candidate, screen, pairGroups);
-        else if (screen.maySealThrough(pairGroups))
+        else if (screen.maySeal(pairGroups))
             appendIfGood(candidates, candidate, request);
     });
     return candidates;
@@ -292,15 +356,12 @@ std::vector<MainWallSolution> barracksFactoryCandidates(WallPlacementGrid& grid,
 {
     std::vector<MainWallSolution> candidates;
     std::optional<WallGraph> local;
-    WallGraph& screen = terranWallScreen(request, local);
+    MainWallScreen screen = mainWallScreen(request, box, local);
     const auto besideBarracks = [&](TilePosition barracks) {
-        return adjacentPlacements(grid, kBarracks, kFactory, barracks);
+        return sealingPlacements(grid, screen, kBarracks, kFactory, barracks, screen.barracks.at(barracks));
     };
     forEachBuildingPair(grid, box, kBarracks, kFactory, besideBarracks, [&](TilePosition barracks, TilePosition factory) {
         if (!isControlled(kBarracks, barracks) && !isControlled(kFactory, factory))
-            return;
-        if (!screen.maySealThrough(screen.sealedScreenGroups(kBarracks, barracks) |
-                                   screen.sealedScreenGroups(kFactory, factory)))
             return;
         MainWallSolution candidate;
         candidate.base = request.problem.base;

@@ -658,14 +658,13 @@ std::uint64_t WallGraph::sealedScreenGroups(UnitType type, TilePosition tile)
     return screensSealing() ? groupsReachedBy(type, tile, &ProblemEdges::sealedGroups) : 0;
 }
 
-bool WallGraph::maySealThrough(std::uint64_t groups) const
+std::uint64_t WallGraph::sealedEnds() const
 {
-    if (!screensSealing())
-        return true;
     // A sealed chain leaves the source's group and enters the target's through buildings, each
     // step a gap that needs no blocker.
-    const std::uint64_t ends = std::uint64_t(1) << sealedGroups[sourceNode] | std::uint64_t(1) << sealedGroups[targetNode];
-    return (groups & ends) == ends;
+    if (!screensSealing())
+        return 0;
+    return std::uint64_t(1) << sealedGroups[sourceNode] | std::uint64_t(1) << sealedGroups[targetNode];
 }
 
 bool WallGraph::maySealMainWall(const WallProblem& problem, const MainWallSolution& solution, UnitType enemyType)

@@ -175,7 +175,10 @@ public:
     // blocker (none when the test cannot turn candidates down), and whether buildings reaching
     // these groups together may seal the source off from the target.
     std::uint64_t sealedScreenGroups(BWAPI::UnitType type, BWAPI::TilePosition tile);
-    bool maySealThrough(std::uint64_t groups) const;
+    bool maySealThrough(std::uint64_t groups) const { return (groups & sealedEnds()) == sealedEnds(); }
+    // The groups a sealing wall's buildings must all reach together: the source's and the target's;
+    // none when the test cannot turn candidates down.
+    std::uint64_t sealedEnds() const;
 
     // Starts over from the problem's own nodes. A graph evaluated before for the same cached
     // problem keeps them and their edges and drops only the candidate's buildings.

@@ -348,26 +348,7 @@ std::vector<const UnitInfo*> neutralsNearBox(const TileBox& box)
 std::vector<TilePosition> adjacentPlacements(const WallPlacementGrid& grid, UnitType placedType, UnitType nextType,
                                              TilePosition placedTile)
 {
-    const int x = placedTile.x, y = placedTile.y;
-    const int w = placedType.tileWidth(), h = placedType.tileHeight();
-    std::vector<TilePosition> candidates;
-    // Searches ask this thousands of times: one allocation, and only the tiles that fit kept.
-    candidates.reserve(2 * (w + 2) + 2 * (h + 3));
-    const auto keepIfOpen = [&](int tileX, int tileY) {
-        if (canPlaceInGrid(grid, nextType, TilePosition(tileX, tileY)))
-            candidates.emplace_back(tileX, tileY);
-    };
-    for (int c = x - 2; c <= x + w - 1; ++c)
-    {
-        keepIfOpen(c, y - 2);
-        keepIfOpen(c, y + h);
-    }
-    for (int r = y - 2; r <= y + h; ++r)
-    {
-        keepIfOpen(x - 3, r);
-        keepIfOpen(x + w, r);
-    }
-    return candidates;
+    return adjacentPlacements(grid, placedType, nextType, placedTile, [](TilePosition) { return true; });
 }
 
 FacingChokepoints enemyFacingChokepoints(const Terrain::Area* wallArea, const std::set<const Terrain::Area*>& avoided)

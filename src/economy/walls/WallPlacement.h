@@ -252,6 +252,38 @@ private:
 std::vector<BWAPI::TilePosition> adjacentPlacements(const WallPlacementGrid& grid, BWAPI::UnitType placedType,
                                                     BWAPI::UnitType nextType, BWAPI::TilePosition placedTile);
 
+// The same, only the tiles `keep(tile)` accepts: asked before the grid, it spares the footprint
+// tests of tiles a search would turn down anyway.
+template <class Keep>
+std::vector<BWAPI::TilePosition> adjacentPlacements(const WallPlacementGrid& grid, BWAPI::UnitType placedType,
+                                                    BWAPI::UnitType nextType, BWAPI::TilePosition placedTile, Keep keep)
+{
+    const int x = placedTile.x, y = placedTile.y;
+    const int w = placedType.tileWidth(), h = placedType.tileHeight();
+    const int nextWidth = nextType.tileWidth(), nextHeight = nextType.tileHeight();
+    std::vector<BWAPI::TilePosition> candidates;
+    const auto keepIfOpen = [&](int tileX, int tileY) {
+        const BWAPI::TilePosition tile(tileX, tileY);
+        if (!keep(tile) || !grid.isOpen(tile, nextWidth, nextHeight))
+            return;
+        // Searches ask this thousands of times: one allocation at most, none when nothing fits.
+        if (candidates.empty())
+            candidates.reserve(2 * (w + 2) + 2 * (h + 3));
+        candidates.push_back(tile);
+    };
+    for (int c = x - 2; c <= x + w - 1; ++c)
+    {
+        keepIfOpen(c, y - 2);
+        keepIfOpen(c, y + h);
+    }
+    for (int r = y - 2; r <= y + h; ++r)
+    {
+        keepIfOpen(x - 3, r);
+        keepIfOpen(x + w, r);
+    }
+    return candidates;
+}
+
 struct FacingChokepoints
 {
     std::vector<const Terrain::ChokePoint*> enemyFacing;
