@@ -219,14 +219,15 @@ TEST_F(WallGraphTest, CachedMainWallJudgementMatchesAFreshGraph)
 {
     // Two cliffs six tiles apart and a Barracks and a depot, maybe with a second depot, at every
     // nearby tile: the cached judgement, which turns most candidates down before their graph is
-    // built, agrees with a fresh graph's.
+    // built, agrees with a fresh graph's, and the screen by the groups the buildings seal turns down
+    // no good wall.
     const auto [west, east] = straightCliffs(39, 64);
     WallGraphCache cache;
     const WallProblem cachedProblem{nullptr, &west, &east, nullptr, &cache};
     const WallProblem freshProblem{nullptr, &west, &east, nullptr, nullptr};
     const TerranWallRequest cached{cachedProblem, UnitTypes::Zerg_Zergling};
     const TerranWallRequest fresh{freshProblem, UnitTypes::Zerg_Zergling};
-    int holding = 0, judged = 0;
+    int holding = 0, screened = 0, judged = 0;
     for (const TilePosition second : {TilePositions::None, TilePosition(14, 21), TilePosition(10, 16)})
         for (int by = 17; by <= 21; ++by)
             for (int bx = 8; bx <= 14; ++bx)
@@ -238,15 +239,25 @@ TEST_F(WallGraphTest, CachedMainWallJudgementMatchesAFreshGraph)
                         candidate.depot = TilePosition(dx, dy);
                         candidate.secondDepot = second;
                         candidate.addonFree = true;
+                        WallGraph& screen = cache.scratch;
+                        screen.resetTerranWall(cachedProblem, UnitTypes::Zerg_Zergling);
+                        const bool passesScreen = screen.maySealThrough(
+                            screen.sealedScreenGroups(UnitTypes::Terran_Barracks, candidate.barracks) |
+                            screen.sealedScreenGroups(UnitTypes::Terran_Supply_Depot, candidate.depot) |
+                            screen.sealedScreenGroups(UnitTypes::Terran_Supply_Depot, second));
                         const bool good = isGoodMainWall(candidate, fresh);
                         ASSERT_EQ(isGoodMainWall(candidate, cached), good)
                             << "Barracks " << bx << "," << by << " depot " << dx << "," << dy << " second " << second;
+                        ASSERT_TRUE(passesScreen || !good)
+                            << "Barracks " << bx << "," << by << " depot " << dx << "," << dy << " second " << second;
                         holding += good;
+                        screened += !passesScreen;
                         ++judged;
                     }
-    // Both kinds occur, so the comparison means something.
+    // Every kind occurs, so the comparison means something.
     EXPECT_GT(holding, 0);
-    EXPECT_LT(holding, judged);
+    EXPECT_GT(screened, 0);
+    EXPECT_LT(holding + screened, judged);
 }
 
 namespace

@@ -81,21 +81,108 @@ void appendIfGood(std::vector<MainWallSolution>& candidates, const MainWallSolut
         candidates.push_back(candidate);
 }
 
+// The graph the candidates are evaluated in, readied to screen them first: see WallGraph's screen.
+WallGraph& terranWallScreen(const TerranWallRequest& request, std::optional<WallGraph>& local)
+{
+    WallGraph& screen = evaluationGraph(request.problem, local);
+    screen.resetTerranWall(request.problem, request.enemyType);
+    return screen;
+}
+
+// The groups a building of one type reaches (or seals) at each tile near a box: a search asks for
+// the same tiles thousands of times, and a table answers faster than the graph's cache.
+// The graph's reader is a template argument so that the table's hot reads inline.
+template <std::uint64_t (WallGraph::*read)(UnitType, TilePosition)>
+class GroupsByTile
+{
+public:
+    GroupsByTile(WallGraph& screen, UnitType type, const TileBox& near)
+        : screen(screen), type(type), near(near), width(near.x2 - near.x1 + 1),
+          groups(static_cast<size_t>(width) * (near.y2 - near.y1 + 1), kUnknown)
+    {
+    }
+
+    std::uint64_t at(TilePosition tile)
+    {
+        const int index = indexOf(tile);
+        if (index < 0)
+            return (screen.*read)(type, tile);
+        std::uint64_t& known = groups[index];
+        if (known == kUnknown) // every group reached also reads as unknown: asked again, still right
+            known = (screen.*read)(type, tile);
+        return known;
+    }
+    const TileBox& box() const { return near; }
+    // The tile's place in the table, -1 outside the box.
+    int indexOf(TilePosition tile) const
+    {
+        const int x = tile.x - near.x1, y = tile.y - near.y1;
+        if (x < 0 || y < 0 || tile.x > near.x2 || tile.y > near.y2)
+            return -1;
+        return y * width + x;
+    }
+
+private:
+    static constexpr std::uint64_t kUnknown = ~std::uint64_t(0);
+    WallGraph& screen;
+    UnitType type;
+    TileBox near;
+    int width;
+    std::vector<std::uint64_t> groups;
+};
+
+// Turns down main wall candidates whose buildings cannot seal the wall, before their evaluation
+// would: the groups each building seals come from tables, since most candidates share buildings.
+struct MainWallScreen
+{
+    std::uint64_t ends; // the graph's sealed ends, the same for the whole search
+    using SealedGroupsByTile = GroupsByTile<&WallGraph::sealedScreenGroups>;
+    SealedGroupsByTile barracks, depots, factories;
+
+    // Third buildings stand beside buildings beside the box's: a margin of a few tiles holds them.
+    MainWallScreen(WallGraph& graph, const TileBox& box)
+        : ends(graph.sealedEnds()), barracks(graph, kBarracks, box.grown(8, 8)), depots(graph, kDepot, box.grown(8, 8)),
+          factories(graph, kFactory, box.grown(8, 8))
+    {
+    }
+    SealedGroupsByTile& groupsOf(UnitType type) { return type == kBarracks ? barracks : type == kDepot ? depots : factories; }
+    bool maySeal(std::uint64_t groups) const { return (groups & ends) == ends; }
+};
+
+MainWallScreen mainWallScreen(const TerranWallRequest& request, const TileBox& box, std::optional<WallGraph>& local)
+{
+    return MainWallScreen(terranWallScreen(request, local), box);
+}
+
+// Tiles beside a building of the placed type where one of the next type fits and may seal the
+// wall with buildings that seal these groups.
+std::vector<TilePosition> sealingPlacements(const WallPlacementGrid& grid, MainWallScreen& screen, UnitType placedType,
+                                            UnitType nextType, TilePosition placedTile, std::uint64_t groups)
+{
+    MainWallScreen::SealedGroupsByTile& next = screen.groupsOf(nextType);
+    const bool sealsAlready = screen.maySeal(groups);
+    return adjacentPlacements(grid, placedType, nextType, placedTile, [&](TilePosition tile) {
+        return sealsAlready || screen.maySeal(groups | next.at(tile));
+    });
+}
+
 // Tries each third building beside the Barracks and the depot: a second depot, else a Factory.
 // The evaluation reads no grid and the add-on's tiles lie beside the Factory's, so the third
-// building, tried tens of thousands of times, goes unmarked.
+// building, tried tens of thousands of times, goes unmarked. A third building that cannot seal the
+// wall with the pair is turned down before its evaluation would.
 void addThirdBuildings(std::vector<MainWallSolution>& candidates, const WallPlacementGrid& grid,
-                       const TerranWallRequest& request, const MainWallSolution& pair)
+                       const TerranWallRequest& request, const MainWallSolution& pair, MainWallScreen& screen,
+                       std::uint64_t pairGroups)
 {
     for (const auto& [from, fromTile] : {std::pair{kBarracks, pair.barracks}, std::pair{kDepot, pair.depot}})
-        for (const TilePosition tile : adjacentPlacements(grid, from, kDepot, fromTile))
+        for (const TilePosition tile : sealingPlacements(grid, screen, from, kDepot, fromTile, pairGroups))
         {
             MainWallSolution candidate = pair;
             candidate.secondDepot = tile;
             appendIfGood(candidates, candidate, request);
         }
     for (const auto& [from, fromTile] : {std::pair{kBarracks, pair.barracks}, std::pair{kDepot, pair.depot}})
-        for (const TilePosition tile : adjacentPlacements(grid, from, kFactory, fromTile))
+        for (const TilePosition tile : sealingPlacements(grid, screen, from, kFactory, fromTile, pairGroups))
         {
             MainWallSolution candidate = pair;
             candidate.factory = tile;
@@ -146,49 +233,30 @@ class SecondDepotTiles
 {
 public:
     SecondDepotTiles(const WallPlacementGrid& grid, WallGraph& screen, const TileBox& box)
-        : screen(screen), around(box.grown(kReach, kReach)), width(around.x2 - around.x1 + 1),
-          tiles(std::max(0, width * (around.y2 - around.y1 + 1)))
+        : groups(screen, kDepot, box.grown(kReach, kReach))
     {
+        const TileBox& around = groups.box();
+        fits.resize(std::max(0, (around.x2 - around.x1 + 1) * (around.y2 - around.y1 + 1)));
         for (int y = around.y1; y <= around.y2; ++y)
             for (int x = around.x1; x <= around.x2; ++x)
-                if (canPlaceInGrid(grid, kDepot, TilePosition(x, y)))
-                    tiles[indexOf(TilePosition(x, y))].fits = true;
+                fits[groups.indexOf(TilePosition(x, y))] = canPlaceInGrid(grid, kDepot, TilePosition(x, y));
     }
 
     // False when no depot fits there beside any pair, or one there misses some of the groups the
     // pair leaves missing. The grid, marked with the pair, is left to the caller.
     bool mayPass(TilePosition tile, std::uint64_t missing)
     {
-        if (!isAround(tile))
-            return (screen.screenGroups(kDepot, tile) & missing) == missing;
-        Tile& read = tiles[indexOf(tile)];
-        if (!read.fits)
+        const int index = groups.indexOf(tile);
+        if (index >= 0 && !fits[index])
             return false;
-        if (missing == 0)
-            return true;
-        if (!read.groups)
-            read.groups = screen.screenGroups(kDepot, tile);
-        return (*read.groups & missing) == missing;
+        return missing == 0 || (groups.at(tile) & missing) == missing;
     }
 
 private:
     // How far outside the box most second depots stand; any farther is read from the game's grid.
     static constexpr int kReach = 4;
-    struct Tile
-    {
-        bool fits = false;
-        std::optional<std::uint64_t> groups;
-    };
-    WallGraph& screen;
-    TileBox around;
-    int width;
-    std::vector<Tile> tiles;
-
-    bool isAround(TilePosition tile) const
-    {
-        return tile.x >= around.x1 && tile.x <= around.x2 && tile.y >= around.y1 && tile.y <= around.y2;
-    }
-    int indexOf(TilePosition tile) const { return (tile.y - around.y1) * width + tile.x - around.x1; }
+    GroupsByTile<&WallGraph::screenGroups> groups;
+    std::vector<char> fits; // not vector<bool>: read for every second depot tried
 };
 
 // Hands out the good candidates in naturalWallBefore's order, each evaluated only when it may come
@@ -257,10 +325,10 @@ private:
     bool maySeal(const NaturalWallSolution& candidate)
     {
         std::optional<WallGraph> local;
-        WallGraph& graph = evaluationGraph(request.problem, local);
-        graph.resetTerranWall(request.problem, request.enemyType);
-        return graph.maySealWith(
-            {{kBarracks, candidate.barracks}, {kDepot, candidate.depot}, {kDepot, candidate.secondDepot}});
+        WallGraph& graph = terranWallScreen(request, local);
+        return graph.maySealThrough(graph.sealedScreenGroups(kBarracks, candidate.barracks) |
+                                    graph.sealedScreenGroups(kDepot, candidate.depot) |
+                                    graph.sealedScreenGroups(kDepot, candidate.secondDepot));
     }
 };
 
@@ -370,7 +438,15 @@ std::vector<MainWallSolution> mainWallCandidates(WallPlacementGrid& grid, const 
                                                  const TileBox& box, int buildings)
 {
     std::vector<MainWallSolution> candidates;
-    const auto besideDepot = [&](TilePosition depot) { return adjacentPlacements(grid, kDepot, kBarracks, depot); };
+    // Most candidates cannot seal: the groups the pair seals turn them down before the evaluation
+    // would, and before the grid is asked whether the pair's (or the third's) building fits.
+    std::optional<WallGraph> local;
+    MainWallScreen screen = mainWallScreen(request, box, local);
+    const auto besideDepot = [&](TilePosition depot) {
+        if (buildings == 3)
+            return adjacentPlacements(grid, kDepot, kBarracks, depot);
+        return sealingPlacements(grid, screen, kDepot, kBarracks, depot, screen.depots.at(depot));
+    };
     forEachBuildingPair(grid, box, kDepot, kBarracks, besideDepot, [&](TilePosition depot, TilePosition barracks) {
         if (!isControlled(kDepot, depot) && !isControlled(kBarracks, barracks))
             return;
@@ -379,10 +455,11 @@ std::vector<MainWallSolution> mainWallCandidates(WallPlacementGrid& grid, const 
         candidate.barracks = barracks;
         candidate.depot = depot;
         candidate.addonFree = true;
-        if (buildings == 2)
+        const std::uint64_t pairGroups = screen.depots.at(depot) | screen.barracks.at(barracks);
+        if (buildings == 3)
+            addThirdBuildings(candidates, grid, request, candidate, screen, pairGroups);
+        else if (screen.maySeal(pairGroups))
             appendIfGood(candidates, candidate, request);
-        else
-            addThirdBuildings(candidates, grid, request, candidate);
     });
     return candidates;
 }
@@ -391,8 +468,10 @@ std::vector<MainWallSolution> barracksFactoryCandidates(WallPlacementGrid& grid,
                                                         const TileBox& box)
 {
     std::vector<MainWallSolution> candidates;
+    std::optional<WallGraph> local;
+    MainWallScreen screen = mainWallScreen(request, box, local);
     const auto besideBarracks = [&](TilePosition barracks) {
-        return adjacentPlacements(grid, kBarracks, kFactory, barracks);
+        return sealingPlacements(grid, screen, kBarracks, kFactory, barracks, screen.barracks.at(barracks));
     };
     forEachBuildingPair(grid, box, kBarracks, kFactory, besideBarracks, [&](TilePosition barracks, TilePosition factory) {
         if (!isControlled(kBarracks, barracks) && !isControlled(kFactory, factory))
@@ -459,8 +538,7 @@ std::vector<NaturalWallSolution> naturalWallCandidates(WallPlacementGrid& grid, 
     // depots, turn them down before the evaluation would. The evaluation reads no grid, so the
     // second depot goes unmarked.
     std::optional<WallGraph> local;
-    WallGraph& screen = evaluationGraph(request.problem, local);
-    screen.resetTerranWall(request.problem, request.enemyType);
+    WallGraph& screen = terranWallScreen(request, local);
     SecondDepotTiles seconds(grid, screen, box);
     const auto besideDepot = [&](TilePosition depot) { return adjacentPlacements(grid, kDepot, kBarracks, depot); };
     forEachBuildingPair(grid, box, kDepot, kBarracks, besideDepot, [&](TilePosition depot, TilePosition barracks) {

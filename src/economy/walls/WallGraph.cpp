@@ -693,28 +693,34 @@ void WallGraph::evaluateMainWall(const WallProblem& problem, const MainWallSolut
             findPath() && gapUnits == 0;
 }
 
+bool WallGraph::screensSealing() const
+{
+    return cache && !sealedGroups.empty() && sealedGroups[sourceNode] != sealedGroups[targetNode];
+}
+
+std::uint64_t WallGraph::sealedScreenGroups(UnitType type, TilePosition tile)
+{
+    return screensSealing() ? groupsReachedBy(type, tile, &ProblemEdges::sealedGroups) : 0;
+}
+
+std::uint64_t WallGraph::sealedEnds() const
+{
+    // A sealed chain leaves the source's group and enters the target's through buildings, each
+    // step a gap that needs no blocker.
+    if (!screensSealing())
+        return 0;
+    return std::uint64_t(1) << sealedGroups[sourceNode] | std::uint64_t(1) << sealedGroups[targetNode];
+}
+
 bool WallGraph::maySealMainWall(const WallProblem& problem, const MainWallSolution& solution, UnitType enemyType)
 {
     if (!problem.cache)
         return true;
     resetTerranWall(problem, enemyType);
-    return maySealWith({{UnitTypes::Terran_Barracks, solution.barracks},
-                        {UnitTypes::Terran_Supply_Depot, solution.depot},
-                        {UnitTypes::Terran_Supply_Depot, solution.secondDepot},
-                        {UnitTypes::Terran_Factory, solution.factory}});
-}
-
-bool WallGraph::maySealWith(std::initializer_list<std::pair<UnitType, TilePosition>> buildings)
-{
-    if (sealedGroups.empty() || sealedGroups[sourceNode] == sealedGroups[targetNode])
-        return true;
-    // A sealed chain leaves the source's group and enters the target's through buildings, each
-    // step a gap that needs no blocker.
-    std::uint64_t groups = 0;
-    for (const auto& [type, tile] : buildings)
-        groups |= groupsReachedBy(type, tile, &ProblemEdges::sealedGroups);
-    const std::uint64_t ends = std::uint64_t(1) << sealedGroups[sourceNode] | std::uint64_t(1) << sealedGroups[targetNode];
-    return (groups & ends) == ends;
+    return maySealThrough(sealedScreenGroups(UnitTypes::Terran_Barracks, solution.barracks) |
+                          sealedScreenGroups(UnitTypes::Terran_Supply_Depot, solution.depot) |
+                          sealedScreenGroups(UnitTypes::Terran_Supply_Depot, solution.secondDepot) |
+                          sealedScreenGroups(UnitTypes::Terran_Factory, solution.factory));
 }
 
 void WallGraph::evaluateNaturalWall(const WallProblem& problem, const NaturalWallSolution& solution,

@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <cstdint>
-#include <initializer_list>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -175,9 +174,14 @@ public:
     // The groups of the source and the target that buildings reaching these groups miss: a further
     // building must reach them all for the candidate to pass. None when the graph screens nothing.
     std::uint64_t endsMissing(std::uint64_t groups) const { return screensCandidates() ? endGroups() & ~groups : 0; }
-    // False when these buildings cannot seal the wall: no chain of gaps that need no blocker can
-    // join the source to the target through them. After resetTerranWall or resetFfe.
-    bool maySealWith(std::initializer_list<std::pair<BWAPI::UnitType, BWAPI::TilePosition>> buildings);
+    // The same for a wall that must seal: the groups a building reaches through gaps that need no
+    // blocker (none when the test cannot turn candidates down), and whether buildings reaching
+    // these groups together may seal the source off from the target.
+    std::uint64_t sealedScreenGroups(BWAPI::UnitType type, BWAPI::TilePosition tile);
+    bool maySealThrough(std::uint64_t groups) const { return (groups & sealedEnds()) == sealedEnds(); }
+    // The groups a sealing wall's buildings must all reach together: the source's and the target's;
+    // none when the test cannot turn candidates down.
+    std::uint64_t sealedEnds() const;
     // The pixels a building must overlap to reach the source's group, or the target's: buildings
     // that all lie outside either box reach neither that group nor, so, both ends. Needs screensCandidates().
     UnitBox sourceGroupReach() const { return groupReach(problemGroups[sourceNode]); }
@@ -238,6 +242,8 @@ private:
     }
     // The box around the reach of the group's nodes.
     UnitBox groupReach(int group) const;
+    // Whether the source and the target lie in different sealed groups, which the sealed screen tells apart.
+    bool screensSealing() const;
     // The problem groups (or, given sealedGroups, the sealed ones) a building of the candidate
     // reaches; none for an absent building. Needs a cached problem.
     std::uint64_t groupsReachedBy(BWAPI::UnitType type, BWAPI::TilePosition tile,

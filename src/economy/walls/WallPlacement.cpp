@@ -355,14 +355,7 @@ std::vector<const UnitInfo*> neutralsNearBox(const TileBox& box)
 std::vector<TilePosition> adjacentPlacements(const WallPlacementGrid& grid, UnitType placedType, UnitType nextType,
                                              TilePosition placedTile)
 {
-    std::vector<TilePosition> candidates;
-    // Searches ask this thousands of times: one allocation, and only the tiles that fit kept.
-    candidates.reserve(2 * (placedType.tileWidth() + 2) + 2 * (placedType.tileHeight() + 3));
-    forEachAdjacentTile(placedType, placedTile, [&](TilePosition tile) {
-        if (canPlaceInGrid(grid, nextType, tile))
-            candidates.push_back(tile);
-    });
-    return candidates;
+    return adjacentPlacements(grid, placedType, nextType, placedTile, [](TilePosition) { return true; });
 }
 
 FacingChokepoints enemyFacingChokepoints(const Terrain::Area* wallArea, const std::set<const Terrain::Area*>& avoided)

@@ -273,6 +273,25 @@ void forEachAdjacentTile(BWAPI::UnitType placedType, BWAPI::TilePosition placedT
 std::vector<BWAPI::TilePosition> adjacentPlacements(const WallPlacementGrid& grid, BWAPI::UnitType placedType,
                                                     BWAPI::UnitType nextType, BWAPI::TilePosition placedTile);
 
+// The same, only the tiles `keep(tile)` accepts: asked before the grid, it spares the footprint
+// tests of tiles a search would turn down anyway.
+template <class Keep>
+std::vector<BWAPI::TilePosition> adjacentPlacements(const WallPlacementGrid& grid, BWAPI::UnitType placedType,
+                                                    BWAPI::UnitType nextType, BWAPI::TilePosition placedTile, Keep keep)
+{
+    const int nextWidth = nextType.tileWidth(), nextHeight = nextType.tileHeight();
+    std::vector<BWAPI::TilePosition> candidates;
+    forEachAdjacentTile(placedType, placedTile, [&](BWAPI::TilePosition tile) {
+        if (!keep(tile) || !grid.isOpen(tile, nextWidth, nextHeight))
+            return;
+        // Searches ask this thousands of times: one allocation at most, none when nothing fits.
+        if (candidates.empty())
+            candidates.reserve(2 * (placedType.tileWidth() + 2) + 2 * (placedType.tileHeight() + 3));
+        candidates.push_back(tile);
+    });
+    return candidates;
+}
+
 struct FacingChokepoints
 {
     std::vector<const Terrain::ChokePoint*> enemyFacing;
