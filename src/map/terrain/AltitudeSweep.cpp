@@ -19,43 +19,50 @@ int altitudeOfSquaredLength(long long squared)
 }
 
 // Exact squared distance along a line to the nearest sample (lower envelope of parabolas), in
-// integer arithmetic so no rounding can make a bound too high. Every sample is finite.
+// integer arithmetic so no rounding can make a bound too high. The samples are column distances
+// on a grown map of at most 1026 cells a side, so every squared length fits an int.
 class LineDistance
 {
 public:
-    explicit LineDistance(int length) : v_(length), z_(length + 1), lifted_(length) {}
+    explicit LineDistance(int length) : apex_(length), start_(length), squared_(length) {}
 
-    void Run(const long long* f, long long* d, int n)
+    void Run(const std::uint16_t* g, int* d, int n)
     {
-        for (int q = 0; q < n; ++q) lifted_[q] = f[q] + 1LL * q * q;
-        int k = -1;
-        for (int q = 0; q < n; ++q)
+        for (int q = 0; q < n; ++q) squared_[q] = g[q] * g[q];
+        // The parabolas of the envelope by apex, each lowest from its start on.
+        int k = 0;
+        apex_[0] = 0;
+        start_[0] = 0;
+        for (int u = 1; u < n; ++u)
         {
-            if (k >= 0)
+            while (k >= 0 && At(start_[k], apex_[k]) > At(start_[k], u)) --k;
+            if (k < 0)
             {
-                Fraction s = Meet(q, v_[k]);
-                while (k > 0 && s.num * z_[k].den <= z_[k].num * s.den) s = Meet(q, v_[--k]);
-                z_[k + 1] = s;
+                k = 0;
+                apex_[0] = u;
+                continue;
             }
-            v_[++k] = q;
+            const int start = 1 + LastNoHigher(apex_[k], u);
+            if (start < n)
+            {
+                apex_[++k] = u;
+                start_[k] = start;
+            }
         }
-        for (int q = 0, j = 0; q < n; ++q)
+        for (int u = n - 1; u >= 0; --u)
         {
-            while (j < k && z_[j + 1].num < 1LL * q * z_[j + 1].den) ++j;
-            d[q] = 1LL * (q - v_[j]) * (q - v_[j]) + f[v_[j]];
+            d[u] = At(u, apex_[k]);
+            if (u == start_[k]) --k;
         }
     }
 
 private:
-    struct Fraction
-    {
-        long long num, den;
-    };
-    Fraction Meet(int q, int p) const { return Fraction{lifted_[q] - lifted_[p], 2LL * (q - p)}; }
+    int At(int x, int apex) const { return (x - apex) * (x - apex) + squared_[apex]; }
+    // The last point where the parabola at p (p < u) lies no higher than the one at u; never
+    // negative here, so the division rounds down.
+    int LastNoHigher(int p, int u) const { return (u * u - p * p + squared_[u] - squared_[p]) / (2 * (u - p)); }
 
-    std::vector<int> v_;
-    std::vector<Fraction> z_;
-    std::vector<long long> lifted_;
+    std::vector<int> apex_, start_, squared_;
 };
 }
 
@@ -116,7 +123,7 @@ void AltitudeSweep::AddOrigin(int cell)
     origins_.push_back({cell, 0});
 }
 
-LargeVector<std::uint16_t> AltitudeSweep::ReachAltitudes() const
+LargeVector<std::uint16_t> AltitudeSweep::ReachAltitudes(std::vector<int>& waitingAt) const
 {
     // The altitude of each cell's nearest origin: the distance along its column first (a pass
     // down and a pass up; the rows outside the map are all origins), then along its row.
@@ -128,32 +135,35 @@ LargeVector<std::uint16_t> AltitudeSweep::ReachAltitudes() const
     for (size_t i = column.size() - w; i-- > 0;)
         column[i] = std::min(column[i], static_cast<std::uint16_t>(column[i + w] + 1));
 
+    // No cell lies farther from the outside of the map than the grown map's diagonal.
+    waitingAt.assign(altitudeOfSquaredLength(1LL * w * w + 1LL * h * h) + 2, 0);
     // Each row's reach goes over column rows already read, so one buffer serves both.
     LargeVector<std::uint16_t>& reach = column;
-    std::vector<long long> line(w), squared(w);
+    std::vector<int> squared(w);
     LineDistance lineDistance(w);
     for (int y = 0; y < height_; ++y)
     {
-        const std::uint16_t* row = column.data() + static_cast<size_t>(y + 1) * w;
-        for (int x = 0; x < w; ++x) line[x] = 1LL * row[x] * row[x];
-        lineDistance.Run(line.data(), squared.data(), w);
+        lineDistance.Run(column.data() + static_cast<size_t>(y + 1) * w, squared.data(), w);
+        const altitude_t* cells = cells_.data() + static_cast<size_t>(y) * width_;
+        std::uint16_t* rowReach = reach.data() + static_cast<size_t>(y) * width_;
         for (int x = 0; x < width_; ++x)
-            reach[static_cast<size_t>(y) * width_ + x] = static_cast<std::uint16_t>(altitudeOfSquaredLength(squared[x + 1]));
+        {
+            const int altitude = altitudeOfSquaredLength(squared[x + 1]);
+            rowReach[x] = static_cast<std::uint16_t>(altitude);
+            waitingAt[altitude + 1] += cells[x] == -1;
+        }
     }
     reach.resize(cells_.size());
     return column;
 }
 
-AltitudeSweep::Waiting AltitudeSweep::WaitingCells(const LargeVector<std::uint16_t>& reach) const
+AltitudeSweep::Waiting AltitudeSweep::WaitingCells() const
 {
     // In the order they come within reach (a counting sort: altitudes are small integers), each
     // as its packed position, which spares the sweep a division per cell.
-    const int highest = cells_.empty() ? 0 : *std::max_element(reach.begin(), reach.end());
     Waiting waiting;
     std::vector<int>& count = waiting.endAt;
-    count.assign(highest + 2, 0);
-    for (size_t cell = 0; cell < cells_.size(); ++cell)
-        if (cells_[cell] == -1) ++count[reach[cell] + 1];
+    const LargeVector<std::uint16_t> reach = ReachAltitudes(count);
     for (size_t a = 1; a < count.size(); ++a) count[a] += count[a - 1];
     waiting.cells.resize(count.back());
     for (int y = 0, cell = 0; y < height_; ++y)
@@ -227,9 +237,13 @@ void AltitudeSweep::StepsOf(const Offset* begin, const Offset* end, AltitudeStep
     for (const Offset* o = begin; o != end; ++o)
     {
         const int a = o->dx, b = o->dy;
-        steps.images.push_back({{-b * stride - a, -b * stride + a, b * stride - a, b * stride + a, -a * stride - b,
-                                 -a * stride + b, a * stride - b, a * stride + b},
-                                a});
+        if (b == 0)
+            steps.images.push_back({{-a, a, -a * stride, a * stride}, 4, a});
+        else
+            steps.images.push_back({{-b * stride - a, -b * stride + a, b * stride - a, b * stride + a, -a * stride - b,
+                                     -a * stride + b, a * stride - b, a * stride + b},
+                                    a == b ? 4 : 8,
+                                    a});
         steps.widest = std::max(steps.widest, a);
     }
 }
@@ -243,8 +257,8 @@ int AltitudeSweep::FirstOriginReaching(int packed, const Offset* offsets, const 
     // Only the images holding a live origin are read in the (much larger) position grid.
     auto firstAt = [&](const ImageSteps& images) {
         unsigned first = UINT_MAX;
-        for (const int step : images.step)
-            if (Live(here + step)) first = std::min(first, static_cast<unsigned>(PositionAt(here + step)));
+        for (int i = 0; i < images.count; ++i)
+            if (Live(here + images.step[i])) first = std::min(first, static_cast<unsigned>(PositionAt(here + images.step[i])));
         return first;
     };
     // Most cells lie far enough from the edge for every offset of the altitude.
@@ -288,7 +302,7 @@ altitude_t AltitudeSweep::Run()
     const LargeVector<Offset> offsets = SortedOffsets(std::max(width_, height_) / 2 + 3);
     FindOrigins();
     // The sweep reads the cells' reach only through the waiting list's ends.
-    const Waiting waiting = WaitingCells(ReachAltitudes());
+    const Waiting waiting = WaitingCells();
 
     altitude_t highest = 0;
     // Cells in reach that no origin has reached yet; few, as a cell's nearest origin is most

@@ -35,10 +35,12 @@ private:
         std::int16_t dx, dy;
         int altitude;
     };
-    // The eight mirror images of an offset as steps on the grown map, and its larger coordinate.
+    // The distinct mirror images of an offset as steps on the grown map (four on an axis or a
+    // diagonal, else eight), and its larger coordinate.
     struct ImageSteps
     {
         int step[8];
+        int count;
         int widest;
     };
     // One altitude's offsets, and the widest of them.
@@ -68,7 +70,9 @@ private:
     void FindOrigins();
     bool IsShore(const altitude_t* row, const altitude_t* above, const altitude_t* below, int x) const;
     void AddOrigin(int cell);
-    LargeVector<std::uint16_t> ReachAltitudes() const;
+    // The altitude of each cell's nearest origin; counts the waiting cells of each such altitude
+    // at one past it.
+    LargeVector<std::uint16_t> ReachAltitudes(std::vector<int>& waitingAt) const;
     // The waiting cells in the order they come within reach, and for each reach altitude the
     // end of the cells reached by then.
     struct Waiting
@@ -76,7 +80,7 @@ private:
         LargeVector<int> cells;
         std::vector<int> endAt;
     };
-    Waiting WaitingCells(const LargeVector<std::uint16_t>& reach) const;
+    Waiting WaitingCells() const;
     void Schedule(int cell, int altitude) { deadlines_[altitude % kDeadlineRing].push_back({altitude, cell}); }
     int PositionAt(int cell) const { return originAt_[cell] - 1; }
     void Place(int cell, int position) { originAt_[cell] = position + 1; }
