@@ -8,6 +8,7 @@
 #include "core/util/Geometry.h"
 #include "core/util/UnitBoxes.h"
 #include "core/util/Weapons.h"
+#include "economy/PlacementFit.h"
 #include "map/PathFinder.h"
 #include "map/UnitGrid.h"
 
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <optional>
 #include <tuple>
 
 using namespace BWAPI;
@@ -110,13 +112,8 @@ public:
         const int lastY = std::clamp((origin.y + kRadius + kDarkTemplar.dimensionDown()) / 8 + 1, 0, walkHeight - 1);
         width = lastX - firstX + 1;
         height = lastY - firstY + 1;
-        blockedSums.assign((width + 1) * (height + 1), 0);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                blockedSums[(y + 1) * (width + 1) + x + 1] = (Broodwar->isWalkable(firstX + x, firstY + y) ? 0 : 1) +
-                                                             blockedSums[y * (width + 1) + x + 1] +
-                                                             blockedSums[(y + 1) * (width + 1) + x] -
-                                                             blockedSums[y * (width + 1) + x];
+        blocked.emplace(width, height,
+                        [&](int x, int y) { return !Broodwar->isWalkable(firstX + x, firstY + y); });
         // The walk cells each column and row of the square's boxes span.
         for (int index = 0; index < RaidPlanner::kSide; ++index)
         {
@@ -136,16 +133,13 @@ public:
             return false;
         if (left < firstX || top < firstY || right >= firstX + width || bottom >= firstY + height)
             return isWalkableBox(kDarkTemplar, position);
-        const int x0 = left - firstX, x1 = right - firstX + 1, y0 = top - firstY, y1 = bottom - firstY + 1;
-        const int blocked = blockedSums[y1 * (width + 1) + x1] - blockedSums[y0 * (width + 1) + x1] -
-                            blockedSums[y1 * (width + 1) + x0] + blockedSums[y0 * (width + 1) + x0];
-        return blocked == 0;
+        return blocked->in(left - firstX, top - firstY, right - firstX, bottom - firstY) == 0;
     }
 
 private:
     int walkWidth = 0, walkHeight = 0;
     int firstX = 0, firstY = 0, width = 0, height = 0;
-    std::vector<int> blockedSums;  // unwalkable cells above and left of each corner
+    std::optional<TileCounts> blocked;  // unwalkable walk cells, counted from (firstX, firstY)
     std::array<std::pair<int, int>, RaidPlanner::kSide> columns{};
     std::array<std::pair<int, int>, RaidPlanner::kSide> rows{};
 };

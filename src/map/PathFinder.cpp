@@ -92,9 +92,9 @@ BWAPI::TilePosition findRampTile(const Terrain::ChokePoint* chokePoint, int low,
     int bestDistance = INT_MAX;
     const auto consider = [&](BWAPI::Position p) {
         const BWAPI::TilePosition tile(p.x / 32, p.y / 32);
-        if (!p.isValid() || !BWAPI::Broodwar->isWalkable(p.x / 8, p.y / 8) || groundHeight(tile) != high)
-            return;
-        if (!foot.touches(tile))
+        // The tile's own tests first: most points lie on tiles that do not touch the foot.
+        if (!foot.touches(tile) || !p.isValid() || groundHeight(tile) != high ||
+            !BWAPI::Broodwar->isWalkable(p.x / 8, p.y / 8))
             return;
         if (std::abs(distance(side1, p) - distance(side2, p)) > 2.0)
             return;
