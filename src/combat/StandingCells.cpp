@@ -19,12 +19,13 @@ constexpr int kBlockSide = 8;   // walk cells per block side: a block is one 64-
 }
 
 // The map's walk cells as 8 x 8 blocks of bits (bit 8 * row + column set when walkable), each block
-// read from the game when a search first touches it in a frame: the searches of every unit around a
-// fight share the reads, and a box test is a mask per block instead of a read per cell.
+// read from the game when a search first touches it: walk cells never change in a game, so the
+// searches of every unit in every frame share the reads, and a box test is a mask per block instead
+// of a read per cell.
 class WalkCellBlocks
 {
 public:
-    // The blocks of the game being played, forgotten when the frame, the game or the map changes.
+    // The blocks of the game being played, forgotten when the game or the map changes.
     static WalkCellBlocks& current()
     {
         static WalkCellBlocks blocks;
@@ -68,7 +69,6 @@ private:
     };
 
     const Game* game = nullptr;
-    int frame = -1;
     std::string mapHash;
     int width = 0;  // walk cells
     int height = 0;
@@ -77,14 +77,12 @@ private:
 
     void refresh()
     {
-        const int frameNow = Broodwar->getFrameCount();
         const int widthNow = Broodwar->mapWidth() * 4;
         const int heightNow = Broodwar->mapHeight() * 4;
         std::string hashNow = Broodwar->mapHash();
-        if (game == Broodwar && frame == frameNow && width == widthNow && height == heightNow && mapHash == hashNow)
+        if (game == Broodwar && width == widthNow && height == heightNow && mapHash == hashNow)
             return;
         game = Broodwar;
-        frame = frameNow;
         mapHash = std::move(hashNow);
         width = widthNow;
         height = heightNow;

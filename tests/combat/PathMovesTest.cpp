@@ -180,7 +180,7 @@ TEST_F(PathMovesTest, UnitWalksAroundAWallToReachTheBattery)
     EXPECT_FALSE(micro.rechargeAtBattery(&dragoon, &battery)) << "the way round is beyond the search";
     for (int y = 0; y < 12; ++y)
         game.rows[y][15] = '.';
-    ++game.frame;  // walk cells are read once per frame
+    game.hash = "opened";  // walk cells are read once per map
     EXPECT_TRUE(micro.rechargeAtBattery(&dragoon, &battery));
 }
 
