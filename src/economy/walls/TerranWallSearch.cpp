@@ -267,7 +267,7 @@ class NaturalWallQueue
 {
 public:
     NaturalWallQueue(std::vector<NaturalWallSolution> unevaluated, const TerranWallRequest& request)
-        : candidates(std::move(unevaluated)), request(request)
+        : candidates(std::move(unevaluated)), request(request), screen(terranWallScreen(request, local))
     {
         std::vector<Entry> entries;
         entries.reserve(candidates.size());
@@ -321,14 +321,15 @@ private:
     std::vector<NaturalWallSolution> candidates;
     const TerranWallRequest& request;
     Queue queue;
+    // The screen reads only the problem's own nodes, which the evaluations in between keep.
+    std::optional<WallGraph> local;
+    WallGraph& screen;
 
     bool maySeal(const NaturalWallSolution& candidate)
     {
-        std::optional<WallGraph> local;
-        WallGraph& graph = terranWallScreen(request, local);
-        return graph.maySealThrough(graph.sealedScreenGroups(kBarracks, candidate.barracks) |
-                                    graph.sealedScreenGroups(kDepot, candidate.depot) |
-                                    graph.sealedScreenGroups(kDepot, candidate.secondDepot));
+        return screen.maySealThrough(screen.sealedScreenGroups(kBarracks, candidate.barracks) |
+                                     screen.sealedScreenGroups(kDepot, candidate.depot) |
+                                     screen.sealedScreenGroups(kDepot, candidate.secondDepot));
     }
 };
 
