@@ -131,16 +131,16 @@ private:
     std::vector<std::uint64_t> groups;
 };
 
-// Turns down main wall candidates whose buildings cannot seal the wall, before their evaluation
+// Turns down wall candidates whose buildings cannot seal the wall, before their evaluation
 // would: the groups each building seals come from tables, since most candidates share buildings.
-struct MainWallScreen
+struct SealingScreen
 {
     std::uint64_t ends; // the graph's sealed ends, the same for the whole search
     using SealedGroupsByTile = GroupsByTile<&WallGraph::sealedScreenGroups>;
     SealedGroupsByTile barracks, depots, factories;
 
     // Third buildings stand beside buildings beside the box's: a margin of a few tiles holds them.
-    MainWallScreen(WallGraph& graph, const TileBox& box)
+    SealingScreen(WallGraph& graph, const TileBox& box)
         : ends(graph.sealedEnds()), barracks(graph, kBarracks, box.grown(8, 8)), depots(graph, kDepot, box.grown(8, 8)),
           factories(graph, kFactory, box.grown(8, 8))
     {
@@ -149,17 +149,17 @@ struct MainWallScreen
     bool maySeal(std::uint64_t groups) const { return (groups & ends) == ends; }
 };
 
-MainWallScreen mainWallScreen(const TerranWallRequest& request, const TileBox& box, std::optional<WallGraph>& local)
+SealingScreen sealingScreen(const TerranWallRequest& request, const TileBox& box, std::optional<WallGraph>& local)
 {
-    return MainWallScreen(terranWallScreen(request, local), box);
+    return SealingScreen(terranWallScreen(request, local), box);
 }
 
 // Tiles beside a building of the placed type where one of the next type fits and may seal the
 // wall with buildings that seal these groups.
-std::vector<TilePosition> sealingPlacements(const WallPlacementGrid& grid, MainWallScreen& screen, UnitType placedType,
+std::vector<TilePosition> sealingPlacements(const WallPlacementGrid& grid, SealingScreen& screen, UnitType placedType,
                                             UnitType nextType, TilePosition placedTile, std::uint64_t groups)
 {
-    MainWallScreen::SealedGroupsByTile& next = screen.groupsOf(nextType);
+    SealingScreen::SealedGroupsByTile& next = screen.groupsOf(nextType);
     const bool sealsAlready = screen.maySeal(groups);
     return adjacentPlacements(grid, placedType, nextType, placedTile, [&](TilePosition tile) {
         return sealsAlready || screen.maySeal(groups | next.at(tile));
@@ -171,7 +171,7 @@ std::vector<TilePosition> sealingPlacements(const WallPlacementGrid& grid, MainW
 // building, tried tens of thousands of times, goes unmarked. A third building that cannot seal the
 // wall with the pair is turned down before its evaluation would.
 void addThirdBuildings(std::vector<MainWallSolution>& candidates, const WallPlacementGrid& grid,
-                       const TerranWallRequest& request, const MainWallSolution& pair, MainWallScreen& screen,
+                       const TerranWallRequest& request, const MainWallSolution& pair, SealingScreen& screen,
                        std::uint64_t pairGroups)
 {
     for (const auto& [from, fromTile] : {std::pair{kBarracks, pair.barracks}, std::pair{kDepot, pair.depot}})
@@ -219,6 +219,13 @@ int bunkerScore(const NaturalWallSolution& candidate, TilePosition bunker)
     return score;
 }
 
+// The groups the natural wall candidate's buildings seal.
+std::uint64_t sealedGroups(SealingScreen& screen, const NaturalWallSolution& candidate)
+{
+    const std::uint64_t pair = screen.barracks.at(candidate.barracks) | screen.depots.at(candidate.depot);
+    return candidate.secondDepot.isValid() ? pair | screen.depots.at(candidate.secondDepot) : pair;
+}
+
 // What naturalWallBefore compares.
 using NaturalWallKey = std::tuple<int, int, bool, std::pair<int, int>, std::pair<int, int>, std::pair<int, int>>;
 NaturalWallKey naturalWallKey(const NaturalWallSolution& s)
@@ -240,39 +247,87 @@ public:
         for (int y = around.y1; y <= around.y2; ++y)
             for (int x = around.x1; x <= around.x2; ++x)
                 fits[groups.indexOf(TilePosition(x, y))] = canPlaceInGrid(grid, kDepot, TilePosition(x, y));
+        besideBarracks.resize(fits.size());
+        besideDepots.resize(fits.size());
     }
 
-    // False when no depot fits there beside any pair, or one there misses some of the groups the
-    // pair leaves missing. The grid, marked with the pair, is left to the caller.
-    bool mayPass(TilePosition tile, std::uint64_t missing)
+    // The tiles beside the building, in search order, where a depot may fit beside some pair: a
+    // building stands in many pairs, so they are listed once per building.
+    const std::vector<TilePosition>& beside(UnitType placedType, TilePosition placedTile)
     {
-        const int index = groups.indexOf(tile);
-        if (index >= 0 && !fits[index])
-            return false;
+        const int index = groups.indexOf(placedTile);
+        if (index < 0)
+            return listBeside(placedType, placedTile, farList);
+        Listed& listed = (placedType == kBarracks ? besideBarracks : besideDepots)[index];
+        if (!listed.done)
+        {
+            listBeside(placedType, placedTile, listed.tiles);
+            listed.done = true;
+        }
+        return listed.tiles;
+    }
+
+    // False when a depot there misses some of the groups the pair leaves missing. The grid,
+    // marked with the pair, is left to the caller.
+    bool reachesMissing(TilePosition tile, std::uint64_t missing)
+    {
         return missing == 0 || (groups.at(tile) & missing) == missing;
     }
 
 private:
     // How far outside the box most second depots stand; any farther is read from the game's grid.
     static constexpr int kReach = 4;
+    struct Listed
+    {
+        bool done = false;
+        std::vector<TilePosition> tiles;
+    };
     GroupsByTile<&WallGraph::screenGroups> groups;
     std::vector<char> fits; // not vector<bool>: read for every second depot tried
+    std::vector<Listed> besideBarracks, besideDepots; // by the building's tile in the box
+    std::vector<TilePosition> farList;                // for a building outside it, listed anew
+
+    const std::vector<TilePosition>& listBeside(UnitType placedType, TilePosition placedTile,
+                                                std::vector<TilePosition>& tiles) const
+    {
+        tiles.clear();
+        tiles.reserve(2 * (placedType.tileWidth() + 2) + 2 * (placedType.tileHeight() + 3));
+        forEachAdjacentTile(placedType, placedTile, [&](TilePosition tile) {
+            const int index = groups.indexOf(tile);
+            if (index < 0 || fits[index])
+                tiles.push_back(tile);
+        });
+        return tiles;
+    }
 };
 
 // Hands out the good candidates in naturalWallBefore's order, each evaluated only when it may come
 // next: the first few nearly always settle the order. Until its evaluation a candidate stands in
-// the queue with no gap units, or with one once its buildings are found unable to seal the wall,
-// which its own key can only follow; evaluated, it goes back with its own key.
+// the queue with no gap units, or with one when its buildings cannot seal the wall, which its own
+// key can only follow; evaluated, it goes back with its own key. Candidates that cannot seal are
+// many and nearly all come up when the first few fail: they are told apart as they are queued,
+// from tables, and stand where they would go once found so.
 class NaturalWallQueue
 {
 public:
-    NaturalWallQueue(std::vector<NaturalWallSolution> unevaluated, const TerranWallRequest& request)
+    NaturalWallQueue(std::vector<NaturalWallSolution> unevaluated, const TerranWallRequest& request,
+                     const TileBox& box)
         : candidates(std::move(unevaluated)), request(request)
     {
         std::vector<Entry> entries;
         entries.reserve(candidates.size());
+        std::optional<WallGraph> local;
+        SealingScreen screen = sealingScreen(request, box, local);
         for (size_t i = 0; i < candidates.size(); ++i)
-            entries.push_back({naturalWallKey(candidates[i]), Stage::Unscreened, i});
+        {
+            Entry entry{naturalWallKey(candidates[i]), Stage::Unscreened, i};
+            if (!screen.maySeal(sealedGroups(screen, candidates[i])))
+            {
+                std::get<0>(entry.key) = 1;
+                entry.stage = Stage::Deferred;
+            }
+            entries.push_back(entry);
+        }
         queue = Queue(std::greater<>(), std::move(entries));
     }
 
@@ -286,13 +341,7 @@ public:
             NaturalWallSolution& candidate = candidates[entry.index];
             if (entry.stage == Stage::Evaluated)
                 return &candidate;
-            if (entry.stage == Stage::Unscreened && !maySeal(candidate))
-            {
-                std::get<0>(entry.key) = 1;
-                entry.stage = Stage::Deferred;
-                queue.push(entry);
-            }
-            else if (isGoodNaturalWall(candidate, request))
+            if (isGoodNaturalWall(candidate, request))
                 queue.push({naturalWallKey(candidate), Stage::Evaluated, entry.index});
         }
         return nullptr;
@@ -321,15 +370,6 @@ private:
     std::vector<NaturalWallSolution> candidates;
     const TerranWallRequest& request;
     Queue queue;
-
-    bool maySeal(const NaturalWallSolution& candidate)
-    {
-        std::optional<WallGraph> local;
-        WallGraph& graph = terranWallScreen(request, local);
-        return graph.maySealThrough(graph.sealedScreenGroups(kBarracks, candidate.barracks) |
-                                    graph.sealedScreenGroups(kDepot, candidate.depot) |
-                                    graph.sealedScreenGroups(kDepot, candidate.secondDepot));
-    }
 };
 
 bool storeNaturalWall(NaturalWallQueue& candidates, WallPlacementGrid& grid, const TerranWallRequest& request,
@@ -402,7 +442,7 @@ bool findTerranNaturalWall(UnitType enemyType, bool withBunker)
         WallSetup setup(found.chokepoint, mx, my);
         const WallProblem problem = problemOf(setup, found.wallBase);
         const TerranWallRequest request{problem, enemyType, false};
-        NaturalWallQueue candidates(naturalWallCandidates(grid, request, setup.box), request);
+        NaturalWallQueue candidates(naturalWallCandidates(grid, request, setup.box), request, setup.box);
         if (storeNaturalWall(candidates, grid, request, withBunker))
             return true;
     }
@@ -441,7 +481,7 @@ std::vector<MainWallSolution> mainWallCandidates(WallPlacementGrid& grid, const 
     // Most candidates cannot seal: the groups the pair seals turn them down before the evaluation
     // would, and before the grid is asked whether the pair's (or the third's) building fits.
     std::optional<WallGraph> local;
-    MainWallScreen screen = mainWallScreen(request, box, local);
+    SealingScreen screen = sealingScreen(request, box, local);
     const auto besideDepot = [&](TilePosition depot) {
         if (buildings == 3)
             return adjacentPlacements(grid, kDepot, kBarracks, depot);
@@ -469,7 +509,7 @@ std::vector<MainWallSolution> barracksFactoryCandidates(WallPlacementGrid& grid,
 {
     std::vector<MainWallSolution> candidates;
     std::optional<WallGraph> local;
-    MainWallScreen screen = mainWallScreen(request, box, local);
+    SealingScreen screen = sealingScreen(request, box, local);
     const auto besideBarracks = [&](TilePosition barracks) {
         return sealingPlacements(grid, screen, kBarracks, kFactory, barracks, screen.barracks.at(barracks));
     };
@@ -552,13 +592,15 @@ std::vector<NaturalWallSolution> naturalWallCandidates(WallPlacementGrid& grid, 
         // The grid, marked with the pair, is read last: it turns down only what the pair covers.
         const std::uint64_t missing = screen.endsMissing(pairGroups);
         const auto trySecond = [&](TilePosition second) {
-            if (!seconds.mayPass(second, missing) || !canPlaceInGrid(grid, kDepot, second))
+            if (!seconds.reachesMissing(second, missing) || !canPlaceInGrid(grid, kDepot, second))
                 return;
             candidate.secondDepot = second;
             keep(candidate);
         };
-        forEachAdjacentTile(kBarracks, barracks, trySecond);
-        forEachAdjacentTile(kDepot, depot, trySecond);
+        for (const TilePosition second : seconds.beside(kBarracks, barracks))
+            trySecond(second);
+        for (const TilePosition second : seconds.beside(kDepot, depot))
+            trySecond(second);
     });
     return candidates;
 }
