@@ -209,6 +209,26 @@ void addPylonFirstCandidates(std::vector<FfeWallSolution>& candidates, WallPlace
         }
 }
 
+// A tile the cheap tests let through, with its key: smaller is better, ties go to tileBefore.
+struct KeyedTile
+{
+    int key;
+    TilePosition tile;
+};
+
+// The best of the tiles with which the wall still holds. Asking the graph costs far more than the
+// other tests: it is asked best first, and only until one tile holds.
+TilePosition bestHoldingTile(std::vector<KeyedTile>& tiles, WallGraph& graph, UnitType type)
+{
+    std::sort(tiles.begin(), tiles.end(), [](const KeyedTile& a, const KeyedTile& b) {
+        return a.key != b.key ? a.key < b.key : tileBefore(a.tile, b.tile);
+    });
+    for (const KeyedTile& keyed : tiles)
+        if (graph.holdsWithFfeBuilding(type, keyed.tile))
+            return keyed.tile;
+    return TilePositions::None;
+}
+
 // The Pylon farthest from the Gateway and the Forge that powers both from behind the wall.
 TilePosition choosePylon(const FfeWallSolution& solution, const WallPlacementGrid& grid, const WallProblem& problem)
 {
@@ -216,8 +236,7 @@ TilePosition choosePylon(const FfeWallSolution& solution, const WallPlacementGri
     std::optional<WallGraph> local;
     WallGraph& graph = evaluationGraph(problem, local);
     graph.readyFfeTrials(problem, solution);
-    TilePosition best = TilePositions::None;
-    int bestKey = INT_MAX;
+    std::vector<KeyedTile> tiles;
     for (int y = solution.gateway.y - kCompletionReach; y <= solution.gateway.y + kCompletionReach; ++y)
         for (int x = solution.gateway.x - kCompletionReach; x <= solution.gateway.x + kCompletionReach; ++x)
         {
@@ -228,20 +247,14 @@ TilePosition choosePylon(const FfeWallSolution& solution, const WallPlacementGri
                 !isBehindWall(solution, UnitTypes::Protoss_Pylon, problem.base, tile) ||
                 !isClearOfNeutrals(problem, UnitTypes::Protoss_Pylon, tile))
                 continue;
-            if (!graph.holdsWithFfeBuilding(UnitTypes::Protoss_Pylon, tile))
-                continue;
             const int key = -((edgeDistanceBetween(UnitTypes::Protoss_Gateway, solution.gateway,
                                                    UnitTypes::Protoss_Pylon, tile) +
                                edgeDistanceBetween(UnitTypes::Protoss_Forge, solution.forge,
                                                    UnitTypes::Protoss_Pylon, tile)) /
                               2);
-            if (key < bestKey || (key == bestKey && tileBefore(tile, best)))
-            {
-                bestKey = key;
-                best = tile;
-            }
+            tiles.push_back({key, tile});
         }
-    return best;
+    return bestHoldingTile(tiles, graph, UnitTypes::Protoss_Pylon);
 }
 
 int cannonKey(const FfeWallSolution& solution, const WallProblem& problem, TilePosition tile)
@@ -258,8 +271,7 @@ TilePosition chooseCannon(const FfeWallSolution& solution, const WallPlacementGr
     std::optional<WallGraph> local;
     WallGraph& graph = evaluationGraph(problem, local);
     graph.readyFfeTrials(problem, solution);
-    TilePosition best = TilePositions::None;
-    int bestKey = INT_MAX;
+    std::vector<KeyedTile> tiles;
     const TilePosition pylon = solution.pylon;
     for (int y = pylon.y - kCompletionReach; y <= pylon.y + kCompletionReach; ++y)
         for (int x = pylon.x - kCompletionReach; x <= pylon.x + kCompletionReach; ++x)
@@ -270,16 +282,9 @@ TilePosition chooseCannon(const FfeWallSolution& solution, const WallPlacementGr
                 !isClearOfNeutrals(problem, UnitTypes::Protoss_Photon_Cannon, tile) ||
                 (problem.secondSide && !isBehindWall(solution, UnitTypes::Protoss_Photon_Cannon, problem.base, tile)))
                 continue;
-            if (!graph.holdsWithFfeBuilding(UnitTypes::Protoss_Photon_Cannon, tile))
-                continue;
-            const int key = cannonKey(solution, problem, tile);
-            if (key < bestKey || (key == bestKey && tileBefore(tile, best)))
-            {
-                bestKey = key;
-                best = tile;
-            }
+            tiles.push_back({cannonKey(solution, problem, tile), tile});
         }
-    return best;
+    return bestHoldingTile(tiles, graph, UnitTypes::Protoss_Photon_Cannon);
 }
 
 void logLine(const std::string& text)
@@ -423,13 +428,15 @@ std::optional<FfeWallSolution> searchFfeWall(const WallPlacementGrid& grid, cons
 {
     WallPlacementGrid work = grid;
     std::vector<FfeWallSolution> candidates = generateFfeCandidates(work, problem, box);
-    std::sort(candidates.begin(), candidates.end(), ffeCandidateBefore);
+    // Completing a candidate costs hundreds of graph evaluations; past this many the rest are
+    // unlikely to fare better, and the search must end within the game's first frames. Only
+    // those are put in order: no two candidates tie.
+    const size_t attempts = std::min(candidates.size(), ffeCompletionCap);
+    std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(attempts), candidates.end(),
+                      ffeCandidateBefore);
     if (!candidates.empty())
         logLine("#gap units: " + std::to_string(candidates.front().gapUnits) +
                 ", #solutions: " + std::to_string(candidates.size()));
-    // Completing a candidate costs hundreds of graph evaluations; past this many the rest are
-    // unlikely to fare better, and the search must end within the game's first frames.
-    const size_t attempts = std::min(candidates.size(), ffeCompletionCap);
     DepotWayChecks wayChecks;
     for (size_t i = 0; i < attempts; ++i)
     {

@@ -134,27 +134,31 @@ TileBox chokepointEndsBox(const Terrain::ChokePoint* chokepoint)
             std::max(first.y, second.y) / 4};
 }
 
-WallPlacementGrid::WallPlacementGrid()
+WallPlacementGrid::WallPlacementGrid() : WallPlacementGrid(TileBox{0, 0, kSize - 1, kSize - 1}) {}
+
+WallPlacementGrid::WallPlacementGrid(const TileBox& readBox)
     : width(std::min(Broodwar->mapWidth(), kSize)), height(std::min(Broodwar->mapHeight(), kSize))
 {
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
+    for (int y = std::max(readBox.y1, 0); y <= std::min(readBox.y2, height - 1); ++y)
+        for (int x = std::max(readBox.x1, 0); x <= std::min(readBox.x2, width - 1); ++x)
             buildable[y * kSize + x] = Broodwar->isBuildable(x, y, false);
 }
 
 WallPlacementGrid buildChokepointGrid(const Terrain::ChokePoint* chokepoint, const Terrain::Base* base)
 {
-    WallPlacementGrid grid;
     const auto [first, second] = chokepoint->GetAreas();
-    allowTilesInAreas(grid, TileBox::ofArea(first), first, second);
-    allowTilesInAreas(grid, TileBox::ofArea(second), first, second);
+    const TileBox firstBox = TileBox::ofArea(first), secondBox = TileBox::ofArea(second);
+    // Only tiles of the two boxes are opened.
+    WallPlacementGrid grid(firstBox.joined(secondBox));
+    allowTilesInAreas(grid, firstBox, first, second);
+    allowTilesInAreas(grid, secondBox, first, second);
     clearBaseAndNeutrals(grid, base);
     return grid;
 }
 
 WallPlacementGrid buildAreaGrid(const Terrain::Base* base, const TileBox& box)
 {
-    WallPlacementGrid grid;
+    WallPlacementGrid grid(box);
     allowTilesInAreas(grid, box, base->GetArea(), base->GetArea());
     clearBaseAndNeutrals(grid, base);
     return grid;

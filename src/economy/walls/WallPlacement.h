@@ -42,6 +42,9 @@ public:
 
     // All zeros, over the current map.
     WallPlacementGrid();
+    // The same, with buildable terrain read only within the box: a search that opens no tile
+    // outside it never asks about the rest.
+    explicit WallPlacementGrid(const TileBox& readBox);
 
     bool isOnMap(BWAPI::TilePosition tile) const
     {
