@@ -209,6 +209,26 @@ void addPylonFirstCandidates(std::vector<FfeWallSolution>& candidates, WallPlace
         }
 }
 
+// A tile the cheap tests let through, with its key: smaller is better, ties go to tileBefore.
+struct KeyedTile
+{
+    int key;
+    TilePosition tile;
+};
+
+// The best of the tiles with which the wall still holds. Asking the graph costs far more than the
+// other tests: it is asked best first, and only until one tile holds.
+TilePosition bestHoldingTile(std::vector<KeyedTile>& tiles, WallGraph& graph, UnitType type)
+{
+    std::sort(tiles.begin(), tiles.end(), [](const KeyedTile& a, const KeyedTile& b) {
+        return a.key != b.key ? a.key < b.key : tileBefore(a.tile, b.tile);
+    });
+    for (const KeyedTile& keyed : tiles)
+        if (graph.holdsWithFfeBuilding(type, keyed.tile))
+            return keyed.tile;
+    return TilePositions::None;
+}
+
 // The Pylon farthest from the Gateway and the Forge that powers both from behind the wall.
 TilePosition choosePylon(const FfeWallSolution& solution, const WallPlacementGrid& grid, const WallProblem& problem)
 {
@@ -216,8 +236,7 @@ TilePosition choosePylon(const FfeWallSolution& solution, const WallPlacementGri
     std::optional<WallGraph> local;
     WallGraph& graph = evaluationGraph(problem, local);
     graph.readyFfeTrials(problem, solution);
-    TilePosition best = TilePositions::None;
-    int bestKey = INT_MAX;
+    std::vector<KeyedTile> tiles;
     for (int y = solution.gateway.y - kCompletionReach; y <= solution.gateway.y + kCompletionReach; ++y)
         for (int x = solution.gateway.x - kCompletionReach; x <= solution.gateway.x + kCompletionReach; ++x)
         {
@@ -228,20 +247,14 @@ TilePosition choosePylon(const FfeWallSolution& solution, const WallPlacementGri
                 !isBehindWall(solution, UnitTypes::Protoss_Pylon, problem.base, tile) ||
                 !isClearOfNeutrals(problem, UnitTypes::Protoss_Pylon, tile))
                 continue;
-            if (!graph.holdsWithFfeBuilding(UnitTypes::Protoss_Pylon, tile))
-                continue;
             const int key = -((edgeDistanceBetween(UnitTypes::Protoss_Gateway, solution.gateway,
                                                    UnitTypes::Protoss_Pylon, tile) +
                                edgeDistanceBetween(UnitTypes::Protoss_Forge, solution.forge,
                                                    UnitTypes::Protoss_Pylon, tile)) /
                               2);
-            if (key < bestKey || (key == bestKey && tileBefore(tile, best)))
-            {
-                bestKey = key;
-                best = tile;
-            }
+            tiles.push_back({key, tile});
         }
-    return best;
+    return bestHoldingTile(tiles, graph, UnitTypes::Protoss_Pylon);
 }
 
 int cannonKey(const FfeWallSolution& solution, const WallProblem& problem, TilePosition tile)
@@ -258,8 +271,7 @@ TilePosition chooseCannon(const FfeWallSolution& solution, const WallPlacementGr
     std::optional<WallGraph> local;
     WallGraph& graph = evaluationGraph(problem, local);
     graph.readyFfeTrials(problem, solution);
-    TilePosition best = TilePositions::None;
-    int bestKey = INT_MAX;
+    std::vector<KeyedTile> tiles;
     const TilePosition pylon = solution.pylon;
     for (int y = pylon.y - kCompletionReach; y <= pylon.y + kCompletionReach; ++y)
         for (int x = pylon.x - kCompletionReach; x <= pylon.x + kCompletionReach; ++x)
@@ -270,16 +282,9 @@ TilePosition chooseCannon(const FfeWallSolution& solution, const WallPlacementGr
                 !isClearOfNeutrals(problem, UnitTypes::Protoss_Photon_Cannon, tile) ||
                 (problem.secondSide && !isBehindWall(solution, UnitTypes::Protoss_Photon_Cannon, problem.base, tile)))
                 continue;
-            if (!graph.holdsWithFfeBuilding(UnitTypes::Protoss_Photon_Cannon, tile))
-                continue;
-            const int key = cannonKey(solution, problem, tile);
-            if (key < bestKey || (key == bestKey && tileBefore(tile, best)))
-            {
-                bestKey = key;
-                best = tile;
-            }
+            tiles.push_back({cannonKey(solution, problem, tile), tile});
         }
-    return best;
+    return bestHoldingTile(tiles, graph, UnitTypes::Protoss_Photon_Cannon);
 }
 
 void logLine(const std::string& text)
@@ -345,7 +350,24 @@ struct BorderItem
     int kind; // 0 mineral, 1 own-facing chokepoint, 2 enemy-facing chokepoint, 3 border cell
     double angle;
     WalkPosition cell;
+    Position offset; // from the depot's centre, whose angle `angle` is
 };
+
+// Whether the angle of offset a, as atan2 gives it (-pi excluded, pi included), is below that of
+// offset b, decided exactly from the integers: nullopt when both point the same way (or either is
+// nought), where only the rounded angles can tell.
+std::optional<bool> angleBelow(Position a, Position b)
+{
+    if ((a.x == 0 && a.y == 0) || (b.x == 0 && b.y == 0))
+        return std::nullopt;
+    const auto upperHalf = [](Position p) { return p.y > 0 || (p.y == 0 && p.x < 0); };
+    if (upperHalf(a) != upperHalf(b))
+        return upperHalf(b);
+    const std::int64_t cross = std::int64_t(b.x) * a.y - std::int64_t(b.y) * a.x;
+    if (cross == 0)
+        return std::nullopt;
+    return cross < 0;
+}
 
 // Equal angles keep the order the items were added in, so sorting again after adding more keeps
 // the order of the first ones.
@@ -423,13 +445,15 @@ std::optional<FfeWallSolution> searchFfeWall(const WallPlacementGrid& grid, cons
 {
     WallPlacementGrid work = grid;
     std::vector<FfeWallSolution> candidates = generateFfeCandidates(work, problem, box);
-    std::sort(candidates.begin(), candidates.end(), ffeCandidateBefore);
+    // Completing a candidate costs hundreds of graph evaluations; past this many the rest are
+    // unlikely to fare better, and the search must end within the game's first frames. Only
+    // those are put in order: no two candidates tie.
+    const size_t attempts = std::min(candidates.size(), ffeCompletionCap);
+    std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(attempts), candidates.end(),
+                      ffeCandidateBefore);
     if (!candidates.empty())
         logLine("#gap units: " + std::to_string(candidates.front().gapUnits) +
                 ", #solutions: " + std::to_string(candidates.size()));
-    // Completing a candidate costs hundreds of graph evaluations; past this many the rest are
-    // unlikely to fare better, and the search must end within the game's first frames.
-    const size_t attempts = std::min(candidates.size(), ffeCompletionCap);
     DepotWayChecks wayChecks;
     for (size_t i = 0; i < attempts; ++i)
     {
@@ -605,12 +629,13 @@ WallSide ffeBorderSide(const FfeChokepoints& chokepoints, bool& enemySideSecond)
     const Position centre = base->Center();
     const auto angleOf = [&](Position p) { return std::atan2(double(p.y - centre.y), double(p.x - centre.x)); };
     std::vector<BorderItem> items;
+    const auto landmark = [&](int kind, Position at) { return BorderItem{kind, angleOf(at), {}, at - centre}; };
     for (const Terrain::Mineral* mineral : base->Minerals())
-        items.push_back({0, angleOf(mineral->Pos()), {}});
+        items.push_back(landmark(0, mineral->Pos()));
     for (const Terrain::ChokePoint* chokepoint : chokepoints.ownFacing)
-        items.push_back({1, angleOf(chokepointCenter(chokepoint)), {}});
+        items.push_back(landmark(1, chokepointCenter(chokepoint)));
     for (const Terrain::ChokePoint* chokepoint : chokepoints.enemyFacing)
-        items.push_back({2, angleOf(chokepointCenter(chokepoint)), {}});
+        items.push_back(landmark(2, chokepointCenter(chokepoint)));
     // The landmarks alone decide whether there is one stretch to wall: the border cells, costly to
     // gather around a large area, are gathered only then.
     sortByAngle(items);
@@ -619,18 +644,36 @@ WallSide ffeBorderSide(const FfeChokepoints& chokepoints, bool& enemySideSecond)
         return {};
     // A cell whose angle lies outside the stretch's ends sorts outside it, and is not even tested:
     // the ends' own angles, where ties leave the order to the sort, are kept.
-    const double from = items[stretches.front().first].angle, to = items[stretches.front().second].angle;
+    const BorderItem fromItem = items[stretches.front().first];
+    const BorderItem toItem = items[stretches.front().second];
     const bool wraps = stretches.front().first > stretches.front().second;
-    const auto cellAngle = [&](WalkPosition cell) { return angleOf(Position(8 * cell.x + 4, 8 * cell.y + 4)); };
+    const auto cellCentre = [](WalkPosition cell) { return Position(8 * cell.x + 4, 8 * cell.y + 4); };
+    const auto cellAngle = [&](WalkPosition cell) { return angleOf(cellCentre(cell)); };
     const auto mayFallInStretch = [&](WalkPosition cell) {
-        const double angle = cellAngle(cell);
-        return wraps ? angle >= from || angle <= to : angle >= from && angle <= to;
+        // Most cells are told from the ends' offsets alone; atan2 is asked only where these tie.
+        const Position offset = cellCentre(cell) - centre;
+        std::optional<double> angle;
+        const auto below = [&](const BorderItem& end) {
+            if (const std::optional<bool> exact = angleBelow(offset, end.offset))
+                return *exact;
+            if (!angle)
+                angle = cellAngle(cell);
+            return *angle < end.angle;
+        };
+        const auto above = [&](const BorderItem& end) {
+            if (const std::optional<bool> exact = angleBelow(end.offset, offset))
+                return *exact;
+            if (!angle)
+                angle = cellAngle(cell);
+            return *angle > end.angle;
+        };
+        return wraps ? !below(fromItem) || !above(toItem) : !below(fromItem) && !above(toItem);
     };
     const Terrain::Area* area = base->GetArea();
     const TilePosition topLeft = area->TopLeft(), bottomRight = area->BottomRight();
     for (const WalkPosition cell : borderWalkCells(area, 4 * topLeft.x - 1, 4 * topLeft.y - 1, 4 * bottomRight.x + 4,
                                                    4 * bottomRight.y + 4, mayFallInStretch))
-        items.push_back({3, cellAngle(cell), cell});
+        items.push_back({3, cellAngle(cell), cell, {}});
     sortByAngle(items);
 
     const auto [first, second] = wallStretches(items).front();

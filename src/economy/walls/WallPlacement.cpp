@@ -134,27 +134,31 @@ TileBox chokepointEndsBox(const Terrain::ChokePoint* chokepoint)
             std::max(first.y, second.y) / 4};
 }
 
-WallPlacementGrid::WallPlacementGrid()
+WallPlacementGrid::WallPlacementGrid() : WallPlacementGrid(TileBox{0, 0, kSize - 1, kSize - 1}) {}
+
+WallPlacementGrid::WallPlacementGrid(const TileBox& readBox)
     : width(std::min(Broodwar->mapWidth(), kSize)), height(std::min(Broodwar->mapHeight(), kSize))
 {
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
+    for (int y = std::max(readBox.y1, 0); y <= std::min(readBox.y2, height - 1); ++y)
+        for (int x = std::max(readBox.x1, 0); x <= std::min(readBox.x2, width - 1); ++x)
             buildable[y * kSize + x] = Broodwar->isBuildable(x, y, false);
 }
 
 WallPlacementGrid buildChokepointGrid(const Terrain::ChokePoint* chokepoint, const Terrain::Base* base)
 {
-    WallPlacementGrid grid;
     const auto [first, second] = chokepoint->GetAreas();
-    allowTilesInAreas(grid, TileBox::ofArea(first), first, second);
-    allowTilesInAreas(grid, TileBox::ofArea(second), first, second);
+    const TileBox firstBox = TileBox::ofArea(first), secondBox = TileBox::ofArea(second);
+    // Only tiles of the two boxes are opened.
+    WallPlacementGrid grid(firstBox.joined(secondBox));
+    allowTilesInAreas(grid, firstBox, first, second);
+    allowTilesInAreas(grid, secondBox, first, second);
     clearBaseAndNeutrals(grid, base);
     return grid;
 }
 
 WallPlacementGrid buildAreaGrid(const Terrain::Base* base, const TileBox& box)
 {
-    WallPlacementGrid grid;
+    WallPlacementGrid grid(box);
     allowTilesInAreas(grid, box, base->GetArea(), base->GetArea());
     clearBaseAndNeutrals(grid, base);
     return grid;
@@ -384,15 +388,75 @@ bool isGroundPathOpen(UnitType unit, Position start, const UnitBox& goal, const 
     return GroundPaths(unit, box).isOpen(start, goal, obstacles);
 }
 
-GroundPaths::GroundPaths(UnitType unit, const TileBox& box, std::vector<UnitBox> standing)
+GroundPaths::GroundPaths(UnitType unit, const TileBox& box, const std::vector<UnitBox>& standing)
     : extent{-unit.dimensionLeft(), -unit.dimensionUp(), unit.dimensionRight(), unit.dimensionDown()},
       empty(box.empty()), left(32 * box.x1), top(32 * box.y1), right(32 * (box.x2 + 1) - 1),
-      bottom(32 * (box.y2 + 1) - 1), columns((right - left) / kPathStep + 1), rows((bottom - top) / kPathStep + 1),
-      standing(std::move(standing))
+      bottom(32 * (box.y2 + 1) - 1), columns((right - left) / kPathStep + 1), rows((bottom - top) / kPathStep + 1)
 {
     if (!empty)
+    {
         terrain.assign(static_cast<size_t>(columns) * rows, 0);
-    standingBounds = boxAround(this->standing);
+        pendingNext.assign(terrain.size(), -1);
+        closeStandingSteps(standing);
+        readBodySpans();
+    }
+}
+
+// A body's pixels on one axis depend on its column or on its row alone: where they lie is read
+// once per column and per row rather than once per step.
+void GroundPaths::readBodySpans()
+{
+    // In walk cells counted from the box's first, the bounds of the cells a body covers, as
+    // corners of the counts of closed cells (rows scaled to index them).
+    const int stride = right / 8 - left / 8 + 2;
+    columnSpans.resize(columns);
+    for (int column = 0; column < columns; ++column)
+    {
+        const UnitBox body = bodyAt(column, 0);
+        columnSpans[column] = {body.left >= left && body.right <= right, body.left / 8 - left / 8,
+                               body.right / 8 - left / 8 + 1};
+    }
+    rowSpans.resize(rows);
+    for (int row = 0; row < rows; ++row)
+    {
+        const UnitBox body = bodyAt(0, row);
+        rowSpans[row] = {body.top >= top && body.bottom <= bottom, (body.top / 8 - top / 8) * stride,
+                         (body.bottom / 8 - top / 8 + 1) * stride};
+    }
+}
+
+// The gaps to the goal on each axis, by column and by row, for checks towards this goal.
+void GroundPaths::readGoalGaps(const UnitBox& goal)
+{
+    if (gapsGoal && *gapsGoal == goal)
+        return;
+    gapsGoal = goal;
+    columnGaps.resize(columns);
+    for (int column = 0; column < columns; ++column)
+        columnGaps[column] = gapBetween(bodyAt(column, 0), goal).x;
+    rowGaps.resize(rows);
+    for (int row = 0; row < rows; ++row)
+        rowGaps[row] = gapBetween(bodyAt(0, row), goal).y;
+}
+
+// The standing obstacles are the same in every check: the steps where the body meets one are
+// closed once, by obstacle, rather than each step testing every obstacle.
+void GroundPaths::closeStandingSteps(const std::vector<UnitBox>& standing)
+{
+    // The body's corners lie `extent` from its position: columns from the first whose body can
+    // reach the obstacle to the last, a step wider on each side, each tested exactly.
+    const auto firstStep = [](int pixels) { return pixels / kPathStep - 1; };
+    for (const UnitBox& obstacle : standing)
+    {
+        const int c1 = std::max(0, firstStep(obstacle.left - extent.right - left));
+        const int c2 = std::min(columns - 1, firstStep(obstacle.right - extent.left - left) + 2);
+        const int r1 = std::max(0, firstStep(obstacle.top - extent.bottom - top));
+        const int r2 = std::min(rows - 1, firstStep(obstacle.bottom - extent.top - top) + 2);
+        for (int row = r1; row <= r2; ++row)
+            for (int column = c1; column <= c2; ++column)
+                if (overlaps(bodyAt(column, row), obstacle))
+                    terrain[static_cast<size_t>(row) * columns + column] = 2;
+    }
 }
 
 UnitBox GroundPaths::bodyAt(int column, int row) const
@@ -423,22 +487,20 @@ bool GroundPaths::isTerrainFree(int column, int row)
     std::uint8_t& known = terrain[static_cast<size_t>(row) * columns + column];
     if (known == 0)
     {
-        const UnitBox body = bodyAt(column, row);
-        bool free = body.left >= left && body.top >= top && body.right <= right && body.bottom <= bottom;
+        const BodySpan& across = columnSpans[column];
+        const BodySpan& down = rowSpans[row];
+        bool free = across.inBox && down.inBox;
         if (free)
         {
             if (closedBefore.empty())
                 readClosedCells();
-            // The body's walk cells, counted from the box's first walk cell.
-            const int stride = right / 8 - left / 8 + 2;
-            const int x1 = body.left / 8 - left / 8, x2 = body.right / 8 - left / 8 + 1;
-            const int y1 = body.top / 8 - top / 8, y2 = body.bottom / 8 - top / 8 + 1;
-            const auto at = [&](int x, int y) { return closedBefore[static_cast<size_t>(y) * stride + x]; };
-            free = at(x2, y2) - at(x1, y2) - at(x2, y1) + at(x1, y1) == 0;
+            // The body's walk cells, counted in four reads.
+            const auto at = [&](int x, int scaledY) { return closedBefore[static_cast<size_t>(scaledY) + x]; };
+            free = at(across.last, down.last) - at(across.first, down.last) - at(across.last, down.first) +
+                       at(across.first, down.first) ==
+                   0;
         }
-        free = free && (!overlaps(body, standingBounds) ||
-                        std::none_of(standing.begin(), standing.end(),
-                                     [&](const UnitBox& obstacle) { return overlaps(body, obstacle); }));
+        // A step the standing obstacles close is known closed from the start.
         known = free ? 1 : 2;
     }
     return known == 1;
@@ -454,25 +516,26 @@ bool GroundPaths::isFree(int column, int row, const std::vector<UnitBox>& obstac
     return std::none_of(obstacles.begin(), obstacles.end(), [&](const UnitBox& obstacle) { return overlaps(body, obstacle); });
 }
 
-void GroundPaths::pushStep(int column, int row, const UnitBox& goal)
+void GroundPaths::pushStep(int column, int row)
 {
-    const Position gap = gapBetween(bodyAt(column, row), goal);
-    const size_t key = static_cast<size_t>(gap.x + gap.y);
-    if (key >= pending.size())
-        pending.resize(key + 1);
-    pending[key].push_back(row * columns + column);
+    const size_t key = static_cast<size_t>(columnGaps[column] + rowGaps[row]);
+    if (key >= pendingTop.size())
+        pendingTop.resize(key + 1, -1);
+    const int step = row * columns + column;
+    pendingNext[step] = pendingTop[key];
+    pendingTop[key] = step;
     nearestPending = std::min(nearestPending, key);
     seen[static_cast<size_t>(row) * columns + column] = 2;
 }
 
 bool GroundPaths::popStep(int& column, int& row)
 {
-    while (nearestPending < pending.size() && pending[nearestPending].empty())
+    while (nearestPending < pendingTop.size() && pendingTop[nearestPending] < 0)
         ++nearestPending;
-    if (nearestPending == pending.size())
+    if (nearestPending == pendingTop.size())
         return false;
-    const int step = pending[nearestPending].back();
-    pending[nearestPending].pop_back();
+    const int step = pendingTop[nearestPending];
+    pendingTop[nearestPending] = pendingNext[step];
     column = step % columns;
     row = step / columns;
     return true;
@@ -513,12 +576,12 @@ bool GroundPaths::isOpen(Position start, const UnitBox& goal, const std::vector<
     if (staysInLastClosed(start, goal, step, obstacles, around))
         return false;
     seen.assign(static_cast<size_t>(columns) * rows, 0);
-    for (std::vector<int>& bucket : pending)
-        bucket.clear();
-    nearestPending = pending.size();
-    pushStep(step % columns, step / columns, goal);
+    std::fill(pendingTop.begin(), pendingTop.end(), -1);
+    nearestPending = pendingTop.size();
+    readGoalGaps(goal);
+    pushStep(step % columns, step / columns);
     std::vector<int> closedByObstacles;
-    if (flood(goal, obstacles, around, closedByObstacles))
+    if (flood(obstacles, around, closedByObstacles))
         return true;
     if (!lastClosed)
         lastClosed = ClosedRegion{};
@@ -529,7 +592,7 @@ bool GroundPaths::isOpen(Position start, const UnitBox& goal, const std::vector<
     return false;
 }
 
-bool GroundPaths::flood(const UnitBox& goal, const std::vector<UnitBox>& obstacles, const UnitBox& around,
+bool GroundPaths::flood(const std::vector<UnitBox>& obstacles, const UnitBox& around,
                         std::vector<int>& closedByObstacles)
 {
     // Steps nearest the goal first: where a way is open it is found without flooding the box,
@@ -537,8 +600,7 @@ bool GroundPaths::flood(const UnitBox& goal, const std::vector<UnitBox>& obstacl
     int column = 0, row = 0;
     while (popStep(column, row))
     {
-        const Position gap = gapBetween(bodyAt(column, row), goal);
-        if (gap.x <= kGoalReach && gap.y <= kGoalReach)
+        if (columnGaps[column] <= kGoalReach && rowGaps[row] <= kGoalReach)
             return true;
         static constexpr int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
         for (const auto& [dx, dy] : kSteps)
@@ -548,7 +610,7 @@ bool GroundPaths::flood(const UnitBox& goal, const std::vector<UnitBox>& obstacl
                 continue;
             seen[static_cast<size_t>(r) * columns + c] = 1;
             if (isFree(c, r, obstacles, around))
-                pushStep(c, r, goal);
+                pushStep(c, r);
             else if (isTerrainFree(c, r))
                 closedByObstacles.push_back(r * columns + c);
         }

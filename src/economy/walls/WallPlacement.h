@@ -42,6 +42,9 @@ public:
 
     // All zeros, over the current map.
     WallPlacementGrid();
+    // The same, with buildable terrain read only within the box: a search that opens no tile
+    // outside it never asks about the rest.
+    explicit WallPlacementGrid(const TileBox& readBox);
 
     bool isOnMap(BWAPI::TilePosition tile) const
     {
@@ -202,13 +205,16 @@ bool isGroundPathOpen(BWAPI::UnitType unit, BWAPI::Position start, const UnitBox
 class GroundPaths
 {
 public:
-    GroundPaths(BWAPI::UnitType unit, const TileBox& box, std::vector<UnitBox> standing = {});
+    GroundPaths(BWAPI::UnitType unit, const TileBox& box, const std::vector<UnitBox>& standing = {});
 
     // With the standing obstacles and these.
     bool isOpen(BWAPI::Position start, const UnitBox& goal, const std::vector<UnitBox>& obstacles);
 
 private:
     UnitBox bodyAt(int column, int row) const;
+    void closeStandingSteps(const std::vector<UnitBox>& standing);
+    void readBodySpans();
+    void readGoalGaps(const UnitBox& goal);
     void readClosedCells();
     bool isTerrainFree(int column, int row);
     bool isFree(int column, int row, const std::vector<UnitBox>& obstacles, const UnitBox& around);
@@ -217,17 +223,27 @@ private:
     bool empty;
     int left, top, right, bottom;
     int columns, rows;
-    std::vector<UnitBox> standing;
-    UnitBox standingBounds{}; // holds every standing obstacle (none: overlaps nothing); a body outside it meets none
     std::vector<std::uint8_t> terrain; // per step, terrain and standing obstacles: 0 not read yet, 1 free, 2 closed
     // How many walk cells of the box off the map or not walkable lie above and left of each walk
     // cell corner, read from the game once: a body's cells are then counted in four reads.
     std::vector<int> closedBefore;
+    // Where a body lies on one axis, by column or by row: within the box, and its walk cells.
+    struct BodySpan
+    {
+        bool inBox;
+        int first, last;
+    };
+    std::vector<BodySpan> columnSpans, rowSpans;
+    // The body's gap to the goal on one axis, by column or by row, and the goal they are for.
+    std::vector<int> columnGaps, rowGaps;
+    std::optional<UnitBox> gapsGoal;
     std::vector<char> seen; // per step, during one check: 1 tried and closed, 2 reached
     // The steps to try, by their gap to the goal: buckets instead of a heap, since a closed way
-    // tries every step it can reach and a heap's ordering then costs more than the steps.
-    std::vector<std::vector<int>> pending;
-    size_t nearestPending = 0; // no bucket below it holds a step
+    // tries every step it can reach and a heap's ordering then costs more than the steps. Each
+    // bucket is a stack linked through the steps (-1 ends it), so pushing allocates nothing.
+    std::vector<int> pendingTop;  // per bucket, its last step pushed
+    std::vector<int> pendingNext; // per step, the step pushed before it into its bucket
+    size_t nearestPending = 0;    // no bucket below it holds a step
 
     // The steps the last closed check reached from its start (`seen` of that check) and, of the
     // steps beside them, those that only its obstacles closed: a later check from a start among
@@ -241,14 +257,13 @@ private:
     };
     std::optional<ClosedRegion> lastClosed;
 
-    void pushStep(int column, int row, const UnitBox& goal);
+    void pushStep(int column, int row);
     bool popStep(int& column, int& row);
     // The first free step around the start, -1 for none.
     int startStep(BWAPI::Position start, const std::vector<UnitBox>& obstacles, const UnitBox& around);
     bool staysInLastClosed(BWAPI::Position start, const UnitBox& goal, int step, const std::vector<UnitBox>& obstacles,
                            const UnitBox& around);
-    bool flood(const UnitBox& goal, const std::vector<UnitBox>& obstacles, const UnitBox& around,
-               std::vector<int>& closedByObstacles);
+    bool flood(const std::vector<UnitBox>& obstacles, const UnitBox& around, std::vector<int>& closedByObstacles);
 };
 
 // Each tile where a building may stand beside one of the placed type, in search order.
