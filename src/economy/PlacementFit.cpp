@@ -8,6 +8,7 @@
 #include "map/terrain/Map.h"
 
 #include <algorithm>
+#include <climits>
 
 using namespace BWAPI;
 
@@ -284,7 +285,38 @@ LongestGroundDistance::LongestGroundDistance(const std::vector<const Terrain::Ba
         const Position centre = base->Center();
         toBases.push_back({isPositionInsideMap(centre) && hasAreaAtWalk(centre.x / 8, centre.y / 8),
                            Terrain::PathLengths(Terrain::Map::Instance(), centre)});
+        measured += toBases.back().measurable ? 1 : 0;
     }
+    const auto& map = Terrain::Map::Instance();
+    reachesAll.assign(map.Areas().size() + 1, 1);
+    for (const Terrain::Area& area : map.Areas())
+    {
+        for (const ToBase& toBase : toBases)
+        {
+            if (toBase.measurable && !toBase.lengths.Reaches(&area))
+                reachesAll[area.Id()] = 0;
+        }
+    }
+}
+
+int LongestGroundDistance::floor(Position position) const
+{
+    if (measured > 2)
+        return 0;
+    int longest = INT_MIN, shortest = INT_MAX;
+    for (const ToBase& toBase : toBases)
+    {
+        if (!toBase.measurable)
+            continue;
+        const int floor = toBase.lengths.Floor(position);
+        longest = std::max(longest, floor);
+        shortest = std::min(shortest, floor);
+    }
+    if (longest == INT_MIN)
+        return -1;
+    // The area `from` measures from when the position has one of its own.
+    const Terrain::Area* area = Terrain::Map::Instance().GetArea(WalkPosition(position.x / 8, position.y / 8));
+    return area && reachesAll[area->Id()] ? longest : shortest;
 }
 
 int LongestGroundDistance::from(Position position, int enough) const
@@ -296,7 +328,7 @@ int LongestGroundDistance::from(Position position, int enough) const
     int longest = -1;
     for (const ToBase& toBase : toBases)
     {
-        const int length = toBase.measurable ? toBase.lengths.From(position, area) : -1;
+        const int length = toBase.measurable ? toBase.lengths.From(position, area, enough) : -1;
         longest = std::max(longest, length < 0 ? -1 : length);
         if (longest >= enough)
             break;

@@ -93,6 +93,10 @@ class LongestGroundDistance
 public:
     explicit LongestGroundDistance(const std::vector<const Terrain::Base*>& bases);
     int from(BWAPI::Position position, int enough) const;
+    // No length `from` gives is shorter, bar -1; read off the position alone, far cheaper. 0 for
+    // more than two bases: the straight floors then lie far below the lengths near the map's centre,
+    // where the longest length is shortest, and would spare little.
+    int floor(BWAPI::Position position) const;
 
 private:
     // groundDistance to each base, its lengths read off the chokepoint graph; a base off the map or
@@ -103,4 +107,8 @@ private:
         Terrain::PathLengths lengths;
     };
     std::vector<ToBase> toBases;
+    // By area id: every base measured can be reached from the area, so that the longest floor
+    // bounds the longest length; elsewhere only the shortest floor does.
+    std::vector<char> reachesAll;
+    int measured = 0;
 };

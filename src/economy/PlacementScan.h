@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 class FitSums;
 
@@ -63,6 +65,45 @@ struct Smallest
         key = candidateKey;
         found = true;
     }
+};
+
+// Candidates known by their rank, their place in a plain scan, each with a floor its length never
+// goes below. The shortest length of at least 1 wins, the lowest rank among equals; lengths are
+// measured from the lowest floor up, and only until no floor left can beat the best, which spares
+// most of a dear measure.
+class ShortestByFloor
+{
+public:
+    void add(int floor, std::uint32_t rank)
+    {
+        candidates.push_back(std::uint64_t(std::max(floor, 0)) << 32 | rank);
+    }
+
+    // measure(rank, enough) gives the length, exact below `enough`, else any length of at least it.
+    template <class Measure>
+    Smallest<std::uint32_t> shortest(Measure&& measure)
+    {
+        // Candidates added in rank order with no floors are in order already.
+        if (!std::ranges::is_sorted(candidates))
+            std::ranges::sort(candidates);
+        Smallest<std::uint32_t> best;
+        for (const std::uint64_t candidate : candidates)
+        {
+            const int floor = int(candidate >> 32);
+            const auto rank = std::uint32_t(candidate);
+            if (best.found && floor > best.key)
+                break;
+            // An equal length wins with a lower rank, so it has to be measured exactly then.
+            const int enough = !best.found ? INT_MAX : rank < best.best ? best.key + 1 : best.key;
+            const int length = measure(rank, enough);
+            if (length >= 1 && (best.beats(length) || (length == best.key && rank < best.best)))
+                best = {rank, length, true};
+        }
+        return best;
+    }
+
+private:
+    std::vector<std::uint64_t> candidates;
 };
 
 // The scanned tile where the type fits (canPlaceWithMargin, no margin) whose centre lies nearest the

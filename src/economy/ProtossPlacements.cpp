@@ -140,31 +140,37 @@ TilePosition BuildingPlacementManager::findProxyGatewayTiles()
     const PlacementGrid grid = proxyGrid();
 
     const LongestGroundDistance toEnemyStarts(TacticsManager::instance().getPossibleEnemyStartBases());
-    // The score depends on the Pylon alone: measured once per Pylon tile.
-    TileGrid<int> pylonScores;
-    pylonScores.fill(-2);
-    Smallest<GatewayGroup> best;
+    // The score depends on the Pylon alone: the first group in scan order stands for its Pylon. A
+    // group's rank is its scan tile's place in the scan, then its layout.
+    const int width = Broodwar->mapWidth();
+    constexpr int kLayouts = kGatewayLayouts.size();
+    PlacementGrid pylonsSeen;
+    ShortestByFloor groups;
     const TileBox map{0, 0, Broodwar->mapWidth() - 1, Broodwar->mapHeight() - 1};
     const FitSums fits(grid);
     forEachFittingLayout(fitGrid(kPylon, fits, 1), fitGrid(kGateway, fits, 1), map,
-                         [&](const GatewayGroup& group, TilePosition, std::size_t) {
-        int score = pylonScores.at(group.pylon.x, group.pylon.y);
-        if (score == -2)
-        {
-            score = toEnemyStarts.from(centerOf2x2(group.pylon), INT_MAX);
-            pylonScores.set(group.pylon.x, group.pylon.y, score);
-        }
-        if (score > 0)
-            best.offer(group, score);
+                         [&](const GatewayGroup& group, TilePosition tile, std::size_t layout) {
+        if (isSet(pylonsSeen, group.pylon))
+            return;
+        pylonsSeen.set(group.pylon.x, group.pylon.y, 1);
+        groups.add(toEnemyStarts.floor(centerOf2x2(group.pylon)), (tile.y * width + tile.x) * kLayouts + layout);
     });
-    if (!best.found)
+    auto groupOf = [&](std::uint32_t rank) {
+        const int tile = int(rank) / kLayouts;
+        return groupAt(TilePosition(tile % width, tile / width), rank % kLayouts);
+    };
+    const Smallest<std::uint32_t> nearest = groups.shortest([&](std::uint32_t rank, int enough) {
+        return toEnemyStarts.from(centerOf2x2(groupOf(rank).pylon), enough);
+    });
+    if (!nearest.found)
         return TilePositions::None;
 
-    storedTiles[kPylon].push_back(best.best.pylon);
-    storedTiles[kGateway].push_back(best.best.firstGateway);
-    storedTiles[kGateway].push_back(best.best.secondGateway);
-    reservedPylonTile = best.best.pylon;
-    return best.best.pylon;
+    const GatewayGroup best = groupOf(nearest.best);
+    storedTiles[kPylon].push_back(best.pylon);
+    storedTiles[kGateway].push_back(best.firstGateway);
+    storedTiles[kGateway].push_back(best.secondGateway);
+    reservedPylonTile = best.pylon;
+    return best.pylon;
 }
 
 void BuildingPlacementManager::findMainGatewayTiles()

@@ -12,6 +12,7 @@
 #include "map/terrain/Neutral.h"
 
 #include <climits>
+#include <cstdint>
 
 using namespace BWAPI;
 
@@ -118,21 +119,23 @@ TilePosition BuildingPlacementManager::findProxyBarracksTiles()
 
     const FitSums fits(grid);
     const LongestGroundDistance toEnemyStarts(TacticsManager::instance().getPossibleEnemyStartBases());
-    Smallest<TilePosition> best;
+    const int width = Broodwar->mapWidth();
+    ShortestByFloor tiles;
     forEachScanTile(kBarracks, [&](TilePosition tile) {
-        if (!fits.canPlaceWithMargin(kBarracks, 1, tile.x, tile.y))
-            return;
-        // A tile as far as the best so far from any one start cannot beat it.
-        const int distance = toEnemyStarts.from(centreAt(kBarracks, tile), best.found ? best.key : INT_MAX);
-        if (distance >= 1)
-            best.offer(tile, distance);
+        if (fits.canPlaceWithMargin(kBarracks, 1, tile.x, tile.y))
+            tiles.add(toEnemyStarts.floor(centreAt(kBarracks, tile)), tile.y * width + tile.x);
     });
-    if (!best.found)
+    auto tileOf = [&](std::uint32_t rank) { return TilePosition(int(rank) % width, int(rank) / width); };
+    const Smallest<std::uint32_t> nearest = tiles.shortest([&](std::uint32_t rank, int enough) {
+        return toEnemyStarts.from(centreAt(kBarracks, tileOf(rank)), enough);
+    });
+    if (!nearest.found)
         return TilePositions::None;
 
-    storedTiles[kBarracks].push_back(best.best);
-    (isOnMap(first) ? second : first) = best.best;
-    return best.best;
+    const TilePosition best = tileOf(nearest.best);
+    storedTiles[kBarracks].push_back(best);
+    (isOnMap(first) ? second : first) = best;
+    return best;
 }
 
 TilePosition BuildingPlacementManager::findBunkerTile(bool includeNatural)

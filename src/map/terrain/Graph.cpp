@@ -443,6 +443,18 @@ int lengthWithinArea(const Area* areaA, const Area* areaB, BWAPI::Position a, BW
     return kThroughChokePoints;
 }
 
+// No approximate distance between the points, nor any sum of them by a third point, is shorter:
+// an approximate distance is never below 59/64 of its larger offset.
+int straightOffset(BWAPI::Position a, BWAPI::Position b)
+{
+    return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
+}
+
+int straightFloor(BWAPI::Position a, BWAPI::Position b)
+{
+    return 59 * straightOffset(a, b) / 64;
+}
+
 // The length of a path that crosses the one chokepoint q: the straight line when that crosses q,
 // else the shortest of the way by q's centre and the ways round either end.
 int lengthThroughOne(const ChokePoint* q, BWAPI::Position a, BWAPI::Position b, int viaCenter)
@@ -532,9 +544,26 @@ PathLengths::PathLengths(const Map& map, BWAPI::Position target)
         {
             const Onward& way = onward[ca->Index()];
             if (!ca->Blocked() && way.length >= 0)
-                exits.push_back({pixelOf(ca->Center()), way.length, way.onlyCrossing});
+                exits.push_back({pixelOf(ca->Center()), way.length, way.onlyCrossing, static_cast<int>(exits.size())});
         }
+        std::ranges::stable_sort(exits, {}, &Exit::onward);
+        // A way on that is shorter than the straight floor from its exit lowers every floor.
+        for (const Exit& exit : exits)
+            floorSlack_ = std::max(floorSlack_, (59 * straightOffset(exit.center, target) - 64 * exit.onward + 63) / 64);
     }
+}
+
+int PathLengths::Floor(BWAPI::Position position) const
+{
+    return straightFloor(position, target_) - floorSlack_;
+}
+
+bool PathLengths::Reaches(const Area* area) const
+{
+    if (const int within = lengthWithinArea(area, targetArea_, BWAPI::Positions::Origin, BWAPI::Positions::Origin);
+        within != kThroughChokePoints)
+        return within >= 0;
+    return !exits_.empty() && !exits_[area->Id() - 1].empty();
 }
 
 int PathLengths::From(BWAPI::Position position) const
@@ -542,24 +571,33 @@ int PathLengths::From(BWAPI::Position position) const
     return From(position, map_->GetNearestArea(BWAPI::WalkPosition(position.x / 8, position.y / 8)));
 }
 
-int PathLengths::From(BWAPI::Position position, const Area* area) const
+int PathLengths::From(BWAPI::Position position, const Area* area, int enough) const
 {
     if (const int within = lengthWithinArea(area, targetArea_, position, target_); within != kThroughChokePoints)
         return within;
     if (exits_.empty()) return -1; // the target's area has no chokepoint
+    const std::vector<Exit>& exits = exits_[area->Id() - 1];
+    if (exits.empty()) return -1;
+
+    // Every length found here, the ways round a single crossing included, is at least the straight
+    // approximate distance's floor; from that far off nothing shorter than `enough` can come.
+    const bool farOff = straightFloor(position, target_) >= enough;
+    if (farOff && exits.front().onward >= enough) return enough;
 
     const Exit* best = nullptr;
     int bestLength = 0;
-    for (const Exit& exit : exits_[area->Id() - 1])
+    for (const Exit& exit : exits)
     {
+        // The onward ways only grow from here; an equal length may still come from an earlier exit.
+        if (best && exit.onward > bestLength) break;
         const int length = exit.onward + position.getApproxDistance(exit.center);
-        if (!best || length < bestLength)
+        if (!best || length < bestLength || (length == bestLength && exit.rank < best->rank))
         {
             best = &exit;
             bestLength = length;
         }
     }
-    if (!best) return -1;
-    return best->onlyCrossing ? lengthThroughOne(best->onlyCrossing, position, target_, bestLength) : bestLength;
+    if (!best->onlyCrossing || (farOff && bestLength >= enough)) return bestLength;
+    return lengthThroughOne(best->onlyCrossing, position, target_, bestLength);
 }
 }
