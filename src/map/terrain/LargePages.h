@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Terrain::detail
@@ -41,4 +43,36 @@ struct LargePageAllocator
 
 template <class T>
 using LargeVector = std::vector<T, LargePageAllocator<T>>;
+
+// The same for arrays whose every element is written before it is read: growing the vector leaves
+// plain values such as ids unset, instead of clearing memory that is written again at once.
+template <class T>
+struct UnsetLargePageAllocator : LargePageAllocator<T>
+{
+    template <class U>
+    struct rebind
+    {
+        using other = UnsetLargePageAllocator<U>;
+    };
+
+    UnsetLargePageAllocator() = default;
+    template <class U>
+    UnsetLargePageAllocator(const UnsetLargePageAllocator<U>&) noexcept
+    {
+    }
+
+    template <class U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+template <class T>
+using UnsetLargeVector = std::vector<T, UnsetLargePageAllocator<T>>;
 }

@@ -164,33 +164,36 @@ void MapImpl::LoadTerrain(BWAPI::Game& game)
     // wholly walkable. A walk cell stays open when its whole 3 x 3 block is walkable: the rows
     // above and below are folded into one, so each cell is written once.
     const int width = walkSize_.x;
-    std::vector<char> openTile(size_.x);
+    // Per walk column, whether its tile in the current row is open.
+    std::vector<char> openTile(width);
     // Shifted by one, with an open column past each edge of the map, which has no obstacle to grow.
     std::vector<char> openColumn(width + 2, 1);
+    MiniTile openCell, obstacleCell;
+    obstacleCell.altitude_ = 1;
+    obstacleCell.areaId_ = 0;
     for (int ty = 0; ty < size_.y; ++ty)
     {
         for (int x = 0; x < size_.x; ++x)
         {
             Tile& tile = tiles_[static_cast<size_t>(ty) * size_.x + x];
             tile.buildable_ = game.isBuildable(x, ty, false);
-            openTile[x] = tile.buildable_ || GameWalkableTile(TilePosition(x, ty));
+            std::fill_n(&openTile[4 * x], 4, tile.buildable_ || GameWalkableTile(TilePosition(x, ty)));
             const int height = game.getGroundHeight(x, ty);
             tile.groundHeight_ = static_cast<std::uint8_t>(height / 2);
             tile.doodad_ = (height % 2) != 0;
         }
+        // Held locally, and with bitwise operators, so the compiler runs the rows in wide steps.
+        const char* const tileOpen = openTile.data();
+        char* const column = openColumn.data();
         for (int y = 4 * ty; y < 4 * ty + 4; ++y)
         {
             const char* row = &gameWalkable_[static_cast<size_t>(y) * width];
             const char* above = y > 0 ? row - width : row;
             const char* below = y + 1 < walkSize_.y ? row + width : row;
-            for (int x = 0; x < width; ++x) openColumn[x + 1] = above[x] & row[x] & below[x];
+            for (int x = 0; x < width; ++x) column[x + 1] = above[x] & row[x] & below[x];
             MiniTile* cells = &miniTiles_[static_cast<size_t>(y) * width];
             for (int x = 0; x < width; ++x)
-            {
-                const bool open = openTile[x / 4] || (openColumn[x] & openColumn[x + 1] & openColumn[x + 2]);
-                cells[x].altitude_ = open ? -1 : 1;
-                cells[x].areaId_ = open ? -1 : 0;
-            }
+                cells[x] = (tileOpen[x] | (column[x] & column[x + 1] & column[x + 2])) ? openCell : obstacleCell;
         }
     }
 }
@@ -198,47 +201,49 @@ void MapImpl::LoadTerrain(BWAPI::Game& game)
 void MapImpl::ClassifyUnwalkableRegions()
 {
     // Cells by packed position and the grid by index: this pass reads every walk cell of the map.
+    // The grid is held locally: the compiler cannot tell that the stack's growth leaves it alone.
     const int width = walkSize_.x, height = walkSize_.y;
+    MiniTile* const cells = miniTiles_.data();
+    MiniTile* const end = cells + miniTiles_.size();
     std::vector<int> stack;
     std::vector<int> group;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
+    auto unclassified = [](const MiniTile& cell) { return cell.altitude_ == 1; };
+    for (MiniTile* first = std::find_if(cells, end, unclassified); first != end; first = std::find_if(first + 1, end, unclassified))
+    {
+        const int x = static_cast<int>(first - cells) % width, y = static_cast<int>(first - cells) / width;
+        group.clear();
+        int minX = x, maxX = x, minY = y, maxY = y;
+        int count = 0;
+        stack.assign(1, PackedCell(x, y));
+        first->altitude_ = 0;
+        auto visit = [&](int nx, int ny) {
+            MiniTile& cell = cells[static_cast<size_t>(ny) * width + nx];
+            if (cell.altitude_ != 1) return;
+            cell.altitude_ = 0;
+            stack.push_back(PackedCell(nx, ny));
+        };
+        while (!stack.empty())
         {
-            MiniTile& first = miniTiles_[static_cast<size_t>(y) * width + x];
-            if (first.altitude_ != 1) continue;
-            group.clear();
-            int minX = x, maxX = x, minY = y, maxY = y;
-            int count = 0;
-            stack.assign(1, PackedCell(x, y));
-            first.altitude_ = 0;
-            auto visit = [&](int nx, int ny) {
-                MiniTile& cell = miniTiles_[static_cast<size_t>(ny) * width + nx];
-                if (cell.altitude_ != 1) return;
-                cell.altitude_ = 0;
-                stack.push_back(PackedCell(nx, ny));
-            };
-            while (!stack.empty())
-            {
-                const int current = stack.back();
-                stack.pop_back();
-                const int cx = PackedX(current), cy = PackedY(current);
-                ++count;
-                if (group.size() <= kLakeMaxCells) group.push_back(current);
-                minX = std::min(minX, cx);
-                maxX = std::max(maxX, cx);
-                minY = std::min(minY, cy);
-                maxY = std::max(maxY, cy);
-                if (cy > 0) visit(cx, cy - 1);
-                if (cx > 0) visit(cx - 1, cy);
-                if (cx + 1 < width) visit(cx + 1, cy);
-                if (cy + 1 < height) visit(cx, cy + 1);
-            }
-            const bool lake = count <= kLakeMaxCells && maxX - minX <= kLakeMaxSpan && maxY - minY <= kLakeMaxSpan &&
-                              minX >= kLakeEdgeMargin && minY >= kLakeEdgeMargin &&
-                              maxX <= width - 1 - kLakeEdgeMargin && maxY <= height - 1 - kLakeEdgeMargin;
-            if (lake)
-                for (const int cell : group) miniTiles_[static_cast<size_t>(PackedY(cell)) * width + PackedX(cell)].altitude_ = -1;
+            const int current = stack.back();
+            stack.pop_back();
+            const int cx = PackedX(current), cy = PackedY(current);
+            ++count;
+            if (group.size() <= kLakeMaxCells) group.push_back(current);
+            minX = std::min(minX, cx);
+            maxX = std::max(maxX, cx);
+            minY = std::min(minY, cy);
+            maxY = std::max(maxY, cy);
+            if (cy > 0) visit(cx, cy - 1);
+            if (cx > 0) visit(cx - 1, cy);
+            if (cx + 1 < width) visit(cx + 1, cy);
+            if (cy + 1 < height) visit(cx, cy + 1);
         }
+        const bool lake = count <= kLakeMaxCells && maxX - minX <= kLakeMaxSpan && maxY - minY <= kLakeMaxSpan &&
+                          minX >= kLakeEdgeMargin && minY >= kLakeEdgeMargin && maxX <= width - 1 - kLakeEdgeMargin &&
+                          maxY <= height - 1 - kLakeEdgeMargin;
+        if (lake)
+            for (const int cell : group) cells[static_cast<size_t>(PackedY(cell)) * width + PackedX(cell)].altitude_ = -1;
+    }
 }
 
 void MapImpl::ComputeAltitude()
@@ -275,16 +280,19 @@ MapImpl::GrowthGrid MapImpl::MakeGrowthGrid() const
 {
     GrowthGrid grid;
     grid.width = walkSize_.x + 2;
-    // Zero: the border is unwalkable.
     grid.ids.resize(static_cast<size_t>(grid.width) * (walkSize_.y + 2));
     // Counting sort by altitude, highest first; cells of equal altitude stay in scan order.
+    // The cells are read through locals: the compiler cannot tell that the counts leave them alone.
+    const MiniTile* const cells = miniTiles_.data();
+    const size_t cellCount = miniTiles_.size();
+    auto growsInto = [](const MiniTile& cell) { return cell.areaId_ == -1 && cell.altitude_ >= 0; };
     const int levels = maxAltitude_ + 1;
     std::vector<int> counts(levels, 0);
     int total = 0;
-    for (const MiniTile& cell : miniTiles_)
-        if (cell.areaId_ == -1 && cell.altitude_ >= 0)
+    for (size_t i = 0; i < cellCount; ++i)
+        if (growsInto(cells[i]))
         {
-            ++counts[cell.altitude_];
+            ++counts[cells[i].altitude_];
             ++total;
         }
     std::vector<int> start(levels, 0);
@@ -294,17 +302,24 @@ MapImpl::GrowthGrid MapImpl::MakeGrowthGrid() const
         next += counts[a];
     }
     grid.order.resize(total);
-    int* order = grid.order.data();
+    int* const order = grid.order.data();
+    int* const next = start.data();
+    areaId_t* const ids = grid.ids.data();
+    // The border is unwalkable: zero.
+    std::fill_n(ids, grid.width, areaId_t{0});
+    std::fill_n(ids + static_cast<size_t>(walkSize_.y + 1) * grid.width, grid.width, areaId_t{0});
     for (int y = 0; y < walkSize_.y; ++y)
     {
-        const MiniTile* cells = &miniTiles_[static_cast<size_t>(y) * walkSize_.x];
+        const MiniTile* const row = cells + static_cast<size_t>(y) * walkSize_.x;
         const int rowStart = (y + 1) * grid.width + 1;
-        areaId_t* ids = &grid.ids[static_cast<size_t>(rowStart)];
+        areaId_t* const rowIds = ids + rowStart;
+        rowIds[-1] = 0;
+        rowIds[walkSize_.x] = 0;
         for (int x = 0; x < walkSize_.x; ++x)
         {
-            const MiniTile& cell = cells[x];
-            ids[x] = cell.areaId_;
-            if (cell.areaId_ == -1 && cell.altitude_ >= 0) order[start[cell.altitude_]++] = rowStart + x;
+            const MiniTile& cell = row[x];
+            rowIds[x] = cell.areaId_;
+            if (growsInto(cell)) order[next[cell.altitude_]++] = rowStart + x;
         }
     }
     return grid;
@@ -332,30 +347,36 @@ areaId_t MapImpl::ChooseByTurn(areaId_t first, areaId_t second)
     return chosen;
 }
 
+namespace
+{
+// The area a provisional id ended in, following its merges; shortens the way for later lookups.
+areaId_t CurrentArea(std::vector<areaId_t>& mergedInto, areaId_t id)
+{
+    if (mergedInto[id] == id) return id;
+    areaId_t root = id;
+    while (mergedInto[root] != root) root = mergedInto[root];
+    while (mergedInto[id] != root)
+    {
+        const areaId_t next = mergedInto[id];
+        mergedInto[id] = root;
+        id = next;
+    }
+    return root;
+}
+}
+
 std::vector<areaId_t> MapImpl::GrowProvisionalAreas(GrowthGrid& grid, std::vector<ProvisionalArea>& areas)
 {
     // A merged area's walk cells keep its id, which leads to the area it went into, so no merge
     // visits the cells again; they take their final area's id once, as the areas are numbered.
     std::vector<areaId_t> mergedInto(1, 0);
-    auto current = [&](areaId_t id) {
-        if (mergedInto[id] == id) return id;
-        areaId_t root = id;
-        while (mergedInto[root] != root) root = mergedInto[root];
-        while (mergedInto[id] != root)
-        {
-            const areaId_t next = mergedInto[id];
-            mergedInto[id] = root;
-            id = next;
-        }
-        return root;
-    };
     // Each neighbour as a step in the cell index. The grid is read through locals, which the
     // compiler would otherwise load again after every call in the loop.
     const int width = grid.width;
-    int steps[std::size(kNeighbours4)];
-    for (size_t k = 0; k < std::size(kNeighbours4); ++k) steps[k] = kNeighbours4[k].y * width + kNeighbours4[k].x;
-    areaId_t* ids = grid.ids.data();
-    const int* order = grid.order.data();
+    auto step = [width](const WalkPosition& delta) { return delta.y * width + delta.x; };
+    const int steps[] = {step(kNeighbours4[0]), step(kNeighbours4[1]), step(kNeighbours4[2]), step(kNeighbours4[3])};
+    areaId_t* const ids = grid.ids.data();
+    const int* const order = grid.order.data();
     const size_t count = grid.order.size();
     // Cells come by altitude, all over the map: their rows are fetched a few cells ahead.
     constexpr size_t kPrefetchAhead = 16;
@@ -368,67 +389,85 @@ std::vector<areaId_t> MapImpl::GrowProvisionalAreas(GrowthGrid& grid, std::vecto
             __builtin_prefetch(ahead - width);
             __builtin_prefetch(ahead + width);
         }
-        const int index = order[i];
-        areaId_t first = 0;
-        areaId_t second = 0;
-        auto consider = [&](int neighbour) {
-            const areaId_t stored = ids[neighbour];
-            // first is already an area after merges: the same id needs no lookup.
-            if (stored <= 0 || stored == first) return;
-            const areaId_t id = current(stored);
-            if (first == 0) first = id;
-            else if (id != first && (second == 0 || id < second)) second = id;
-        };
-        consider(index + steps[0]);
-        consider(index + steps[1]);
-        consider(index + steps[2]);
-        consider(index + steps[3]);
-
-        if (first == 0)
+        areaId_t* const cell = ids + order[i];
+        // Most cells lie inside one area: every neighbour that holds an area holds the same one,
+        // which has not merged. Told without branches: as unsigned, one less than an id that holds
+        // no area (zero or below) ranks above every area, so the lowest rank is the lowest area.
+        const int up = cell[steps[0]], left = cell[steps[1]], right = cell[steps[2]], down = cell[steps[3]];
+        const int highest = std::max(std::max(up, left), std::max(right, down));
+        const unsigned lowestRank = std::min(std::min(static_cast<unsigned>(up - 1), static_cast<unsigned>(left - 1)),
+                                             std::min(static_cast<unsigned>(right - 1), static_cast<unsigned>(down - 1)));
+        if (highest > 0 && static_cast<int>(lowestRank + 1) == highest && mergedInto[highest] == highest)
         {
-            ProvisionalArea area;
-            area.id = static_cast<areaId_t>(areas.size());
-            area.top = grid.Position(index);
-            area.highestAltitude = GetMiniTile(area.top).altitude_;
-            area.size = 1;
-            areas.push_back(area);
-            mergedInto.push_back(area.id);
-            ids[index] = area.id;
-            continue;
+            ++areas[highest].size;
+            *cell = static_cast<areaId_t>(highest);
         }
-        if (second == 0)
-        {
-            ++areas[first].size;
-            ids[index] = first;
-            continue;
-        }
-
-        const WalkPosition m = grid.Position(index);
-        ProvisionalArea* smaller = &areas[first];
-        ProvisionalArea* bigger = &areas[second];
-        if (smaller->size > bigger->size) std::swap(smaller, bigger);
-        if (MergeProvisionalAreas(m, *smaller, *bigger))
-        {
-            ++bigger->size;
-            ids[index] = bigger->id;
-            mergedInto[smaller->id] = bigger->id;
-            bigger->size += smaller->size;
-            smaller->valid = false;
-            continue;
-        }
-        const areaId_t chosen = ChooseByTurn(first, second);
-        ++areas[chosen].size;
-        ids[index] = chosen;
-        frontier_.push_back({first, second, m});
+        else
+            GrowContestedCell(grid, order[i], areas, mergedInto);
     }
 
     for (FrontierEntry& entry : frontier_)
     {
-        entry.first = current(entry.first);
-        entry.second = current(entry.second);
+        entry.first = CurrentArea(mergedInto, entry.first);
+        entry.second = CurrentArea(mergedInto, entry.second);
     }
-    for (size_t id = 1; id < mergedInto.size(); ++id) current(static_cast<areaId_t>(id));
+    for (size_t id = 1; id < mergedInto.size(); ++id) CurrentArea(mergedInto, static_cast<areaId_t>(id));
     return mergedInto;
+}
+
+// Out of line, so the loop over every cell keeps its values in registers.
+[[gnu::noinline]] void MapImpl::GrowContestedCell(GrowthGrid& grid, int index, std::vector<ProvisionalArea>& areas,
+                                                          std::vector<areaId_t>& mergedInto)
+{
+    areaId_t first = 0;
+    areaId_t second = 0;
+    for (const WalkPosition& delta : kNeighbours4)
+    {
+        const areaId_t stored = grid.ids[static_cast<size_t>(index + delta.y * grid.width + delta.x)];
+        // first is already an area after merges: the same id needs no lookup.
+        if (stored <= 0 || stored == first) continue;
+        const areaId_t id = CurrentArea(mergedInto, stored);
+        if (first == 0) first = id;
+        else if (id != first && (second == 0 || id < second)) second = id;
+    }
+
+    areaId_t& cell = grid.ids[static_cast<size_t>(index)];
+    if (first == 0)
+    {
+        ProvisionalArea area;
+        area.id = static_cast<areaId_t>(areas.size());
+        area.top = grid.Position(index);
+        area.highestAltitude = GetMiniTile(area.top).altitude_;
+        area.size = 1;
+        areas.push_back(area);
+        mergedInto.push_back(area.id);
+        cell = area.id;
+        return;
+    }
+    if (second == 0)
+    {
+        ++areas[first].size;
+        cell = first;
+        return;
+    }
+
+    const WalkPosition m = grid.Position(index);
+    ProvisionalArea* smaller = &areas[first];
+    ProvisionalArea* bigger = &areas[second];
+    if (smaller->size > bigger->size) std::swap(smaller, bigger);
+    if (MergeProvisionalAreas(m, *smaller, *bigger))
+    {
+        ++bigger->size;
+        cell = bigger->id;
+        mergedInto[smaller->id] = bigger->id;
+        bigger->size += smaller->size;
+        smaller->valid = false;
+        return;
+    }
+    const areaId_t chosen = ChooseByTurn(first, second);
+    ++areas[chosen].size;
+    cell = chosen;
+    frontier_.push_back({first, second, m});
 }
 
 void MapImpl::NumberAreas(std::vector<ProvisionalArea>& areas, const std::vector<areaId_t>& mergedInto,

@@ -97,9 +97,9 @@ private:
     struct GrowthGrid
     {
         int width = 0; // cells per row, the border included
-        LargeVector<areaId_t> ids;
+        UnsetLargeVector<areaId_t> ids;
         // Indices of the cells to grow into, by altitude, highest first.
-        LargeVector<int> order;
+        UnsetLargeVector<int> order;
 
         BWAPI::WalkPosition Position(int index) const { return {index % width - 1, index / width - 1}; }
     };
@@ -109,6 +109,9 @@ private:
     void MarkAreaDistancesStaleAround(const std::vector<BWAPI::TilePosition>& changed);
     // Returns, for each provisional id, the id of the area it ended in.
     std::vector<areaId_t> GrowProvisionalAreas(GrowthGrid& grid, std::vector<ProvisionalArea>& areas);
+    // A cell whose neighbours do not all hold one unmerged area.
+    void GrowContestedCell(GrowthGrid& grid, int index, std::vector<ProvisionalArea>& areas,
+                           std::vector<areaId_t>& mergedInto);
     void NumberAreas(std::vector<ProvisionalArea>& areas, const std::vector<areaId_t>& mergedInto,
                      const GrowthGrid& grid);
     bool MergeProvisionalAreas(BWAPI::WalkPosition m, const ProvisionalArea& smaller, const ProvisionalArea& bigger) const;
