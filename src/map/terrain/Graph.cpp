@@ -14,8 +14,12 @@ namespace
 {
 // Frontier cells farther apart than this (in walk cells) make separate chokepoints.
 constexpr int kClusterDistance = 17;
-// Areas with at most this many chokepoints search their tiles pair by pair.
-constexpr size_t kPairSearchMaxChokePoints = 6;
+// About as many tiles swept by one search per chokepoint cost as much as one cell settled by a
+// search heading for a chokepoint.
+constexpr int kSweptTilesPerSettledCell = 6;
+// The pairs a headed search takes grow with the square of the chokepoints, the sweeps only with
+// their number: past this many, the sweeps cost less whatever the shape of the area.
+constexpr size_t kHeadedSearchMaxChokePoints = 16;
 
 int chebyshev(BWAPI::WalkPosition a, BWAPI::WalkPosition b)
 {
@@ -276,17 +280,29 @@ std::vector<Graph::AreaPairDistance> Graph::SearchAreaPairDistances(const Area& 
     std::vector<BWAPI::TilePosition> tiles;
     for (const ChokePoint* cp : list) tiles.push_back(startTile(cp));
 
-    std::vector<AreaPairDistance> pairs;
-    // A search heading for one target crosses a small part of the area, but the pairs grow with the
-    // square of the chokepoints: past a few, one search per chokepoint to all the earlier ones costs less.
-    const bool searchEachPair = list.size() <= kPairSearchMaxChokePoints;
-    const std::vector<std::vector<int>> earlier =
-        searchEachPair ? std::vector<std::vector<int>>(list.size()) : area.TileDistancesToEarlier(tiles);
+    // A search heading for one chokepoint at a time crosses a small part of the area where the ways
+    // between them run nearly straight; where they wind round much, sweeping the whole area once per
+    // chokepoint costs less, and a swept tile costs a fraction of a headed search's.
+    std::vector<std::vector<int>> earlier(list.size());
+    int settleBudget = list.size() <= kHeadedSearchMaxChokePoints
+                           ? static_cast<int>(list.size()) * area.MiniTiles() / 16 / kSweptTilesPerSettledCell
+                           : -1;
     for (size_t s = 1; s < list.size(); ++s)
     {
-        std::vector<int> distances = earlier[s];
-        if (searchEachPair)
-            for (size_t t = 0; t < s; ++t) distances.push_back(tileSearch_.Distance(area.Id(), tiles[s], tiles[t]));
+        const std::vector<BWAPI::TilePosition> targets(tiles.begin(), tiles.begin() + s);
+        std::optional<std::vector<int>> distances = tileSearch_.Distances(area.Id(), tiles[s], targets, settleBudget);
+        if (!distances)
+        {
+            earlier = area.TileDistancesToEarlier(tiles);
+            break;
+        }
+        earlier[s] = std::move(*distances);
+    }
+
+    std::vector<AreaPairDistance> pairs;
+    for (size_t s = 1; s < list.size(); ++s)
+    {
+        const std::vector<int>& distances = earlier[s];
         for (size_t t = 0; t < s; ++t)
         {
             int d = distances[t];
