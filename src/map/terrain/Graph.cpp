@@ -194,7 +194,13 @@ std::vector<int> Graph::ChokePointDistances(const ChokePoint* start, const std::
 {
     const size_t n = chokePointStorage_.size();
     std::vector<int> distances(targets.size(), 0);
-    std::vector<bool> found(targets.size(), false);
+    // By chokepoint, its first place among the targets; by place, the next place of the same one.
+    std::vector<int> firstPlace(n, -1), nextPlace(targets.size(), -1);
+    for (size_t i = targets.size(); i-- > 0;)
+    {
+        nextPlace[i] = firstPlace[targets[i]->Index()];
+        firstPlace[targets[i]->Index()] = static_cast<int>(i);
+    }
     size_t remaining = targets.size();
     // Visit state is kept per chokepoint: two chokepoints may share a middle tile.
     std::vector<char> visited(n, 0);
@@ -221,13 +227,12 @@ std::vector<int> Graph::ChokePointDistances(const ChokePoint* start, const std::
         visited[ci] = 1;
         queuedCost[ci] = -1;
 
-        for (size_t i = 0; i < targets.size(); ++i)
-            if (!found[i] && targets[i] == current.cp)
-            {
-                distances[i] = current.cost;
-                found[i] = true;
-                --remaining;
-            }
+        // A chokepoint is settled once, so each of its places is found here and only here.
+        for (int i = firstPlace[ci]; i >= 0; i = nextPlace[i])
+        {
+            distances[i] = current.cost;
+            --remaining;
+        }
         if (remaining == 0) break;
         if (current.cp->Blocked() && current.cp != start) continue;
 
@@ -256,16 +261,13 @@ void Graph::StorePairDistance(const ChokePoint* s, const ChokePoint* t, int d, b
     stored = d;
     DistanceAt(t->Index(), s->Index()) = d;
 
-    ChokePointPath path{s};
+    // The predecessors lead from t back to s: the way from t, then its reverse.
+    ChokePointPath& fromT = PathAt(t->Index(), s->Index());
+    fromT.assign(1, t);
     if (throughGraph)
-    {
-        ChokePointPath between;
-        for (const ChokePoint* p = t->PathPredecessor(); p && p != s; p = p->PathPredecessor()) between.push_back(p);
-        path.insert(path.end(), between.rbegin(), between.rend());
-    }
-    path.push_back(t);
-    PathAt(t->Index(), s->Index()) = ChokePointPath(path.rbegin(), path.rend());
-    PathAt(s->Index(), t->Index()) = std::move(path);
+        for (const ChokePoint* p = t->PathPredecessor(); p && p != s; p = p->PathPredecessor()) fromT.push_back(p);
+    fromT.push_back(s);
+    PathAt(s->Index(), t->Index()).assign(fromT.rbegin(), fromT.rend());
 }
 
 std::vector<Graph::AreaPairDistance> Graph::SearchAreaPairDistances(const Area& area)

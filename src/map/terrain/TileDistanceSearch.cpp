@@ -55,7 +55,10 @@ void TileDistanceSearch::ReadAreaIds()
     idsRead_ = true;
     ids_.assign(cellCount_, 0);
     for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) ids_[Index(x, y)] = map_->GetTile(BWAPI::TilePosition(x, y)).AreaId();
+    {
+        const Tile* row = &map_->GetTile(BWAPI::TilePosition(0, y));
+        for (int x = 0; x < width_; ++x) ids_[Index(x, y)] = row[x].AreaId();
+    }
 }
 
 std::uint32_t TileDistanceSearch::NextStamp()
