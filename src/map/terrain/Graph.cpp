@@ -14,8 +14,12 @@ namespace
 {
 // Frontier cells farther apart than this (in walk cells) make separate chokepoints.
 constexpr int kClusterDistance = 17;
-// Areas with at most this many chokepoints search their tiles pair by pair.
-constexpr size_t kPairSearchMaxChokePoints = 6;
+// About as many tiles swept by one search per chokepoint cost as much as one cell settled by a
+// search heading for a chokepoint.
+constexpr int kSweptTilesPerSettledCell = 6;
+// The pairs a headed search takes grow with the square of the chokepoints, the sweeps only with
+// their number: past this many, the sweeps cost less whatever the shape of the area.
+constexpr size_t kHeadedSearchMaxChokePoints = 16;
 
 int chebyshev(BWAPI::WalkPosition a, BWAPI::WalkPosition b)
 {
@@ -190,7 +194,13 @@ std::vector<int> Graph::ChokePointDistances(const ChokePoint* start, const std::
 {
     const size_t n = chokePointStorage_.size();
     std::vector<int> distances(targets.size(), 0);
-    std::vector<bool> found(targets.size(), false);
+    // By chokepoint, its first place among the targets; by place, the next place of the same one.
+    std::vector<int> firstPlace(n, -1), nextPlace(targets.size(), -1);
+    for (size_t i = targets.size(); i-- > 0;)
+    {
+        nextPlace[i] = firstPlace[targets[i]->Index()];
+        firstPlace[targets[i]->Index()] = static_cast<int>(i);
+    }
     size_t remaining = targets.size();
     // Visit state is kept per chokepoint: two chokepoints may share a middle tile.
     std::vector<char> visited(n, 0);
@@ -217,13 +227,12 @@ std::vector<int> Graph::ChokePointDistances(const ChokePoint* start, const std::
         visited[ci] = 1;
         queuedCost[ci] = -1;
 
-        for (size_t i = 0; i < targets.size(); ++i)
-            if (!found[i] && targets[i] == current.cp)
-            {
-                distances[i] = current.cost;
-                found[i] = true;
-                --remaining;
-            }
+        // A chokepoint is settled once, so each of its places is found here and only here.
+        for (int i = firstPlace[ci]; i >= 0; i = nextPlace[i])
+        {
+            distances[i] = current.cost;
+            --remaining;
+        }
         if (remaining == 0) break;
         if (current.cp->Blocked() && current.cp != start) continue;
 
@@ -252,16 +261,13 @@ void Graph::StorePairDistance(const ChokePoint* s, const ChokePoint* t, int d, b
     stored = d;
     DistanceAt(t->Index(), s->Index()) = d;
 
-    ChokePointPath path{s};
+    // The predecessors lead from t back to s: the way from t, then its reverse.
+    ChokePointPath& fromT = PathAt(t->Index(), s->Index());
+    fromT.assign(1, t);
     if (throughGraph)
-    {
-        ChokePointPath between;
-        for (const ChokePoint* p = t->PathPredecessor(); p && p != s; p = p->PathPredecessor()) between.push_back(p);
-        path.insert(path.end(), between.rbegin(), between.rend());
-    }
-    path.push_back(t);
-    PathAt(t->Index(), s->Index()) = ChokePointPath(path.rbegin(), path.rend());
-    PathAt(s->Index(), t->Index()) = std::move(path);
+        for (const ChokePoint* p = t->PathPredecessor(); p && p != s; p = p->PathPredecessor()) fromT.push_back(p);
+    fromT.push_back(s);
+    PathAt(s->Index(), t->Index()).assign(fromT.rbegin(), fromT.rend());
 }
 
 std::vector<Graph::AreaPairDistance> Graph::SearchAreaPairDistances(const Area& area)
@@ -276,17 +282,29 @@ std::vector<Graph::AreaPairDistance> Graph::SearchAreaPairDistances(const Area& 
     std::vector<BWAPI::TilePosition> tiles;
     for (const ChokePoint* cp : list) tiles.push_back(startTile(cp));
 
-    std::vector<AreaPairDistance> pairs;
-    // A search heading for one target crosses a small part of the area, but the pairs grow with the
-    // square of the chokepoints: past a few, one search per chokepoint to all the earlier ones costs less.
-    const bool searchEachPair = list.size() <= kPairSearchMaxChokePoints;
-    const std::vector<std::vector<int>> earlier =
-        searchEachPair ? std::vector<std::vector<int>>(list.size()) : area.TileDistancesToEarlier(tiles);
+    // A search heading for one chokepoint at a time crosses a small part of the area where the ways
+    // between them run nearly straight; where they wind round much, sweeping the whole area once per
+    // chokepoint costs less, and a swept tile costs a fraction of a headed search's.
+    std::vector<std::vector<int>> earlier(list.size());
+    int settleBudget = list.size() <= kHeadedSearchMaxChokePoints
+                           ? static_cast<int>(list.size()) * area.MiniTiles() / 16 / kSweptTilesPerSettledCell
+                           : -1;
     for (size_t s = 1; s < list.size(); ++s)
     {
-        std::vector<int> distances = earlier[s];
-        if (searchEachPair)
-            for (size_t t = 0; t < s; ++t) distances.push_back(tileSearch_.Distance(area.Id(), tiles[s], tiles[t]));
+        const std::vector<BWAPI::TilePosition> targets(tiles.begin(), tiles.begin() + s);
+        std::optional<std::vector<int>> distances = tileSearch_.Distances(area.Id(), tiles[s], targets, settleBudget);
+        if (!distances)
+        {
+            earlier = area.TileDistancesToEarlier(tiles);
+            break;
+        }
+        earlier[s] = std::move(*distances);
+    }
+
+    std::vector<AreaPairDistance> pairs;
+    for (size_t s = 1; s < list.size(); ++s)
+    {
+        const std::vector<int>& distances = earlier[s];
         for (size_t t = 0; t < s; ++t)
         {
             int d = distances[t];

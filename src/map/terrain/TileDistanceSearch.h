@@ -4,29 +4,33 @@
 #include "map/terrain/LazyZeroArray.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Terrain::detail
 {
-// Ground distances between two tiles of one area, over the area's own tiles and the tiles shared
-// between areas. Each search heads for its one target (A* under the octile distance, which never
-// overestimates), so it crosses the tiles near the shortest path rather than the whole area. Its
-// arrays live as long as the map and serve every search: a search only stamps the cells it
-// touches, and no page is written before a search reaches it.
+// Ground distances between tiles of one area, over the area's own tiles and the tiles shared
+// between areas. A search from one start heads for one target at a time (A* under the octile
+// distance, which never overestimates), so it crosses the tiles near the shortest paths rather than
+// the whole area, and the tiles it settled for one target stay settled for the next. Its arrays
+// live as long as the map and serve every search: a search only stamps the cells it touches, and
+// no page is written before a search reaches it.
 class TileDistanceSearch
 {
 public:
-    // Reads the tiles' area ids; again whenever they change.
+    // The tiles' area ids changed: they are read again before the next search.
     void Load(const MapImpl& map);
-    // Ground distance in pixels from start to target; 0 when the target cannot be reached. The
-    // start need not be crossable itself; the target must be, or be the start.
-    int Distance(areaId_t area, BWAPI::TilePosition start, BWAPI::TilePosition target);
+    // Ground distances in pixels from start to each target; 0 for a target that cannot be reached
+    // or is the start. The start need not be crossable itself; a target must be. None once the
+    // search has settled more cells than the budget, which each settled cell lowers by one.
+    std::optional<std::vector<int>> Distances(areaId_t area, BWAPI::TilePosition start,
+                                              const std::vector<BWAPI::TilePosition>& targets, int& settleBudget);
 
 private:
     struct Cell
     {
         std::uint32_t stamp; // the search that last reached the cell
-        int cost;
+        int cost;            // below zero once settled: -1 - the cost
     };
     // Lowest estimate first and, among equal ones, the cell nearest the target: the estimate above
     // the distance still to go.
@@ -38,10 +42,21 @@ private:
         bool operator>(const Entry& o) const { return key > o.key; }
     };
 
+    bool OnMap(BWAPI::TilePosition t) const { return t.x >= 0 && t.x < width_ && t.y >= 0 && t.y < height_; }
     bool Crossable(int index, areaId_t area) const { return ids_[index] == area || ids_[index] == -1; }
     int Index(int x, int y) const { return (y + 1) * stride_ + x + 1; }
+    void ReadAreaIds();
+    // Whether every cell on the straight line from start to target, the start aside, is crossable.
+    bool StraightWayOpen(areaId_t area, BWAPI::TilePosition start, BWAPI::TilePosition target) const;
     std::uint32_t NextStamp();
+    void Reach(int index, int x, int y, int cost, BWAPI::TilePosition target);
+    void HeadFor(BWAPI::TilePosition target);
+    // The least cost from the search's start to the target; -1 when it cannot be reached, -2 when
+    // the budget runs out first.
+    int CostTo(areaId_t area, BWAPI::TilePosition target, int& settleBudget);
 
+    const MapImpl* map_ = nullptr;
+    bool idsRead_ = false;
     int width_ = 0, height_ = 0, stride_ = 0;
     // The tiles' area ids, with a border of unwalkable ones around the map.
     std::vector<areaId_t> ids_;
