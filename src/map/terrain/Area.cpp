@@ -1,6 +1,7 @@
 #include "map/terrain/Area.h"
 
 #include "map/terrain/MapImpl.h"
+#include "map/terrain/TileSteps.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,8 +11,8 @@ namespace Terrain
 {
 namespace
 {
-constexpr int kStraightStep = 10000;
-constexpr int kDiagonalStep = 14142;
+using detail::kDiagonalStep;
+using detail::kStraightStep;
 
 // The queue of a shortest-path search whose steps cost one of two amounts. Entries pushed after
 // a step of one kind come in order of cost, since the costs popped only grow; so a first-in
@@ -127,7 +128,7 @@ public:
             {
                 targetAt_[index] = 0;
                 const BWAPI::TilePosition tile = TileOf(index);
-                const int distance = static_cast<int>(cost * 32.0 / 10000.0 + 0.5);
+                const int distance = detail::PixelsOfTileCost(cost);
                 for (std::size_t i = 0; i < targets.size(); ++i)
                     if (targets[i] == tile) distances[i] = distance;
                 if (--remaining == 0) break;

@@ -1,6 +1,7 @@
 #include "map/terrain/TileDistanceSearch.h"
 
 #include "map/terrain/MapImpl.h"
+#include "map/terrain/TileSteps.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,19 +11,11 @@ namespace Terrain::detail
 {
 namespace
 {
-constexpr int kStraightStep = 10000;
-constexpr int kDiagonalStep = 14142;
-
 // The cost of the shortest way between two cells with nothing in between.
 int octile(int dx, int dy)
 {
     dx = std::abs(dx), dy = std::abs(dy);
     return kStraightStep * std::max(dx, dy) + (kDiagonalStep - kStraightStep) * std::min(dx, dy);
-}
-
-int pixels(int cost)
-{
-    return static_cast<int>(cost * 32.0 / 10000.0 + 0.5);
 }
 
 constexpr int kOverBudget = -2;
@@ -175,8 +168,10 @@ std::optional<std::vector<int>> TileDistanceSearch::Distances(areaId_t area, BWA
     {
         const BWAPI::TilePosition target = targets[i];
         if (!OnMap(target) || target == start || !Crossable(Index(target.x, target.y), area)) continue;
-        if (StraightWayOpen(area, start, target)) distances[i] = pixels(octile(target.x - start.x, target.y - start.y));
-        else searched.push_back(i);
+        if (StraightWayOpen(area, start, target))
+            distances[i] = PixelsOfTileCost(octile(target.x - start.x, target.y - start.y));
+        else
+            searched.push_back(i);
     }
     if (searched.empty()) return distances;
     auto estimate = [&](std::size_t i) { return octile(targets[i].x - start.x, targets[i].y - start.y); };
@@ -189,7 +184,7 @@ std::optional<std::vector<int>> TileDistanceSearch::Distances(areaId_t area, BWA
     {
         const int cost = CostTo(area, targets[i], settleBudget);
         if (cost == kOverBudget) return std::nullopt;
-        if (cost > 0) distances[i] = pixels(cost);
+        if (cost > 0) distances[i] = PixelsOfTileCost(cost);
     }
     return distances;
 }

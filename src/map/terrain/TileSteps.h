@@ -1,0 +1,15 @@
+#pragma once
+
+namespace Terrain::detail
+{
+// The costs of a step between tiles in the ground distance searches: both searches of an area's
+// tiles count the same way, so either may stand in for the other.
+constexpr int kStraightStep = 10000;
+constexpr int kDiagonalStep = 14142;
+
+// A search's cost in pixels, rounded to the nearest.
+inline int PixelsOfTileCost(int cost)
+{
+    return static_cast<int>(cost * 32.0 / 10000.0 + 0.5);
+}
+}
