@@ -75,6 +75,9 @@ const SweepCase sweepCases[] = {
     {"open oblong", 64, 24, 0},
     {"a few lakes and cliffs", 60, 50, 6},
     {"broken ground", 80, 80, 40},
+    // Wide enough for altitudes over 480, whose offsets span more squared lengths than there are
+    // nearness levels.
+    {"wide open plain", 150, 136, 0},
 };
 
 TEST(AltitudeSweep, GivesEveryCellTheAltitudeOfTheOriginByOriginSweep)

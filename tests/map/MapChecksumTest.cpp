@@ -193,6 +193,8 @@ TEST(MapChecksum, GeneratedMapsAnalyseAsBefore)
         {"gen:2:size=128x128,players=4", 0xe55e8e39b1c23a12ULL},
         {"gen:3:size=256x256", 0x908127f8e9d48c5dULL},
         {"gen:4:size=256x256,players=4", 0x96199e3ae5c1fccaULL},
+        // One wide open area: the highest altitudes of any generated map.
+        {"gen:44:players=4,size=256", 0x2fb84067d3ca2a24ULL},
     };
     for (const auto& [spec, expected] : cases)
     {

@@ -18,6 +18,13 @@ int altitudeOfSquaredLength(long long squared)
     return static_cast<std::uint16_t>(static_cast<int>(std::sqrt(static_cast<double>(squared)) * 8 + 0.5));
 }
 
+// The least squared length of an altitude: the first above (2a - 1)^2 / 256, as 8 * sqrt(s) never
+// lies on a half (256 s is even, an odd square odd).
+int leastSquaredOfAltitude(int altitude)
+{
+    return altitude == 0 ? 0 : (2 * altitude - 1) * (2 * altitude - 1) / 256 + 1;
+}
+
 // Exact squared distance along a line to the nearest sample (lower envelope of parabolas), in
 // integer arithmetic so no rounding can make a bound too high. The samples are column distances
 // on a grown map of at most 1026 cells a side, so every squared length fits an int.
@@ -90,6 +97,34 @@ LargeVector<AltitudeSweep::Offset> AltitudeSweep::SortedOffsets(int range)
     return offsets;
 }
 
+int AltitudeSweep::NearnessShift(int altitude)
+{
+    // An altitude's band holds at most altitude / 32 + 1 squared lengths.
+    int shift = 0;
+    while (((altitude >> 5) >> shift) >= kNearnessLevels) ++shift;
+    return shift;
+}
+
+int AltitudeSweep::NearnessLevel(int squared, int altitude)
+{
+    return (squared - leastSquaredOfAltitude(altitude)) >> NearnessShift(altitude);
+}
+
+LargeVector<std::uint16_t> AltitudeSweep::KeysOfSquaredLengths(int farthest)
+{
+    // Walked altitude by altitude: a table read costs less than a square root per cell.
+    LargeVector<std::uint16_t> keys(static_cast<size_t>(farthest) + 1);
+    for (int altitude = 0, squared = 0; squared <= farthest; ++altitude)
+    {
+        const int shift = NearnessShift(altitude);
+        const int least = leastSquaredOfAltitude(altitude);
+        const int end = std::min(leastSquaredOfAltitude(altitude + 1), farthest + 1);
+        for (; squared < end; ++squared)
+            keys[squared] = static_cast<std::uint16_t>(altitude * kNearnessLevels + ((squared - least) >> shift));
+    }
+    return keys;
+}
+
 void AltitudeSweep::FindOrigins()
 {
     const size_t grownCells = static_cast<size_t>(width_ + 2) * (height_ + 2);
@@ -123,10 +158,10 @@ void AltitudeSweep::AddOrigin(int cell)
     origins_.push_back({cell, 0});
 }
 
-LargeVector<std::uint16_t> AltitudeSweep::ReachAltitudes(std::vector<int>& waitingAt) const
+LargeVector<std::uint16_t> AltitudeSweep::ReachKeys(std::vector<int>& waitingAt) const
 {
-    // The altitude of each cell's nearest origin: the distance along its column first (a pass
-    // down and a pass up; the rows outside the map are all origins), then along its row.
+    // The distance of each cell's nearest origin: along its column first (a pass down and a pass
+    // up; the rows outside the map are all origins), then along its row.
     const int w = width_ + 2, h = height_ + 2;
     LargeVector<std::uint16_t> column(static_cast<size_t>(w) * h);
     std::fill_n(column.begin(), w, 0);
@@ -135,8 +170,10 @@ LargeVector<std::uint16_t> AltitudeSweep::ReachAltitudes(std::vector<int>& waiti
     for (size_t i = column.size() - w; i-- > 0;)
         column[i] = std::min(column[i], static_cast<std::uint16_t>(column[i + w] + 1));
 
-    // No cell lies farther from the outside of the map than the grown map's diagonal.
-    waitingAt.assign(altitudeOfSquaredLength(1LL * w * w + 1LL * h * h) + 2, 0);
+    // No cell lies farther from the outside of the map than half its narrower side.
+    const int farthest = (std::min(w, h) / 2 + 1) * (std::min(w, h) / 2 + 1);
+    const LargeVector<std::uint16_t> keyOf = KeysOfSquaredLengths(farthest);
+    waitingAt.assign(static_cast<size_t>(keyOf[farthest]) + 2, 0);
     // Each row's reach goes over column rows already read, so one buffer serves both.
     LargeVector<std::uint16_t>& reach = column;
     std::vector<int> squared(w);
@@ -148,9 +185,9 @@ LargeVector<std::uint16_t> AltitudeSweep::ReachAltitudes(std::vector<int>& waiti
         std::uint16_t* rowReach = reach.data() + static_cast<size_t>(y) * width_;
         for (int x = 0; x < width_; ++x)
         {
-            const int altitude = altitudeOfSquaredLength(squared[x + 1]);
-            rowReach[x] = static_cast<std::uint16_t>(altitude);
-            waitingAt[altitude + 1] += cells[x] == -1;
+            const std::uint16_t key = keyOf[squared[x + 1]];
+            rowReach[x] = key;
+            waitingAt[key + 1] += cells[x] == -1;
         }
     }
     reach.resize(cells_.size());
@@ -159,11 +196,11 @@ LargeVector<std::uint16_t> AltitudeSweep::ReachAltitudes(std::vector<int>& waiti
 
 AltitudeSweep::Waiting AltitudeSweep::WaitingCells() const
 {
-    // In the order they come within reach (a counting sort: altitudes are small integers), each
+    // In the order they come within reach (a counting sort: keys are small integers), each
     // as its packed position, which spares the sweep a division per cell.
     Waiting waiting;
     std::vector<int>& count = waiting.endAt;
-    const LargeVector<std::uint16_t> reach = ReachAltitudes(count);
+    const LargeVector<std::uint16_t> reach = ReachKeys(count);
     for (size_t a = 1; a < count.size(); ++a) count[a] += count[a - 1];
     waiting.cells.resize(count.back());
     for (int y = 0, cell = 0; y < height_; ++y)
@@ -238,17 +275,18 @@ void AltitudeSweep::StepsOf(const Offset* begin, const Offset* end, AltitudeStep
     {
         const int a = o->dx, b = o->dy;
         if (b == 0)
-            steps.images.push_back({{-a, a, -a * stride, a * stride}, 4, a});
+            steps.images.push_back({{-a, a, -a * stride, a * stride}, 4, a, NearnessLevel(a * a, o->altitude)});
         else
             steps.images.push_back({{-b * stride - a, -b * stride + a, b * stride - a, b * stride + a, -a * stride - b,
                                      -a * stride + b, a * stride - b, a * stride + b},
                                     a == b ? 4 : 8,
-                                    a});
+                                    a,
+                                    NearnessLevel(a * a + b * b, o->altitude)});
         steps.widest = std::max(steps.widest, a);
     }
 }
 
-int AltitudeSweep::FirstOriginReaching(int packed, const Offset* offsets, const AltitudeSteps& steps) const
+int AltitudeSweep::FirstOriginReaching(int packed, int level, const Offset* offsets, const AltitudeSteps& steps) const
 {
     const int x = PackedX(packed), y = PackedY(packed);
     const int here = OriginCell(x, y);
@@ -265,12 +303,14 @@ int AltitudeSweep::FirstOriginReaching(int packed, const Offset* offsets, const 
     if (border >= steps.widest)
     {
         for (const ImageSteps& images : steps.images)
-            if (const unsigned first = firstAt(images); first != UINT_MAX) return static_cast<int>(first);
+            if (images.level >= level)
+                if (const unsigned first = firstAt(images); first != UINT_MAX) return static_cast<int>(first);
         return -1;
     }
     for (size_t k = 0; k < steps.images.size(); ++k)
     {
         const ImageSteps& images = steps.images[k];
+        if (images.level < level) continue;
         if (images.widest > border)
         {
             const int first = FirstOriginNearBorder(x, y, offsets[k]);
@@ -322,8 +362,10 @@ altitude_t AltitudeSweep::Run()
         StepsOf(&offsets[group], offsets.data() + groupEnd, steps);
         // Within one altitude the order of the cells does not matter: which origins are live
         // changes only between altitudes.
-        auto reach = [&](int packed) {
-            const int origin = FirstOriginReaching(packed, &offsets[group], steps);
+        // A cell's level says which of its altitude's offsets can reach it at all; a cell missed
+        // at its altitude is tried at every offset of the later ones.
+        auto reach = [&](int packed, int level) {
+            const int origin = FirstOriginReaching(packed, level, &offsets[group], steps);
             if (origin < 0)
             {
                 stillMissed.push_back(packed);
@@ -333,9 +375,13 @@ altitude_t AltitudeSweep::Run()
             origins_[origin].lastAltitude = altitude;
             highest = static_cast<altitude_t>(altitude);
         };
-        for (const int packed : missed) reach(packed);
-        const size_t reached = static_cast<size_t>(waiting.endAt[std::min<size_t>(altitude, waiting.endAt.size() - 1)]);
-        for (; nextWaiting < reached; ++nextWaiting) reach(waiting.cells[nextWaiting]);
+        for (const int packed : missed) reach(packed, 0);
+        for (int level = 0; level < kNearnessLevels; ++level)
+        {
+            const size_t key = static_cast<size_t>(altitude) * kNearnessLevels + level;
+            const size_t reached = static_cast<size_t>(waiting.endAt[std::min(key, waiting.endAt.size() - 1)]);
+            for (; nextWaiting < reached; ++nextWaiting) reach(waiting.cells[nextWaiting], level);
+        }
         missed.swap(stillMissed);
         stillMissed.clear();
         group = groupEnd;

@@ -36,12 +36,13 @@ private:
         int altitude;
     };
     // The distinct mirror images of an offset as steps on the grown map (four on an axis or a
-    // diagonal, else eight), and its larger coordinate.
+    // diagonal, else eight), its larger coordinate, and the nearness level of its length.
     struct ImageSteps
     {
         int step[8];
         int count;
         int widest;
+        int level;
     };
     // One altitude's offsets, and the widest of them.
     struct AltitudeSteps
@@ -70,11 +71,20 @@ private:
     void FindOrigins();
     bool IsShore(const altitude_t* row, const altitude_t* above, const altitude_t* below, int x) const;
     void AddOrigin(int cell);
-    // The altitude of each cell's nearest origin; counts the waiting cells of each such altitude
-    // at one past it.
-    LargeVector<std::uint16_t> ReachAltitudes(std::vector<int>& waitingAt) const;
-    // The waiting cells in the order they come within reach, and for each reach altitude the
-    // end of the cells reached by then.
+    // The lengths of one altitude's offsets, and the distances of the cells whose nearest origin
+    // lies at that altitude, fall in one band of squared lengths; the band is cut into a few
+    // levels. Offsets of a lower level than a cell's nearest origin reach it from no origin at
+    // all, which saves looking at them in the open, where an altitude has many offsets.
+    static constexpr int kNearnessLevels = 15;
+    static int NearnessShift(int altitude);
+    static int NearnessLevel(int squared, int altitude);
+    // The reach key of every squared length up to the farthest.
+    static LargeVector<std::uint16_t> KeysOfSquaredLengths(int farthest);
+    // The reach key of each cell (its nearest origin's altitude and nearness level); counts the
+    // waiting cells of each key at one past it.
+    LargeVector<std::uint16_t> ReachKeys(std::vector<int>& waitingAt) const;
+    // The waiting cells in the order they come within reach, and for each reach key the end of
+    // the cells reached by then.
     struct Waiting
     {
         LargeVector<int> cells;
@@ -90,7 +100,7 @@ private:
     void StepsOf(const Offset* begin, const Offset* end, AltitudeSteps& steps) const;
     // The list position of the origin that reaches the cell at one of the altitude's offsets
     // first, or -1.
-    int FirstOriginReaching(int packed, const Offset* offsets, const AltitudeSteps& steps) const;
+    int FirstOriginReaching(int packed, int level, const Offset* offsets, const AltitudeSteps& steps) const;
     int FirstOriginNearBorder(int x, int y, const Offset& o) const;
 
     int width_;
