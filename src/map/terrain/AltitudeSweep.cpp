@@ -206,7 +206,7 @@ AltitudeSweep::Waiting AltitudeSweep::WaitingCells() const
     for (int y = 0, cell = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x, ++cell)
             if (cells_[cell] == -1) waiting.cells[count[reach[cell]]++] = PackedCell(x, y);
-    // Each altitude's start has moved on to its end.
+    // Each key's start has moved on to its end.
     count.pop_back();
     return waiting;
 }
@@ -286,38 +286,39 @@ void AltitudeSweep::StepsOf(const Offset* begin, const Offset* end, AltitudeStep
     }
 }
 
+int AltitudeSweep::FirstOriginAt(int here, const ImageSteps& images) const
+{
+    // Only the images holding a live origin are read in the (much larger) position grid.
+    unsigned first = UINT_MAX;
+    for (int i = 0; i < images.count; ++i)
+        if (Live(here + images.step[i])) first = std::min(first, static_cast<unsigned>(PositionAt(here + images.step[i])));
+    return first == UINT_MAX ? -1 : static_cast<int>(first);
+}
+
 int AltitudeSweep::FirstOriginReaching(int packed, int level, const Offset* offsets, const AltitudeSteps& steps) const
 {
     const int x = PackedX(packed), y = PackedY(packed);
-    const int here = OriginCell(x, y);
     // dx >= dy, so every mirror image lies on the grown map when the widest one does.
     const int border = std::min({x + 1, y + 1, width_ - x, height_ - y});
-    // Only the images holding a live origin are read in the (much larger) position grid.
-    auto firstAt = [&](const ImageSteps& images) {
-        unsigned first = UINT_MAX;
-        for (int i = 0; i < images.count; ++i)
-            if (Live(here + images.step[i])) first = std::min(first, static_cast<unsigned>(PositionAt(here + images.step[i])));
-        return first;
-    };
     // Most cells lie far enough from the edge for every offset of the altitude.
-    if (border >= steps.widest)
-    {
-        for (const ImageSteps& images : steps.images)
-            if (images.level >= level)
-                if (const unsigned first = firstAt(images); first != UINT_MAX) return static_cast<int>(first);
-        return -1;
-    }
+    if (border < steps.widest) return FirstOriginNearEdge(x, y, border, level, offsets, steps);
+    const int here = OriginCell(x, y);
+    for (const ImageSteps& images : steps.images)
+        if (images.level >= level)
+            if (const int first = FirstOriginAt(here, images); first >= 0) return first;
+    return -1;
+}
+
+int AltitudeSweep::FirstOriginNearEdge(int x, int y, int border, int level, const Offset* offsets,
+                                       const AltitudeSteps& steps) const
+{
+    const int here = OriginCell(x, y);
     for (size_t k = 0; k < steps.images.size(); ++k)
     {
         const ImageSteps& images = steps.images[k];
         if (images.level < level) continue;
-        if (images.widest > border)
-        {
-            const int first = FirstOriginNearBorder(x, y, offsets[k]);
-            if (first >= 0) return first;
-            continue;
-        }
-        if (const unsigned first = firstAt(images); first != UINT_MAX) return static_cast<int>(first);
+        const int first = images.widest > border ? FirstOriginNearBorder(x, y, offsets[k]) : FirstOriginAt(here, images);
+        if (first >= 0) return first;
     }
     return -1;
 }
@@ -361,26 +362,30 @@ altitude_t AltitudeSweep::Run()
         if (origins_.empty()) break;
         StepsOf(&offsets[group], offsets.data() + groupEnd, steps);
         // Within one altitude the order of the cells does not matter: which origins are live
-        // changes only between altitudes.
-        // A cell's level says which of its altitude's offsets can reach it at all; a cell missed
-        // at its altitude is tried at every offset of the later ones.
-        auto reach = [&](int packed, int level) {
-            const int origin = FirstOriginReaching(packed, level, &offsets[group], steps);
-            if (origin < 0)
-            {
-                stillMissed.push_back(packed);
-                return;
-            }
-            cells_[static_cast<size_t>(PackedY(packed)) * width_ + PackedX(packed)] = static_cast<altitude_t>(altitude);
-            origins_[origin].lastAltitude = altitude;
-            highest = static_cast<altitude_t>(altitude);
-        };
-        for (const int packed : missed) reach(packed, 0);
-        for (int level = 0; level < kNearnessLevels; ++level)
+        // changes only between altitudes. A cell's level says which of its altitude's offsets can
+        // reach it at all; the cells missed before come first, and any offset may reach them.
+        for (int level = -1; level < kNearnessLevels; ++level)
         {
-            const size_t key = static_cast<size_t>(altitude) * kNearnessLevels + level;
-            const size_t reached = static_cast<size_t>(waiting.endAt[std::min(key, waiting.endAt.size() - 1)]);
-            for (; nextWaiting < reached; ++nextWaiting) reach(waiting.cells[nextWaiting], level);
+            std::span<const int> cells = missed;
+            if (level >= 0)
+            {
+                const size_t key = static_cast<size_t>(altitude) * kNearnessLevels + level;
+                const size_t reached = static_cast<size_t>(waiting.endAt[std::min(key, waiting.endAt.size() - 1)]);
+                cells = std::span(waiting.cells).subspan(nextWaiting, reached - nextWaiting);
+                nextWaiting = reached;
+            }
+            for (const int packed : cells)
+            {
+                const int origin = FirstOriginReaching(packed, std::max(level, 0), &offsets[group], steps);
+                if (origin < 0)
+                {
+                    stillMissed.push_back(packed);
+                    continue;
+                }
+                cells_[static_cast<size_t>(PackedY(packed)) * width_ + PackedX(packed)] = static_cast<altitude_t>(altitude);
+                origins_[origin].lastAltitude = altitude;
+                highest = static_cast<altitude_t>(altitude);
+            }
         }
         missed.swap(stillMissed);
         stillMissed.clear();

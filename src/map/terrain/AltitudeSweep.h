@@ -101,6 +101,10 @@ private:
     // The list position of the origin that reaches the cell at one of the altitude's offsets
     // first, or -1.
     int FirstOriginReaching(int packed, int level, const Offset* offsets, const AltitudeSteps& steps) const;
+    // The same for a cell nearer the map's edge than the altitude's widest offset.
+    int FirstOriginNearEdge(int x, int y, int border, int level, const Offset* offsets, const AltitudeSteps& steps) const;
+    // The list position of the first live origin at one of an offset's images, or -1.
+    int FirstOriginAt(int here, const ImageSteps& images) const;
     int FirstOriginNearBorder(int x, int y, const Offset& o) const;
 
     int width_;
