@@ -75,6 +75,8 @@ private:
     // lies at that altitude, fall in one band of squared lengths; the band is cut into a few
     // levels. Offsets of a lower level than a cell's nearest origin reach it from no origin at
     // all, which saves looking at them in the open, where an altitude has many offsets.
+    // Fifteen levels keep every key of a map up to 1024 walk cells a side (altitudes up to 4112)
+    // within 16 bits.
     static constexpr int kNearnessLevels = 15;
     static int NearnessShift(int altitude);
     static int NearnessLevel(int squared, int altitude);
