@@ -78,7 +78,7 @@ AltitudeSweep::AltitudeSweep(int width, int height, std::span<altitude_t> cells)
 {
 }
 
-LargeVector<AltitudeSweep::Offset> AltitudeSweep::SortedOffsets(int range)
+UnsetLargeVector<AltitudeSweep::Offset> AltitudeSweep::SortedOffsets(int range)
 {
     // A counting sort by altitude keeps offsets of equal altitude in the order they are listed.
     std::vector<int> count(altitudeOfSquaredLength(2LL * range * range) + 2, 0);
@@ -86,7 +86,7 @@ LargeVector<AltitudeSweep::Offset> AltitudeSweep::SortedOffsets(int range)
         for (int dx = dy; dx <= range; ++dx)
             if (dx != 0 || dy != 0) ++count[altitudeOfSquaredLength(dx * dx + dy * dy) + 1];
     for (size_t a = 1; a < count.size(); ++a) count[a] += count[a - 1];
-    LargeVector<Offset> offsets(count.back());
+    UnsetLargeVector<Offset> offsets(count.back());
     for (int dy = 0; dy <= range; ++dy)
         for (int dx = dy; dx <= range; ++dx)
             if (dx != 0 || dy != 0)
@@ -110,10 +110,10 @@ int AltitudeSweep::NearnessLevel(int squared, int altitude)
     return (squared - leastSquaredOfAltitude(altitude)) >> NearnessShift(altitude);
 }
 
-LargeVector<std::uint16_t> AltitudeSweep::KeysOfSquaredLengths(int farthest)
+UnsetLargeVector<std::uint16_t> AltitudeSweep::KeysOfSquaredLengths(int farthest)
 {
     // Walked altitude by altitude: a table read costs less than a square root per cell.
-    LargeVector<std::uint16_t> keys(static_cast<size_t>(farthest) + 1);
+    UnsetLargeVector<std::uint16_t> keys(static_cast<size_t>(farthest) + 1);
     for (int altitude = 0, squared = 0; squared <= farthest; ++altitude)
     {
         const int shift = NearnessShift(altitude);
@@ -158,12 +158,12 @@ void AltitudeSweep::AddOrigin(int cell)
     origins_.push_back({cell, 0});
 }
 
-LargeVector<std::uint16_t> AltitudeSweep::ReachKeys(std::vector<int>& waitingAt) const
+UnsetLargeVector<std::uint16_t> AltitudeSweep::ReachKeys(std::vector<int>& waitingAt) const
 {
     // The distance of each cell's nearest origin: along its column first (a pass down and a pass
     // up; the rows outside the map are all origins), then along its row.
     const int w = width_ + 2, h = height_ + 2;
-    LargeVector<std::uint16_t> column(static_cast<size_t>(w) * h);
+    UnsetLargeVector<std::uint16_t> column(static_cast<size_t>(w) * h);
     std::fill_n(column.begin(), w, 0);
     for (size_t i = w; i < column.size(); ++i)
         column[i] = Live(static_cast<int>(i)) ? 0 : static_cast<std::uint16_t>(column[i - w] + 1);
@@ -172,10 +172,10 @@ LargeVector<std::uint16_t> AltitudeSweep::ReachKeys(std::vector<int>& waitingAt)
 
     // No cell lies farther from the outside of the map than half its narrower side.
     const int farthest = (std::min(w, h) / 2 + 1) * (std::min(w, h) / 2 + 1);
-    const LargeVector<std::uint16_t> keyOf = KeysOfSquaredLengths(farthest);
+    const UnsetLargeVector<std::uint16_t> keyOf = KeysOfSquaredLengths(farthest);
     waitingAt.assign(static_cast<size_t>(keyOf[farthest]) + 2, 0);
     // Each row's reach goes over column rows already read, so one buffer serves both.
-    LargeVector<std::uint16_t>& reach = column;
+    UnsetLargeVector<std::uint16_t>& reach = column;
     std::vector<int> squared(w);
     LineDistance lineDistance(w);
     for (int y = 0; y < height_; ++y)
@@ -200,7 +200,7 @@ AltitudeSweep::Waiting AltitudeSweep::WaitingCells() const
     // as its packed position, which spares the sweep a division per cell.
     Waiting waiting;
     std::vector<int>& count = waiting.endAt;
-    const LargeVector<std::uint16_t> reach = ReachKeys(count);
+    const UnsetLargeVector<std::uint16_t> reach = ReachKeys(count);
     for (size_t a = 1; a < count.size(); ++a) count[a] += count[a - 1];
     waiting.cells.resize(count.back());
     for (int y = 0, cell = 0; y < height_; ++y)
@@ -340,7 +340,7 @@ int AltitudeSweep::FirstOriginNearBorder(int x, int y, const Offset& o) const
 
 altitude_t AltitudeSweep::Run()
 {
-    const LargeVector<Offset> offsets = SortedOffsets(std::max(width_, height_) / 2 + 3);
+    const UnsetLargeVector<Offset> offsets = SortedOffsets(std::max(width_, height_) / 2 + 3);
     FindOrigins();
     // The sweep reads the cells' reach only through the waiting list's ends.
     const Waiting waiting = WaitingCells();

@@ -66,7 +66,7 @@ private:
     // altitude holds them all.
     static constexpr int kDeadlineRing = 64;
 
-    static LargeVector<Offset> SortedOffsets(int range);
+    static UnsetLargeVector<Offset> SortedOffsets(int range);
     int OriginCell(int x, int y) const { return (y + 1) * (width_ + 2) + (x + 1); }
     void FindOrigins();
     bool IsShore(const altitude_t* row, const altitude_t* above, const altitude_t* below, int x) const;
@@ -81,15 +81,15 @@ private:
     static int NearnessShift(int altitude);
     static int NearnessLevel(int squared, int altitude);
     // The reach key of every squared length up to the farthest.
-    static LargeVector<std::uint16_t> KeysOfSquaredLengths(int farthest);
+    static UnsetLargeVector<std::uint16_t> KeysOfSquaredLengths(int farthest);
     // The reach key of each cell (its nearest origin's altitude and nearness level); counts the
     // waiting cells of each key at one past it.
-    LargeVector<std::uint16_t> ReachKeys(std::vector<int>& waitingAt) const;
+    UnsetLargeVector<std::uint16_t> ReachKeys(std::vector<int>& waitingAt) const;
     // The waiting cells in the order they come within reach, and for each reach key the end of
     // the cells reached by then.
     struct Waiting
     {
-        LargeVector<int> cells;
+        UnsetLargeVector<int> cells;
         std::vector<int> endAt;
     };
     Waiting WaitingCells() const;
