@@ -122,7 +122,12 @@ private:
     bool IsTrueDoor(BWAPI::WalkPosition door, int limit) const;
     void DestroyMineral(Mineral* mineral);
     bool TouchesObstacle(BWAPI::WalkPosition w) const;
+    // Both for a walk cell known to lie on the map: no bounds check.
     bool HasNeutral(BWAPI::WalkPosition w) const;
+    const MiniTile& CellOnMap(BWAPI::WalkPosition w) const
+    {
+        return miniTiles_[static_cast<size_t>(w.y) * walkSize_.x + w.x];
+    }
 
     altitude_t maxAltitude_ = 0;
     bool automaticPathUpdate_ = false;
