@@ -435,19 +435,24 @@ std::vector<areaId_t> MapImpl::GrowProvisionalAreas(GrowthGrid& grid, std::vecto
     auto grow = [&](int index) {
         areaId_t* const cell = ids + index;
         // Most cells lie inside one area: every neighbour that holds an area holds the same one,
-        // which has not merged. Told without branches: as unsigned, one less than an id that holds
-        // no area (zero or below) ranks above every area, so the lowest rank is the lowest area.
+        // which has not merged (a merged area is no longer valid). Told without branches: as
+        // unsigned, one less than an id that holds no area (zero or below) ranks above every area,
+        // so the lowest rank is the lowest area.
         const int up = cell[steps[0]], left = cell[steps[1]], right = cell[steps[2]], down = cell[steps[3]];
         const int highest = std::max(std::max(up, left), std::max(right, down));
         const unsigned lowestRank = std::min(std::min(static_cast<unsigned>(up - 1), static_cast<unsigned>(left - 1)),
                                              std::min(static_cast<unsigned>(right - 1), static_cast<unsigned>(down - 1)));
-        if (highest > 0 && static_cast<int>(lowestRank + 1) == highest && mergedInto[highest] == highest)
+        if (highest > 0 && static_cast<int>(lowestRank + 1) == highest)
         {
-            ++areas[highest].size;
-            *cell = static_cast<areaId_t>(highest);
+            ProvisionalArea& area = areas[highest];
+            if (area.valid)
+            {
+                ++area.size;
+                *cell = static_cast<areaId_t>(highest);
+                return;
+            }
         }
-        else
-            GrowContestedCell(grid, index, areas, mergedInto);
+        GrowContestedCell(grid, index, areas, mergedInto);
     };
     // Cells come by altitude, all over the map: their rows are fetched a few cells ahead. The last
     // few cells have none ahead and run in a loop of their own, so no cell tests for that.
