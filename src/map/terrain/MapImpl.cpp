@@ -126,14 +126,17 @@ void MapImpl::Initialize(BWAPI::Game* game)
     size_ = TilePosition(game->mapWidth(), game->mapHeight());
     walkSize_ = WalkPosition(size_.x * 4, size_.y * 4);
     ReadWalkability(*game);
-    baseLocationFinder_.findBaseLocations(*game, [this](TilePosition t) { return GameWalkableTile(t); });
+    const std::vector<char> walkableTiles = WalkableTiles();
+    baseLocationFinder_.findBaseLocations(*game, [&](TilePosition t) {
+        return walkableTiles[static_cast<size_t>(t.y) * size_.x + t.x] != 0;
+    });
 
     tiles_.assign(static_cast<size_t>(size_.x) * size_.y, Tile());
     miniTiles_.assign(static_cast<size_t>(walkSize_.x) * walkSize_.y, MiniTile());
     center_ = BWAPI::Position(size_.x * 16, size_.y * 16);
     for (const TilePosition& start : game->getStartLocations()) startingLocations_.push_back(start);
 
-    LoadTerrain(*game);
+    LoadTerrain(*game, walkableTiles);
     ClassifyUnwalkableRegions();
     CreateNeutrals(*game);
     ComputeAltitude();
@@ -158,7 +161,27 @@ void MapImpl::ReadWalkability(BWAPI::Game& game)
         for (int x = 0; x < width; ++x) *cell++ = game.isWalkable(x, y);
 }
 
-void MapImpl::LoadTerrain(BWAPI::Game& game)
+std::vector<char> MapImpl::WalkableTiles() const
+{
+    // Each tile's four walk rows are folded into one, in wide steps, and then read four cells a tile.
+    const int width = walkSize_.x;
+    std::vector<char> tiles(static_cast<size_t>(size_.x) * size_.y);
+    std::vector<char> folded(width);
+    for (int ty = 0; ty < size_.y; ++ty)
+    {
+        const char* row = &gameWalkable_[static_cast<size_t>(4 * ty) * width];
+        for (int x = 0; x < width; ++x) folded[x] = row[x] & row[x + width] & row[x + 2 * width] & row[x + 3 * width];
+        char* tileRow = &tiles[static_cast<size_t>(ty) * size_.x];
+        for (int tx = 0; tx < size_.x; ++tx)
+        {
+            const char* cells = &folded[4 * tx];
+            tileRow[tx] = cells[0] & cells[1] & cells[2] & cells[3];
+        }
+    }
+    return tiles;
+}
+
+void MapImpl::LoadTerrain(BWAPI::Game& game, const std::vector<char>& walkableTiles)
 {
     // Obstacles grow by one walk cell in every direction, except on tiles that are buildable or
     // wholly walkable. A walk cell stays open when its whole 3 x 3 block is walkable: the rows
@@ -174,7 +197,7 @@ void MapImpl::LoadTerrain(BWAPI::Game& game)
         {
             Tile& tile = tiles_[static_cast<size_t>(ty) * size_.x + x];
             tile.buildable_ = game.isBuildable(x, ty, false);
-            std::fill_n(&openTile[4 * x], 4, tile.buildable_ || GameWalkableTile(TilePosition(x, ty)));
+            std::fill_n(&openTile[4 * x], 4, tile.buildable_ || walkableTiles[static_cast<size_t>(ty) * size_.x + x]);
             const int height = game.getGroundHeight(x, ty);
             tile.groundHeight_ = static_cast<std::uint8_t>(height / 2);
             tile.doodad_ = (height % 2) != 0;

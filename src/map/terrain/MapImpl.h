@@ -69,7 +69,10 @@ public:
 
     // Steps of Initialize, in the order they run.
     void ReadWalkability(BWAPI::Game& game);
-    void LoadTerrain(BWAPI::Game& game);
+    // Whether the game reports all 16 walk cells of each tile walkable, row by row: read once for
+    // the base finder and the terrain.
+    std::vector<char> WalkableTiles() const;
+    void LoadTerrain(BWAPI::Game& game, const std::vector<char>& walkableTiles);
     void ClassifyUnwalkableRegions();
     void CreateNeutrals(BWAPI::Game& game);
     void ComputeAltitude();
