@@ -42,11 +42,32 @@ TEST_F(PagePoolTest, LendsRunsOfWholePagesUntilFullThenNothing)
 TEST_F(PagePoolTest, ABlockGivenBackIsLentAgainZeroed)
 {
     void* first = pool.Take(3 * kPage);
+    void* rest = pool.Take(5 * kPage);
     Scribble(first, 3 * kPage);
     EXPECT_TRUE(pool.Give(first, 3 * kPage));
     void* again = pool.Take(2 * kPage);
     EXPECT_EQ(again, first);
     EXPECT_TRUE(Zeroed(again, 2 * kPage));
+    EXPECT_NE(rest, nullptr);
+}
+
+TEST_F(PagePoolTest, ZeroedBlocksComeFromPagesNeverLentAndOthersFromWrittenPages)
+{
+    void* written = pool.Take(2 * kPage, PagePool::Contents::Any);
+    Scribble(written, 2 * kPage);
+    pool.Give(written, 2 * kPage);
+    // Pages never lent out are still zero: a zeroed block taken from them costs no clearing.
+    void* zeroed = pool.Take(2 * kPage);
+    EXPECT_EQ(static_cast<char*>(zeroed) - static_cast<char*>(written), static_cast<std::ptrdiff_t>(2 * kPage));
+    EXPECT_TRUE(Zeroed(zeroed, 2 * kPage));
+    // A block whose contents do not matter goes to the written pages, keeping the zero ones.
+    EXPECT_EQ(pool.Take(kPage, PagePool::Contents::Any), written);
+    // Where only a partly written run is left, its written part is cleared.
+    Scribble(zeroed, 2 * kPage);
+    pool.Give(zeroed, 2 * kPage);
+    void* partly = pool.Take(5 * kPage);
+    EXPECT_EQ(partly, static_cast<char*>(written) + kPage);
+    EXPECT_TRUE(Zeroed(partly, 5 * kPage));
 }
 
 TEST_F(PagePoolTest, ARunMustBeUnbrokenToBeLent)

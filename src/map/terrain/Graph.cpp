@@ -401,25 +401,29 @@ void Graph::MarkAreaDistancesStale(areaId_t id)
 
 void Graph::CollectAreaContents()
 {
-    // The area holding most tiles of a footprint; the higher id on equal counts.
+    // The area holding most tiles of a footprint; the higher id on equal counts. A footprint has a
+    // few tiles, so each is counted against the others in place.
     auto footprintArea = [&](BWAPI::TilePosition topLeft, BWAPI::TilePosition size) -> Area* {
-        std::map<areaId_t, int> counts;
+        std::vector<areaId_t> ids;
         for (int dy = 0; dy < size.y; ++dy)
             for (int dx = 0; dx < size.x; ++dx)
             {
                 const BWAPI::TilePosition t = topLeft + BWAPI::TilePosition(dx, dy);
                 if (!map_->Valid(t)) continue;
                 const areaId_t id = map_->GetTile(t).AreaId();
-                if (id > 0) ++counts[id];
+                if (id > 0) ids.push_back(id);
             }
         areaId_t best = 0;
         int bestCount = 0;
-        for (const auto& [id, count] : counts)
-            if (count >= bestCount)
+        for (const areaId_t id : ids)
+        {
+            const int count = static_cast<int>(std::count(ids.begin(), ids.end(), id));
+            if (count > bestCount || (count == bestCount && id > best))
             {
                 best = id;
                 bestCount = count;
             }
+        }
         return best > 0 ? GetArea(best) : nullptr;
     };
 

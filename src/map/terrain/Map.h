@@ -112,6 +112,6 @@ protected:
     BWAPI::Position center_{0, 0};
     detail::LargeVector<Tile> tiles_;
     detail::LargeVector<MiniTile> miniTiles_;
-    detail::LargeVector<char> gameWalkable_;
+    detail::UnsetLargeVector<char> gameWalkable_;
 };
 }

@@ -126,14 +126,17 @@ void MapImpl::Initialize(BWAPI::Game* game)
     size_ = TilePosition(game->mapWidth(), game->mapHeight());
     walkSize_ = WalkPosition(size_.x * 4, size_.y * 4);
     ReadWalkability(*game);
-    baseLocationFinder_.findBaseLocations(*game, [this](TilePosition t) { return GameWalkableTile(t); });
+    const std::vector<char> walkableTiles = WalkableTiles();
+    baseLocationFinder_.findBaseLocations(*game, [&](TilePosition t) {
+        return walkableTiles[static_cast<size_t>(t.y) * size_.x + t.x] != 0;
+    });
 
     tiles_.assign(static_cast<size_t>(size_.x) * size_.y, Tile());
     miniTiles_.assign(static_cast<size_t>(walkSize_.x) * walkSize_.y, MiniTile());
     center_ = BWAPI::Position(size_.x * 16, size_.y * 16);
     for (const TilePosition& start : game->getStartLocations()) startingLocations_.push_back(start);
 
-    LoadTerrain(*game);
+    LoadTerrain(*game, walkableTiles);
     ClassifyUnwalkableRegions();
     CreateNeutrals(*game);
     ComputeAltitude();
@@ -158,7 +161,27 @@ void MapImpl::ReadWalkability(BWAPI::Game& game)
         for (int x = 0; x < width; ++x) *cell++ = game.isWalkable(x, y);
 }
 
-void MapImpl::LoadTerrain(BWAPI::Game& game)
+std::vector<char> MapImpl::WalkableTiles() const
+{
+    // Each tile's four walk rows are folded into one, in wide steps, and then read four cells a tile.
+    const int width = walkSize_.x;
+    std::vector<char> tiles(static_cast<size_t>(size_.x) * size_.y);
+    std::vector<char> folded(width);
+    for (int ty = 0; ty < size_.y; ++ty)
+    {
+        const char* row = &gameWalkable_[static_cast<size_t>(4 * ty) * width];
+        for (int x = 0; x < width; ++x) folded[x] = row[x] & row[x + width] & row[x + 2 * width] & row[x + 3 * width];
+        char* tileRow = &tiles[static_cast<size_t>(ty) * size_.x];
+        for (int tx = 0; tx < size_.x; ++tx)
+        {
+            const char* cells = &folded[4 * tx];
+            tileRow[tx] = cells[0] & cells[1] & cells[2] & cells[3];
+        }
+    }
+    return tiles;
+}
+
+void MapImpl::LoadTerrain(BWAPI::Game& game, const std::vector<char>& walkableTiles)
 {
     // Obstacles grow by one walk cell in every direction, except on tiles that are buildable or
     // wholly walkable. A walk cell stays open when its whole 3 x 3 block is walkable: the rows
@@ -168,16 +191,13 @@ void MapImpl::LoadTerrain(BWAPI::Game& game)
     std::vector<char> openTile(width);
     // Shifted by one, with an open column past each edge of the map, which has no obstacle to grow.
     std::vector<char> openColumn(width + 2, 1);
-    MiniTile openCell, obstacleCell;
-    obstacleCell.altitude_ = 1;
-    obstacleCell.areaId_ = 0;
     for (int ty = 0; ty < size_.y; ++ty)
     {
         for (int x = 0; x < size_.x; ++x)
         {
             Tile& tile = tiles_[static_cast<size_t>(ty) * size_.x + x];
             tile.buildable_ = game.isBuildable(x, ty, false);
-            std::fill_n(&openTile[4 * x], 4, tile.buildable_ || GameWalkableTile(TilePosition(x, ty)));
+            std::fill_n(&openTile[4 * x], 4, tile.buildable_ || walkableTiles[static_cast<size_t>(ty) * size_.x + x]);
             const int height = game.getGroundHeight(x, ty);
             tile.groundHeight_ = static_cast<std::uint8_t>(height / 2);
             tile.doodad_ = (height % 2) != 0;
@@ -191,64 +211,121 @@ void MapImpl::LoadTerrain(BWAPI::Game& game)
             const char* above = y > 0 ? row - width : row;
             const char* below = y + 1 < walkSize_.y ? row + width : row;
             for (int x = 0; x < width; ++x) column[x + 1] = above[x] & row[x] & below[x];
+            // An open cell waits for its altitude and area (-1 both); an obstacle is unwalkable (area 0)
+            // and waits to be told sea or lake (altitude 1). As arithmetic, so the row runs in wide steps.
             MiniTile* cells = &miniTiles_[static_cast<size_t>(y) * width];
             for (int x = 0; x < width; ++x)
-                cells[x] = (tileOpen[x] | (column[x] & column[x + 1] & column[x + 2])) ? openCell : obstacleCell;
+            {
+                const int open = tileOpen[x] | (column[x] & column[x + 1] & column[x + 2]);
+                cells[x].altitude_ = static_cast<altitude_t>(1 - 2 * open);
+                cells[x].areaId_ = static_cast<areaId_t>(-open);
+            }
         }
     }
 }
 
+namespace
+{
+// A row's stretch of obstacle cells, and the union-find link that joins it to its group.
+struct ObstacleRun
+{
+    int y, begin, end;
+    int parent;
+};
+
+int GroupOf(std::vector<ObstacleRun>& runs, int run)
+{
+    while (runs[run].parent != run)
+    {
+        runs[run].parent = runs[runs[run].parent].parent;
+        run = runs[run].parent;
+    }
+    return run;
+}
+
+// Each row's runs of cells still to be told sea or lake, joined to the runs of the row above that
+// they share a column with.
+std::vector<ObstacleRun> FindObstacleRuns(const MiniTile* cells, int width, int height)
+{
+    std::vector<ObstacleRun> runs;
+    auto unclassified = [](const MiniTile& cell) { return cell.Altitude() == 1; };
+    int aboveBegin = 0;
+    for (int y = 0; y < height; ++y)
+    {
+        const int rowBegin = static_cast<int>(runs.size());
+        const MiniTile* const row = cells + static_cast<size_t>(y) * width;
+        for (const MiniTile* first = std::find_if(row, row + width, unclassified); first != row + width;
+             first = std::find_if(first, row + width, unclassified))
+        {
+            const MiniTile* const last = std::find_if_not(first, row + width, unclassified);
+            const int run = static_cast<int>(runs.size());
+            runs.push_back({y, static_cast<int>(first - row), static_cast<int>(last - row), run});
+            first = last;
+        }
+        // Runs of both rows lie left to right: a run of the row above that ends before this one
+        // begins touches none of the later ones either.
+        int above = aboveBegin;
+        for (int run = rowBegin; run < static_cast<int>(runs.size()); ++run)
+        {
+            while (above < rowBegin && runs[above].end <= runs[run].begin) ++above;
+            for (int touching = above; touching < rowBegin && runs[touching].begin < runs[run].end; ++touching)
+            {
+                const int a = GroupOf(runs, touching), b = GroupOf(runs, run);
+                runs[std::max(a, b)].parent = std::min(a, b);
+            }
+        }
+        aboveBegin = rowBegin;
+    }
+    return runs;
+}
+}
+
 void MapImpl::ClassifyUnwalkableRegions()
 {
-    // Cells by packed position and the grid by index: this pass reads every walk cell of the map.
-    // The grid is held locally: the compiler cannot tell that the stack's growth leaves it alone.
+    // Obstacle groups are joined from runs along the rows, a few steps per run rather than a flood
+    // step per cell. A group is a lake or sea by its size and extent alone, whatever the order its
+    // cells are met in.
     const int width = walkSize_.x, height = walkSize_.y;
-    MiniTile* const cells = miniTiles_.data();
-    MiniTile* const end = cells + miniTiles_.size();
-    std::vector<int> stack;
-    std::vector<int> group;
-    auto unclassified = [](const MiniTile& cell) { return cell.altitude_ == 1; };
-    for (MiniTile* first = std::find_if(cells, end, unclassified); first != end; first = std::find_if(first + 1, end, unclassified))
+    std::vector<ObstacleRun> runs = FindObstacleRuns(miniTiles_.data(), width, height);
+    struct Extent
     {
-        const int x = static_cast<int>(first - cells) % width, y = static_cast<int>(first - cells) / width;
-        group.clear();
-        int minX = x, maxX = x, minY = y, maxY = y;
         int count = 0;
-        stack.assign(1, PackedCell(x, y));
-        first->altitude_ = 0;
-        auto visit = [&](int nx, int ny) {
-            MiniTile& cell = cells[static_cast<size_t>(ny) * width + nx];
-            if (cell.altitude_ != 1) return;
-            cell.altitude_ = 0;
-            stack.push_back(PackedCell(nx, ny));
-        };
-        while (!stack.empty())
+        int minX = 0, maxX = 0, minY = 0, maxY = 0;
+    };
+    std::vector<Extent> extents(runs.size());
+    for (int run = 0; run < static_cast<int>(runs.size()); ++run)
+    {
+        const ObstacleRun& r = runs[run];
+        Extent& e = extents[GroupOf(runs, run)];
+        if (e.count == 0)
         {
-            const int current = stack.back();
-            stack.pop_back();
-            const int cx = PackedX(current), cy = PackedY(current);
-            ++count;
-            if (group.size() <= kLakeMaxCells) group.push_back(current);
-            minX = std::min(minX, cx);
-            maxX = std::max(maxX, cx);
-            minY = std::min(minY, cy);
-            maxY = std::max(maxY, cy);
-            if (cy > 0) visit(cx, cy - 1);
-            if (cx > 0) visit(cx - 1, cy);
-            if (cx + 1 < width) visit(cx + 1, cy);
-            if (cy + 1 < height) visit(cx, cy + 1);
+            e.minX = r.begin;
+            e.maxX = r.end - 1;
+            e.minY = e.maxY = r.y;
         }
-        const bool lake = count <= kLakeMaxCells && maxX - minX <= kLakeMaxSpan && maxY - minY <= kLakeMaxSpan &&
-                          minX >= kLakeEdgeMargin && minY >= kLakeEdgeMargin && maxX <= width - 1 - kLakeEdgeMargin &&
-                          maxY <= height - 1 - kLakeEdgeMargin;
-        if (lake)
-            for (const int cell : group) cells[static_cast<size_t>(PackedY(cell)) * width + PackedX(cell)].altitude_ = -1;
+        e.count += r.end - r.begin;
+        e.minX = std::min(e.minX, r.begin);
+        e.maxX = std::max(e.maxX, r.end - 1);
+        e.minY = std::min(e.minY, r.y);
+        e.maxY = std::max(e.maxY, r.y);
+    }
+    auto lake = [&](const Extent& e) {
+        return e.count <= kLakeMaxCells && e.maxX - e.minX <= kLakeMaxSpan && e.maxY - e.minY <= kLakeMaxSpan &&
+               e.minX >= kLakeEdgeMargin && e.minY >= kLakeEdgeMargin && e.maxX <= width - 1 - kLakeEdgeMargin &&
+               e.maxY <= height - 1 - kLakeEdgeMargin;
+    };
+    // Sea is where the altitude starts (0); a lake waits for its altitude like open ground (-1).
+    for (int run = 0; run < static_cast<int>(runs.size()); ++run)
+    {
+        const altitude_t altitude = lake(extents[GroupOf(runs, run)]) ? -1 : 0;
+        MiniTile* const row = &miniTiles_[static_cast<size_t>(runs[run].y) * width];
+        for (int x = runs[run].begin; x < runs[run].end; ++x) row[x].altitude_ = altitude;
     }
 }
 
 void MapImpl::ComputeAltitude()
 {
-    LargeVector<altitude_t> altitudes(miniTiles_.size());
+    UnsetLargeVector<altitude_t> altitudes(miniTiles_.size());
     std::transform(miniTiles_.begin(), miniTiles_.end(), altitudes.begin(), [](const MiniTile& m) { return m.altitude_; });
     maxAltitude_ = AltitudeSweep(walkSize_.x, walkSize_.y, altitudes).Run();
     for (size_t i = 0; i < miniTiles_.size(); ++i) miniTiles_[i].altitude_ = altitudes[i];
@@ -378,33 +455,42 @@ std::vector<areaId_t> MapImpl::GrowProvisionalAreas(GrowthGrid& grid, std::vecto
     areaId_t* const ids = grid.ids.data();
     const int* const order = grid.order.data();
     const size_t count = grid.order.size();
-    // Cells come by altitude, all over the map: their rows are fetched a few cells ahead.
-    constexpr size_t kPrefetchAhead = 16;
-    for (size_t i = 0; i < count; ++i)
-    {
-        if (i + kPrefetchAhead < count)
-        {
-            const areaId_t* ahead = ids + order[i + kPrefetchAhead];
-            __builtin_prefetch(ahead, 1);
-            __builtin_prefetch(ahead - width);
-            __builtin_prefetch(ahead + width);
-        }
-        areaId_t* const cell = ids + order[i];
+    auto grow = [&](int index) {
+        areaId_t* const cell = ids + index;
         // Most cells lie inside one area: every neighbour that holds an area holds the same one,
-        // which has not merged. Told without branches: as unsigned, one less than an id that holds
-        // no area (zero or below) ranks above every area, so the lowest rank is the lowest area.
+        // which has not merged (a merged area is no longer valid). Told without branches: as
+        // unsigned, one less than an id that holds no area (zero or below) ranks above every area,
+        // so the lowest rank is the lowest area.
         const int up = cell[steps[0]], left = cell[steps[1]], right = cell[steps[2]], down = cell[steps[3]];
         const int highest = std::max(std::max(up, left), std::max(right, down));
         const unsigned lowestRank = std::min(std::min(static_cast<unsigned>(up - 1), static_cast<unsigned>(left - 1)),
                                              std::min(static_cast<unsigned>(right - 1), static_cast<unsigned>(down - 1)));
-        if (highest > 0 && static_cast<int>(lowestRank + 1) == highest && mergedInto[highest] == highest)
+        if (highest > 0 && static_cast<int>(lowestRank + 1) == highest)
         {
-            ++areas[highest].size;
-            *cell = static_cast<areaId_t>(highest);
+            ProvisionalArea& area = areas[highest];
+            if (area.valid)
+            {
+                ++area.size;
+                *cell = static_cast<areaId_t>(highest);
+                return;
+            }
         }
-        else
-            GrowContestedCell(grid, order[i], areas, mergedInto);
+        GrowContestedCell(grid, index, areas, mergedInto);
+    };
+    // Cells come by altitude, all over the map: their rows are fetched a few cells ahead. The last
+    // few cells have none ahead and run in a loop of their own, so no cell tests for that.
+    constexpr size_t kPrefetchAhead = 16;
+    const size_t prefetchEnd = count > kPrefetchAhead ? count - kPrefetchAhead : 0;
+    size_t i = 0;
+    for (; i < prefetchEnd; ++i)
+    {
+        const areaId_t* ahead = ids + order[i + kPrefetchAhead];
+        __builtin_prefetch(ahead, 1);
+        __builtin_prefetch(ahead - width);
+        __builtin_prefetch(ahead + width);
+        grow(order[i]);
     }
+    for (; i < count; ++i) grow(order[i]);
 
     for (FrontierEntry& entry : frontier_)
     {
@@ -569,21 +655,22 @@ void MapImpl::CreateNeutrals(BWAPI::Game& game)
 
 bool MapImpl::HasNeutral(WalkPosition w) const
 {
-    return tiles_[static_cast<size_t>(w.y / 4) * size_.x + w.x / 4].GetNeutral() != nullptr;
+    // On the map, so the tile is the position shifted.
+    return tiles_[static_cast<size_t>(w.y >> 2) * size_.x + (w.x >> 2)].GetNeutral() != nullptr;
 }
 
 bool MapImpl::TouchesObstacle(WalkPosition w) const
 {
     return std::any_of(std::begin(kNeighbours8), std::end(kNeighbours8), [&](const WalkPosition& d) {
         const WalkPosition n = w + d;
-        return Valid(n) && (HasNeutral(n) || GetMiniTile(n).Lake());
+        return Valid(n) && (HasNeutral(n) || CellOnMap(n).Lake());
     });
 }
 
 // A cell a door's group spreads over: free ground along a neutral or a lake.
 bool MapImpl::AlongObstacle(WalkPosition w) const
 {
-    return Valid(w) && GetMiniTile(w).Walkable() && !HasNeutral(w) && TouchesObstacle(w);
+    return Valid(w) && CellOnMap(w).Walkable() && !HasNeutral(w) && TouchesObstacle(w);
 }
 
 // The mark of the group of cells along obstacles joined to w, which must lie along one. Marks
@@ -621,7 +708,7 @@ std::vector<WalkPosition> MapImpl::FindDoors(const Neutral& candidate, int first
         {
             if (i != 0 && i != 4 * size.y + 1 && j != 0 && j != 4 * size.x + 1) continue;
             const WalkPosition w(4 * topLeft.x - 1 + j, 4 * topLeft.y - 1 + i);
-            if (!Valid(w) || !GetMiniTile(w).Walkable() || HasNeutral(w)) continue;
+            if (!Valid(w) || !CellOnMap(w).Walkable() || HasNeutral(w)) continue;
             border.push_back(w);
         }
 
@@ -666,7 +753,7 @@ bool MapImpl::IsTrueDoor(WalkPosition door, int limit) const
         {
             const WalkPosition next = current + delta;
             if (!Valid(next) || miniTileSearchMarks_[static_cast<size_t>(next.y) * walkSize_.x + next.x] == mark) continue;
-            if (!GetMiniTile(next).Walkable() || HasNeutral(next)) continue;
+            if (!CellOnMap(next).Walkable() || HasNeutral(next)) continue;
             toVisit.push_back(next);
             visit(next);
             ++visited;

@@ -69,7 +69,10 @@ public:
 
     // Steps of Initialize, in the order they run.
     void ReadWalkability(BWAPI::Game& game);
-    void LoadTerrain(BWAPI::Game& game);
+    // Whether the game reports all 16 walk cells of each tile walkable, row by row: read once for
+    // the base finder and the terrain.
+    std::vector<char> WalkableTiles() const;
+    void LoadTerrain(BWAPI::Game& game, const std::vector<char>& walkableTiles);
     void ClassifyUnwalkableRegions();
     void CreateNeutrals(BWAPI::Game& game);
     void ComputeAltitude();
@@ -122,7 +125,12 @@ private:
     bool IsTrueDoor(BWAPI::WalkPosition door, int limit) const;
     void DestroyMineral(Mineral* mineral);
     bool TouchesObstacle(BWAPI::WalkPosition w) const;
+    // Both for a walk cell known to lie on the map: no bounds check.
     bool HasNeutral(BWAPI::WalkPosition w) const;
+    const MiniTile& CellOnMap(BWAPI::WalkPosition w) const
+    {
+        return miniTiles_[static_cast<size_t>(w.y) * walkSize_.x + w.x];
+    }
 
     altitude_t maxAltitude_ = 0;
     bool automaticPathUpdate_ = false;
