@@ -1,6 +1,7 @@
 #include "map/terrain/AltitudeSweep.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 
@@ -142,6 +143,7 @@ void AltitudeSweep::FindOrigins()
     }
     // Every origin starts out having reached nothing.
     for (const Origin& origin : origins_) Schedule(origin.cell, kSpentAltitude);
+    spentAt_.assign((origins_.size() + 63) / 64, 0);
 }
 
 bool AltitudeSweep::IsShore(const altitude_t* row, const altitude_t* above, const altitude_t* below, int x) const
@@ -219,7 +221,7 @@ void AltitudeSweep::Forget(int cell)
 
 void AltitudeSweep::RemoveSpentOrigins(int altitude)
 {
-    std::vector<int> spent;
+    int lowest = INT_MAX, highest = -1;
     for (int due = sweptAltitude_ + 1; due <= altitude; ++due)
     {
         std::vector<Deadline>& list = deadlines_[due % kDeadlineRing];
@@ -240,18 +242,27 @@ void AltitudeSweep::RemoveSpentOrigins(int altitude)
                 continue;
             }
             origin.lastAltitude = kSpentMark;
-            spent.push_back(PositionAt(deadline.cell));
+            const int position = PositionAt(deadline.cell);
+            spentAt_[position >> 6] |= std::uint64_t{1} << (position & 63);
+            lowest = std::min(lowest, position);
+            highest = std::max(highest, position);
         }
         list.resize(kept);
     }
     sweptAltitude_ = std::max(sweptAltitude_, altitude);
-    if (spent.empty()) return;
+    if (highest < 0) return;
 
     // The list order decides which origin reaches a contested cell, so removal keeps the order a
     // scan from the front gives: the last origin moves into each freed place, and a spent origin
-    // moved so leaves at once.
-    std::sort(spent.begin(), spent.end());
-    for (const int position : spent)
+    // moved so leaves at once. The marks give the spent positions in that order.
+    spent_.clear();
+    for (int word = lowest >> 6; word <= highest >> 6; ++word)
+    {
+        for (std::uint64_t bits = spentAt_[word]; bits != 0; bits &= bits - 1)
+            spent_.push_back(word * 64 + std::countr_zero(bits));
+        spentAt_[word] = 0;
+    }
+    for (const int position : spent_)
     {
         if (position >= static_cast<int>(origins_.size())) break;
         Forget(origins_[position].cell);

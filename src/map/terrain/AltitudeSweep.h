@@ -120,6 +120,9 @@ private:
     // while most lookups find nothing.
     LargeVector<std::uint64_t> live_;
     std::vector<Deadline> deadlines_[kDeadlineRing];
+    // One bit per list position: an origin found spent since the last removal.
+    std::vector<std::uint64_t> spentAt_;
+    std::vector<int> spent_;
     int sweptAltitude_ = 0;
 };
 }
