@@ -18,8 +18,9 @@ class BuildAreaTiles
 public:
     BuildAreaTiles();
 
-    // The marks markOutsideAreas(grid, {area}) makes.
-    void markOutside(PlacementGrid& grid, const Terrain::Area* area) const;
+    // The marks markOutsideAreas(grid, {area}) makes, in rows first to last only.
+    void markOutside(PlacementGrid& grid, const Terrain::Area* area, int firstRow = 0,
+                     int lastRow = PlacementGrid::height - 1) const;
 
 private:
     // The holding area's id; 0 where the tile is not buildable or no single area holds it.

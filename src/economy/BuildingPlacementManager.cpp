@@ -205,16 +205,18 @@ void BuildingPlacementManager::computeCreepColonySpots()
     PlacementGrid grid;
     for (const Terrain::Base* base : baseState.allBases)
     {
-        grid.copyFrom(taken);
-        areaTiles.markOutside(grid, base->GetArea());
+        // The search reads only the rows of the area's box and the row below, where a colony's
+        // footprint ends: only those rows are made afresh for each base.
+        const TileBox box = areasBox({base->GetArea()});
+        grid.copyRowsFrom(taken, box.y1, box.y2 + 1);
+        areaTiles.markOutside(grid, base->GetArea(), box.y1, box.y2 + 1);
         const TilePosition depot = base->Location();
         // Larvae come out below and beside the depot; a colony there would trap them.
         markRectangle(grid, depot.x, depot.y + 3, depot.x + 3, depot.y + 3);
         markRectangle(grid, depot.x - 1, depot.y, depot.x - 1, depot.y + 3);
         markRectangle(grid, depot.x + 4, depot.y, depot.x + 4, depot.y + 3);
 
-        const auto best = nearestFittingTile(UnitTypes::Zerg_Creep_Colony, grid, areasBox({base->GetArea()}),
-                                             colonyTarget(base));
+        const auto best = nearestFittingTile(UnitTypes::Zerg_Creep_Colony, grid, box, colonyTarget(base));
         if (best.found)
             creepColonyTiles[base] = best.best;
     }

@@ -83,13 +83,29 @@ void markOwnBuildings(PlacementGrid& grid)
     }
 }
 
-bool isAreaOutside(const Terrain::Area* area, const std::set<const Terrain::Area*>& areas)
+// Which areas of the map lie inside a set of areas, by area id: a tile's id is looked up here at
+// once rather than searched for in the set.
+class InsideAreas
 {
-    return !areas.contains(area);
-}
+public:
+    explicit InsideAreas(const std::set<const Terrain::Area*>& areas)
+    {
+        const std::vector<Terrain::Area>& all = Terrain::Map::Instance().Areas();
+        inside.assign(all.size() + 1, 0);
+        for (std::size_t i = 0; i < all.size(); ++i)
+            inside[i + 1] = areas.contains(&all[i]);
+    }
+
+    // Ids outside 1..count have no area.
+    bool hasArea(Terrain::areaId_t id) const { return id > 0 && id < static_cast<int>(inside.size()); }
+    bool isInside(Terrain::areaId_t id) const { return inside[id] != 0; }
+
+private:
+    std::vector<char> inside; // by area id; 0 has no area
+};
 
 // A tile without an area of its own belongs to the areas of its walk cells.
-bool isSplitTileOutside(int x, int y, const std::set<const Terrain::Area*>& areas)
+bool isSplitTileOutside(int x, int y, const InsideAreas& areas)
 {
     const auto& map = Terrain::Map::Instance();
     bool anyArea = false;
@@ -97,10 +113,10 @@ bool isSplitTileOutside(int x, int y, const std::set<const Terrain::Area*>& area
     {
         for (int i = 0; i < 4; ++i)
         {
-            const Terrain::Area* area = map.GetArea(WalkPosition(4 * x + i, 4 * y + j));
-            if (!area)
+            const Terrain::areaId_t id = map.GetMiniTile(WalkPosition(4 * x + i, 4 * y + j)).AreaId();
+            if (!areas.hasArea(id))
                 continue;
-            if (isAreaOutside(area, areas))
+            if (!areas.isInside(id))
                 return true;
             anyArea = true;
         }
@@ -332,17 +348,20 @@ void markOutsideAreas(PlacementGrid& grid, const std::set<const Terrain::Area*>&
     markRectangle(grid, box.x2 + 1, box.y1, Broodwar->mapWidth() - 1, box.y2);
 
     const auto& map = Terrain::Map::Instance();
+    const InsideAreas inside(areas);
     for (int y = box.y1; y <= box.y2; ++y)
     {
         for (int x = box.x1; x <= box.x2; ++x)
         {
-            if (!Broodwar->isBuildable(x, y, false))
+            // The analysis holds the game's buildability of the terrain, which no game changes.
+            const Terrain::Tile& tile = map.GetTile(TilePosition(x, y));
+            if (!tile.Buildable())
             {
                 grid.set(x, y, 1);
                 continue;
             }
-            const Terrain::Area* area = map.GetArea(TilePosition(x, y));
-            if (area ? isAreaOutside(area, areas) : isSplitTileOutside(x, y, areas))
+            const Terrain::areaId_t id = tile.AreaId();
+            if (inside.hasArea(id) ? !inside.isInside(id) : isSplitTileOutside(x, y, inside))
                 grid.set(x, y, 1);
         }
     }

@@ -67,6 +67,15 @@ public:
     void fill(T value) { std::fill(cells.begin(), cells.end(), value); }
 
     void copyFrom(const FlatGrid& other) { std::copy(other.cells.begin(), other.cells.end(), cells.begin()); }
+    // The same for rows first to last only (rows off the grid are left out).
+    void copyRowsFrom(const FlatGrid& other, int first, int last)
+    {
+        first = std::max(first, 0);
+        last = std::min(last, Height - 1);
+        if (first <= last)
+            std::copy(other.cells.begin() + index(0, first), other.cells.begin() + index(0, last + 1),
+                      cells.begin() + index(0, first));
+    }
 
     bool sameCells(const FlatGrid& other) const { return cells == other.cells; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <limits>
 #include <vector>
 
@@ -10,175 +11,122 @@
 
 namespace
 {
-// A cell no unit walks on; no altitude takes this value.
+// A cell no unit walks on; no altitude takes this value, and it is below every altitude.
 constexpr int kRock = std::numeric_limits<Terrain::altitude_t>::min();
-
-// Each walk cell's altitude, or kRock, row after row: read once from the game and the analysis so
-// that every later pass walks memory in order.
-struct WalkHeights
-{
-    int width = 0;
-    int height = 0;
-    Terrain::detail::LargeVector<Terrain::altitude_t> cells;
-
-    WalkHeights(int w, int h) : width(w), height(h), cells(static_cast<size_t>(w) * h)
-    {
-        // The analysis holds the game's walkability of this map, so the game is not asked again.
-        // It keeps a row's walk cells side by side, so each row is looked up once.
-        const Terrain::Map& map = Terrain::Map::Instance();
-        for (int y = 0; y < h; ++y)
-        {
-            const Terrain::MiniTile* tiles = &map.GetMiniTile(BWAPI::WalkPosition(0, y));
-            Terrain::altitude_t* out = cells.data() + static_cast<size_t>(y) * w;
-            for (int x = 0; x < w; ++x)
-            {
-                // Read either way, so that the choice takes no branch.
-                const Terrain::altitude_t altitude = tiles[x].Altitude();
-                out[x] = map.GameWalkable(BWAPI::WalkPosition(x, y)) ? altitude
-                                                                      : static_cast<Terrain::altitude_t>(kRock);
-            }
-        }
-    }
-
-    const Terrain::altitude_t* row(int y) const { return cells.data() + static_cast<size_t>(y) * width; }
-};
+// The estimate of a cell no stretch of its line covers: before the line's first walkable cell.
+constexpr int kNoEstimate = INT_MAX;
+// Rows of the map-sized arrays are padded by a cache line, so that the cells of one column do not
+// all fall in the same few cache sets while the column pass walks down them. In the heights the
+// padding and the spare row below end every row and column with rock.
+constexpr int kPadBytes = 64;
 
 bool walkable(int cell) { return cell != kRock; }
 int heightOf(int cell) { return walkable(cell) ? cell : 0; }
 
-// Splits a line of walk cells into stretches from one local minimum of altitude to the next; each
-// cell of a stretch gets twice the stretch's peak altitude, the width of the open space it crosses.
-// Cells before the line's first walkable one belong to no stretch. The line is fed a cell at a
-// time, so that all the map's columns can be split in one pass down its rows.
-class StretchSplitter
+// A map-sized array of walk cells, row after row, with padded rows and a spare row below.
+template <class T>
+struct WalkArray
 {
-public:
-    enum class Step { NoStretch, SameStretch, NewStretch };
+    int width = 0;
+    int height = 0;
+    std::ptrdiff_t stride = 0;
+    Terrain::detail::UnsetLargeVector<T> cells;
 
-    // On `NewStretch` the stretch before, if any, ended at the cell before, worth `endedValue()`.
-    Step feed(int cell)
+    WalkArray(int w, int h)
+        : width(w), height(h), stride(w + kPadBytes / static_cast<int>(sizeof(T))),
+          cells(static_cast<std::size_t>(stride) * (h + 1))
     {
-        switch (phase)
+    }
+
+    T* row(int y) { return cells.data() + y * stride; }
+    const T* row(int y) const { return cells.data() + y * stride; }
+};
+
+// Each walk cell's altitude, or kRock, read once from the game and the analysis so that both passes
+// read one array.
+WalkArray<Terrain::altitude_t> walkHeights(int width, int height)
+{
+    WalkArray<Terrain::altitude_t> heights(width, height);
+    // The analysis holds the game's walkability of this map, so the game is not asked again.
+    // It keeps a row's walk cells side by side, so each row is looked up once.
+    const Terrain::Map& map = Terrain::Map::Instance();
+    for (int y = 0; y < height; ++y)
+    {
+        const Terrain::MiniTile* tiles = &map.GetMiniTile(BWAPI::WalkPosition(0, y));
+        Terrain::altitude_t* out = heights.row(y);
+        for (int x = 0; x < width; ++x)
         {
-        case Phase::BeforeFirstWalkable:
-            if (!walkable(cell))
-                return Step::NoStretch;
-            open(cell);
-            return Step::NewStretch;
-        case Phase::Rising:
-            if (walkable(cell) && heightOf(cell) >= peak)
-                peak = heightOf(cell);
-            else
-            {
-                // The first cell past the peak belongs to the stretch whatever it is.
-                low = heightOf(cell);
-                phase = Phase::Falling;
-            }
-            return Step::SameStretch;
-        case Phase::Falling:
-            if (walkable(cell) && heightOf(cell) <= low)
-            {
-                low = heightOf(cell);
-                return Step::SameStretch;
-            }
-            endedPeak = peak;
-            open(cell);
-            return Step::NewStretch;
+            // Read either way, so that the choice takes no branch.
+            const Terrain::altitude_t altitude = tiles[x].Altitude();
+            out[x] = map.GameWalkable(BWAPI::WalkPosition(x, y)) ? altitude : static_cast<Terrain::altitude_t>(kRock);
         }
-        return Step::NoStretch;
+        out[width] = kRock;
     }
-
-    bool started() const { return phase != Phase::BeforeFirstWalkable; }
-    int value() const { return 2 * peak; }
-    int endedValue() const { return 2 * endedPeak; }
-
-private:
-    enum class Phase { BeforeFirstWalkable, Rising, Falling };
-    Phase phase = Phase::BeforeFirstWalkable;
-    int peak = 0;
-    int low = 0;
-    int endedPeak = 0;
-
-    void open(int cell)
-    {
-        peak = heightOf(cell);
-        phase = Phase::Rising;
-    }
-};
-
-constexpr int kNoStretch = -1;
-
-// Where a column's stretch starts; stretches are recorded in the order the rows reach them.
-struct StretchStart
-{
-    int x;
-    int y;
-};
-
-// Splits every column, walking the rows in order. Returns the stretches' values by number, and in
-// `starts` where each begins: as numbered in row order, so the row pass meets them in that order.
-std::vector<int> splitColumns(const WalkHeights& heights, std::vector<StretchStart>& starts)
-{
-    std::vector<StretchSplitter> columns(heights.width);
-    std::vector<int> stretchOf(heights.width, kNoStretch);
-    std::vector<int> values;
-    for (int y = 0; y < heights.height; ++y)
-    {
-        const Terrain::altitude_t* row = heights.row(y);
-        for (int x = 0; x < heights.width; ++x)
-            if (columns[x].feed(row[x]) == StretchSplitter::Step::NewStretch)
-            {
-                if (stretchOf[x] != kNoStretch)
-                    values[stretchOf[x]] = columns[x].endedValue();
-                stretchOf[x] = static_cast<int>(values.size());
-                values.push_back(0);
-                starts.push_back({x, y});
-            }
-    }
-    for (int x = 0; x < heights.width; ++x)
-        if (columns[x].started())
-            values[stretchOf[x]] = columns[x].value();
-    return values;
+    std::fill_n(heights.row(height), width, static_cast<Terrain::altitude_t>(kRock));
+    return heights;
 }
 
-// Splits one row and lowers each cell of `estimates`, its column estimate, to the row's when smaller.
-void splitRow(const Terrain::altitude_t* row, std::vector<int>& estimates)
+// Splits a line of `count` walk cells, `step` apart, into stretches from one local minimum of
+// altitude to the next: a stretch climbs while the cells stay walkable and no lower, takes the
+// first cell past its peak whatever it is, then falls while the cells stay walkable and no higher.
+// Each stretch is handed to `take(first, end, value)` with twice its peak altitude, the width of
+// the open space it crosses; the cells before the line's first walkable one get kNoEstimate. The
+// cell past the line's end must be rock: it ends the climb and the fall there.
+template <class Take>
+void splitLine(const Terrain::altitude_t* line, std::ptrdiff_t step, int count, Take take)
 {
-    const int width = static_cast<int>(estimates.size());
-    auto lower = [&](int first, int last, int value) {
-        for (int x = first; x < last; ++x)
-            estimates[x] = std::min(estimates[x], value);
-    };
-    StretchSplitter splitter;
-    int start = kNoStretch;
-    for (int x = 0; x < width; ++x)
-        if (splitter.feed(row[x]) == StretchSplitter::Step::NewStretch)
+    int i = 0;
+    while (i < count && !walkable(line[i * step]))
+        ++i;
+    if (i > 0)
+        take(0, i, kNoEstimate);
+    while (i < count)
+    {
+        const int first = i;
+        int peak = heightOf(line[i++ * step]);
+        // Rock is below every peak, so the climb stops on it.
+        for (; line[i * step] >= peak; ++i)
+            peak = line[i * step];
+        if (i < count)
         {
-            if (start != kNoStretch)
-                lower(start, x, splitter.endedValue());
-            start = x;
+            int low = heightOf(line[i++ * step]);
+            for (; walkable(line[i * step]) && line[i * step] <= low; ++i)
+                low = line[i * step];
         }
-    if (start != kNoStretch)
-        lower(start, width, splitter.value());
+        take(first, i, 2 * peak);
+    }
+}
+
+// Every cell's estimate across the rows: the value of its column's stretch. One column at a time,
+// so that a column's cells stay in the cache lines the columns beside it read next.
+WalkArray<int> columnEstimates(const WalkArray<Terrain::altitude_t>& heights)
+{
+    WalkArray<int> estimates(heights.width, heights.height);
+    for (int x = 0; x < heights.width; ++x)
+    {
+        int* column = estimates.cells.data() + x;
+        splitLine(heights.cells.data() + x, heights.stride, heights.height, [&](int first, int end, int value) {
+            for (int y = first; y < end; ++y)
+                column[y * estimates.stride] = value;
+        });
+    }
+    return estimates;
 }
 } // namespace
 
 void RoomGrid::initialize()
 {
-    const WalkHeights heights(BWAPI::Broodwar->mapWidth() * 4, BWAPI::Broodwar->mapHeight() * 4);
-    std::vector<StretchStart> starts;
-    const std::vector<int> values = splitColumns(heights, starts);
-    // Each column's current stretch value as the rows go down, written with the row's own estimate
-    // in one pass; a column holds no estimate above its first walkable cell.
-    std::vector<int> columnValue(heights.width, INT_MAX);
+    const auto heights = walkHeights(BWAPI::Broodwar->mapWidth() * 4, BWAPI::Broodwar->mapHeight() * 4);
+    const WalkArray<int> columns = columnEstimates(heights);
+    // Each cell takes the smaller of its column's estimate and its row's.
     std::vector<int> estimates(heights.width);
-    size_t next = 0;
     for (int y = 0; y < heights.height; ++y)
     {
-        for (; next < starts.size() && starts[next].y == y; ++next)
-            columnValue[starts[next].x] = values[next];
-        estimates = columnValue;
-        splitRow(heights.row(y), estimates);
+        const int* column = columns.row(y);
+        splitLine(heights.row(y), 1, heights.width, [&](int first, int end, int value) {
+            for (int x = first; x < end; ++x)
+                estimates[x] = std::min(column[x], value);
+        });
         rooms.setRow(y, estimates);
     }
 }
