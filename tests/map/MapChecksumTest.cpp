@@ -185,7 +185,8 @@ TEST(MapChecksum, EveryShippedMapAnalysesAsBefore)
 }
 }
 
-// Generated maps of both sizes and of two and four players, by seed, as they analysed before the cost was cut.
+// Generated maps of both sizes and of two and four players, by seed, as they analysed before the cost was cut;
+// gen:11 has areas of more than 16 chokepoints, whose distances the sweeps find.
 TEST(MapChecksum, GeneratedMapsAnalyseAsBefore)
 {
     const std::pair<const char*, std::uint64_t> cases[] = {
@@ -193,6 +194,7 @@ TEST(MapChecksum, GeneratedMapsAnalyseAsBefore)
         {"gen:2:size=128x128,players=4", 0xe55e8e39b1c23a12ULL},
         {"gen:3:size=256x256", 0x908127f8e9d48c5dULL},
         {"gen:4:size=256x256,players=4", 0x96199e3ae5c1fccaULL},
+        {"gen:11", 0x74adb5e9866546a7ULL},
         // One wide open area: the highest altitudes of any generated map.
         {"gen:44:players=4,size=256", 0x2fb84067d3ca2a24ULL},
     };

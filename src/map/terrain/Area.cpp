@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <limits>
+#include <optional>
 
 namespace Terrain
 {
@@ -53,33 +55,42 @@ public:
     AreaTileGrid(detail::MapImpl& map, areaId_t id, const std::vector<BWAPI::TilePosition>& starts)
     {
         const int width = map.Size().x, height = map.Size().y;
-        auto crossable = [&](int x, int y) {
-            const areaId_t tileArea = map.TileAt(y * width + x).AreaId();
-            return tileArea == id || tileArea == -1;
-        };
-        std::vector<std::uint8_t> seen(static_cast<std::size_t>(width) * height, 0);
-        std::vector<BWAPI::TilePosition> stack, crossed;
-        for (const BWAPI::TilePosition& t : starts)
-            if (t.x >= 0 && t.x < width && t.y >= 0 && t.y < height && !seen[t.y * width + t.x])
+        // The map's tiles, crossable or not, in a frame of blocked ones, so that the fill needs no
+        // edge tests; a tile is marked once seen.
+        constexpr std::uint8_t kCrossable = 1, kSeen = 2;
+        const int frameStride = width + 2;
+        std::vector<std::uint8_t> state(static_cast<std::size_t>(frameStride) * (height + 2), 0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
             {
-                seen[t.y * width + t.x] = 1;
-                stack.push_back(t);
+                const areaId_t tileArea = map.TileAt(y * width + x).AreaId();
+                if (tileArea == id || tileArea == -1) state[(y + 1) * frameStride + x + 1] = kCrossable;
             }
+        const int neighbours[] = {-frameStride - 1, -frameStride, -frameStride + 1, -1, 1, frameStride - 1, frameStride, frameStride + 1};
+        std::vector<int> stack;
+        std::vector<BWAPI::TilePosition> crossed;
+        for (const BWAPI::TilePosition& t : starts)
+        {
+            if (t.x < 0 || t.x >= width || t.y < 0 || t.y >= height) continue;
+            std::uint8_t& start = state[(t.y + 1) * frameStride + t.x + 1];
+            if (start & kSeen) continue;
+            start |= kSeen;
+            stack.push_back((t.y + 1) * frameStride + t.x + 1);
+        }
         int left = width, top = height, right = -1, bottom = -1;
         while (!stack.empty())
         {
-            const BWAPI::TilePosition t = stack.back();
+            const int i = stack.back();
             stack.pop_back();
+            const BWAPI::TilePosition t(i % frameStride - 1, i / frameStride - 1);
             left = std::min(left, t.x), right = std::max(right, t.x);
             top = std::min(top, t.y), bottom = std::max(bottom, t.y);
-            if (crossable(t.x, t.y)) crossed.push_back(t);
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
+            if (state[i] & kCrossable) crossed.push_back(t);
+            for (const int step : neighbours)
+                if (state[i + step] == kCrossable)
                 {
-                    const int x = t.x + dx, y = t.y + dy;
-                    if (x < 0 || x >= width || y < 0 || y >= height || seen[y * width + x] || !crossable(x, y)) continue;
-                    seen[y * width + x] = 1;
-                    stack.push_back({x, y});
+                    state[i + step] |= kSeen;
+                    stack.push_back(i + step);
                 }
         }
         if (right < 0) return;
@@ -104,10 +115,66 @@ public:
                 targetAt_[Index(t)] = 1;
                 ++remaining;
             }
+        if (remaining > 0) Sweep(start, targets, distances, remaining, INT_MAX, nullptr);
+        // Targets never reached leave no mark for the next search.
+        for (const BWAPI::TilePosition& t : targets)
+            if (Inside(t)) targetAt_[Index(t)] = 0;
+        return distances;
+    }
+
+    // What later sweeps need of a sweep from one start that settled the tiles up to a reach: its
+    // costs to the starts and its rim, the tiles it settled less than a diagonal step within the
+    // reach, with their costs. A way from the start to a tile beyond leaves through the rim.
+    struct Disc
+    {
+        int reach;
+        std::vector<int> costToStarts;
+        std::vector<std::pair<int, int>> rim;
+    };
+
+    Disc SweepWithin(BWAPI::TilePosition start, int reach, const std::vector<BWAPI::TilePosition>& starts)
+    {
+        Disc disc{reach, {}, {}};
+        std::vector<int> noDistances;
+        int noTargets = -1; // no tile is marked, so the count never runs out
+        Sweep(start, {}, noDistances, noTargets, reach, &disc.rim);
+        for (const BWAPI::TilePosition& t : starts) disc.costToStarts.push_back(cost_[Index(t)]);
+        return disc;
+    }
+
+    // The cost between the start of the last sweep, whose costs are still at hand, and an earlier
+    // disc's start when the two settle it. The shortest way crosses the earlier disc's rim at a
+    // tile the last sweep settled too once the way is at least a diagonal step shorter than the
+    // reaches together, and the least sum over the rim, never below the shortest way, then finds it.
+    std::optional<int> CostFromLast(const Disc& last, const Disc& earlier, BWAPI::TilePosition earlierStart,
+                                    std::size_t lastPlace) const
+    {
+        if (cost_[Index(earlierStart)] <= last.reach) return cost_[Index(earlierStart)];
+        if (earlier.costToStarts[lastPlace] <= earlier.reach) return earlier.costToStarts[lastPlace];
+        std::int64_t least = std::numeric_limits<std::int64_t>::max();
+        for (const auto& [index, cost] : earlier.rim)
+            least = std::min(least, static_cast<std::int64_t>(cost) + cost_[index]);
+        if (least > static_cast<std::int64_t>(last.reach) + earlier.reach - detail::kDiagonalStep) return std::nullopt;
+        return static_cast<int>(least);
+    }
+
+    // Whether the sweeps cross the tile, as they do every tile of the area they reach.
+    bool Crossed(BWAPI::TilePosition t) const { return Inside(t) && unreached_[Index(t)] == kUnreached; }
+
+private:
+    static constexpr int kUnreached = INT_MAX;
+
+    // Settles the tiles in order of cost from the start until every marked target is found or
+    // the costs pass the reach; the rim, when asked for, takes the tiles settled within a diagonal
+    // step of the reach.
+    void Sweep(BWAPI::TilePosition start, const std::vector<BWAPI::TilePosition>& targets, std::vector<int>& distances,
+               int& remaining, int reach, std::vector<std::pair<int, int>>* rim)
+    {
         cost_ = unreached_;
         const int stride = stride_;
         const int straightSteps[] = {-stride, -1, 1, stride};
         const int diagonalSteps[] = {-stride - 1, -stride + 1, stride - 1, stride + 1};
+        const int rimFrom = rim ? reach - kDiagonalStep : INT_MAX;
 
         // Lowest cost first, as one number: the cost above the tile's index. Which of two equal
         // costs comes out first changes no distance found. A tile whose cost falls is queued again
@@ -117,12 +184,14 @@ public:
         const int startIndex = Index(start);
         cost_[startIndex] = 0;
         queue_.Push(entry(0, startIndex), false);
-        while (remaining > 0 && !queue_.Empty())
+        while (!queue_.Empty())
         {
             const std::uint64_t top = queue_.PopLeast();
             const int cost = static_cast<int>(top >> 32);
             const int index = static_cast<int>(top & 0xffffffffU);
             if (cost_[index] != cost) continue;
+            if (cost > reach) break;
+            if (cost > rimFrom) rim->emplace_back(index, cost);
 
             if (targetAt_[index])
             {
@@ -146,14 +215,7 @@ public:
                     queue_.Push(entry(cost + kDiagonalStep, index + step), true);
                 }
         }
-        // Targets never reached leave no mark for the next search.
-        for (const BWAPI::TilePosition& t : targets)
-            if (Inside(t)) targetAt_[Index(t)] = 0;
-        return distances;
     }
-
-private:
-    static constexpr int kUnreached = INT_MAX;
 
     bool Inside(BWAPI::TilePosition t) const
     {
@@ -266,8 +328,42 @@ std::vector<std::vector<int>> Area::TileDistancesToEarlier(const std::vector<BWA
     std::vector<std::vector<int>> distances(tiles.size());
     if (tiles.size() < 2) return distances;
     AreaTileGrid grid(graph_->Impl(), id_, tiles);
-    for (std::size_t s = 1; s < tiles.size(); ++s)
-        distances[s] = grid.Distances(tiles[s], std::vector<BWAPI::TilePosition>(tiles.begin(), tiles.begin() + s));
+    const bool allCrossed = std::all_of(tiles.begin(), tiles.end(), [&](BWAPI::TilePosition t) { return grid.Crossed(t); });
+    if (!allCrossed)
+    {
+        for (std::size_t s = 1; s < tiles.size(); ++s)
+            distances[s] = grid.Distances(tiles[s], std::vector<BWAPI::TilePosition>(tiles.begin(), tiles.begin() + s));
+        return distances;
+    }
+
+    // A sweep to the farthest tile covers the whole area, a sweep half as far about a quarter of
+    // it: each tile sweeps a little past half way to its farthest partner, and two discs settle
+    // their tiles' distance wherever the way winds up to 4% longer than the octile distance.
+    std::vector<AreaTileGrid::Disc> discs;
+    for (std::size_t s = 0; s < tiles.size(); ++s)
+    {
+        int farthest = 0;
+        for (const BWAPI::TilePosition& t : tiles)
+            farthest = std::max(farthest, detail::OctileCost(t.x - tiles[s].x, t.y - tiles[s].y));
+        discs.push_back(grid.SweepWithin(tiles[s], farthest / 25 * 13 + detail::kDiagonalStep, tiles));
+        distances[s].assign(s, 0);
+        // The pairs the discs leave open take a sweep all the way.
+        std::vector<std::size_t> open;
+        std::vector<BWAPI::TilePosition> openTiles;
+        for (std::size_t t = 0; t < s; ++t)
+        {
+            if (const std::optional<int> cost = grid.CostFromLast(discs[s], discs[t], tiles[t], s))
+                distances[s][t] = detail::PixelsOfTileCost(*cost);
+            else
+            {
+                open.push_back(t);
+                openTiles.push_back(tiles[t]);
+            }
+        }
+        if (open.empty()) continue;
+        const std::vector<int> swept = grid.Distances(tiles[s], openTiles);
+        for (std::size_t k = 0; k < open.size(); ++k) distances[s][open[k]] = swept[k];
+    }
     return distances;
 }
 }

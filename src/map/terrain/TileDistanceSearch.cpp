@@ -11,13 +11,6 @@ namespace Terrain::detail
 {
 namespace
 {
-// The cost of the shortest way between two cells with nothing in between.
-int octile(int dx, int dy)
-{
-    dx = std::abs(dx), dy = std::abs(dy);
-    return kStraightStep * std::max(dx, dy) + (kDiagonalStep - kStraightStep) * std::min(dx, dy);
-}
-
 constexpr int kOverBudget = -2;
 
 int costOf(std::uint64_t key)
@@ -69,7 +62,7 @@ std::uint32_t TileDistanceSearch::NextStamp()
 void TileDistanceSearch::Reach(int index, int x, int y, int cost, BWAPI::TilePosition target)
 {
     cells_[index] = {stamp_, cost};
-    const std::uint64_t rest = static_cast<std::uint64_t>(octile(target.x - x, target.y - y));
+    const std::uint64_t rest = static_cast<std::uint64_t>(OctileCost(target.x - x, target.y - y));
     heap_.push_back({(cost + rest) << 32 | rest, index, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
     std::push_heap(heap_.begin(), heap_.end(), std::greater<>());
 }
@@ -83,7 +76,7 @@ void TileDistanceSearch::HeadFor(BWAPI::TilePosition target)
     {
         const int cost = costOf(entry.key);
         if (cells_[entry.index].cost != cost) continue;
-        const std::uint64_t rest = static_cast<std::uint64_t>(octile(target.x - entry.x, target.y - entry.y));
+        const std::uint64_t rest = static_cast<std::uint64_t>(OctileCost(target.x - entry.x, target.y - entry.y));
         heap_[kept++] = {(cost + rest) << 32 | rest, entry.index, entry.x, entry.y};
     }
     heap_.resize(kept);
@@ -169,12 +162,12 @@ std::optional<std::vector<int>> TileDistanceSearch::Distances(areaId_t area, BWA
         const BWAPI::TilePosition target = targets[i];
         if (!OnMap(target) || target == start || !Crossable(Index(target.x, target.y), area)) continue;
         if (StraightWayOpen(area, start, target))
-            distances[i] = PixelsOfTileCost(octile(target.x - start.x, target.y - start.y));
+            distances[i] = PixelsOfTileCost(OctileCost(target.x - start.x, target.y - start.y));
         else
             searched.push_back(i);
     }
     if (searched.empty()) return distances;
-    auto estimate = [&](std::size_t i) { return octile(targets[i].x - start.x, targets[i].y - start.y); };
+    auto estimate = [&](std::size_t i) { return OctileCost(targets[i].x - start.x, targets[i].y - start.y); };
     std::stable_sort(searched.begin(), searched.end(), [&](std::size_t a, std::size_t b) { return estimate(a) < estimate(b); });
 
     NextStamp();
