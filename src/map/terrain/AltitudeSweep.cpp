@@ -285,8 +285,13 @@ void AltitudeSweep::StepsOf(const Offset* begin, const Offset* end, AltitudeStep
     for (const Offset* o = begin; o != end; ++o)
     {
         const int a = o->dx, b = o->dy;
+        // An offset on an axis or a diagonal has four images; they are listed twice, so that every
+        // offset's images are read as eight.
         if (b == 0)
-            steps.images.push_back({{-a, a, -a * stride, a * stride}, 4, a, NearnessLevel(a * a, o->altitude)});
+            steps.images.push_back({{-a, a, -a * stride, a * stride, -a, a, -a * stride, a * stride},
+                                    4,
+                                    a,
+                                    NearnessLevel(a * a, o->altitude)});
         else
             steps.images.push_back({{-b * stride - a, -b * stride + a, b * stride - a, b * stride + a, -a * stride - b,
                                      -a * stride + b, a * stride - b, a * stride + b},
@@ -297,27 +302,60 @@ void AltitudeSweep::StepsOf(const Offset* begin, const Offset* end, AltitudeStep
     }
 }
 
-int AltitudeSweep::FirstOriginAt(int here, const ImageSteps& images) const
+int AltitudeSweep::FirstLiveOriginAt(int here, const ImageSteps& images) const
 {
     // Only the images holding a live origin are read in the (much larger) position grid.
     unsigned first = UINT_MAX;
     for (int i = 0; i < images.count; ++i)
         if (Live(here + images.step[i])) first = std::min(first, static_cast<unsigned>(PositionAt(here + images.step[i])));
-    return first == UINT_MAX ? -1 : static_cast<int>(first);
+    return static_cast<int>(first);
 }
 
-int AltitudeSweep::FirstOriginReaching(int packed, int level, const Offset* offsets, const AltitudeSteps& steps) const
+void AltitudeSweep::ReachCells(std::span<const int> cells, int level, int altitude, const Offset* offsets,
+                               const AltitudeSteps& steps, std::vector<int>& missed)
 {
-    const int x = PackedX(packed), y = PackedY(packed);
-    // dx >= dy, so every mirror image lies on the grown map when the widest one does.
-    const int border = std::min({x + 1, y + 1, width_ - x, height_ - y});
-    // Most cells lie far enough from the edge for every offset of the altitude.
-    if (border < steps.widest) return FirstOriginNearEdge(x, y, border, level, offsets, steps);
-    const int here = OriginCell(x, y);
-    for (const ImageSteps& images : steps.images)
-        if (images.level >= level)
-            if (const int first = FirstOriginAt(here, images); first >= 0) return first;
-    return -1;
+    // Cells nearer the map's edge than the altitude's widest offset are looked at one by one; the
+    // rest offset by offset, each offset's images over every cell it may reach that no earlier
+    // offset has, so the first offset still finds a cell first.
+    pending_.clear();
+    for (const int packed : cells)
+    {
+        const int x = PackedX(packed), y = PackedY(packed);
+        const int border = std::min({x + 1, y + 1, width_ - x, height_ - y});
+        if (border >= steps.widest)
+        {
+            pending_.push_back({packed, OriginCell(x, y)});
+            continue;
+        }
+        if (const int origin = FirstOriginNearEdge(x, y, border, level, offsets, steps); origin >= 0)
+            Reach(packed, origin, altitude);
+        else
+            missed.push_back(packed);
+    }
+    for (const ImageSteps& offsetImages : steps.images)
+    {
+        if (pending_.empty()) return;
+        if (offsetImages.level < level) continue;
+        // A copy the compiler can keep apart from the list it rewrites.
+        const ImageSteps images = offsetImages;
+        size_t kept = 0;
+        for (const PendingCell& cell : pending_)
+        {
+            if (AnyLiveAt(cell.here, images))
+                Reach(cell.packed, FirstLiveOriginAt(cell.here, images), altitude);
+            else
+                pending_[kept++] = cell;
+        }
+        pending_.resize(kept);
+    }
+    for (const PendingCell& cell : pending_) missed.push_back(cell.packed);
+}
+
+void AltitudeSweep::Reach(int packed, int origin, int altitude)
+{
+    cells_[static_cast<size_t>(PackedY(packed)) * width_ + PackedX(packed)] = static_cast<altitude_t>(altitude);
+    origins_[origin].lastAltitude = altitude;
+    highest_ = static_cast<altitude_t>(altitude);
 }
 
 int AltitudeSweep::FirstOriginNearEdge(int x, int y, int border, int level, const Offset* offsets,
@@ -328,8 +366,12 @@ int AltitudeSweep::FirstOriginNearEdge(int x, int y, int border, int level, cons
     {
         const ImageSteps& images = steps.images[k];
         if (images.level < level) continue;
-        const int first = images.widest > border ? FirstOriginNearBorder(x, y, offsets[k]) : FirstOriginAt(here, images);
-        if (first >= 0) return first;
+        if (images.widest > border)
+        {
+            if (const int first = FirstOriginNearBorder(x, y, offsets[k]); first >= 0) return first;
+        }
+        else if (AnyLiveAt(here, images))
+            return FirstLiveOriginAt(here, images);
     }
     return -1;
 }
@@ -356,7 +398,6 @@ altitude_t AltitudeSweep::Run()
     // The sweep reads the cells' reach only through the waiting list's ends.
     const Waiting waiting = WaitingCells();
 
-    altitude_t highest = 0;
     // Cells in reach that no origin has reached yet; few, as a cell's nearest origin is most
     // often still live when the sweep comes to it.
     std::vector<int> missed, stillMissed;
@@ -385,23 +426,12 @@ altitude_t AltitudeSweep::Run()
                 cells = std::span(waiting.cells).subspan(nextWaiting, reached - nextWaiting);
                 nextWaiting = reached;
             }
-            for (const int packed : cells)
-            {
-                const int origin = FirstOriginReaching(packed, std::max(level, 0), &offsets[group], steps);
-                if (origin < 0)
-                {
-                    stillMissed.push_back(packed);
-                    continue;
-                }
-                cells_[static_cast<size_t>(PackedY(packed)) * width_ + PackedX(packed)] = static_cast<altitude_t>(altitude);
-                origins_[origin].lastAltitude = altitude;
-                highest = static_cast<altitude_t>(altitude);
-            }
+            ReachCells(cells, std::max(level, 0), altitude, &offsets[group], steps, stillMissed);
         }
         missed.swap(stillMissed);
         stillMissed.clear();
         group = groupEnd;
     }
-    return highest;
+    return highest_;
 }
 }

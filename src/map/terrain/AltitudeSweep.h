@@ -15,10 +15,11 @@ namespace Terrain::detail
 // origin reaches it. An origin dies once it has reached nothing for 16 altitude units (two walk
 // cells), which is part of the result.
 //
-// The sweep is done cell by cell rather than origin by origin: a cell can only be reached from
+// The sweep is done from the cells rather than from the origins: a cell can only be reached from
 // its nearest origin's distance on, so each offset length is tried only on the cells that have
-// come within reach, and each of those asks which live origins sit at the offset's eight
-// mirror images. The first offset, then the first origin in list order, wins, exactly as when
+// come within reach, which ask whether live origins sit at the offset's eight mirror images. An
+// altitude's offsets are tried one after another over all its cells still waiting, so a cell
+// is reached at the first offset, then from the first origin in list order, exactly as when
 // every origin tries every offset.
 class AltitudeSweep
 {
@@ -35,8 +36,8 @@ private:
         std::int16_t dx, dy;
         int altitude;
     };
-    // The distinct mirror images of an offset as steps on the grown map (four on an axis or a
-    // diagonal, else eight), its larger coordinate, and the nearness level of its length.
+    // The mirror images of an offset as steps on the grown map, how many are distinct (four on an
+    // axis or a diagonal, else eight), its larger coordinate, and the nearness level of its length.
     struct ImageSteps
     {
         int step[8];
@@ -100,13 +101,31 @@ private:
     void Forget(int cell);
     void RemoveSpentOrigins(int altitude);
     void StepsOf(const Offset* begin, const Offset* end, AltitudeSteps& steps) const;
-    // The list position of the origin that reaches the cell at one of the altitude's offsets
-    // first, or -1.
-    int FirstOriginReaching(int packed, int level, const Offset* offsets, const AltitudeSteps& steps) const;
-    // The same for a cell nearer the map's edge than the altitude's widest offset.
+    // A cell still waiting at the altitude, with its place on the grown map.
+    struct PendingCell
+    {
+        int packed;
+        int here;
+    };
+    // Gives the cells the altitude where one of its offsets (of the level or above) reaches them
+    // from a live origin, crediting the origin of the first offset in list order, and the one
+    // first in the list among that offset's images; adds the others to the missed ones.
+    void ReachCells(std::span<const int> cells, int level, int altitude, const Offset* offsets,
+                    const AltitudeSteps& steps, std::vector<int>& missed);
+    void Reach(int packed, int origin, int altitude);
+    // Whether a live origin sits at one of an offset's images: eight reads, which the compiler
+    // unrolls.
+    bool AnyLiveAt(int here, const ImageSteps& images) const
+    {
+        for (int i = 0; i < 8; ++i)
+            if (Live(here + images.step[i])) return true;
+        return false;
+    }
+    // The list position of the first live origin at an offset's images, one of which holds one.
+    int FirstLiveOriginAt(int here, const ImageSteps& images) const;
+    // The list position of the origin that reaches a cell nearer the map's edge than the
+    // altitude's widest offset first, or -1.
     int FirstOriginNearEdge(int x, int y, int border, int level, const Offset* offsets, const AltitudeSteps& steps) const;
-    // The list position of the first live origin at one of an offset's images, or -1.
-    int FirstOriginAt(int here, const ImageSteps& images) const;
     int FirstOriginNearBorder(int x, int y, const Offset& o) const;
 
     int width_;
@@ -124,5 +143,8 @@ private:
     std::vector<std::uint64_t> spentAt_;
     std::vector<int> spent_;
     int sweptAltitude_ = 0;
+    // The cells of one altitude and level still waiting; the buffer serves every altitude.
+    std::vector<PendingCell> pending_;
+    altitude_t highest_ = 0;
 };
 }
