@@ -23,8 +23,11 @@ std::vector<fs::path> mapPaths()
     for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(QUORVEX_SOURCE_DIR) / "maps"))
         if (entry.path().extension() == ".qmap" || fs::exists(entry.path() / "info.txt")) paths.push_back(entry.path());
     std::sort(paths.begin(), paths.end());
-    // Maps the shipped ones don't cover: a generated 128 x 128 and a four-player 256 x 256.
+    // Maps the shipped ones don't cover: a generated 128 x 128, and one four-player map at both
+    // sizes, whose wide open area has the highest altitudes of any generated map: the cost of the
+    // same terrain at four times the area.
     paths.emplace_back("gen:8");
+    paths.emplace_back("gen:44:players=4,size=128");
     paths.emplace_back("gen:44:players=4,size=256");
     return paths;
 }
