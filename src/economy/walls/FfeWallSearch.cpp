@@ -5,7 +5,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
+#include <set>
 #include <tuple>
 
 #include "core/Configuration.h"
@@ -16,6 +18,7 @@
 #include "map/terrain/Area.h"
 #include "map/terrain/Base.h"
 #include "map/terrain/ChokePoint.h"
+#include "map/terrain/Map.h"
 #include "map/terrain/Neutral.h"
 
 using namespace BWAPI;
@@ -40,9 +43,30 @@ int distanceToDepot(UnitType type, TilePosition tile, const Terrain::Base* base)
     return edgeDistance(type, buildingCenter(type, tile), UnitTypes::Protoss_Nexus, base->Center());
 }
 
+// How far from the depot the wall's nearer building stands: a building no farther is behind the wall.
+int wallDistanceToDepot(const FfeWallSolution& solution, const Terrain::Base* base)
+{
+    return std::min(distanceToDepot(UnitTypes::Protoss_Gateway, solution.gateway, base),
+                    distanceToDepot(UnitTypes::Protoss_Forge, solution.forge, base));
+}
+
 bool tileBefore(TilePosition a, TilePosition b)
 {
     return std::tie(a.x, a.y) < std::tie(b.x, b.y);
+}
+
+// Each offset (building tile minus Pylon tile) within the completion's reach at which a Pylon
+// powers the wall building: walking the few offsets costs far less than asking isPoweredBy of
+// every tile in reach. The Gateway takes 4 x 3 tiles, the Forge 3 x 2, a cannon 2 x 2.
+template <class Visit>
+void forEachPowerOffsetInReach(UnitType type, Visit visit)
+{
+    const std::set<TilePosition>& offsets = type.tileWidth() == 4   ? buildingPlacementManager.powerOffsets4x3
+                                            : type.tileWidth() == 3 ? buildingPlacementManager.powerOffsets3x2
+                                                                    : buildingPlacementManager.powerOffsets2x2;
+    for (const TilePosition offset : offsets)
+        if (std::abs(offset.x) <= kCompletionReach && std::abs(offset.y) <= kCompletionReach)
+            visit(offset);
 }
 
 // Evaluates a candidate and keeps it with its gaps when the wall holds.
@@ -167,16 +191,18 @@ void addGatewayFirstCandidates(std::vector<FfeWallSolution>& candidates, WallPla
 void addPylonFirstCandidates(std::vector<FfeWallSolution>& candidates, WallPlacementGrid& grid,
                              const WallProblem& problem, const TileBox& box, FfeCandidateScreen& screen)
 {
+    // The pixels of the stack on a Pylon at tile 0,0: the Forge and the Gateway stand at the tiles
+    // the loops below try. Other Pylons' stacks are the same box, moved.
+    const UnitBox stackAtOrigin = joinedBoxes(
+        joinedBoxes(Gap::footprintBox(UnitTypes::Protoss_Pylon, TilePosition(0, 0)),
+                    footprintsSpan(UnitTypes::Protoss_Forge, TilePosition(-2, -2), TilePosition(1, -2))),
+        footprintsSpan(UnitTypes::Protoss_Gateway, TilePosition(-5, -5), TilePosition(3, -5)));
     for (int py = box.y1; py <= box.y2 - 1; ++py)
         for (int px = box.x1; px <= box.x2 - 1; ++px)
         {
             const TilePosition pylon(px, py);
-            // The Forge and the Gateway stand at the tiles the loops below try.
-            const UnitBox stack = joinedBoxes(
-                joinedBoxes(Gap::footprintBox(UnitTypes::Protoss_Pylon, pylon),
-                            footprintsSpan(UnitTypes::Protoss_Forge, TilePosition(px - 2, py - 2),
-                                           TilePosition(px + 1, py - 2))),
-                footprintsSpan(UnitTypes::Protoss_Gateway, TilePosition(px - 5, py - 5), TilePosition(px + 3, py - 5)));
+            const UnitBox stack{stackAtOrigin.left + 32 * px, stackAtOrigin.top + 32 * py,
+                                stackAtOrigin.right + 32 * px, stackAtOrigin.bottom + 32 * py};
             if (!screen.mayReachBothEnds(stack) || !canPlaceInGrid(grid, UnitTypes::Protoss_Pylon, pylon))
                 continue;
             GridMark pylonMark(grid, UnitTypes::Protoss_Pylon, pylon);
@@ -216,15 +242,21 @@ struct KeyedTile
     TilePosition tile;
 };
 
-// The best of the tiles with which the wall still holds. Asking the graph costs far more than the
-// other tests: it is asked best first, and only until one tile holds.
-TilePosition bestHoldingTile(std::vector<KeyedTile>& tiles, WallGraph& graph, UnitType type)
+void sortBestFirst(std::vector<KeyedTile>& tiles)
 {
     std::sort(tiles.begin(), tiles.end(), [](const KeyedTile& a, const KeyedTile& b) {
         return a.key != b.key ? a.key < b.key : tileBefore(a.tile, b.tile);
     });
+}
+
+// The best of the tiles (sorted best first) still open in the grid with which the wall still
+// holds. Asking the graph costs far more than the other tests: it is asked best first, and only
+// until one tile holds.
+TilePosition bestHoldingTile(const std::vector<KeyedTile>& tiles, const WallPlacementGrid& grid, WallGraph& graph,
+                             UnitType type)
+{
     for (const KeyedTile& keyed : tiles)
-        if (graph.holdsWithFfeBuilding(type, keyed.tile))
+        if (canPlaceInGrid(grid, type, keyed.tile) && graph.holdsWithFfeBuilding(type, keyed.tile))
             return keyed.tile;
     return TilePositions::None;
 }
@@ -237,24 +269,24 @@ TilePosition choosePylon(const FfeWallSolution& solution, const WallPlacementGri
     WallGraph& graph = evaluationGraph(problem, local);
     graph.readyFfeTrials(problem, solution);
     std::vector<KeyedTile> tiles;
-    for (int y = solution.gateway.y - kCompletionReach; y <= solution.gateway.y + kCompletionReach; ++y)
-        for (int x = solution.gateway.x - kCompletionReach; x <= solution.gateway.x + kCompletionReach; ++x)
-        {
-            const TilePosition tile(x, y);
-            if (!buildingPlacementManager.isPoweredBy(UnitTypes::Protoss_Gateway, tile, solution.gateway) ||
-                !buildingPlacementManager.isPoweredBy(UnitTypes::Protoss_Forge, tile, solution.forge) ||
-                !canPlaceInGrid(grid, UnitTypes::Protoss_Pylon, tile) ||
-                !isBehindWall(solution, UnitTypes::Protoss_Pylon, problem.base, tile) ||
-                !isClearOfNeutrals(problem, UnitTypes::Protoss_Pylon, tile))
-                continue;
-            const int key = -((edgeDistanceBetween(UnitTypes::Protoss_Gateway, solution.gateway,
-                                                   UnitTypes::Protoss_Pylon, tile) +
-                               edgeDistanceBetween(UnitTypes::Protoss_Forge, solution.forge,
-                                                   UnitTypes::Protoss_Pylon, tile)) /
-                              2);
-            tiles.push_back({key, tile});
-        }
-    return bestHoldingTile(tiles, graph, UnitTypes::Protoss_Pylon);
+    const int wallDistance = wallDistanceToDepot(solution, problem.base);
+    // The tiles in reach of the Gateway that power it; the order they come in is sorted away.
+    forEachPowerOffsetInReach(UnitTypes::Protoss_Gateway, [&](TilePosition offset) {
+        const TilePosition tile = solution.gateway - offset;
+        if (!buildingPlacementManager.isPoweredBy(UnitTypes::Protoss_Forge, tile, solution.forge) ||
+            !canPlaceInGrid(grid, UnitTypes::Protoss_Pylon, tile) ||
+            distanceToDepot(UnitTypes::Protoss_Pylon, tile, problem.base) > wallDistance ||
+            !isClearOfNeutrals(problem, UnitTypes::Protoss_Pylon, tile))
+            return;
+        const int key = -((edgeDistanceBetween(UnitTypes::Protoss_Gateway, solution.gateway, UnitTypes::Protoss_Pylon,
+                                               tile) +
+                           edgeDistanceBetween(UnitTypes::Protoss_Forge, solution.forge, UnitTypes::Protoss_Pylon,
+                                               tile)) /
+                          2);
+        tiles.push_back({key, tile});
+    });
+    sortBestFirst(tiles);
+    return bestHoldingTile(tiles, grid, graph, UnitTypes::Protoss_Pylon);
 }
 
 int cannonKey(const FfeWallSolution& solution, const WallProblem& problem, TilePosition tile)
@@ -266,25 +298,34 @@ int cannonKey(const FfeWallSolution& solution, const WallProblem& problem, TileP
     return distanceToDepot(UnitTypes::Protoss_Photon_Cannon, tile, problem.base);
 }
 
-TilePosition chooseCannon(const FfeWallSolution& solution, const WallPlacementGrid& grid, const WallProblem& problem)
+// The tiles in reach of the Pylon where a cannon may stand, best first. The cannons placed
+// change only which of them stay open in the grid: the list serves all four.
+std::vector<KeyedTile> cannonTiles(const FfeWallSolution& solution, const WallPlacementGrid& grid,
+                                   const WallProblem& problem)
+{
+    std::vector<KeyedTile> tiles;
+    // Between two sides the cannons stand behind the wall.
+    const int wallDistance = problem.secondSide ? wallDistanceToDepot(solution, problem.base) : INT_MAX;
+    // The tiles in reach of the Pylon that it powers; the order they come in is sorted away.
+    forEachPowerOffsetInReach(UnitTypes::Protoss_Photon_Cannon, [&](TilePosition offset) {
+        const TilePosition tile = solution.pylon + offset;
+        if (!canPlaceInGrid(grid, UnitTypes::Protoss_Photon_Cannon, tile) ||
+            !isClearOfNeutrals(problem, UnitTypes::Protoss_Photon_Cannon, tile) ||
+            (problem.secondSide && distanceToDepot(UnitTypes::Protoss_Photon_Cannon, tile, problem.base) > wallDistance))
+            return;
+        tiles.push_back({cannonKey(solution, problem, tile), tile});
+    });
+    sortBestFirst(tiles);
+    return tiles;
+}
+
+TilePosition chooseCannon(const FfeWallSolution& solution, const std::vector<KeyedTile>& tiles,
+                          const WallPlacementGrid& grid, const WallProblem& problem)
 {
     std::optional<WallGraph> local;
     WallGraph& graph = evaluationGraph(problem, local);
     graph.readyFfeTrials(problem, solution);
-    std::vector<KeyedTile> tiles;
-    const TilePosition pylon = solution.pylon;
-    for (int y = pylon.y - kCompletionReach; y <= pylon.y + kCompletionReach; ++y)
-        for (int x = pylon.x - kCompletionReach; x <= pylon.x + kCompletionReach; ++x)
-        {
-            const TilePosition tile(x, y);
-            if (!buildingPlacementManager.isPoweredBy(UnitTypes::Protoss_Photon_Cannon, pylon, tile) ||
-                !canPlaceInGrid(grid, UnitTypes::Protoss_Photon_Cannon, tile) ||
-                !isClearOfNeutrals(problem, UnitTypes::Protoss_Photon_Cannon, tile) ||
-                (problem.secondSide && !isBehindWall(solution, UnitTypes::Protoss_Photon_Cannon, problem.base, tile)))
-                continue;
-            tiles.push_back({cannonKey(solution, problem, tile), tile});
-        }
-    return bestHoldingTile(tiles, graph, UnitTypes::Protoss_Photon_Cannon);
+    return bestHoldingTile(tiles, grid, graph, UnitTypes::Protoss_Photon_Cannon);
 }
 
 void logLine(const std::string& text)
@@ -298,11 +339,12 @@ std::optional<FfeWallSolution> searchAroundChokepoint(const FfeChokepoints& chok
     const Terrain::ChokePoint* chokepoint = chokepoints.enemyFacing.front();
     logLine("Single chokepoint found");
     static constexpr std::pair<int, int> kMargins[] = {{2, 2}, {8, 6}};
+    // The grid spans the chokepoint's two areas whatever the margin: it is built once.
+    const WallPlacementGrid grid = buildChokepointGrid(chokepoint, chokepoints.wallBase);
     for (const auto& [mx, my] : kMargins)
     {
         const TileBox box = chokepointEndsBox(chokepoint).grown(mx, my).clampedToMap();
         const auto [firstSide, secondSide] = chokepointSides(chokepoint, box.grown(3, 2));
-        const WallPlacementGrid grid = buildChokepointGrid(chokepoint, chokepoints.wallBase);
         const std::vector<const UnitInfo*> neutrals = neutralsNearBox(box);
         logLine("#neutrals: " + std::to_string(neutrals.size()));
         WallGraphCache cache;
@@ -521,23 +563,18 @@ bool ffeCandidateBefore(const FfeWallSolution& a, const FfeWallSolution& b)
 
 int ffeWallArea(const FfeWallSolution& solution)
 {
-    struct Extent
-    {
-        UnitType type;
-        TilePosition tile;
-    };
-    std::vector<Extent> parts = {{UnitTypes::Protoss_Gateway, solution.gateway},
-                                 {UnitTypes::Protoss_Forge, solution.forge}};
-    if (solution.pylon.isValid())
-        parts.push_back({UnitTypes::Protoss_Pylon, solution.pylon});
+    // Asked for every candidate: the extents are gathered without a list.
     int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-    for (const Extent& part : parts)
-    {
-        left = std::min(left, part.tile.x);
-        top = std::min(top, part.tile.y);
-        right = std::max(right, part.tile.x + part.type.tileWidth());
-        bottom = std::max(bottom, part.tile.y + part.type.tileHeight());
-    }
+    const auto extend = [&](UnitType type, TilePosition tile) {
+        left = std::min(left, tile.x);
+        top = std::min(top, tile.y);
+        right = std::max(right, tile.x + type.tileWidth());
+        bottom = std::max(bottom, tile.y + type.tileHeight());
+    };
+    extend(UnitTypes::Protoss_Gateway, solution.gateway);
+    extend(UnitTypes::Protoss_Forge, solution.forge);
+    if (solution.pylon.isValid())
+        extend(UnitTypes::Protoss_Pylon, solution.pylon);
     return (right - left) * (bottom - top);
 }
 
@@ -555,10 +592,11 @@ void completeFfeSolution(FfeWallSolution& solution, WallPlacementGrid& grid, con
 
 void placeFfeCannons(FfeWallSolution& solution, WallPlacementGrid& grid, const WallProblem& problem)
 {
+    const std::vector<KeyedTile> tiles = cannonTiles(solution, grid, problem);
     std::deque<GridMark> marks;
     for (int round = 0; round < kCannonCount; ++round)
     {
-        const TilePosition cannon = chooseCannon(solution, grid, problem);
+        const TilePosition cannon = chooseCannon(solution, tiles, grid, problem);
         if (!cannon.isValid())
         {
             // Three cannons are not a wall: the candidate is dropped whole.
@@ -615,9 +653,7 @@ bool isClearOfNeutrals(const WallProblem& problem, UnitType type, TilePosition t
 
 bool isBehindWall(const FfeWallSolution& solution, UnitType type, const Terrain::Base* base, TilePosition tile)
 {
-    const int distance = distanceToDepot(type, tile, base);
-    return distance <= distanceToDepot(UnitTypes::Protoss_Gateway, solution.gateway, base) &&
-           distance <= distanceToDepot(UnitTypes::Protoss_Forge, solution.forge, base);
+    return distanceToDepot(type, tile, base) <= wallDistanceToDepot(solution, base);
 }
 
 WallSide ffeBorderSide(const FfeChokepoints& chokepoints, bool& enemySideSecond)
@@ -671,8 +707,15 @@ WallSide ffeBorderSide(const FfeChokepoints& chokepoints, bool& enemySideSecond)
     };
     const Terrain::Area* area = base->GetArea();
     const TilePosition topLeft = area->TopLeft(), bottomRight = area->BottomRight();
-    for (const WalkPosition cell : borderWalkCells(area, 4 * topLeft.x - 1, 4 * topLeft.y - 1, 4 * bottomRight.x + 4,
-                                                   4 * bottomRight.y + 4, mayFallInStretch))
+    const int x1 = 4 * topLeft.x - 1, y1 = 4 * topLeft.y - 1, x2 = 4 * bottomRight.x + 4, y2 = 4 * bottomRight.y + 4;
+    // Only the unwalkable cells that may fall in the stretch are tested for the border, the costly part.
+    const Terrain::Map& map = Terrain::Map::Instance();
+    std::vector<WalkPosition> wanted;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            if (const WalkPosition cell(x, y); !map.GameWalkable(cell) && mayFallInStretch(cell))
+                wanted.push_back(cell);
+    for (const WalkPosition cell : borderWalkCells(area, x1, y1, x2, y2, wanted))
         items.push_back({3, cellAngle(cell), cell, {}});
     sortByAngle(items);
 

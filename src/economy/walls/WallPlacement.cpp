@@ -202,7 +202,8 @@ bool tileInAreas(const Terrain::Area* first, const Terrain::Area* second, TilePo
 
 namespace
 {
-// An unwalkable cell beside a walk cell of either area; `areaAt(x, y)` gives a cell's area.
+// An unwalkable cell beside a walk cell of either area; `areaAt(x, y)` gives a cell's area, none
+// off the map.
 template <class AreaAt>
 bool isBorderCell(const Terrain::Area* first, const Terrain::Area* second, WalkPosition cell, const AreaAt& areaAt)
 {
@@ -212,10 +213,7 @@ bool isBorderCell(const Terrain::Area* first, const Terrain::Area* second, WalkP
     static constexpr int kNeighbours[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
     for (const auto& [dx, dy] : kNeighbours)
     {
-        const int x = cell.x + dx, y = cell.y + dy;
-        if (!isWalkOnMap(x, y))
-            continue;
-        const Terrain::Area* area = areaAt(x, y);
+        const Terrain::Area* area = areaAt(cell.x + dx, cell.y + dy);
         if (area && (area == first || area == second))
             return true;
     }
@@ -254,21 +252,14 @@ private:
 } // namespace
 
 std::vector<WalkPosition> borderWalkCells(const Terrain::Area* area, int x1, int y1, int x2, int y2,
-                                          const std::function<bool(WalkPosition)>& wanted)
+                                          const std::vector<WalkPosition>& cells)
 {
-    const Terrain::Map& map = Terrain::Map::Instance();
     const WalkAreas areas(x1, y1, x2, y2);
-    std::vector<WalkPosition> cells;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-        {
-            const WalkPosition cell(x, y);
-            if (map.GameWalkable(cell) || (wanted && !wanted(cell)))
-                continue;
-            if (isBorderCell(area, area, cell, areas))
-                cells.push_back(cell);
-        }
-    return cells;
+    std::vector<WalkPosition> border;
+    for (const WalkPosition cell : cells)
+        if (isBorderCell(area, area, cell, areas))
+            border.push_back(cell);
+    return border;
 }
 
 std::pair<WallSide, WallSide> chokepointSides(const Terrain::ChokePoint* chokepoint, const TileBox& box)

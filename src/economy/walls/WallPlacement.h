@@ -184,10 +184,10 @@ void forEachBuildingPair(WallPlacementGrid& grid, const TileBox& box, BWAPI::Uni
 }
 
 bool tileInAreas(const Terrain::Area* first, const Terrain::Area* second, BWAPI::TilePosition tile);
-// The area's border cells within a block of walk cells (corners included), row by row; given
-// `wanted`, only the unwalkable cells it keeps are tested, the costly part.
+// Of these cells of a block of walk cells (corners included), in their order, the area's border
+// cells. Testing a cell is the costly part: callers pass only the unwalkable cells they want.
 std::vector<BWAPI::WalkPosition> borderWalkCells(const Terrain::Area* area, int x1, int y1, int x2, int y2,
-                                                 const std::function<bool(BWAPI::WalkPosition)>& wanted = {});
+                                                 const std::vector<BWAPI::WalkPosition>& cells);
 
 // The border cells on either side of a chokepoint's opening, within the box.
 std::pair<WallSide, WallSide> chokepointSides(const Terrain::ChokePoint* chokepoint, const TileBox& box);
