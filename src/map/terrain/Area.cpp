@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace Terrain
@@ -19,29 +20,30 @@ using detail::kStraightStep;
 // The queue of a shortest-path search whose steps cost one of two amounts. Entries pushed after
 // a step of one kind come in order of cost, since the costs popped only grow; so a first-in
 // first-out list per kind stays sorted, and the lower of the two fronts is always the least.
+// The lists are given room for every entry the search can push, and each ends in an entry
+// above all others: a push or a pop needs no test of room or of an empty list.
 class TwoStepQueue
 {
 public:
-    void Push(std::uint64_t entry, bool diagonal) { (diagonal ? diagonal_ : straight_).push_back(entry); }
-    bool Empty() const { return straightNext_ == straight_.size() && diagonalNext_ == diagonal_.size(); }
-    // Takes the least entry off the queue.
-    std::uint64_t PopLeast() { return TakesStraight() ? straight_[straightNext_++] : diagonal_[diagonalNext_++]; }
-    void Clear()
+    static constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
+
+    TwoStepQueue(std::uint64_t* straight, std::uint64_t* diagonal)
+        : straightNext_(straight), straightEnd_(straight), diagonalNext_(diagonal), diagonalEnd_(diagonal)
     {
-        straight_.clear();
-        diagonal_.clear();
-        straightNext_ = diagonalNext_ = 0;
+        CloseLists();
     }
+
+    void PushStraight(std::uint64_t entry) { *straightEnd_++ = entry; }
+    void PushDiagonal(std::uint64_t entry) { *diagonalEnd_++ = entry; }
+    // Marks the ends again after the pushes of a settled tile.
+    void CloseLists() { *straightEnd_ = *diagonalEnd_ = kEnd; }
+    // Takes the least entry off the queue; kEnd once it is empty.
+    std::uint64_t PopLeast() { return *straightNext_ <= *diagonalNext_ ? *straightNext_++ : *diagonalNext_++; }
+    const std::uint64_t* StraightEnd() const { return straightEnd_; }
+    const std::uint64_t* DiagonalEnd() const { return diagonalEnd_; }
 
 private:
-    bool TakesStraight() const
-    {
-        if (straightNext_ == straight_.size()) return false;
-        return diagonalNext_ == diagonal_.size() || straight_[straightNext_] <= diagonal_[diagonalNext_];
-    }
-
-    std::vector<std::uint64_t> straight_, diagonal_;
-    std::size_t straightNext_ = 0, diagonalNext_ = 0;
+    std::uint64_t *straightNext_, *straightEnd_, *diagonalNext_, *diagonalEnd_;
 };
 
 // The tiles the distance searches of one area may cross, copied into a box around them with a
@@ -100,7 +102,13 @@ public:
         // 0 reads as a cost already settled, so a blocked tile needs no test of its own.
         unreached_.assign(static_cast<std::size_t>(stride_) * boxHeight_, 0);
         for (const BWAPI::TilePosition& t : crossed) unreached_[Index(t)] = kUnreached;
+        cost_ = unreached_;
         targetAt_.assign(unreached_.size(), 0);
+        // A sweep settles each tile once, the start too, and pushes at most four entries of each
+        // kind for it.
+        const std::size_t entryRoom = 4 * (crossed.size() + 1) + 2;
+        straightEntries_ = std::make_unique_for_overwrite<std::uint64_t[]>(entryRoom);
+        diagonalEntries_ = std::make_unique_for_overwrite<std::uint64_t[]>(entryRoom);
     }
 
     // Ground distances in pixels from the start to each target; 0 for a target never reached.
@@ -115,7 +123,7 @@ public:
                 targetAt_[Index(t)] = 1;
                 ++remaining;
             }
-        if (remaining > 0) Sweep(start, targets, distances, remaining, INT_MAX, nullptr);
+        if (remaining > 0) Sweep<true>(start, targets, distances, remaining, INT_MAX, nullptr);
         // Targets never reached leave no mark for the next search.
         for (const BWAPI::TilePosition& t : targets)
             if (Inside(t)) targetAt_[Index(t)] = 0;
@@ -137,7 +145,7 @@ public:
         Disc disc{reach, {}, {}};
         std::vector<int> noDistances;
         int noTargets = -1; // no tile is marked, so the count never runs out
-        Sweep(start, {}, noDistances, noTargets, reach, &disc.rim);
+        Sweep<false>(start, {}, noDistances, noTargets, reach, &disc.rim);
         for (const BWAPI::TilePosition& t : starts) disc.costToStarts.push_back(cost_[Index(t)]);
         return disc;
     }
@@ -167,54 +175,82 @@ private:
     // Settles the tiles in order of cost from the start until every marked target is found or
     // the costs pass the reach; the rim, when asked for, takes the tiles settled within a diagonal
     // step of the reach.
+    template <bool kFindsTargets>
     void Sweep(BWAPI::TilePosition start, const std::vector<BWAPI::TilePosition>& targets, std::vector<int>& distances,
                int& remaining, int reach, std::vector<std::pair<int, int>>* rim)
     {
-        cost_ = unreached_;
+        ForgetLastSweep();
         const int stride = stride_;
-        const int straightSteps[] = {-stride, -1, 1, stride};
-        const int diagonalSteps[] = {-stride - 1, -stride + 1, stride - 1, stride + 1};
         const int rimFrom = rim ? reach - kDiagonalStep : INT_MAX;
+        int* const costs = cost_.data();
+        TwoStepQueue queue(straightEntries_.get(), diagonalEntries_.get());
 
-        // Lowest cost first, as one number: the cost above the tile's index. Which of two equal
-        // costs comes out first changes no distance found. A tile whose cost falls is queued again
-        // and its older entry skipped.
-        auto entry = [](std::uint64_t cost, int index) { return cost << 32 | static_cast<std::uint32_t>(index); };
-        queue_.Clear();
+        // Lowest cost first, as one number: the cost above the tile's index, so that a neighbour's
+        // entry is the step's entry plus the step. Which of two equal costs comes out first
+        // changes no distance found. A tile whose cost falls is queued again and its older entry
+        // skipped.
+        auto entry = [](int cost, int index) {
+            return static_cast<std::uint64_t>(cost) << 32 | static_cast<std::uint32_t>(index);
+        };
         const int startIndex = Index(start);
-        cost_[startIndex] = 0;
-        queue_.Push(entry(0, startIndex), false);
-        while (!queue_.Empty())
+        lastStart_ = startIndex;
+        costs[startIndex] = 0;
+        queue.PushStraight(entry(0, startIndex));
+        queue.CloseLists();
+        for (;;)
         {
-            const std::uint64_t top = queue_.PopLeast();
+            const std::uint64_t top = queue.PopLeast();
+            if (top == TwoStepQueue::kEnd) break;
             const int cost = static_cast<int>(top >> 32);
             const int index = static_cast<int>(top & 0xffffffffU);
-            if (cost_[index] != cost) continue;
-            if (cost > reach) break;
-            if (cost > rimFrom) rim->emplace_back(index, cost);
-
-            if (targetAt_[index])
+            int* const here = costs + index;
+            if (*here != cost) continue;
+            if (cost > rimFrom)
             {
-                targetAt_[index] = 0;
-                const BWAPI::TilePosition tile = TileOf(index);
-                const int distance = detail::PixelsOfTileCost(cost);
-                for (std::size_t i = 0; i < targets.size(); ++i)
-                    if (targets[i] == tile) distances[i] = distance;
-                if (--remaining == 0) break;
+                if (cost > reach) break;
+                rim->emplace_back(index, cost);
             }
-            for (const int step : straightSteps)
-                if (cost + kStraightStep < cost_[index + step])
+            if constexpr (kFindsTargets)
+                if (targetAt_[index])
                 {
-                    cost_[index + step] = cost + kStraightStep;
-                    queue_.Push(entry(cost + kStraightStep, index + step), false);
+                    targetAt_[index] = 0;
+                    const BWAPI::TilePosition tile = TileOf(index);
+                    const int distance = detail::PixelsOfTileCost(cost);
+                    for (std::size_t i = 0; i < targets.size(); ++i)
+                        if (targets[i] == tile) distances[i] = distance;
+                    if (--remaining == 0) break;
                 }
-            for (const int step : diagonalSteps)
-                if (cost + kDiagonalStep < cost_[index + step])
-                {
-                    cost_[index + step] = cost + kDiagonalStep;
-                    queue_.Push(entry(cost + kDiagonalStep, index + step), true);
-                }
+            int* const above = here - stride;
+            int* const below = here + stride;
+            const int straightCost = cost + kStraightStep;
+            const std::uint64_t straightEntry = entry(straightCost, index);
+            auto stepStraight = [&](int* neighbour) {
+                if (straightCost >= *neighbour) return;
+                *neighbour = straightCost;
+                queue.PushStraight(straightEntry + (neighbour - here));
+            };
+            stepStraight(above), stepStraight(here - 1), stepStraight(here + 1), stepStraight(below);
+            const int diagonalCost = cost + kDiagonalStep;
+            const std::uint64_t diagonalEntry = entry(diagonalCost, index);
+            auto stepDiagonal = [&](int* neighbour) {
+                if (diagonalCost >= *neighbour) return;
+                *neighbour = diagonalCost;
+                queue.PushDiagonal(diagonalEntry + (neighbour - here));
+            };
+            stepDiagonal(above - 1), stepDiagonal(above + 1), stepDiagonal(below - 1), stepDiagonal(below + 1);
+            queue.CloseLists();
         }
+        straightPushed_ = static_cast<std::size_t>(queue.StraightEnd() - straightEntries_.get());
+        diagonalPushed_ = static_cast<std::size_t>(queue.DiagonalEnd() - diagonalEntries_.get());
+    }
+
+    // Only the tiles the last sweep queued, and its start, hold costs of their own: they go back
+    // to unreached, which costs less than copying the whole box.
+    void ForgetLastSweep()
+    {
+        for (std::size_t i = 0; i < straightPushed_; ++i) cost_[straightEntries_[i] & 0xffffffffU] = kUnreached;
+        for (std::size_t i = 0; i < diagonalPushed_; ++i) cost_[diagonalEntries_[i] & 0xffffffffU] = kUnreached;
+        if (lastStart_ >= 0) cost_[lastStart_] = unreached_[lastStart_];
     }
 
     bool Inside(BWAPI::TilePosition t) const
@@ -231,7 +267,10 @@ private:
     int stride_ = 0, boxHeight_ = 0;
     std::vector<int> unreached_, cost_;
     std::vector<std::uint8_t> targetAt_;
-    TwoStepQueue queue_;
+    // The entries of the last sweep, whose tiles the next one sets back to unreached.
+    std::unique_ptr<std::uint64_t[]> straightEntries_, diagonalEntries_;
+    std::size_t straightPushed_ = 0, diagonalPushed_ = 0;
+    int lastStart_ = -1;
 };
 
 // Static resources out of sight answer only their initial state. Read once per base: every
