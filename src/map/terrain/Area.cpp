@@ -8,6 +8,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <optional>
 
 namespace Terrain
@@ -27,8 +28,10 @@ class TwoStepQueue
 public:
     static constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
 
+    TwoStepQueue() = default;
     TwoStepQueue(std::uint64_t* straight, std::uint64_t* diagonal)
-        : straightNext_(straight), straightEnd_(straight), diagonalNext_(diagonal), diagonalEnd_(diagonal)
+        : straight_(straight), straightNext_(straight), straightEnd_(straight), diagonal_(diagonal),
+          diagonalNext_(diagonal), diagonalEnd_(diagonal)
     {
         CloseLists();
     }
@@ -39,74 +42,66 @@ public:
     void CloseLists() { *straightEnd_ = *diagonalEnd_ = kEnd; }
     // Takes the least entry off the queue; kEnd once it is empty.
     std::uint64_t PopLeast() { return *straightNext_ <= *diagonalNext_ ? *straightNext_++ : *diagonalNext_++; }
-    const std::uint64_t* StraightEnd() const { return straightEnd_; }
-    const std::uint64_t* DiagonalEnd() const { return diagonalEnd_; }
+    bool Empty() const { return *straightNext_ == kEnd && *diagonalNext_ == kEnd; }
+    // Puts back the entry popped last. No entry stands in both lists: a tile is queued again only
+    // at a lower cost.
+    void PutBack(std::uint64_t entry)
+    {
+        if (straightNext_ != straight_ && straightNext_[-1] == entry) --straightNext_;
+        else --diagonalNext_;
+    }
+
+    // Calls f with each entry pushed.
+    template <class F>
+    void ForEachPushed(F f) const
+    {
+        for (const std::uint64_t* e = straight_; e != straightEnd_; ++e) f(*e);
+        for (const std::uint64_t* e = diagonal_; e != diagonalEnd_; ++e) f(*e);
+    }
+    // Calls f with each entry popped whose cost is above the floor, the dearest first in each list.
+    template <class F>
+    void ForEachPoppedAbove(int floor, F f) const
+    {
+        const std::uint64_t above = static_cast<std::uint64_t>(floor) << 32 | 0xffffffffU;
+        for (const std::uint64_t* e = straightNext_; e != straight_ && e[-1] > above; --e) f(e[-1]);
+        for (const std::uint64_t* e = diagonalNext_; e != diagonal_ && e[-1] > above; --e) f(e[-1]);
+    }
 
 private:
-    std::uint64_t *straightNext_, *straightEnd_, *diagonalNext_, *diagonalEnd_;
+    std::uint64_t *straight_ = nullptr, *straightNext_ = nullptr, *straightEnd_ = nullptr;
+    std::uint64_t *diagonal_ = nullptr, *diagonalNext_ = nullptr, *diagonalEnd_ = nullptr;
 };
 
-// The tiles the distance searches of one area may cross, copied into a box around them with a
-// blocked border: a search reads one small array, needs no edge tests, and starts from a copy of
-// the box rather than clearing what the last one left.
+// The tiles the distance searches of one area may cross, copied into one array with a blocked
+// border: a search needs no edge tests, and sets back only the tiles the last one queued.
 class AreaTileGrid
 {
 public:
-    // Every tile reachable from one of the starts over the area's tiles and the tiles shared
-    // between areas. A start outside those is crossed only by its own search.
-    AreaTileGrid(detail::MapImpl& map, areaId_t id, const std::vector<BWAPI::TilePosition>& starts)
+    // The map's tiles in a frame of blocked ones: the area's tiles and the tiles shared between
+    // areas are crossed where a search reaches them. A start outside those is crossed only by its
+    // own search.
+    AreaTileGrid(detail::MapImpl& map, areaId_t id)
     {
         const int width = map.Size().x, height = map.Size().y;
-        // The map's tiles, crossable or not, in a frame of blocked ones, so that the fill needs no
-        // edge tests; a tile is marked once seen.
-        constexpr std::uint8_t kCrossable = 1, kSeen = 2;
-        const int frameStride = width + 2;
-        std::vector<std::uint8_t> state(static_cast<std::size_t>(frameStride) * (height + 2), 0);
+        origin_ = BWAPI::TilePosition(-1, -1);
+        stride_ = width + 2;
+        boxHeight_ = height + 2;
+        // 0 reads as a cost already settled, so a blocked tile needs no test of its own.
+        unreached_.assign(static_cast<std::size_t>(stride_) * boxHeight_, 0);
+        std::size_t crossed = 0;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
             {
                 const areaId_t tileArea = map.TileAt(y * width + x).AreaId();
-                if (tileArea == id || tileArea == -1) state[(y + 1) * frameStride + x + 1] = kCrossable;
+                if (tileArea != id && tileArea != -1) continue;
+                unreached_[Index(BWAPI::TilePosition(x, y))] = kUnreached;
+                ++crossed;
             }
-        const int neighbours[] = {-frameStride - 1, -frameStride, -frameStride + 1, -1, 1, frameStride - 1, frameStride, frameStride + 1};
-        std::vector<int> stack;
-        std::vector<BWAPI::TilePosition> crossed;
-        for (const BWAPI::TilePosition& t : starts)
-        {
-            if (t.x < 0 || t.x >= width || t.y < 0 || t.y >= height) continue;
-            std::uint8_t& start = state[(t.y + 1) * frameStride + t.x + 1];
-            if (start & kSeen) continue;
-            start |= kSeen;
-            stack.push_back((t.y + 1) * frameStride + t.x + 1);
-        }
-        int left = width, top = height, right = -1, bottom = -1;
-        while (!stack.empty())
-        {
-            const int i = stack.back();
-            stack.pop_back();
-            const BWAPI::TilePosition t(i % frameStride - 1, i / frameStride - 1);
-            left = std::min(left, t.x), right = std::max(right, t.x);
-            top = std::min(top, t.y), bottom = std::max(bottom, t.y);
-            if (state[i] & kCrossable) crossed.push_back(t);
-            for (const int step : neighbours)
-                if (state[i + step] == kCrossable)
-                {
-                    state[i + step] |= kSeen;
-                    stack.push_back(i + step);
-                }
-        }
-        if (right < 0) return;
-        origin_ = BWAPI::TilePosition(left - 1, top - 1);
-        stride_ = right - left + 3;
-        boxHeight_ = bottom - top + 3;
-        // 0 reads as a cost already settled, so a blocked tile needs no test of its own.
-        unreached_.assign(static_cast<std::size_t>(stride_) * boxHeight_, 0);
-        for (const BWAPI::TilePosition& t : crossed) unreached_[Index(t)] = kUnreached;
         cost_ = unreached_;
         targetAt_.assign(unreached_.size(), 0);
         // A sweep settles each tile once, the start too, and pushes at most four entries of each
         // kind for it.
-        const std::size_t entryRoom = 4 * (crossed.size() + 1) + 2;
+        const std::size_t entryRoom = 4 * (crossed + 1) + 2;
         straightEntries_ = std::make_unique_for_overwrite<std::uint64_t[]>(entryRoom);
         diagonalEntries_ = std::make_unique_for_overwrite<std::uint64_t[]>(entryRoom);
     }
@@ -123,7 +118,11 @@ public:
                 targetAt_[Index(t)] = 1;
                 ++remaining;
             }
-        if (remaining > 0) Sweep<true>(start, targets, distances, remaining, INT_MAX, nullptr);
+        if (remaining > 0)
+        {
+            StartSweep(start);
+            Settle<true>(INT_MAX, targets, distances, remaining);
+        }
         // Targets never reached leave no mark for the next search.
         for (const BWAPI::TilePosition& t : targets)
             if (Inside(t)) targetAt_[Index(t)] = 0;
@@ -140,12 +139,34 @@ public:
         std::vector<std::pair<int, int>> rim;
     };
 
-    Disc SweepWithin(BWAPI::TilePosition start, int reach, const std::vector<BWAPI::TilePosition>& starts)
+    // Starts a sweep from the start that settles the tiles up to the reach.
+    void SweepWithin(BWAPI::TilePosition start, int reach)
     {
-        Disc disc{reach, {}, {}};
+        StartSweep(start);
+        SweepOn(reach);
+    }
+
+    // Carries the last sweep on to a greater reach.
+    void SweepOn(int reach)
+    {
         std::vector<int> noDistances;
         int noTargets = -1; // no tile is marked, so the count never runs out
-        Sweep<false>(start, {}, noDistances, noTargets, reach, &disc.rim);
+        Settle<false>(reach, {}, noDistances, noTargets);
+    }
+
+    int LastReach() const { return reach_; }
+    // Whether the last sweep has settled every tile it can reach.
+    bool SweptAll() const { return queue_.Empty(); }
+
+    Disc LastDisc(const std::vector<BWAPI::TilePosition>& starts) const
+    {
+        Disc disc{reach_, {}, {}};
+        queue_.ForEachPoppedAbove(reach_ - kDiagonalStep, [&](std::uint64_t e) {
+            const int index = static_cast<int>(e & 0xffffffffU);
+            const int cost = static_cast<int>(e >> 32);
+            // An entry whose tile was queued again at a lower cost settled nothing.
+            if (cost_[index] == cost) disc.rim.emplace_back(index, cost);
+        });
         for (const BWAPI::TilePosition& t : starts) disc.costToStarts.push_back(cost_[Index(t)]);
         return disc;
     }
@@ -154,16 +175,24 @@ public:
     // disc's start when the two settle it. The shortest way crosses the earlier disc's rim at a
     // tile the last sweep settled too once the way is at least a diagonal step shorter than the
     // reaches together, and the least sum over the rim, never below the shortest way, then finds it.
-    std::optional<int> CostFromLast(const Disc& last, const Disc& earlier, BWAPI::TilePosition earlierStart,
-                                    std::size_t lastPlace) const
+    std::optional<int> CostFromLast(const Disc& earlier, BWAPI::TilePosition earlierStart, std::size_t lastPlace) const
     {
-        if (cost_[Index(earlierStart)] <= last.reach) return cost_[Index(earlierStart)];
+        if (cost_[Index(earlierStart)] <= reach_) return cost_[Index(earlierStart)];
         if (earlier.costToStarts[lastPlace] <= earlier.reach) return earlier.costToStarts[lastPlace];
-        std::int64_t least = std::numeric_limits<std::int64_t>::max();
-        for (const auto& [index, cost] : earlier.rim)
-            least = std::min(least, static_cast<std::int64_t>(cost) + cost_[index]);
-        if (least > static_cast<std::int64_t>(last.reach) + earlier.reach - detail::kDiagonalStep) return std::nullopt;
+        const std::int64_t least = LeastOverRim(earlier);
+        if (least > static_cast<std::int64_t>(reach_) + earlier.reach - detail::kDiagonalStep) return std::nullopt;
         return static_cast<int>(least);
+    }
+
+    // How far the last sweep goes on for CostFromLast to find its cost to an earlier disc's start,
+    // given the least the cost can be. The least sum over the rim with the costs the sweep has
+    // queued so far is the cost of a way, so the shortest is no dearer. Short of the rim, the
+    // sweep goes on a few steps, or as far as a way of the least cost needs.
+    int ReachToMeet(const Disc& earlier, int leastCost) const
+    {
+        const std::int64_t least = LeastOverRim(earlier);
+        if (least < kUnreached) return static_cast<int>(least - earlier.reach + kDiagonalStep);
+        return std::max(reach_ + 3 * kStraightStep, leastCost - earlier.reach + kDiagonalStep);
     }
 
     // Whether the sweeps cross the tile, as they do every tile of the area they reach.
@@ -172,44 +201,62 @@ public:
 private:
     static constexpr int kUnreached = INT_MAX;
 
-    // Settles the tiles in order of cost from the start until every marked target is found or
-    // the costs pass the reach; the rim, when asked for, takes the tiles settled within a diagonal
-    // step of the reach.
-    template <bool kFindsTargets>
-    void Sweep(BWAPI::TilePosition start, const std::vector<BWAPI::TilePosition>& targets, std::vector<int>& distances,
-               int& remaining, int reach, std::vector<std::pair<int, int>>* rim)
+    static std::uint64_t Entry(int cost, int index)
     {
-        ForgetLastSweep();
+        return static_cast<std::uint64_t>(cost) << 32 | static_cast<std::uint32_t>(index);
+    }
+
+    std::int64_t LeastOverRim(const Disc& earlier) const
+    {
+        std::int64_t least = std::numeric_limits<std::int64_t>::max();
+        for (const auto& [index, cost] : earlier.rim)
+            least = std::min(least, static_cast<std::int64_t>(cost) + cost_[index]);
+        return least;
+    }
+
+    void StartSweep(BWAPI::TilePosition start)
+    {
+        // Only the tiles the last sweep queued, and its start, hold costs of their own: they go
+        // back to unreached, which costs less than copying the whole map.
+        queue_.ForEachPushed([this](std::uint64_t e) { cost_[e & 0xffffffffU] = kUnreached; });
+        if (lastStart_ >= 0) cost_[lastStart_] = unreached_[lastStart_];
+
+        queue_ = TwoStepQueue(straightEntries_.get(), diagonalEntries_.get());
+        lastStart_ = Index(start);
+        cost_[lastStart_] = 0;
+        queue_.PushStraight(Entry(0, lastStart_));
+        queue_.CloseLists();
+        reach_ = -1;
+    }
+
+    // Settles the tiles of the last sweep in order of cost until every marked target is found or
+    // the costs pass the reach.
+    template <bool kFindsTargets>
+    void Settle(int reach, const std::vector<BWAPI::TilePosition>& targets, std::vector<int>& distances, int& remaining)
+    {
         const int stride = stride_;
-        const int rimFrom = rim ? reach - kDiagonalStep : INT_MAX;
         int* const costs = cost_.data();
-        TwoStepQueue queue(straightEntries_.get(), diagonalEntries_.get());
+        // A copy the compiler may keep in registers.
+        TwoStepQueue queue = queue_;
 
         // Lowest cost first, as one number: the cost above the tile's index, so that a neighbour's
         // entry is the step's entry plus the step. Which of two equal costs comes out first
         // changes no distance found. A tile whose cost falls is queued again and its older entry
         // skipped.
-        auto entry = [](int cost, int index) {
-            return static_cast<std::uint64_t>(cost) << 32 | static_cast<std::uint32_t>(index);
-        };
-        const int startIndex = Index(start);
-        lastStart_ = startIndex;
-        costs[startIndex] = 0;
-        queue.PushStraight(entry(0, startIndex));
-        queue.CloseLists();
+        // The entries past the reach, the end of the lists among them, are left for a later call.
+        const std::uint64_t last = Entry(reach, -1);
         for (;;)
         {
             const std::uint64_t top = queue.PopLeast();
-            if (top == TwoStepQueue::kEnd) break;
+            if (top > last)
+            {
+                queue.PutBack(top);
+                break;
+            }
             const int cost = static_cast<int>(top >> 32);
             const int index = static_cast<int>(top & 0xffffffffU);
             int* const here = costs + index;
             if (*here != cost) continue;
-            if (cost > rimFrom)
-            {
-                if (cost > reach) break;
-                rim->emplace_back(index, cost);
-            }
             if constexpr (kFindsTargets)
                 if (targetAt_[index])
                 {
@@ -223,7 +270,7 @@ private:
             int* const above = here - stride;
             int* const below = here + stride;
             const int straightCost = cost + kStraightStep;
-            const std::uint64_t straightEntry = entry(straightCost, index);
+            const std::uint64_t straightEntry = Entry(straightCost, index);
             auto stepStraight = [&](int* neighbour) {
                 if (straightCost >= *neighbour) return;
                 *neighbour = straightCost;
@@ -231,7 +278,7 @@ private:
             };
             stepStraight(above), stepStraight(here - 1), stepStraight(here + 1), stepStraight(below);
             const int diagonalCost = cost + kDiagonalStep;
-            const std::uint64_t diagonalEntry = entry(diagonalCost, index);
+            const std::uint64_t diagonalEntry = Entry(diagonalCost, index);
             auto stepDiagonal = [&](int* neighbour) {
                 if (diagonalCost >= *neighbour) return;
                 *neighbour = diagonalCost;
@@ -240,17 +287,8 @@ private:
             stepDiagonal(above - 1), stepDiagonal(above + 1), stepDiagonal(below - 1), stepDiagonal(below + 1);
             queue.CloseLists();
         }
-        straightPushed_ = static_cast<std::size_t>(queue.StraightEnd() - straightEntries_.get());
-        diagonalPushed_ = static_cast<std::size_t>(queue.DiagonalEnd() - diagonalEntries_.get());
-    }
-
-    // Only the tiles the last sweep queued, and its start, hold costs of their own: they go back
-    // to unreached, which costs less than copying the whole box.
-    void ForgetLastSweep()
-    {
-        for (std::size_t i = 0; i < straightPushed_; ++i) cost_[straightEntries_[i] & 0xffffffffU] = kUnreached;
-        for (std::size_t i = 0; i < diagonalPushed_; ++i) cost_[diagonalEntries_[i] & 0xffffffffU] = kUnreached;
-        if (lastStart_ >= 0) cost_[lastStart_] = unreached_[lastStart_];
+        queue_ = queue;
+        reach_ = reach;
     }
 
     bool Inside(BWAPI::TilePosition t) const
@@ -269,8 +307,9 @@ private:
     std::vector<std::uint8_t> targetAt_;
     // The entries of the last sweep, whose tiles the next one sets back to unreached.
     std::unique_ptr<std::uint64_t[]> straightEntries_, diagonalEntries_;
-    std::size_t straightPushed_ = 0, diagonalPushed_ = 0;
-    int lastStart_ = -1;
+    TwoStepQueue queue_;
+    // The last sweep's start and the cost up to which it settled every tile.
+    int lastStart_ = -1, reach_ = -1;
 };
 
 // Static resources out of sight answer only their initial state. Read once per base: every
@@ -366,7 +405,7 @@ std::vector<std::vector<int>> Area::TileDistancesToEarlier(const std::vector<BWA
 {
     std::vector<std::vector<int>> distances(tiles.size());
     if (tiles.size() < 2) return distances;
-    AreaTileGrid grid(graph_->Impl(), id_, tiles);
+    AreaTileGrid grid(graph_->Impl(), id_);
     const bool allCrossed = std::all_of(tiles.begin(), tiles.end(), [&](BWAPI::TilePosition t) { return grid.Crossed(t); });
     if (!allCrossed)
     {
@@ -376,32 +415,54 @@ std::vector<std::vector<int>> Area::TileDistancesToEarlier(const std::vector<BWA
     }
 
     // A sweep to the farthest tile covers the whole area, a sweep half as far about a quarter of
-    // it: each tile sweeps a little past half way to its farthest partner, and two discs settle
-    // their tiles' distance wherever the way winds up to 4% longer than the octile distance.
-    std::vector<AreaTileGrid::Disc> discs;
+    // it. The tiles sweep in the order of their farthest partner's distance, nearest first, each
+    // two fifths of the way, then on until it meets the discs of the tiles swept before: a disc
+    // that reaches further saves the later sweeps more than it costs.
+    std::vector<int> farthest(tiles.size(), 0);
     for (std::size_t s = 0; s < tiles.size(); ++s)
-    {
-        int farthest = 0;
         for (const BWAPI::TilePosition& t : tiles)
-            farthest = std::max(farthest, detail::OctileCost(t.x - tiles[s].x, t.y - tiles[s].y));
-        discs.push_back(grid.SweepWithin(tiles[s], farthest / 25 * 13 + detail::kDiagonalStep, tiles));
-        distances[s].assign(s, 0);
-        // The pairs the discs leave open take a sweep all the way.
-        std::vector<std::size_t> open;
-        std::vector<BWAPI::TilePosition> openTiles;
-        for (std::size_t t = 0; t < s; ++t)
+            farthest[s] = std::max(farthest[s], detail::OctileCost(t.x - tiles[s].x, t.y - tiles[s].y));
+    std::vector<std::size_t> order(tiles.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return farthest[a] < farthest[b]; });
+
+    for (std::size_t s = 1; s < tiles.size(); ++s) distances[s].assign(s, 0);
+    // The distance is the same both ways.
+    auto setDistance = [&](std::size_t s, std::size_t t, int pixels) {
+        distances[std::max(s, t)][std::min(s, t)] = pixels;
+    };
+    std::vector<AreaTileGrid::Disc> discs(tiles.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+    {
+        const std::size_t s = order[k];
+        grid.SweepWithin(tiles[s], farthest[s] / 5 * 2);
+        std::vector<std::size_t> open(order.begin(), order.begin() + k);
+        while (true)
         {
-            if (const std::optional<int> cost = grid.CostFromLast(discs[s], discs[t], tiles[t], s))
-                distances[s][t] = detail::PixelsOfTileCost(*cost);
-            else
-            {
-                open.push_back(t);
-                openTiles.push_back(tiles[t]);
-            }
+            int reach = grid.LastReach();
+            std::erase_if(open, [&](std::size_t t) {
+                if (const std::optional<int> cost = grid.CostFromLast(discs[t], tiles[t], s))
+                {
+                    setDistance(s, t, detail::PixelsOfTileCost(*cost));
+                    return true;
+                }
+                const int octile = detail::OctileCost(tiles[t].x - tiles[s].x, tiles[t].y - tiles[s].y);
+                reach = std::max(reach, grid.ReachToMeet(discs[t], octile));
+                return false;
+            });
+            if (open.empty() || grid.SweptAll()) break;
+            grid.SweepOn(reach);
         }
+        discs[s] = grid.LastDisc(tiles);
+
+        // Pairs still open once the sweep has settled all it can reach take a sweep all the way,
+        // which finds the distance, or none.
         if (open.empty()) continue;
-        const std::vector<int> swept = grid.Distances(tiles[s], openTiles);
-        for (std::size_t k = 0; k < open.size(); ++k) distances[s][open[k]] = swept[k];
+        std::vector<BWAPI::TilePosition> openTiles;
+        for (const std::size_t t : open) openTiles.push_back(tiles[t]);
+        const std::vector<int> found = grid.Distances(tiles[s], openTiles);
+        for (std::size_t i = 0; i < open.size(); ++i) setDistance(s, open[i], found[i]);
     }
     return distances;
 }
