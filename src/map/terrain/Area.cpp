@@ -240,9 +240,9 @@ private:
         TwoStepQueue queue = queue_;
 
         // Lowest cost first, as one number: the cost above the tile's index, so that a neighbour's
-        // entry is the step's entry plus the step. Which of two equal costs comes out first
-        // changes no distance found. A tile whose cost falls is queued again and its older entry
-        // skipped.
+        // entry is the tile's plus the step's cost above the step. Which of two equal costs comes
+        // out first changes no distance found. A tile whose cost falls is queued again and its
+        // older entry skipped.
         // The entries past the reach, the end of the lists among them, are left for a later call.
         const std::uint64_t last = Entry(reach, -1);
         for (;;)
@@ -270,7 +270,7 @@ private:
             int* const above = here - stride;
             int* const below = here + stride;
             const int straightCost = cost + kStraightStep;
-            const std::uint64_t straightEntry = Entry(straightCost, index);
+            const std::uint64_t straightEntry = top + Entry(kStraightStep, 0);
             auto stepStraight = [&](int* neighbour) {
                 if (straightCost >= *neighbour) return;
                 *neighbour = straightCost;
@@ -278,7 +278,7 @@ private:
             };
             stepStraight(above), stepStraight(here - 1), stepStraight(here + 1), stepStraight(below);
             const int diagonalCost = cost + kDiagonalStep;
-            const std::uint64_t diagonalEntry = Entry(diagonalCost, index);
+            const std::uint64_t diagonalEntry = top + Entry(kDiagonalStep, 0);
             auto stepDiagonal = [&](int* neighbour) {
                 if (diagonalCost >= *neighbour) return;
                 *neighbour = diagonalCost;
