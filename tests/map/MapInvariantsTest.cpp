@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <queue>
 #include <random>
 #include <set>
 
@@ -65,6 +67,47 @@ host::MapData readMap(const std::string& name)
     return host::MapReader::readPath(fs::path(QUORVEX_SOURCE_DIR) / "maps" / name);
 }
 
+// Ground distances in pixels from a tile to each target over an area's tiles and the tiles shared
+// between areas, by a plain search: 10000 a straight step, 14142 a diagonal one; 0 for a target
+// never reached.
+std::vector<int> plainTileDistances(const Terrain::Map& map, Terrain::areaId_t id, BWAPI::TilePosition from,
+                                    const std::vector<BWAPI::TilePosition>& targets)
+{
+    const int width = map.Size().x, height = map.Size().y;
+    std::vector<long long> cost(static_cast<std::size_t>(width) * height, LLONG_MAX);
+    using Entry = std::pair<long long, int>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
+    cost[from.y * width + from.x] = 0;
+    queue.push({0, from.y * width + from.x});
+    while (!queue.empty())
+    {
+        const auto [c, i] = queue.top();
+        queue.pop();
+        if (c != cost[i]) continue;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+            {
+                const BWAPI::TilePosition next(i % width + dx, i / width + dy);
+                if ((dx == 0 && dy == 0) || !map.Valid(next)) continue;
+                const Terrain::areaId_t area = map.GetTile(next).AreaId();
+                if (area != id && area != -1) continue;
+                const long long nextCost = c + (dx != 0 && dy != 0 ? 14142 : 10000);
+                if (nextCost < cost[next.y * width + next.x])
+                {
+                    cost[next.y * width + next.x] = nextCost;
+                    queue.push({nextCost, next.y * width + next.x});
+                }
+            }
+    }
+    std::vector<int> distances;
+    for (const BWAPI::TilePosition& t : targets)
+    {
+        const long long c = cost[t.y * width + t.x];
+        distances.push_back(c == LLONG_MAX ? 0 : static_cast<int>(c * 32.0 / 10000.0 + 0.5));
+    }
+    return distances;
+}
+
 class EveryMap : public testing::TestWithParam<std::string>
 {
 protected:
@@ -110,6 +153,36 @@ TEST_P(EveryMap, UnblockedChokePointsOfOneGroupHaveADistance)
             if (a->GetAreas().first->GroupId() != b->GetAreas().first->GroupId()) continue;
             EXPECT_GT(graph().Distance(a, b), 0) << a->Index() << " " << b->Index();
         }
+}
+
+// The largest area's distances between tiles spread over it, with a tile shared between areas
+// that may lie beyond its reach, and then with a tile of another area too.
+TEST_P(EveryMap, AreaTileDistancesMatchAPlainSearch)
+{
+    auto fewerTiles = [](const Terrain::Area& a, const Terrain::Area& b) { return a.TileCount() < b.TileCount(); };
+    const Terrain::Area& area = *std::max_element(map.Areas().begin(), map.Areas().end(), fewerTiles);
+    std::vector<BWAPI::TilePosition> own, shared, foreign;
+    for (int y = 0; y < map.Size().y; ++y)
+        for (int x = 0; x < map.Size().x; ++x)
+        {
+            const Terrain::areaId_t id = map.GetTile({x, y}).AreaId();
+            (id == area.Id() ? own : id == -1 ? shared : foreign).push_back({x, y});
+        }
+    std::vector<BWAPI::TilePosition> tiles;
+    for (std::size_t i = 0; i < 12; ++i) tiles.push_back(own[i * own.size() / 12]);
+    if (!shared.empty()) tiles.insert(tiles.begin() + 5, shared.front());
+    for (const bool withForeign : {false, true})
+    {
+        if (withForeign && foreign.empty()) continue;
+        if (withForeign) tiles.insert(tiles.begin() + 3, foreign.back());
+        const std::vector<std::vector<int>> distances = area.TileDistancesToEarlier(tiles);
+        ASSERT_EQ(distances.size(), tiles.size());
+        for (std::size_t s = 1; s < tiles.size(); ++s)
+        {
+            const std::vector<BWAPI::TilePosition> earlier(tiles.begin(), tiles.begin() + s);
+            EXPECT_EQ(distances[s], plainTileDistances(map, area.Id(), tiles[s], earlier)) << s << " " << withForeign;
+        }
+    }
 }
 
 TEST_P(EveryMap, GroupIdsMatchReachabilityOverAccessibleNeighbours)
