@@ -651,11 +651,6 @@ bool isClearOfNeutrals(const WallProblem& problem, UnitType type, TilePosition t
     return true;
 }
 
-bool isBehindWall(const FfeWallSolution& solution, UnitType type, const Terrain::Base* base, TilePosition tile)
-{
-    return distanceToDepot(type, tile, base) <= wallDistanceToDepot(solution, base);
-}
-
 WallSide ffeBorderSide(const FfeChokepoints& chokepoints, bool& enemySideSecond)
 {
     enemySideSecond = false;

@@ -55,8 +55,6 @@ std::vector<BWAPI::TilePosition> forgeCandidates(const WallPlacementGrid& grid, 
 // The box holding every tile forgeCandidates may offer beside the Gateway.
 TileBox forgeTilesAround(BWAPI::TilePosition gateway);
 bool isClearOfNeutrals(const WallProblem& problem, BWAPI::UnitType type, BWAPI::TilePosition tile);
-bool isBehindWall(const FfeWallSolution& solution, BWAPI::UnitType type, const Terrain::Base* base,
-                  BWAPI::TilePosition tile);
 // The border cells between the own-facing and the enemy-facing chokepoint around the wall base;
 // empty unless exactly one such pair bounds a side.
 WallSide ffeBorderSide(const FfeChokepoints& chokepoints, bool& enemySideSecond);
