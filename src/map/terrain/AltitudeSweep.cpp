@@ -4,6 +4,7 @@
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace Terrain::detail
 {
@@ -130,6 +131,8 @@ void AltitudeSweep::FindOrigins()
 {
     const size_t grownCells = static_cast<size_t>(width_ + 2) * (height_ + 2);
     originAt_.Resize(grownCells);
+    nextDue_.resize(grownCells);
+    std::fill_n(firstDue_, kDeadlineRing, -1);
     live_.assign((grownCells + 63) / 64, 0);
     // Origins in scan order of the grown map: its border, and the sea cells beside land.
     for (int y = -1; y <= height_; ++y)
@@ -160,7 +163,7 @@ void AltitudeSweep::AddOrigin(int cell)
     origins_.push_back({cell, 0});
 }
 
-UnsetLargeVector<std::uint16_t> AltitudeSweep::ReachKeys(std::vector<int>& waitingAt) const
+UnsetLargeVector<std::uint16_t> AltitudeSweep::ReachKeys(LargeVector<int>& waitingAt) const
 {
     // The distance of each cell's nearest origin: along its column first (a pass down and a pass
     // up; the rows outside the map are all origins), then along its row.
@@ -201,7 +204,7 @@ AltitudeSweep::Waiting AltitudeSweep::WaitingCells() const
     // In the order they come within reach (a counting sort: keys are small integers), each
     // as its packed position, which spares the sweep a division per cell.
     Waiting waiting;
-    std::vector<int>& count = waiting.endAt;
+    LargeVector<int>& count = waiting.endAt;
     const UnsetLargeVector<std::uint16_t> reach = ReachKeys(count);
     for (size_t a = 1; a < count.size(); ++a) count[a] += count[a - 1];
     waiting.cells.resize(count.back());
@@ -224,30 +227,28 @@ void AltitudeSweep::RemoveSpentOrigins(int altitude)
     int lowest = INT_MAX, highest = -1;
     for (int due = sweptAltitude_ + 1; due <= altitude; ++due)
     {
-        std::vector<Deadline>& list = deadlines_[due % kDeadlineRing];
-        size_t kept = 0;
-        for (size_t i = 0; i < list.size(); ++i)
+        // After a jump of the sweep a list can also hold deadlines a ring's length later; they are
+        // told apart by the sweep's altitude, as every origin is.
+        int cell = std::exchange(firstDue_[due % kDeadlineRing], -1);
+        while (cell >= 0)
         {
-            const Deadline deadline = list[i];
-            if (deadline.altitude != due)
-            {
-                list[kept++] = deadline;
-                continue;
-            }
-            Origin& origin = origins_[PositionAt(deadline.cell)];
+            const int next = nextDue_[cell];
+            Origin& origin = origins_[PositionAt(cell)];
             if (origin.lastAltitude + kSpentAltitude > altitude)
             {
                 // It reached something since: due again later.
-                Schedule(deadline.cell, origin.lastAltitude + kSpentAltitude);
-                continue;
+                Schedule(cell, origin.lastAltitude + kSpentAltitude);
             }
-            origin.lastAltitude = kSpentMark;
-            const int position = PositionAt(deadline.cell);
-            spentAt_[position >> 6] |= std::uint64_t{1} << (position & 63);
-            lowest = std::min(lowest, position);
-            highest = std::max(highest, position);
+            else
+            {
+                origin.lastAltitude = kSpentMark;
+                const int position = PositionAt(cell);
+                spentAt_[position >> 6] |= std::uint64_t{1} << (position & 63);
+                lowest = std::min(lowest, position);
+                highest = std::max(highest, position);
+            }
+            cell = next;
         }
-        list.resize(kept);
     }
     sweptAltitude_ = std::max(sweptAltitude_, altitude);
     if (highest < 0) return;
@@ -397,6 +398,7 @@ altitude_t AltitudeSweep::Run()
     FindOrigins();
     // The sweep reads the cells' reach only through the waiting list's ends.
     const Waiting waiting = WaitingCells();
+    pending_.reserve(waiting.cells.size());
 
     // Cells in reach that no origin has reached yet; few, as a cell's nearest origin is most
     // often still live when the sweep comes to it.

@@ -56,15 +56,10 @@ private:
         int cell; // on the map grown by one cell
         int lastAltitude;
     };
-    // An origin to look at again once the sweep is at this altitude: spent by then unless it
-    // reached something since, in which case it is looked at again later.
-    struct Deadline
-    {
-        int altitude;
-        int cell;
-    };
-    // Deadlines fall at most kSpentAltitude past the sweep, so a small ring of lists keyed by
-    // altitude holds them all.
+    // Origins to look at again once the sweep is at a given altitude: spent by then unless they
+    // reached something since, in which case they are looked at again later. Deadlines fall at
+    // most kSpentAltitude past the sweep, so a small ring of lists keyed by altitude holds them
+    // all; an origin is due once at a time, so the lists are chained through its cell.
     static constexpr int kDeadlineRing = 64;
 
     static UnsetLargeVector<Offset> SortedOffsets(int range);
@@ -85,16 +80,21 @@ private:
     static UnsetLargeVector<std::uint16_t> KeysOfSquaredLengths(int farthest);
     // The reach key of each cell (its nearest origin's altitude and nearness level); counts the
     // waiting cells of each key at one past it.
-    UnsetLargeVector<std::uint16_t> ReachKeys(std::vector<int>& waitingAt) const;
+    UnsetLargeVector<std::uint16_t> ReachKeys(LargeVector<int>& waitingAt) const;
     // The waiting cells in the order they come within reach, and for each reach key the end of
     // the cells reached by then.
     struct Waiting
     {
         UnsetLargeVector<int> cells;
-        std::vector<int> endAt;
+        LargeVector<int> endAt;
     };
     Waiting WaitingCells() const;
-    void Schedule(int cell, int altitude) { deadlines_[altitude % kDeadlineRing].push_back({altitude, cell}); }
+    void Schedule(int cell, int altitude)
+    {
+        int& first = firstDue_[altitude % kDeadlineRing];
+        nextDue_[cell] = first;
+        first = cell;
+    }
     int PositionAt(int cell) const { return originAt_[cell] - 1; }
     void Place(int cell, int position) { originAt_[cell] = position + 1; }
     bool Live(int cell) const { return (live_[cell >> 6] >> (cell & 63)) & 1; }
@@ -138,13 +138,16 @@ private:
     // One bit per cell of the grown map: a live origin sits there. Small enough to stay in cache
     // while most lookups find nothing.
     LargeVector<std::uint64_t> live_;
-    std::vector<Deadline> deadlines_[kDeadlineRing];
+    // The first cell of each list, -1 for none, and each cell's next; only cells of live origins
+    // are written, and each before it is read.
+    int firstDue_[kDeadlineRing];
+    UnsetLargeVector<int> nextDue_;
     // One bit per list position: an origin found spent since the last removal.
     std::vector<std::uint64_t> spentAt_;
     std::vector<int> spent_;
     int sweptAltitude_ = 0;
     // The cells of one altitude and level still waiting; the buffer serves every altitude.
-    std::vector<PendingCell> pending_;
+    UnsetLargeVector<PendingCell> pending_;
     altitude_t highest_ = 0;
 };
 }
