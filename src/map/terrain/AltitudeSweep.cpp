@@ -131,7 +131,6 @@ void AltitudeSweep::FindOrigins()
 {
     const size_t grownCells = static_cast<size_t>(width_ + 2) * (height_ + 2);
     originAt_.Resize(grownCells);
-    nextDue_.resize(grownCells);
     std::fill_n(firstDue_, kDeadlineRing, -1);
     live_.assign((grownCells + 63) / 64, 0);
     // Origins in scan order of the grown map: its border, and the sea cells beside land.
@@ -145,7 +144,7 @@ void AltitudeSweep::FindOrigins()
             if (outside || x < 0 || x == width_ || IsShore(row, above, below, x)) AddOrigin(OriginCell(x, y));
     }
     // Every origin starts out having reached nothing.
-    for (const Origin& origin : origins_) Schedule(origin.cell, kSpentAltitude);
+    for (const Origin& origin : origins_) Schedule(origin.id, kSpentAltitude);
     spentAt_.assign((origins_.size() + 63) / 64, 0);
 }
 
@@ -158,9 +157,11 @@ bool AltitudeSweep::IsShore(const altitude_t* row, const altitude_t* above, cons
 
 void AltitudeSweep::AddOrigin(int cell)
 {
-    Place(cell, static_cast<int>(origins_.size()));
+    const int position = static_cast<int>(origins_.size());
     live_[cell >> 6] |= std::uint64_t{1} << (cell & 63);
-    origins_.push_back({cell, 0});
+    origins_.push_back({cell, 0, position});
+    due_.emplace_back();
+    Place(origins_.back(), position);
 }
 
 UnsetLargeVector<std::uint16_t> AltitudeSweep::ReachKeys(LargeVector<int>& waitingAt) const
@@ -229,25 +230,24 @@ void AltitudeSweep::RemoveSpentOrigins(int altitude)
     {
         // After a jump of the sweep a list can also hold deadlines a ring's length later; they are
         // told apart by the sweep's altitude, as every origin is.
-        int cell = std::exchange(firstDue_[due % kDeadlineRing], -1);
-        while (cell >= 0)
+        int id = std::exchange(firstDue_[due % kDeadlineRing], -1);
+        while (id >= 0)
         {
-            const int next = nextDue_[cell];
-            Origin& origin = origins_[PositionAt(cell)];
+            const DueLink link = due_[id];
+            Origin& origin = origins_[link.position];
             if (origin.lastAltitude + kSpentAltitude > altitude)
             {
                 // It reached something since: due again later.
-                Schedule(cell, origin.lastAltitude + kSpentAltitude);
+                Schedule(id, origin.lastAltitude + kSpentAltitude);
             }
             else
             {
                 origin.lastAltitude = kSpentMark;
-                const int position = PositionAt(cell);
-                spentAt_[position >> 6] |= std::uint64_t{1} << (position & 63);
-                lowest = std::min(lowest, position);
-                highest = std::max(highest, position);
+                spentAt_[link.position >> 6] |= std::uint64_t{1} << (link.position & 63);
+                lowest = std::min(lowest, link.position);
+                highest = std::max(highest, link.position);
             }
-            cell = next;
+            id = link.next;
         }
     }
     sweptAltitude_ = std::max(sweptAltitude_, altitude);
@@ -274,7 +274,7 @@ void AltitudeSweep::RemoveSpentOrigins(int altitude)
         }
         origins_[position] = origins_.back();
         origins_.pop_back();
-        if (position < static_cast<int>(origins_.size())) Place(origins_[position].cell, position);
+        if (position < static_cast<int>(origins_.size())) Place(origins_[position], position);
     }
 }
 
@@ -398,7 +398,6 @@ altitude_t AltitudeSweep::Run()
     FindOrigins();
     // The sweep reads the cells' reach only through the waiting list's ends.
     const Waiting waiting = WaitingCells();
-    pending_.reserve(waiting.cells.size());
 
     // Cells in reach that no origin has reached yet; few, as a cell's nearest origin is most
     // often still live when the sweep comes to it.

@@ -55,11 +55,18 @@ private:
     {
         int cell; // on the map grown by one cell
         int lastAltitude;
+        int id; // its first list position, which stays with it as others leave
     };
     // Origins to look at again once the sweep is at a given altitude: spent by then unless they
     // reached something since, in which case they are looked at again later. Deadlines fall at
     // most kSpentAltitude past the sweep, so a small ring of lists keyed by altitude holds them
-    // all; an origin is due once at a time, so the lists are chained through its cell.
+    // all; an origin is due once at a time, so the lists are chained through its id, which also
+    // gives its list position.
+    struct DueLink
+    {
+        int next;
+        int position;
+    };
     static constexpr int kDeadlineRing = 64;
 
     static UnsetLargeVector<Offset> SortedOffsets(int range);
@@ -89,14 +96,18 @@ private:
         LargeVector<int> endAt;
     };
     Waiting WaitingCells() const;
-    void Schedule(int cell, int altitude)
+    void Schedule(int id, int altitude)
     {
         int& first = firstDue_[altitude % kDeadlineRing];
-        nextDue_[cell] = first;
-        first = cell;
+        due_[id].next = first;
+        first = id;
     }
     int PositionAt(int cell) const { return originAt_[cell] - 1; }
-    void Place(int cell, int position) { originAt_[cell] = position + 1; }
+    void Place(const Origin& origin, int position)
+    {
+        originAt_[origin.cell] = position + 1;
+        due_[origin.id].position = position;
+    }
     bool Live(int cell) const { return (live_[cell >> 6] >> (cell & 63)) & 1; }
     void Forget(int cell);
     void RemoveSpentOrigins(int altitude);
@@ -138,10 +149,9 @@ private:
     // One bit per cell of the grown map: a live origin sits there. Small enough to stay in cache
     // while most lookups find nothing.
     LargeVector<std::uint64_t> live_;
-    // The first cell of each list, -1 for none, and each cell's next; only cells of live origins
-    // are written, and each before it is read.
+    // The first id of each list, -1 for none, and each origin's link by id.
     int firstDue_[kDeadlineRing];
-    UnsetLargeVector<int> nextDue_;
+    UnsetLargeVector<DueLink> due_;
     // One bit per list position: an origin found spent since the last removal.
     std::vector<std::uint64_t> spentAt_;
     std::vector<int> spent_;
