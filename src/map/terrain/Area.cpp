@@ -1,5 +1,6 @@
 #include "map/terrain/Area.h"
 
+#include "map/terrain/LargePages.h"
 #include "map/terrain/MapImpl.h"
 #include "map/terrain/TileSteps.h"
 
@@ -102,8 +103,8 @@ public:
         // A sweep settles each tile once, the start too, and pushes at most four entries of each
         // kind for it.
         const std::size_t entryRoom = 4 * (crossed + 1) + 2;
-        straightEntries_ = std::make_unique_for_overwrite<std::uint64_t[]>(entryRoom);
-        diagonalEntries_ = std::make_unique_for_overwrite<std::uint64_t[]>(entryRoom);
+        straightEntries_.resize(entryRoom);
+        diagonalEntries_.resize(entryRoom);
     }
 
     // Ground distances in pixels from the start to each target; 0 for a target never reached.
@@ -221,7 +222,7 @@ private:
         queue_.ForEachPushed([this](std::uint64_t e) { cost_[e & 0xffffffffU] = kUnreached; });
         if (lastStart_ >= 0) cost_[lastStart_] = unreached_[lastStart_];
 
-        queue_ = TwoStepQueue(straightEntries_.get(), diagonalEntries_.get());
+        queue_ = TwoStepQueue(straightEntries_.data(), diagonalEntries_.data());
         lastStart_ = Index(start);
         cost_[lastStart_] = 0;
         queue_.PushStraight(Entry(0, lastStart_));
@@ -303,10 +304,11 @@ private:
 
     BWAPI::TilePosition origin_{0, 0};
     int stride_ = 0, boxHeight_ = 0;
-    std::vector<int> unreached_, cost_;
-    std::vector<std::uint8_t> targetAt_;
+    // Map-sized, so taken from the prefaulted pages.
+    detail::LargeVector<int> unreached_, cost_;
+    detail::LargeVector<std::uint8_t> targetAt_;
     // The entries of the last sweep, whose tiles the next one sets back to unreached.
-    std::unique_ptr<std::uint64_t[]> straightEntries_, diagonalEntries_;
+    detail::UnsetLargeVector<std::uint64_t> straightEntries_, diagonalEntries_;
     TwoStepQueue queue_;
     // The last sweep's start and the cost up to which it settled every tile.
     int lastStart_ = -1, reach_ = -1;
