@@ -46,21 +46,98 @@ bool isPitDoor(BWAPI::UnitType type)
     return type == BWAPI::UnitTypes::Special_Pit_Door || type == BWAPI::UnitTypes::Special_Right_Pit_Door;
 }
 
+// The nonzero area ids of a group of walk cells agree when the lowest of their low ranks and the
+// highest of their high ranks tell so, with no branch to pass over the zeros: zero has the highest
+// low rank and the lowest high rank. Ranks are signed, which the vector units compare directly.
+using IdRank = std::int16_t;
+constexpr IdRank kLowestRank = -32768, kHighestRank = 32767;
+IdRank RankOf(std::uint16_t unsignedId) { return static_cast<IdRank>(unsignedId ^ 0x8000u); }
+IdRank LowRank(areaId_t id) { return RankOf(static_cast<std::uint16_t>(id - 1)); }
+IdRank HighRank(areaId_t id) { return RankOf(static_cast<std::uint16_t>(id)); }
+// 0 when every id is zero, the common nonzero id when they agree, else -1.
+areaId_t CommonAreaId(IdRank lowestRank, IdRank highestRank)
+{
+    const auto lowMinusOne = static_cast<std::uint16_t>(RankOf(static_cast<std::uint16_t>(lowestRank)));
+    const auto high = static_cast<std::uint16_t>(RankOf(static_cast<std::uint16_t>(highestRank)));
+    return static_cast<std::uint16_t>(lowMinusOne + 1) == high ? static_cast<areaId_t>(high) : areaId_t{-1};
+}
+
 // The area id of a tile from its walk cells, the first of four rows `width` apart: 0 when none is
 // walkable, their common id when they agree, else -1.
 areaId_t TileAreaId(const MiniTile* cells, int width)
 {
-    areaId_t common = 0;
+    IdRank lowest = kHighestRank, highest = kLowestRank;
     for (int dy = 0; dy < 4; ++dy, cells += width)
         for (int dx = 0; dx < 4; ++dx)
         {
-            const areaId_t id = cells[dx].AreaId();
-            if (id == 0) continue;
-            if (common == 0) common = id;
-            else if (common != id) return -1;
+            lowest = std::min(lowest, LowRank(cells[dx].AreaId()));
+            highest = std::max(highest, HighRank(cells[dx].AreaId()));
         }
-    return common;
+    return CommonAreaId(lowest, highest);
 }
+
+// Cell indices filed by altitude in one pass over the map, with no count of each altitude first:
+// each altitude fills blocks of one cache line, each full block leading to the next. Cells of
+// equal altitude keep the order they were filed in.
+class CellsByAltitude
+{
+public:
+    CellsByAltitude(int altitudes, size_t cells)
+        : ends_(static_cast<size_t>(altitudes)), nextBlock_(static_cast<size_t>(altitudes) + cells / kBlock),
+          indices_(nextBlock_.size() * kBlock), freeBlock_(static_cast<unsigned>(altitudes))
+    {
+        // Altitude a starts in block a.
+        for (size_t a = 0; a < ends_.size(); ++a) ends_[a] = static_cast<unsigned>(a) * kBlock;
+    }
+
+    // Files the cells of a row that have an altitude to grow at, the first at `firstIndex`.
+    template <class Cell, class GrowthAltitude>
+    void AddRow(const Cell* row, int count, int firstIndex, GrowthAltitude altitudeOf)
+    {
+        // Held locally: the compiler cannot tell that the indices written leave the members alone.
+        unsigned* const ends = ends_.data();
+        int* const indices = indices_.data();
+        for (int x = 0; x < count; ++x)
+        {
+            const int altitude = altitudeOf(row[x]);
+            if (altitude < 0) continue;
+            unsigned end = ends[altitude];
+            indices[end] = firstIndex + x;
+            if (++end % kBlock == 0) end = NewBlockAfter(end / kBlock - 1);
+            ends[altitude] = end;
+        }
+    }
+
+    // All indices, highest altitude first.
+    void HighestFirst(UnsetLargeVector<int>& out) const
+    {
+        out.resize(indices_.size());
+        int* next = out.data();
+        for (size_t a = ends_.size(); a-- > 0;)
+        {
+            const unsigned end = ends_[a];
+            unsigned block = static_cast<unsigned>(a);
+            for (; block != end / kBlock; block = nextBlock_[block]) next = std::copy_n(&indices_[block * kBlock], kBlock, next);
+            next = std::copy_n(&indices_[block * kBlock], end % kBlock, next);
+        }
+        out.resize(static_cast<size_t>(next - out.data()));
+    }
+
+private:
+    static constexpr unsigned kBlock = 16;
+
+    // Returns the first index of the new block.
+    unsigned NewBlockAfter(unsigned full)
+    {
+        nextBlock_[full] = freeBlock_;
+        return freeBlock_++ * kBlock;
+    }
+
+    std::vector<unsigned> ends_; // by altitude: where its next index goes
+    UnsetLargeVector<unsigned> nextBlock_;
+    UnsetLargeVector<int> indices_;
+    unsigned freeBlock_;
+};
 
 enum class NeutralKind { Mineral, Geyser, StaticBuilding, None };
 
@@ -339,18 +416,6 @@ void MapImpl::ComputeAreas()
     const std::vector<areaId_t> mergedInto = GrowProvisionalAreas(grid, areas);
     std::erase_if(frontier_, [](const FrontierEntry& e) { return e.first == e.second; });
     NumberAreas(areas, mergedInto, grid);
-
-    for (int y = 0; y < size_.y; ++y)
-        for (int x = 0; x < size_.x; ++x)
-        {
-            Tile& tile = tiles_[static_cast<size_t>(y) * size_.x + x];
-            const MiniTile* cells = &miniTiles_[static_cast<size_t>(4 * y) * walkSize_.x + 4 * x];
-            tile.areaId_ = TileAreaId(cells, walkSize_.x);
-            altitude_t lowest = 32767;
-            for (int dy = 0; dy < 4; ++dy, cells += walkSize_.x)
-                for (int dx = 0; dx < 4; ++dx) lowest = std::min(lowest, cells[dx].altitude_);
-            tile.minAltitude_ = lowest;
-        }
 }
 
 MapImpl::GrowthGrid MapImpl::MakeGrowthGrid() const
@@ -358,47 +423,26 @@ MapImpl::GrowthGrid MapImpl::MakeGrowthGrid() const
     GrowthGrid grid;
     grid.width = walkSize_.x + 2;
     grid.ids.resize(static_cast<size_t>(grid.width) * (walkSize_.y + 2));
-    // Counting sort by altitude, highest first; cells of equal altitude stay in scan order.
-    // The cells are read through locals: the compiler cannot tell that the counts leave them alone.
+    // The cells are read through locals: the compiler cannot tell that the filing leaves them alone.
     const MiniTile* const cells = miniTiles_.data();
-    const size_t cellCount = miniTiles_.size();
-    auto growsInto = [](const MiniTile& cell) { return cell.areaId_ == -1 && cell.altitude_ >= 0; };
-    const int levels = maxAltitude_ + 1;
-    std::vector<int> counts(levels, 0);
-    int total = 0;
-    for (size_t i = 0; i < cellCount; ++i)
-        if (growsInto(cells[i]))
-        {
-            ++counts[cells[i].altitude_];
-            ++total;
-        }
-    std::vector<int> start(levels, 0);
-    for (int a = levels - 1, next = 0; a >= 0; --a)
-    {
-        start[a] = next;
-        next += counts[a];
-    }
-    grid.order.resize(total);
-    int* const order = grid.order.data();
-    int* const next = start.data();
+    const int width = walkSize_.x, height = walkSize_.y;
+    CellsByAltitude byAltitude(maxAltitude_ + 1, miniTiles_.size());
     areaId_t* const ids = grid.ids.data();
     // The border is unwalkable: zero.
     std::fill_n(ids, grid.width, areaId_t{0});
-    std::fill_n(ids + static_cast<size_t>(walkSize_.y + 1) * grid.width, grid.width, areaId_t{0});
-    for (int y = 0; y < walkSize_.y; ++y)
+    std::fill_n(ids + static_cast<size_t>(height + 1) * grid.width, grid.width, areaId_t{0});
+    for (int y = 0; y < height; ++y)
     {
-        const MiniTile* const row = cells + static_cast<size_t>(y) * walkSize_.x;
+        const MiniTile* const row = cells + static_cast<size_t>(y) * width;
         const int rowStart = (y + 1) * grid.width + 1;
         areaId_t* const rowIds = ids + rowStart;
         rowIds[-1] = 0;
-        rowIds[walkSize_.x] = 0;
-        for (int x = 0; x < walkSize_.x; ++x)
-        {
-            const MiniTile& cell = row[x];
-            rowIds[x] = cell.areaId_;
-            if (growsInto(cell)) order[next[cell.altitude_]++] = rowStart + x;
-        }
+        rowIds[width] = 0;
+        for (int x = 0; x < width; ++x) rowIds[x] = row[x].areaId_;
+        // The cells still without an area that have an altitude.
+        byAltitude.AddRow(row, width, rowStart, [](const MiniTile& cell) { return cell.areaId_ == -1 ? cell.altitude_ : -1; });
     }
+    byAltitude.HighestFirst(grid.order);
     return grid;
 }
 
@@ -455,6 +499,7 @@ std::vector<areaId_t> MapImpl::GrowProvisionalAreas(GrowthGrid& grid, std::vecto
     areaId_t* const ids = grid.ids.data();
     const int* const order = grid.order.data();
     const size_t count = grid.order.size();
+    ProvisionalArea* areaData = areas.data();
     auto grow = [&](int index) {
         areaId_t* const cell = ids + index;
         // Most cells lie inside one area: every neighbour that holds an area holds the same one,
@@ -467,7 +512,7 @@ std::vector<areaId_t> MapImpl::GrowProvisionalAreas(GrowthGrid& grid, std::vecto
                                              std::min(static_cast<unsigned>(right - 1), static_cast<unsigned>(down - 1)));
         if (highest > 0 && static_cast<int>(lowestRank + 1) == highest)
         {
-            ProvisionalArea& area = areas[highest];
+            ProvisionalArea& area = areaData[highest];
             if (area.valid)
             {
                 ++area.size;
@@ -476,6 +521,7 @@ std::vector<areaId_t> MapImpl::GrowProvisionalAreas(GrowthGrid& grid, std::vecto
             }
         }
         GrowContestedCell(grid, index, areas, mergedInto);
+        areaData = areas.data(); // a new area may have moved them
     };
     // Cells come by altitude, all over the map: their rows are fetched a few cells ahead. The last
     // few cells have none ahead and run in a loop of their own, so no cell tests for that.
@@ -556,6 +602,25 @@ std::vector<areaId_t> MapImpl::GrowProvisionalAreas(GrowthGrid& grid, std::vecto
     frontier_.push_back({first, second, m});
 }
 
+// The walk cells of a row of tiles, by column and then by tile: the lowest and highest ranks of
+// their area ids and their lowest altitude.
+struct MapImpl::TileRowCells
+{
+    struct Summary
+    {
+        explicit Summary(int count) : lowRanks(count), highRanks(count), lowest(count) {}
+
+        std::vector<IdRank> lowRanks;
+        std::vector<IdRank> highRanks;
+        std::vector<altitude_t> lowest;
+    };
+
+    explicit TileRowCells(int walkWidth) : columns(walkWidth), tiles(walkWidth / 4) {}
+
+    Summary columns;
+    Summary tiles;
+};
+
 void MapImpl::NumberAreas(std::vector<ProvisionalArea>& areas, const std::vector<areaId_t>& mergedInto,
                           const GrowthGrid& grid)
 {
@@ -580,12 +645,18 @@ void MapImpl::NumberAreas(std::vector<ProvisionalArea>& areas, const std::vector
         }
     }
     for (size_t id = 1; id < finalId.size(); ++id) finalId[id] = finalId[mergedInto[id]];
-    for (int y = 0; y < walkSize_.y; ++y)
+    // Row of tiles by row of tiles, while their walk cells are at hand.
+    TileRowCells rowCells(walkSize_.x);
+    for (int y = 0; y < size_.y; ++y)
     {
-        const areaId_t* ids = &grid.ids[static_cast<size_t>(y + 1) * grid.width + 1];
-        MiniTile* cells = &miniTiles_[static_cast<size_t>(y) * walkSize_.x];
-        for (int x = 0; x < walkSize_.x; ++x)
-            if (ids[x] > 0) cells[x].areaId_ = finalId[ids[x]];
+        for (int walkY = 4 * y; walkY < 4 * y + 4; ++walkY)
+        {
+            const areaId_t* ids = &grid.ids[static_cast<size_t>(walkY + 1) * grid.width + 1];
+            MiniTile* cells = &miniTiles_[static_cast<size_t>(walkY) * walkSize_.x];
+            for (int x = 0; x < walkSize_.x; ++x)
+                if (ids[x] > 0) cells[x].areaId_ = finalId[ids[x]];
+        }
+        DescribeTileRow(y, rowCells);
     }
     // A frontier entry follows its area to its new id; one naming a tiny region keeps the old id.
     for (FrontierEntry& entry : frontier_)
@@ -594,6 +665,59 @@ void MapImpl::NumberAreas(std::vector<ProvisionalArea>& areas, const std::vector
         if (finalId[entry.second] > 0) entry.second = finalId[entry.second];
     }
     graph_.CreateAreas(topsAndSizes);
+}
+
+namespace
+{
+struct Lowest
+{
+    template <class T>
+    T operator()(T a, T b) const { return std::min(a, b); }
+};
+struct Highest
+{
+    template <class T>
+    T operator()(T a, T b) const { return std::max(a, b); }
+};
+
+// out[x] = the pick of value(cell) over the four rows of column x, the first row at `top`. Plain
+// loops over plain numbers, which the compiler runs a vector at a time.
+template <class T, class Value, class Pick>
+void FoldColumns(const MiniTile* top, int width, T* out, Value value, Pick pick)
+{
+    const MiniTile *const row0 = top, *const row1 = top + width, *const row2 = top + 2 * width, *const row3 = top + 3 * width;
+    for (int x = 0; x < width; ++x)
+        out[x] = pick(pick(value(row0[x]), value(row1[x])), pick(value(row2[x]), value(row3[x])));
+}
+
+// out[x] = the pick of the four columns of tile x.
+template <class T, class Pick>
+void FoldTiles(const T* columns, int tiles, T* out, Pick pick)
+{
+    for (int x = 0; x < tiles; ++x)
+        out[x] = pick(pick(columns[4 * x], columns[4 * x + 1]), pick(columns[4 * x + 2], columns[4 * x + 3]));
+}
+}
+
+void MapImpl::DescribeTileRow(int y, TileRowCells& cells)
+{
+    // Each column of four walk cells first, then each tile from its four columns.
+    const int width = walkSize_.x, tileCount = size_.x;
+    const MiniTile* const top = &miniTiles_[static_cast<size_t>(4 * y) * width];
+    TileRowCells::Summary& columns = cells.columns;
+    FoldColumns(top, width, columns.lowRanks.data(), [](const MiniTile& m) { return LowRank(m.areaId_); }, Lowest());
+    FoldColumns(top, width, columns.highRanks.data(), [](const MiniTile& m) { return HighRank(m.areaId_); }, Highest());
+    FoldColumns(top, width, columns.lowest.data(), [](const MiniTile& m) { return m.altitude_; }, Lowest());
+    TileRowCells::Summary& byTile = cells.tiles;
+    FoldTiles(columns.lowRanks.data(), tileCount, byTile.lowRanks.data(), Lowest());
+    FoldTiles(columns.highRanks.data(), tileCount, byTile.highRanks.data(), Highest());
+    FoldTiles(columns.lowest.data(), tileCount, byTile.lowest.data(), Lowest());
+    Tile* const tiles = &tiles_[static_cast<size_t>(y) * tileCount];
+    for (int x = 0; x < tileCount; ++x)
+    {
+        tiles[x].areaId_ = CommonAreaId(byTile.lowRanks[x], byTile.highRanks[x]);
+        tiles[x].minAltitude_ = byTile.lowest[x];
+    }
 }
 
 void MapImpl::RelabelMiniTiles(areaId_t newId, WalkPosition start)

@@ -117,6 +117,9 @@ private:
                            std::vector<areaId_t>& mergedInto);
     void NumberAreas(std::vector<ProvisionalArea>& areas, const std::vector<areaId_t>& mergedInto,
                      const GrowthGrid& grid);
+    struct TileRowCells;
+    // The area id and lowest altitude of a row of tiles, from their walk cells.
+    void DescribeTileRow(int y, TileRowCells& cells);
     bool MergeProvisionalAreas(BWAPI::WalkPosition m, const ProvisionalArea& smaller, const ProvisionalArea& bigger) const;
     areaId_t ChooseByTurn(areaId_t first, areaId_t second);
     std::vector<BWAPI::WalkPosition> FindDoors(const Neutral& candidate, int firstGroupMark) const;
