@@ -1,8 +1,10 @@
 #include "economy/Gap.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 
 #include "core/Util.h"
 
@@ -99,11 +101,28 @@ Gap Gap::betweenWalkCells(BWAPI::WalkPosition a, BWAPI::WalkPosition b)
     return gap;
 }
 
+namespace
+{
+UnitBox footprintAtOrigin(BWAPI::UnitType type)
+{
+    const int x = 16 * type.tileWidth(), y = 16 * type.tileHeight();
+    return {x - type.dimensionLeft(), y - type.dimensionUp(), x + type.dimensionRight(), y + type.dimensionDown()};
+}
+}
+
 UnitBox Gap::footprintBox(BWAPI::UnitType type, BWAPI::TilePosition tile)
 {
-    const int x = 32 * tile.x + 16 * type.tileWidth();
-    const int y = 32 * tile.y + 16 * type.tileHeight();
-    return {x - type.dimensionLeft(), y - type.dimensionUp(), x + type.dimensionRight(), y + type.dimensionDown()};
+    // The wall searches ask this hundreds of thousands of times, and each of a type's sizes is a
+    // call into the type data: a type's footprint at tile 0,0 is read once and moved.
+    static constexpr int kKeptTypes = 256;
+    static std::array<std::optional<UnitBox>, kKeptTypes> atOrigin;
+    const int id = type.getID();
+    if (id < 0 || id >= kKeptTypes)
+        return footprintAtOrigin(type).moved(32 * tile.x, 32 * tile.y);
+    std::optional<UnitBox>& kept = atOrigin[id];
+    if (!kept)
+        kept = footprintAtOrigin(type);
+    return kept->moved(32 * tile.x, 32 * tile.y);
 }
 
 UnitBox Gap::walkCellBox(BWAPI::WalkPosition cell)

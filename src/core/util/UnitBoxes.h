@@ -17,6 +17,8 @@ struct UnitBox
     int bottom = 0;  // inclusive
 
     bool operator==(const UnitBox&) const = default;
+    // The same box, moved by these pixels.
+    UnitBox moved(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
 };
 
 UnitBox unitBox(BWAPI::UnitType type, BWAPI::Position position);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <set>
 #include <tuple>
@@ -165,26 +166,37 @@ UnitBox joinedBoxes(const UnitBox& a, const UnitBox& b)
 void addGatewayFirstCandidates(std::vector<FfeWallSolution>& candidates, WallPlacementGrid& grid,
                                const WallProblem& problem, const TileBox& box, FfeCandidateScreen& screen)
 {
-    // The evaluation reads no grid: the Forge, tried a hundred thousand times, goes unmarked.
-    forEachPlacement(grid, box, UnitTypes::Protoss_Gateway, [&](TilePosition gateway) {
-        const TileBox forges = forgeTilesAround(gateway);
-        const UnitBox pair = joinedBoxes(Gap::footprintBox(UnitTypes::Protoss_Gateway, gateway),
-                                         footprintsSpan(UnitTypes::Protoss_Forge, TilePosition(forges.x1, forges.y1),
-                                                        TilePosition(forges.x2, forges.y2)));
-        if (!screen.mayReachBothEnds(pair))
-            return;
-        const std::uint64_t gatewayGroups = screen.groups(UnitTypes::Protoss_Gateway, gateway);
-        for (const TilePosition forge : forgeCandidates(grid, gateway))
+    // The pixels of a Gateway at tile 0,0 and of the Forges beside it; other Gateways' pairs are
+    // the same box, moved. Most Gateways of a large box are screened out by it, before the grid
+    // is asked.
+    const UnitType gatewayType = UnitTypes::Protoss_Gateway;
+    const TileBox forgesAtOrigin = forgeTilesAround(TilePosition(0, 0));
+    const UnitBox pairAtOrigin = joinedBoxes(
+        Gap::footprintBox(gatewayType, TilePosition(0, 0)),
+        footprintsSpan(UnitTypes::Protoss_Forge, TilePosition(forgesAtOrigin.x1, forgesAtOrigin.y1),
+                       TilePosition(forgesAtOrigin.x2, forgesAtOrigin.y2)));
+    const int width = gatewayType.tileWidth(), height = gatewayType.tileHeight();
+    for (int y = box.y1; y <= box.y2 - (height - 1); ++y)
+        for (int x = box.x1; x <= box.x2 - (width - 1); ++x)
         {
-            if (!screen.mayHold(gatewayGroups | screen.groups(UnitTypes::Protoss_Forge, forge)))
+            const TilePosition gateway(x, y);
+            if (!screen.mayReachBothEnds(pairAtOrigin.moved(32 * gateway.x, 32 * gateway.y)) ||
+                !grid.isOpen(gateway, width, height))
                 continue;
-            FfeWallSolution candidate;
-            candidate.base = problem.base;
-            candidate.gateway = gateway;
-            candidate.forge = forge;
-            appendIfValid(candidates, problem, std::move(candidate));
+            // The evaluation reads no grid: the Forge, tried a hundred thousand times, goes unmarked.
+            GridMark gatewayMark(grid, gatewayType, gateway);
+            const std::uint64_t gatewayGroups = screen.groups(gatewayType, gateway);
+            for (const TilePosition forge : forgeCandidates(grid, gateway))
+            {
+                if (!screen.mayHold(gatewayGroups | screen.groups(UnitTypes::Protoss_Forge, forge)))
+                    continue;
+                FfeWallSolution candidate;
+                candidate.base = problem.base;
+                candidate.gateway = gateway;
+                candidate.forge = forge;
+                appendIfValid(candidates, problem, std::move(candidate));
+            }
         }
-    });
 }
 
 // Only a Gateway directly above a Forge directly above the Pylon is tried here.
@@ -201,9 +213,8 @@ void addPylonFirstCandidates(std::vector<FfeWallSolution>& candidates, WallPlace
         for (int px = box.x1; px <= box.x2 - 1; ++px)
         {
             const TilePosition pylon(px, py);
-            const UnitBox stack{stackAtOrigin.left + 32 * px, stackAtOrigin.top + 32 * py,
-                                stackAtOrigin.right + 32 * px, stackAtOrigin.bottom + 32 * py};
-            if (!screen.mayReachBothEnds(stack) || !canPlaceInGrid(grid, UnitTypes::Protoss_Pylon, pylon))
+            if (!screen.mayReachBothEnds(stackAtOrigin.moved(32 * pylon.x, 32 * pylon.y)) ||
+                !canPlaceInGrid(grid, UnitTypes::Protoss_Pylon, pylon))
                 continue;
             GridMark pylonMark(grid, UnitTypes::Protoss_Pylon, pylon);
             const std::uint64_t pylonGroups = screen.groups(UnitTypes::Protoss_Pylon, pylon);
@@ -417,6 +428,39 @@ void sortByAngle(std::vector<BorderItem>& items)
 {
     std::stable_sort(items.begin(), items.end(),
                      [](const BorderItem& a, const BorderItem& b) { return a.angle < b.angle; });
+}
+
+// Each walk cell of the block (corners included) that the game does not report walkable, cells
+// off the map among them, row by row. Most cells of an area's block are walkable: each row's runs
+// of them are skipped in one search for the next unwalkable cell.
+template <class Visit>
+void forEachUnwalkableCell(int x1, int y1, int x2, int y2, Visit visit)
+{
+    const Terrain::Map& map = Terrain::Map::Instance();
+    const int width = map.WalkSize().x, height = map.WalkSize().y;
+    for (int y = y1; y <= y2; ++y)
+    {
+        if (y < 0 || y >= height)
+        {
+            for (int x = x1; x <= x2; ++x)
+                visit(WalkPosition(x, y));
+            continue;
+        }
+        const int first = std::max(x1, 0), last = std::min(x2, width - 1);
+        for (int x = x1; x <= std::min(x2, first - 1); ++x)
+            visit(WalkPosition(x, y));
+        const char* row = map.GameWalkableRow(y);
+        for (int x = first; x <= last; ++x)
+        {
+            const void* found = std::memchr(row + x, 0, static_cast<size_t>(last - x + 1));
+            if (!found)
+                break;
+            x = static_cast<int>(static_cast<const char*>(found) - row);
+            visit(WalkPosition(x, y));
+        }
+        for (int x = std::max(x1, last + 1); x <= x2; ++x)
+            visit(WalkPosition(x, y));
+    }
 }
 
 // Around the circle of landmarks (items sorted by angle), each stretch between an own-facing and
@@ -704,13 +748,12 @@ WallSide ffeBorderSide(const FfeChokepoints& chokepoints, bool& enemySideSecond)
     const TilePosition topLeft = area->TopLeft(), bottomRight = area->BottomRight();
     const int x1 = 4 * topLeft.x - 1, y1 = 4 * topLeft.y - 1, x2 = 4 * bottomRight.x + 4, y2 = 4 * bottomRight.y + 4;
     // Only the unwalkable cells that may fall in the stretch are tested for the border, the costly part.
-    const Terrain::Map& map = Terrain::Map::Instance();
     std::vector<WalkPosition> wanted;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x)
-            if (const WalkPosition cell(x, y); !map.GameWalkable(cell) && mayFallInStretch(cell))
-                wanted.push_back(cell);
-    for (const WalkPosition cell : borderWalkCells(area, x1, y1, x2, y2, wanted))
+    forEachUnwalkableCell(x1, y1, x2, y2, [&](WalkPosition cell) {
+        if (mayFallInStretch(cell))
+            wanted.push_back(cell);
+    });
+    for (const WalkPosition cell : borderWalkCells(area, wanted))
         items.push_back({3, cellAngle(cell), cell, {}});
     sortByAngle(items);
 

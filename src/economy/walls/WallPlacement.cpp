@@ -251,9 +251,20 @@ private:
 };
 } // namespace
 
-std::vector<WalkPosition> borderWalkCells(const Terrain::Area* area, int x1, int y1, int x2, int y2,
-                                          const std::vector<WalkPosition>& cells)
+std::vector<WalkPosition> borderWalkCells(const Terrain::Area* area, const std::vector<WalkPosition>& cells)
 {
+    if (cells.empty())
+        return {};
+    // The areas are kept for the block the cells span, not for the block they were picked from:
+    // clearing that one cost more than testing the cells.
+    int x1 = cells.front().x, y1 = cells.front().y, x2 = x1, y2 = y1;
+    for (const WalkPosition cell : cells)
+    {
+        x1 = std::min(x1, cell.x);
+        y1 = std::min(y1, cell.y);
+        x2 = std::max(x2, cell.x);
+        y2 = std::max(y2, cell.y);
+    }
     const WalkAreas areas(x1, y1, x2, y2);
     std::vector<WalkPosition> border;
     for (const WalkPosition cell : cells)
@@ -387,8 +398,10 @@ GroundPaths::GroundPaths(UnitType unit, const TileBox& box, const std::vector<Un
     if (!empty)
     {
         terrain.assign(static_cast<size_t>(columns) * rows, 0);
-        pendingNext.assign(terrain.size(), -1);
-        closeStandingSteps(standing);
+        pendingNext.resize(terrain.size());
+        // The standing obstacles are the same in every check: the steps where the body meets one
+        // are closed once, by obstacle, rather than each step testing every obstacle.
+        markStepsMeeting(terrain, standing, 2);
         readBodySpans();
     }
 }
@@ -428,25 +441,52 @@ void GroundPaths::readGoalGaps(const UnitBox& goal)
     rowGaps.resize(rows);
     for (int row = 0; row < rows; ++row)
         rowGaps[row] = gapBetween(bodyAt(0, row), goal).y;
+    // A bucket for every gap a step can have, so that pushing one never grows the list.
+    const int widest = *std::max_element(columnGaps.begin(), columnGaps.end()) +
+                       *std::max_element(rowGaps.begin(), rowGaps.end());
+    pendingTop.assign(static_cast<size_t>(widest) + 1, -1);
 }
 
-// The standing obstacles are the same in every check: the steps where the body meets one are
-// closed once, by obstacle, rather than each step testing every obstacle.
-void GroundPaths::closeStandingSteps(const std::vector<UnitBox>& standing)
+GroundPaths::StepBlock GroundPaths::stepsMeeting(const UnitBox& box) const
 {
-    // The body's corners lie `extent` from its position: columns from the first whose body can
-    // reach the obstacle to the last, a step wider on each side, each tested exactly.
+    // The body's corners lie `extent` from its position: from a step before the first column whose
+    // body can reach the box to a step past the last, narrowed to those whose body does.
     const auto firstStep = [](int pixels) { return pixels / kPathStep - 1; };
-    for (const UnitBox& obstacle : standing)
+    const auto meetsAcross = [&](int column) {
+        const UnitBox body = bodyAt(column, 0);
+        return body.left <= box.right && box.left <= body.right;
+    };
+    const auto meetsDown = [&](int row) {
+        const UnitBox body = bodyAt(0, row);
+        return body.top <= box.bottom && box.top <= body.bottom;
+    };
+    StepBlock block{std::max(0, firstStep(box.left - extent.right - left)),
+                    std::min(columns - 1, firstStep(box.right - extent.left - left) + 2),
+                    std::max(0, firstStep(box.top - extent.bottom - top)),
+                    std::min(rows - 1, firstStep(box.bottom - extent.top - top) + 2)};
+    while (block.firstColumn <= block.lastColumn && !meetsAcross(block.firstColumn))
+        ++block.firstColumn;
+    while (block.lastColumn >= block.firstColumn && !meetsAcross(block.lastColumn))
+        --block.lastColumn;
+    while (block.firstRow <= block.lastRow && !meetsDown(block.firstRow))
+        ++block.firstRow;
+    while (block.lastRow >= block.firstRow && !meetsDown(block.lastRow))
+        --block.lastRow;
+    return block;
+}
+
+template <class Steps>
+void GroundPaths::markStepsMeeting(Steps& steps, const std::vector<UnitBox>& boxes,
+                                   typename Steps::value_type mark) const
+{
+    for (const UnitBox& box : boxes)
     {
-        const int c1 = std::max(0, firstStep(obstacle.left - extent.right - left));
-        const int c2 = std::min(columns - 1, firstStep(obstacle.right - extent.left - left) + 2);
-        const int r1 = std::max(0, firstStep(obstacle.top - extent.bottom - top));
-        const int r2 = std::min(rows - 1, firstStep(obstacle.bottom - extent.top - top) + 2);
-        for (int row = r1; row <= r2; ++row)
-            for (int column = c1; column <= c2; ++column)
-                if (overlaps(bodyAt(column, row), obstacle))
-                    terrain[static_cast<size_t>(row) * columns + column] = 2;
+        const StepBlock block = stepsMeeting(box);
+        if (block.firstColumn > block.lastColumn)
+            continue;
+        for (int row = block.firstRow; row <= block.lastRow; ++row)
+            std::fill(steps.begin() + static_cast<std::ptrdiff_t>(row) * columns + block.firstColumn,
+                      steps.begin() + static_cast<std::ptrdiff_t>(row) * columns + block.lastColumn + 1, mark);
     }
 }
 
@@ -460,41 +500,62 @@ void GroundPaths::readClosedCells()
 {
     const int x0 = left / 8, y0 = top / 8;
     const int width = right / 8 - x0 + 1, height = bottom / 8 - y0 + 1;
-    closedBefore.assign(static_cast<size_t>(width + 1) * (height + 1), 0);
-    // The map analysis keeps the game's walkability, false off the map: the game is not asked.
+    // Every corner is written below: only the first row and column, before any cell, are zero.
+    closedBefore.resize(static_cast<size_t>(width + 1) * (height + 1));
+    std::fill_n(closedBefore.begin(), width + 1, 0);
+    // The map analysis keeps the game's walkability, cells off the map closed: the game is not
+    // asked. Each corner adds the closed cells of its row so far to the corner above it.
     const Terrain::Map& map = Terrain::Map::Instance();
+    const int mapWidth = map.WalkSize().x, mapHeight = map.WalkSize().y;
+    const int onMapFirst = std::clamp(-x0, 0, width), onMapEnd = std::clamp(mapWidth - x0, onMapFirst, width);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
+    {
+        const int* above = &closedBefore[static_cast<size_t>(y) * (width + 1)];
+        int* corners = &closedBefore[static_cast<size_t>(y + 1) * (width + 1)];
+        corners[0] = 0;
+        int closedInRow = 0;
+        const auto addCell = [&](int x, bool closed) {
+            closedInRow += closed;
+            corners[x + 1] = above[x + 1] + closedInRow;
+        };
+        const bool rowOnMap = y0 + y >= 0 && y0 + y < mapHeight;
+        const int walkableFirst = rowOnMap ? onMapFirst : width, walkableEnd = rowOnMap ? onMapEnd : width;
+        for (int x = 0; x < walkableFirst; ++x)
+            addCell(x, true);
+        if (walkableFirst < walkableEnd)
         {
-            const bool closed = !map.GameWalkable(WalkPosition(x0 + x, y0 + y));
-            const size_t corner = static_cast<size_t>(y + 1) * (width + 1) + x + 1;
-            closedBefore[corner] = closedBefore[corner - 1] + closedBefore[corner - (width + 1)] -
-                                   closedBefore[corner - (width + 1) - 1] + (closed ? 1 : 0);
+            const char* walkable = map.GameWalkableRow(y0 + y);
+            for (int x = walkableFirst; x < walkableEnd; ++x)
+                addCell(x, !walkable[x0 + x]);
         }
+        for (int x = walkableEnd; x < width; ++x)
+            addCell(x, true);
+    }
 }
 
 bool GroundPaths::isTerrainFree(int column, int row)
 {
     std::uint8_t& known = terrain[static_cast<size_t>(row) * columns + column];
     if (known == 0)
-    {
-        const BodySpan& across = columnSpans[column];
-        const BodySpan& down = rowSpans[row];
-        bool free = across.inBox && down.inBox;
-        if (free)
-        {
-            if (closedBefore.empty())
-                readClosedCells();
-            // The body's walk cells, counted in four reads.
-            const auto at = [&](int x, int scaledY) { return closedBefore[static_cast<size_t>(scaledY) + x]; };
-            free = at(across.last, down.last) - at(across.first, down.last) - at(across.last, down.first) +
-                       at(across.first, down.first) ==
-                   0;
-        }
-        // A step the standing obstacles close is known closed from the start.
-        known = free ? 1 : 2;
-    }
+        known = readTerrain(column, row);
     return known == 1;
+}
+
+// A step the standing obstacles close is known closed from the start: here only the terrain is read.
+std::uint8_t GroundPaths::readTerrain(int column, int row)
+{
+    const BodySpan& across = columnSpans[column];
+    const BodySpan& down = rowSpans[row];
+    if (!across.inBox || !down.inBox)
+        return 2;
+    if (closedBefore.empty())
+        readClosedCells();
+    // The body's walk cells, counted in four reads.
+    const auto at = [&](int x, int scaledY) { return closedBefore[static_cast<size_t>(scaledY) + x]; };
+    const bool free = at(across.last, down.last) - at(across.first, down.last) - at(across.last, down.first) +
+                          at(across.first, down.first) ==
+                      0;
+    return free ? 1 : 2;
 }
 
 bool GroundPaths::isFree(int column, int row, const std::vector<UnitBox>& obstacles, const UnitBox& around)
@@ -510,8 +571,6 @@ bool GroundPaths::isFree(int column, int row, const std::vector<UnitBox>& obstac
 void GroundPaths::pushStep(int column, int row)
 {
     const size_t key = static_cast<size_t>(columnGaps[column] + rowGaps[row]);
-    if (key >= pendingTop.size())
-        pendingTop.resize(key + 1, -1);
     const int step = row * columns + column;
     pendingNext[step] = pendingTop[key];
     pendingTop[key] = step;
@@ -567,12 +626,15 @@ bool GroundPaths::isOpen(Position start, const UnitBox& goal, const std::vector<
     if (staysInLastClosed(start, goal, step, obstacles, around))
         return false;
     seen.assign(static_cast<size_t>(columns) * rows, 0);
+    readGoalGaps(goal);
     std::fill(pendingTop.begin(), pendingTop.end(), -1);
     nearestPending = pendingTop.size();
-    readGoalGaps(goal);
+    // The check's own obstacles are marked on its steps before the flood, which then tells a step
+    // they close with one read instead of testing each obstacle.
+    markStepsMeeting(seen, obstacles, 3);
     pushStep(step % columns, step / columns);
     std::vector<int> closedByObstacles;
-    if (flood(obstacles, around, closedByObstacles))
+    if (flood(closedByObstacles))
         return true;
     if (!lastClosed)
         lastClosed = ClosedRegion{};
@@ -583,28 +645,36 @@ bool GroundPaths::isOpen(Position start, const UnitBox& goal, const std::vector<
     return false;
 }
 
-bool GroundPaths::flood(const std::vector<UnitBox>& obstacles, const UnitBox& around,
-                        std::vector<int>& closedByObstacles)
+bool GroundPaths::flood(std::vector<int>& closedByObstacles)
 {
     // Steps nearest the goal first: where a way is open it is found without flooding the box,
     // and where none is, every step that can be reached is tried all the same.
+    const auto tryStep = [&](int column, int row) {
+        char& mark = seen[static_cast<size_t>(row) * columns + column];
+        if (mark == 1 || mark == 2)
+            return;
+        const bool metByObstacle = mark == 3;
+        mark = 1;
+        if (!isTerrainFree(column, row))
+            return;
+        if (metByObstacle)
+            closedByObstacles.push_back(row * columns + column);
+        else
+            pushStep(column, row);
+    };
     int column = 0, row = 0;
     while (popStep(column, row))
     {
         if (columnGaps[column] <= kGoalReach && rowGaps[row] <= kGoalReach)
             return true;
-        static constexpr int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-        for (const auto& [dx, dy] : kSteps)
-        {
-            const int c = column + dx, r = row + dy;
-            if (c < 0 || r < 0 || c >= columns || r >= rows || seen[static_cast<size_t>(r) * columns + c])
-                continue;
-            seen[static_cast<size_t>(r) * columns + c] = 1;
-            if (isFree(c, r, obstacles, around))
-                pushStep(c, r);
-            else if (isTerrainFree(c, r))
-                closedByObstacles.push_back(r * columns + c);
-        }
+        if (column + 1 < columns)
+            tryStep(column + 1, row);
+        if (column > 0)
+            tryStep(column - 1, row);
+        if (row + 1 < rows)
+            tryStep(column, row + 1);
+        if (row > 0)
+            tryStep(column, row - 1);
     }
     return false;
 }

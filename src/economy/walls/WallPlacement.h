@@ -15,6 +15,7 @@
 
 #include "economy/TileBox.h"
 #include "economy/walls/WallGraph.h"
+#include "map/terrain/LargePages.h"
 
 namespace Terrain
 {
@@ -184,9 +185,9 @@ void forEachBuildingPair(WallPlacementGrid& grid, const TileBox& box, BWAPI::Uni
 }
 
 bool tileInAreas(const Terrain::Area* first, const Terrain::Area* second, BWAPI::TilePosition tile);
-// Of these cells of a block of walk cells (corners included), in their order, the area's border
-// cells. Testing a cell is the costly part: callers pass only the unwalkable cells they want.
-std::vector<BWAPI::WalkPosition> borderWalkCells(const Terrain::Area* area, int x1, int y1, int x2, int y2,
+// Of these walk cells, in their order, the area's border cells. Testing a cell is the costly part:
+// callers pass only the unwalkable cells they want.
+std::vector<BWAPI::WalkPosition> borderWalkCells(const Terrain::Area* area,
                                                  const std::vector<BWAPI::WalkPosition>& cells);
 
 // The border cells on either side of a chokepoint's opening, within the box.
@@ -212,11 +213,21 @@ public:
 
 private:
     UnitBox bodyAt(int column, int row) const;
-    void closeStandingSteps(const std::vector<UnitBox>& standing);
+    // The steps where the body meets a box: a block of columns by a block of rows, since the body's
+    // pixels on one axis depend on its column or its row alone. Empty when first > last.
+    struct StepBlock
+    {
+        int firstColumn, lastColumn, firstRow, lastRow;
+    };
+    StepBlock stepsMeeting(const UnitBox& box) const;
+    // Sets each step of a per-step list where the body meets one of the boxes to the mark.
+    template <class Steps>
+    void markStepsMeeting(Steps& steps, const std::vector<UnitBox>& boxes, typename Steps::value_type mark) const;
     void readBodySpans();
     void readGoalGaps(const UnitBox& goal);
     void readClosedCells();
     bool isTerrainFree(int column, int row);
+    std::uint8_t readTerrain(int column, int row);
     bool isFree(int column, int row, const std::vector<UnitBox>& obstacles, const UnitBox& around);
 
     UnitBox extent; // the unit's body around its position, read from its type once
@@ -226,7 +237,7 @@ private:
     std::vector<std::uint8_t> terrain; // per step, terrain and standing obstacles: 0 not read yet, 1 free, 2 closed
     // How many walk cells of the box off the map or not walkable lie above and left of each walk
     // cell corner, read from the game once: a body's cells are then counted in four reads.
-    std::vector<int> closedBefore;
+    Terrain::detail::UnsetLargeVector<int> closedBefore;
     // Where a body lies on one axis, by column or by row: within the box, and its walk cells.
     struct BodySpan
     {
@@ -237,12 +248,15 @@ private:
     // The body's gap to the goal on one axis, by column or by row, and the goal they are for.
     std::vector<int> columnGaps, rowGaps;
     std::optional<UnitBox> gapsGoal;
-    std::vector<char> seen; // per step, during one check: 1 tried and closed, 2 reached
+    // Per step, during one check: 1 tried and closed, 2 reached, 3 not tried yet but met by an obstacle.
+    std::vector<char> seen;
     // The steps to try, by their gap to the goal: buckets instead of a heap, since a closed way
     // tries every step it can reach and a heap's ordering then costs more than the steps. Each
     // bucket is a stack linked through the steps (-1 ends it), so pushing allocates nothing.
     std::vector<int> pendingTop;  // per bucket, its last step pushed
-    std::vector<int> pendingNext; // per step, the step pushed before it into its bucket
+    // Per step, the step pushed before it into its bucket: written when the step is pushed, so
+    // left unset until then.
+    Terrain::detail::UnsetLargeVector<int> pendingNext;
     size_t nearestPending = 0;    // no bucket below it holds a step
 
     // The steps the last closed check reached from its start (`seen` of that check) and, of the
@@ -263,7 +277,8 @@ private:
     int startStep(BWAPI::Position start, const std::vector<UnitBox>& obstacles, const UnitBox& around);
     bool staysInLastClosed(BWAPI::Position start, const UnitBox& goal, int step, const std::vector<UnitBox>& obstacles,
                            const UnitBox& around);
-    bool flood(const std::vector<UnitBox>& obstacles, const UnitBox& around, std::vector<int>& closedByObstacles);
+    // From the steps pushed, with the check's obstacles marked on `seen`.
+    bool flood(std::vector<int>& closedByObstacles);
 };
 
 // Each tile where a building may stand beside one of the placed type, in search order.

@@ -94,6 +94,9 @@ public:
     {
         return Valid(p) && gameWalkable_[static_cast<size_t>(p.y) * walkSize_.x + p.x] != 0;
     }
+    // The same for a row of walk cells on the map, a byte a cell (0 not walkable): a scan of many
+    // cells reads the row rather than asking cell by cell.
+    const char* GameWalkableRow(int y) const { return &gameWalkable_[static_cast<size_t>(y) * walkSize_.x]; }
     // Whether the game reports all 16 walk cells of the tile walkable.
     bool GameWalkableTile(BWAPI::TilePosition t) const
     {
