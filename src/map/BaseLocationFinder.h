@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // A depot's top-left tile with the resources that belong to it.
@@ -30,6 +31,7 @@ public:
 
     // The chosen depots, in the order they were chosen.
     const std::vector<BaseCandidate>& baseCandidates() const { return baseCandidates_; }
+    std::vector<BaseCandidate> takeBaseCandidates() { return std::move(baseCandidates_); }
 
     // Marks the cells where a depot's top-left tile would stand too close to a resource of
     // w x h tiles at (x, y).

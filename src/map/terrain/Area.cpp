@@ -365,7 +365,7 @@ void Area::RemoveMineral(const Mineral* mineral)
 void Area::CreateBases(detail::MapImpl& map, std::vector<Base>& storage)
 {
     const std::size_t first = storage.size();
-    for (const BaseCandidate& candidate : map.GetBaseLocationFinder().baseCandidates())
+    for (const BaseCandidate& candidate : map.BaseCandidates())
     {
         const BWAPI::TilePosition centreTile(candidate.center);
         if (!map.Valid(centreTile) || map.GetArea(centreTile) != this) continue;

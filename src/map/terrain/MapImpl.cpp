@@ -181,6 +181,7 @@ void MapImpl::Clear()
     geysers_.Clear();
     minerals_.Clear();
     baseStorage_.clear();
+    baseCandidates_.clear();
     graph_.Clear();
     miniTiles_.clear();
     gameWalkable_.clear();
@@ -204,9 +205,15 @@ void MapImpl::Initialize(BWAPI::Game* game)
     walkSize_ = WalkPosition(size_.x * 4, size_.y * 4);
     ReadWalkability(*game);
     const std::vector<char> walkableTiles = WalkableTiles();
-    baseLocationFinder_.findBaseLocations(*game, [&](TilePosition t) {
-        return walkableTiles[static_cast<size_t>(t.y) * size_.x + t.x] != 0;
-    });
+    {
+        // The finder's scoring grids are scratch: only the chosen bases outlive it, so the grids'
+        // memory serves the allocations that follow instead of growing the heap.
+        BaseLocationFinder finder;
+        finder.findBaseLocations(*game, [&](TilePosition t) {
+            return walkableTiles[static_cast<size_t>(t.y) * size_.x + t.x] != 0;
+        });
+        baseCandidates_ = finder.takeBaseCandidates();
+    }
 
     tiles_.assign(static_cast<size_t>(size_.x) * size_.y, Tile());
     miniTiles_.assign(static_cast<size_t>(walkSize_.x) * walkSize_.y, MiniTile());
@@ -1061,7 +1068,7 @@ void MapImpl::BlockChokePoints(const std::vector<const ChokePoint*>& chokePoints
 void MapImpl::CreateBases()
 {
     // One base at most per candidate: room for all of them, so no base ever moves.
-    baseStorage_.reserve(baseLocationFinder_.baseCandidates().size());
+    baseStorage_.reserve(baseCandidates_.size());
     baseCount_ = 0;
     for (Area& area : graph_.Areas())
     {

@@ -57,7 +57,7 @@ public:
     Tile& TileAt(int index) { return tiles_[static_cast<std::size_t>(index)]; }
     Graph& GetGraph() { return graph_; }
     const Graph& GetGraph() const { return graph_; }
-    const BaseLocationFinder& GetBaseLocationFinder() const { return baseLocationFinder_; }
+    const std::vector<BaseCandidate>& BaseCandidates() const { return baseCandidates_; }
     std::vector<Base>& BaseStorage() { return baseStorage_; }
     // Each distance search starts by taking a fresh tile mark.
     int NextTileMark() { return ++tileMark_; }
@@ -145,7 +145,7 @@ private:
     RecordPool<StaticBuilding> staticBuildings_;
     std::vector<BWAPI::TilePosition> startingLocations_;
     std::vector<FrontierEntry> frontier_;
-    BaseLocationFinder baseLocationFinder_;
+    std::vector<BaseCandidate> baseCandidates_;
     // Which of two areas the next contested walk cell joins, alternating per pair of ids.
     std::map<std::pair<areaId_t, areaId_t>, int> areaPairTurns_;
     int tileMark_ = 0;

@@ -23,13 +23,15 @@ void TileDistanceSearch::Load(const MapImpl& map)
 {
     map_ = &map;
     idsRead_ = false;
+    // Another shape of map, even of as many cells, puts its border where area ids stand.
+    const bool sameShape = map.Size().x == width_ && map.Size().y == height_;
     width_ = map.Size().x;
     height_ = map.Size().y;
     stride_ = width_ + 2;
-    const std::size_t cellCount = static_cast<std::size_t>(stride_) * (height_ + 2);
-    if (cellCount != cellCount_)
+    if (!sameShape)
     {
-        cellCount_ = cellCount;
+        cellCount_ = static_cast<std::size_t>(stride_) * (height_ + 2);
+        cells_.Clear();
         cells_.Resize(cellCount_);
         stamp_ = 0;
     }
@@ -38,12 +40,13 @@ void TileDistanceSearch::Load(const MapImpl& map)
 void TileDistanceSearch::ReadAreaIds()
 {
     // Only once a search needs them: a recomputation may search no tile at all.
+    // The border keeps the zero it was allocated with.
     idsRead_ = true;
-    ids_.assign(cellCount_, 0);
     for (int y = 0; y < height_; ++y)
     {
         const Tile* row = &map_->GetTile(BWAPI::TilePosition(0, y));
-        for (int x = 0; x < width_; ++x) ids_[Index(x, y)] = row[x].AreaId();
+        Cell* cells = &cells_[Index(0, y)];
+        for (int x = 0; x < width_; ++x) cells[x].areaId = row[x].AreaId();
     }
 }
 
@@ -55,13 +58,16 @@ std::uint32_t TileDistanceSearch::NextStamp()
         cells_.Clear();
         cells_.Resize(cellCount_);
         stamp_ = 1;
+        // The ids went with the marks.
+        if (idsRead_) ReadAreaIds();
     }
     return stamp_;
 }
 
 void TileDistanceSearch::Reach(int index, int x, int y, int cost, BWAPI::TilePosition target)
 {
-    cells_[index] = {stamp_, cost};
+    cells_[index].stamp = stamp_;
+    cells_[index].cost = cost;
     const std::uint64_t rest = static_cast<std::uint64_t>(OctileCost(target.x - x, target.y - y));
     heap_.push_back({(cost + rest) << 32 | rest, index, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
     std::push_heap(heap_.begin(), heap_.end(), std::greater<>());

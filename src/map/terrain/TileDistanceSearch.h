@@ -27,10 +27,13 @@ public:
                                               const std::vector<BWAPI::TilePosition>& targets, int& settleBudget);
 
 private:
+    // The tile's area id sits with the search's marks, so a step reads one cell; the ids take no
+    // heap pages of their own.
     struct Cell
     {
         std::uint32_t stamp; // the search that last reached the cell
         int cost;            // below zero once settled: -1 - the cost
+        areaId_t areaId;     // 0 on the border around the map
     };
     // Lowest estimate first and, among equal ones, the cell nearest the target: the estimate above
     // the distance still to go.
@@ -43,7 +46,7 @@ private:
     };
 
     bool OnMap(BWAPI::TilePosition t) const { return t.x >= 0 && t.x < width_ && t.y >= 0 && t.y < height_; }
-    bool Crossable(int index, areaId_t area) const { return ids_[index] == area || ids_[index] == -1; }
+    bool Crossable(int index, areaId_t area) const { return cells_[index].areaId == area || cells_[index].areaId == -1; }
     int Index(int x, int y) const { return (y + 1) * stride_ + x + 1; }
     void ReadAreaIds();
     // Whether every cell on the straight line from start to target, the start aside, is crossable.
@@ -58,8 +61,6 @@ private:
     const MapImpl* map_ = nullptr;
     bool idsRead_ = false;
     int width_ = 0, height_ = 0, stride_ = 0;
-    // The tiles' area ids, with a border of unwalkable ones around the map.
-    std::vector<areaId_t> ids_;
     LazyZeroArray<Cell> cells_;
     std::size_t cellCount_ = 0;
     std::uint32_t stamp_ = 0;
