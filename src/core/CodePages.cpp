@@ -23,7 +23,9 @@ bool holds(const dl_phdr_info& object, std::uintptr_t address)
     return false;
 }
 
-int readOwnPages(dl_phdr_info* object, std::size_t, void* ownAddress)
+// The pages are read whole, padding between objects too, which the address sanitizer would take
+// for overruns.
+__attribute__((no_sanitize("address"))) int readOwnPages(dl_phdr_info* object, std::size_t, void* ownAddress)
 {
     if (!holds(*object, reinterpret_cast<std::uintptr_t>(ownAddress))) return 0;
     for (int i = 0; i < object->dlpi_phnum; ++i)
